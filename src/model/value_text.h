@@ -1,0 +1,42 @@
+#pragma once
+// Value texts of the project file set: how Booleans, integers, colours, reals and GUIDs become
+// attribute text and back. Writers and readers of every project record share these conversions.
+#include <QLocale>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+
+class TValueText {
+public:
+    // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hex digits.
+    static QString GuidToText(const QUuid& id);
+    // Braced form, any letter case; a malformed text raises EConvertError.
+    static QUuid TextToGuid(const QString& text);
+    // As TextToGuid, but a malformed text gives the null GUID and ok = false.
+    static QUuid TryTextToGuid(const QString& text, bool* ok = nullptr);
+
+    static QString BoolToText(bool value);
+    // "true"/"false" in any case, or a number (0 false, other true); anything else raises.
+    static bool TextToBool(const QString& text);
+
+    static QString IntToText(std::int32_t value);
+    // Signed 32-bit decimal; out of range or not a number raises.
+    static std::int32_t TextToInt(const QString& text);
+
+    // ARGB colour written as the same 32 bits taken as a signed integer.
+    static QString ColorToText(std::uint32_t argb);
+    static std::uint32_t TextToColor(const QString& text);
+
+    // General format, up to 15 significant digits, no grouping, the locale's decimal separator.
+    static QString RealToText(double value, const QLocale& locale = QLocale());
+    // A single-precision value is written as its exact double value (0.1f -> 0.100000001490116).
+    static QString SingleToText(float value, const QLocale& locale = QLocale())
+    {
+        return RealToText(static_cast<double>(value), locale);
+    }
+    // Accepts "." or "," as the decimal mark, a sign and an exponent, whatever the locale; raises on
+    // anything else. Projects written under one locale load under any other.
+    static double TextToReal(const QString& text);
+    static bool TryTextToReal(const QString& text, double* value);
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The exception every layer raises: it carries the system's own message text, exactly as specified.
+#include <QString>
+
+#include <stdexcept>
+
+class EVantorError : public std::runtime_error {
+public:
+    explicit EVantorError(const QString& message)
+        : std::runtime_error(message.toStdString()), FMessage(message)
+    {
+    }
+    const QString& Message() const noexcept { return FMessage; }
+    // Class name shown in worker logs ("Class: %s").
+    virtual QString ClassName() const { return QStringLiteral("EVantorError"); }
+
+private:
+    QString FMessage;
+};
+
+// A text that does not convert to the value a reader expects.
+class EConvertError : public EVantorError {
+public:
+    using EVantorError::EVantorError;
+    QString ClassName() const override { return QStringLiteral("EConvertError"); }
+};
