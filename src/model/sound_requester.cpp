@@ -1,0 +1,13 @@
+#include "model/sound_requester.h"
+
+void TSoundRequester::Request(int songN, const QString& cmd)
+{
+    TSoundRequester* requester = Current();
+    if (!requester)
+        return;
+    try {
+        requester->PlaySong(songN, cmd);
+    } catch (...) {
+        // a sound is never worth failing the caller's state change
+    }
+}
