@@ -14,8 +14,8 @@ QString TValueText::GuidToText(const QUuid& id)
 
 QUuid TValueText::TryTextToGuid(const QString& text, bool* ok)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
+    static const QRegularExpression form(QStringLiteral(
+        "^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
     const QString t = text.trimmed();
     if (!form.match(t).hasMatch()) {
         if (ok)
@@ -80,36 +80,40 @@ std::uint32_t TValueText::TextToColor(const QString& text)
 
 QString TValueText::RealToText(double value, const QLocale& locale)
 {
-    const QString sep = locale.decimalPoint();
     if (!std::isfinite(value))
         return QString::number(value);
     if (value == 0)
         return QStringLiteral("0");
-    const double mag = std::fabs(value);
+    // Round to 15 significant digits first and decide the notation from the rounded value, so a value
+    // that rounds up to the next power of ten (999999999999999.9) is written as that power ("1E15").
+    const QString scientific = QString::number(value, 'e', 14); // [-]d.ddddddddddddddde[+-]XX
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    const int exponent = scientific.mid(e + 1).toInt();
+    const bool negative = scientific.startsWith(QLatin1Char('-'));
+    QString digits = scientific.left(e);
+    digits.remove(QLatin1Char('-'));
+    digits.remove(QLatin1Char('.'));
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+
+    const QString sep = locale.decimalPoint();
     QString text;
-    // Fixed notation between 1E-5 and 1E15, scientific outside, 15 significant digits either way.
-    const int exp10 = static_cast<int>(std::floor(std::log10(mag)));
-    if (mag >= 1e-5 && exp10 < 15) {
-        const int decimals = std::max(0, 14 - exp10);
-        text = QString::number(value, 'f', decimals);
-        if (text.contains(QLatin1Char('.'))) {
-            while (text.endsWith(QLatin1Char('0')))
-                text.chop(1);
-            if (text.endsWith(QLatin1Char('.')))
-                text.chop(1);
-        }
+    if (exponent >= -5 && exponent < 15) {
+        // Fixed notation from 1E-5 up to 15 digits before the separator.
+        if (exponent < 0)
+            text = QStringLiteral("0") + sep + QString(-exponent - 1, QLatin1Char('0')) + digits;
+        else if (digits.size() <= exponent + 1)
+            text = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+        else
+            text = digits.left(exponent + 1) + sep + digits.mid(exponent + 1);
     } else {
-        text = QString::number(value, 'e', 14); // d.ddddddddddddddde+XX
-        const int e = text.indexOf(QLatin1Char('e'));
-        QString mantissa = text.left(e);
-        const int exponent = text.mid(e + 1).toInt();
-        while (mantissa.endsWith(QLatin1Char('0')))
-            mantissa.chop(1);
-        if (mantissa.endsWith(QLatin1Char('.')))
-            mantissa.chop(1);
-        text = mantissa + QStringLiteral("E") + QString::number(exponent);
+        text = digits.left(1);
+        if (digits.size() > 1)
+            text += sep + digits.mid(1);
+        text += QStringLiteral("E") + QString::number(exponent);
     }
-    text.replace(QLatin1Char('.'), sep);
+    if (negative)
+        text.prepend(QLatin1Char('-'));
     return text;
 }
 

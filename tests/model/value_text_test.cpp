@@ -1,8 +1,16 @@
+#include "model/common_strings_helper.h"
+#include "model/project_record.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "test_support.h"
 
+#include <QDomDocument>
+#include <QXmlStreamWriter>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
 
 using vantor::test::commaLocale;
 using vantor::test::pointLocale;
@@ -13,15 +21,19 @@ TEST(ValueText, GuidIsUpperCaseInBracesAndParsesAnyCase)
     EXPECT_EQ(TValueText::GuidToText(id), QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}"));
     EXPECT_EQ(TValueText::GuidToText(QUuid()), QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
     EXPECT_EQ(TValueText::TextToGuid(QStringLiteral("{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}")), id);
-    for (const char* bad : {"", "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F}", "{x}"})
+    for (const char* bad :
+        { "", "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F}", "{x}" })
         EXPECT_THROW(TValueText::TextToGuid(QString::fromLatin1(bad)), EConvertError) << bad;
 }
 
 TEST(ValueText, BooleansIntegersAndColours)
 {
-    struct BoolCase { const char* text; bool value; };
-    for (const BoolCase& c : {BoolCase{"true", true}, {"TRUE", true}, {"1", true}, {"-3", true}, {"0", false},
-                              {"False", false}})
+    struct BoolCase {
+        const char* text;
+        bool value;
+    };
+    for (const BoolCase& c : { BoolCase { "true", true }, { "TRUE", true }, { "1", true }, { "-3", true },
+             { "0", false }, { "False", false } })
         EXPECT_EQ(TValueText::TextToBool(QString::fromLatin1(c.text)), c.value) << c.text;
     EXPECT_THROW(TValueText::TextToBool(QStringLiteral("yes")), EConvertError);
     EXPECT_EQ(TValueText::BoolToText(true), QStringLiteral("true"));
@@ -37,21 +49,25 @@ TEST(ValueText, BooleansIntegersAndColours)
 
 TEST(ValueText, RealsFollowTheWritersLocaleAndReadUnderAny)
 {
-    struct Case { double value; const char* point; const char* comma; };
+    struct Case {
+        double value;
+        const char* point;
+        const char* comma;
+    };
     const Case cases[] = {
-        {12.5, "12.5", "12,5"},
-        {-3.0, "-3", "-3"},
-        {static_cast<double>(0.1f), "0.100000001490116", "0,100000001490116"},
-        {1.0 / 3.0, "0.333333333333333", "0,333333333333333"},
-        {123456789012.25, "123456789012.25", "123456789012,25"},
-        {1e20, "1E20", "1E20"},
-        {0.0, "0", "0"},
+        { 12.5, "12.5", "12,5" },
+        { -3.0, "-3", "-3" },
+        { static_cast<double>(0.1f), "0.100000001490116", "0,100000001490116" },
+        { 1.0 / 3.0, "0.333333333333333", "0,333333333333333" },
+        { 123456789012.25, "123456789012.25", "123456789012,25" },
+        { 1e20, "1E20", "1E20" },
+        { 0.0, "0", "0" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TValueText::RealToText(c.value, pointLocale()), QString::fromLatin1(c.point));
         EXPECT_EQ(TValueText::RealToText(c.value, commaLocale()), QString::fromLatin1(c.comma));
     }
-    for (const QLocale& reader : {pointLocale(), commaLocale()}) {
+    for (const QLocale& reader : { pointLocale(), commaLocale() }) {
         vantor::test::LocaleGuard guard(reader);
         EXPECT_DOUBLE_EQ(TValueText::TextToReal(QStringLiteral("12,5")), 12.5);
         EXPECT_DOUBLE_EQ(TValueText::TextToReal(QStringLiteral("12.5")), 12.5);
@@ -60,4 +76,102 @@ TEST(ValueText, RealsFollowTheWritersLocaleAndReadUnderAny)
         EXPECT_THROW(TValueText::TextToReal(QStringLiteral("1.2.3")), EConvertError);
         EXPECT_THROW(TValueText::TextToReal(QStringLiteral("")), EConvertError);
     }
+}
+
+TEST(ValueText, RealsKeepFifteenDigitsAtTheNotationEdges)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 999999999999999.9, "1E15" }, // rounds up to the next power of ten
+        { 999999999999999.0, "999999999999999" },
+        { 1e15, "1E15" },
+        { 123456789012345678.0, "1.23456789012346E17" },
+        { 0.00001, "0.00001" },
+        { 0.0000099999999999999999, "0.00001" },
+        { 0.000001, "1E-6" },
+        { -1.5e-7, "-1.5E-7" },
+        { 0.5, "0.5" },
+        { -0.000123, "-0.000123" },
+        { 100.0, "100" },
+        { 2.0 / 3.0, "0.666666666666667" },
+        { 1234.5678, "1234.5678" },
+        { static_cast<double>(33.3f), "33.2999992370605" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TValueText::RealToText(c.value, pointLocale()), QString::fromLatin1(c.text)) << c.text;
+        QString comma = QString::fromLatin1(c.text);
+        comma.replace(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(TValueText::RealToText(c.value, commaLocale()), comma) << c.text;
+    }
+}
+
+TEST(ValueText, WrittenRealsReadBackUnderTheOtherLocale)
+{
+    // Whatever the writer's locale, the reader gets the value back to 15 significant digits.
+    const double values[] = { 12.5, -0.25, 47.123456789, 1e-7, -9.87654321e22, 99.99999999999999, 3.0e-5,
+        static_cast<double>(0.1f), 0.0 };
+    for (const QLocale& writer : { pointLocale(), commaLocale() }) {
+        for (const QLocale& reader : { pointLocale(), commaLocale() }) {
+            vantor::test::LocaleGuard guard(reader);
+            for (const double v : values) {
+                const QString text = TValueText::RealToText(v, writer);
+                const double back = TValueText::TextToReal(text);
+                EXPECT_NEAR(back, v, std::fabs(v) * 1e-14) << text.toStdString();
+            }
+        }
+    }
+    for (const char* bad : { "1E400", "12,5.0", "1 000", "0x10", "nan", "inf", "--1", "1e", "E5", "5%" })
+        EXPECT_THROW(TValueText::TextToReal(QString::fromLatin1(bad)), EConvertError) << bad;
+}
+
+TEST(ValueText, NumbersAsBooleansAndIntegerEdges)
+{
+    EXPECT_FALSE(TValueText::TextToBool(QStringLiteral("0,0")));
+    EXPECT_TRUE(TValueText::TextToBool(QStringLiteral("0.5")));
+    EXPECT_THROW(TValueText::TextToBool(QString()), EConvertError);
+    EXPECT_EQ(TValueText::TextToInt(QStringLiteral("2147483647")), INT32_MAX);
+    EXPECT_EQ(TValueText::TextToInt(QStringLiteral("+12")), 12);
+    for (const char* bad : { "2147483648", "-2147483649", "", "1.0", "1,0", "0x10", "99999999999999999999" })
+        EXPECT_THROW(TValueText::TextToInt(QString::fromLatin1(bad)), EConvertError) << bad;
+    EXPECT_EQ(TValueText::TextToColor(QStringLiteral("-1")), 0xFFFFFFFFu);
+    EXPECT_EQ(TValueText::TextToColor(TValueText::ColorToText(0x80123456u)), 0x80123456u);
+    EXPECT_TRUE(TValueText::ColorToText(0x80000000u).startsWith(QLatin1Char('-')));
+}
+
+TEST(ValueText, RecordValuesSurviveTheDocumentForm)
+{
+    // Names outside ASCII and characters XML must escape come back unchanged from a UTF-8 document.
+    const QString name = TCommonStringsHelper::ToUtf8(QStringLiteral("Vchod – Žižkov \"A\" <1> & 'B'\tC\nD"));
+    QByteArray file;
+    {
+        QXmlStreamWriter writer(&file);
+        writer.setAutoFormatting(true);
+        writer.setAutoFormattingIndent(2);
+        writer.writeStartDocument();
+        writer.writeStartElement(QStringLiteral("Zone_1"));
+        TProjectRecord::WriteProperty(writer, QStringLiteral("NAME"), name);
+        TProjectRecord::WriteProperty(
+            writer, QStringLiteral("TEXTCOLOR"), TValueText::ColorToText(0xFF000000u));
+        TProjectRecord::WriteProperty(
+            writer, QStringLiteral("POSX"), TValueText::RealToText(12.5, commaLocale()));
+        writer.writeEndElement();
+        writer.writeEndDocument();
+    }
+    EXPECT_TRUE(file.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(file.contains("\n  <PROPERTY ID=\"NAME\" VALUE=\""));
+    EXPECT_TRUE(file.contains("Vchod \xE2\x80\x93 \xC5\xBD"));
+
+    QDomDocument doc;
+    ASSERT_TRUE(static_cast<bool>(doc.setContent(file)));
+    const QDomNodeList props = doc.documentElement().elementsByTagName(QStringLiteral("PROPERTY"));
+    ASSERT_EQ(props.size(), 3);
+    EXPECT_EQ(props.at(0).toElement().attribute(QStringLiteral("VALUE")), name);
+    EXPECT_EQ(
+        TValueText::TextToColor(props.at(1).toElement().attribute(QStringLiteral("VALUE"))), 0xFF000000u);
+    vantor::test::LocaleGuard guard(pointLocale());
+    EXPECT_DOUBLE_EQ(
+        TValueText::TextToReal(props.at(2).toElement().attribute(QStringLiteral("VALUE"))), 12.5);
 }
