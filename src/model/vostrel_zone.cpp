@@ -1,0 +1,191 @@
+#include "model/vostrel_zone.h"
+
+#include "model/common_strings_helper.h"
+#include "model/project_record.h"
+#include "model/value_text.h"
+#include "model/vantor_error.h"
+#include "model/vostrel_item_record.h"
+
+#include <QMutexLocker>
+
+#include <exception>
+
+namespace {
+
+const TPlanItemPresentation::TRules ZoneRules { /*CaptionFollowsTextVisible*/ true, /*HasOverlay*/ true };
+
+QString ErrorText(const std::exception& e)
+{
+    if (const auto* v = dynamic_cast<const EVantorError*>(&e))
+        return v->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+TVostrelZone::TVostrelZone(const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix,
+                           TProgramMode mode, const SearchNode& pSearchNode)
+    : TPlanItemPresentation(mode, ZoneRules)
+    , ID(QUuid::createUuid())
+    , FSearchProperty(pSearchProperty)
+    , FSearchNode(pSearchNode)
+    , FPrefix(prefix)
+    , FNode(CommNode)
+{
+    try {
+        const QString connType = FSearchProperty(CommNode, QStringLiteral("CONNTYPE"));
+        const QString bpsCounter = FSearchProperty(CommNode, QStringLiteral("BPSCOUNTER"));
+        const QString instantZones = FSearchProperty(CommNode, QStringLiteral("INSTANTZONES"));
+        const QString pulseCount = FSearchProperty(CommNode, QStringLiteral("PULSECOUNT"));
+        const QString pulseCountTimer = FSearchProperty(CommNode, QStringLiteral("PULSECOUNTTIMER"));
+        FZoneSettings = std::make_unique<TVostrelZoneSettings>(connType, bpsCounter, instantZones, pulseCount,
+                                                               pulseCountTimer);
+    } catch (const std::exception& e) {
+        throw EVantorError(ErrorText(e));
+    }
+    setHasBackground(false);
+    setBackGround(0xFF000000u);
+    DefaultSettings();
+}
+
+TVostrelZone::~TVostrelZone() = default;
+
+void TVostrelZone::DefaultSettings()
+{
+    TPlanItemPresentation::DefaultSettings();
+    SetCustomNameField(Name);
+    FOldRegisterValue.store(255);
+    FState.store(TZoneStateEnumerator::NormalState);
+}
+
+void TVostrelZone::addExportProperties(const QDomNode& Node)
+{
+    Name = FSearchProperty(Node, QStringLiteral("NAME"));
+    AttDeviceNumber = FSearchProperty(Node, QStringLiteral("ATTDEVICENUMBER"));
+    AttTerminalNumber = FSearchProperty(Node, QStringLiteral("ATTTERMINALNMBER"));
+    ZoneType = FSearchProperty(Node, QStringLiteral("TYPE"));
+    AttributesS1 = FSearchProperty(Node, QStringLiteral("ATTRIBUTES1"));
+    AttributesS2 = FSearchProperty(Node, QStringLiteral("ATTRIBUTES2"));
+    AttributesKeySwitch = FSearchProperty(Node, QStringLiteral("ATTRIBUTESKEYSWITCH"));
+    Attraux = FSearchProperty(Node, QStringLiteral("ATTRAUX"));
+}
+
+void TVostrelZone::addKVPProperties(const QDomNode& Node)
+{
+    const auto value = [&](const char* id) { return FSearchProperty(Node, QString::fromLatin1(id)); };
+    try {
+        ID = TValueText::TextToGuid(value("ZONE_ID"));
+        TVostrelItemRecord::ReadPresentation(Node, FSearchProperty, *this);
+        Name = value("NAME");
+        setLabelText(value("CUSTOMNAME"));
+        if (Mode() == TProgramMode::Monitor) {
+            IsSet = TValueText::TextToBool(value("IS_SET"));
+        } else {
+            // Older records may lack these: the first missing one ends the group without an error.
+            try {
+                IsSet = TValueText::TextToBool(value("IS_SET"));
+                hasCopies = TValueText::TextToBool(value("HAS_COPIES"));
+                PanelID = TValueText::TextToGuid(value("PANEL_ID"));
+                AreaID = TValueText::TextToGuid(value("AREA_ID"));
+            } catch (const EConvertError&) {
+            }
+        }
+        const QString index = value("INDEX_POSITION");
+        if (!index.isEmpty())
+            indexPosition = TValueText::TextToInt(index);
+        if (Mode() == TProgramMode::Designer) {
+            const QString subZone = value("SubZoneID");
+            SubZoneId = subZone.isEmpty() ? QUuid() : TValueText::TextToGuid(subZone);
+            MODS = TVostrelItemRecord::ReadSeries(Node, QStringLiteral("MOD_A"), 0, FSearchProperty, FSearchNode);
+        }
+    } catch (const std::exception& e) {
+        throw EVantorError(QStringLiteral("Error reading kvp properties item [") + Name + QStringLiteral("]")
+                           + ErrorText(e));
+    }
+}
+
+void TVostrelZone::SaveVostrelZoneNode(QXmlStreamWriter& writer, const QString& elementName)
+{
+    const auto put = [&](const QString& id, const QString& v) { TProjectRecord::WriteProperty(writer, id, v); };
+    writer.writeStartElement(elementName);
+
+    writer.writeStartElement(QStringLiteral("ZONE_SETTINGS"));
+    put(QStringLiteral("CONNTYPE"), FZoneSettings->ConnectionType());
+    put(QStringLiteral("BPSCOUNTER"), FZoneSettings->BPSCounter());
+    put(QStringLiteral("INSTANTZONES"), FZoneSettings->InstantZones());
+    put(QStringLiteral("PULSECOUNT"), FZoneSettings->PulseCount());
+    put(QStringLiteral("PULSECOUNTTIMER"), FZoneSettings->PulsCountTimer());
+    writer.writeEndElement();
+
+    put(QStringLiteral("NAME"), TCommonStringsHelper::ToUtf8(Name));
+    put(QStringLiteral("CUSTOMNAME"), TCommonStringsHelper::ToUtf8(CustomName()));
+    put(QStringLiteral("ATTDEVICENUMBER"), AttDeviceNumber);
+    put(QStringLiteral("ATTTERMINALNMBER"), AttTerminalNumber);
+    put(QStringLiteral("TYPE"), ZoneType);
+    TVostrelItemRecord::WriteSeries(writer, QStringLiteral("AREAS"), Areas, 1);
+    put(QStringLiteral("ATTRIBUTES1"), AttributesS1);
+    put(QStringLiteral("ATTRIBUTES2"), AttributesS2);
+    put(QStringLiteral("ATTRIBUTESKEYSWITCH"), AttributesKeySwitch);
+    put(QStringLiteral("ATTRAUX"), Attraux);
+    if (!SubZoneId.isNull())
+        put(QStringLiteral("SubZoneID"), TValueText::GuidToText(SubZoneId));
+    TVostrelItemRecord::WriteSeries(writer, QStringLiteral("MOD_A"), MODS, 0);
+    put(QStringLiteral("INDEX_POSITION"), TValueText::IntToText(indexPosition));
+    put(QStringLiteral("ZONE_ID"), TValueText::GuidToText(ID));
+    put(QStringLiteral("PANEL_ID"), TValueText::GuidToText(PanelID));
+    put(QStringLiteral("AREA_ID"), TValueText::GuidToText(AreaID));
+    put(QStringLiteral("ADDED"), TValueText::BoolToText(Added));
+    put(QStringLiteral("IS_SET"), TValueText::BoolToText(IsSet));
+    put(QStringLiteral("HAS_COPIES"), TValueText::BoolToText(hasCopies));
+    TVostrelItemRecord::WritePresentation(writer, *this);
+    put(QStringLiteral("IMAGE"), EnsureFilename(ID));
+
+    writer.writeEndElement();
+}
+
+void TVostrelZone::SetStatusFlag(int index, bool value)
+{
+    FStatusFlags.Set(index, value);
+}
+
+bool TVostrelZone::StatusFlag(int index) const
+{
+    return FStatusFlags.Get(index);
+}
+
+void TVostrelZone::SetAlarmFlag(int index, bool value)
+{
+    FAlarmFlags.Set(index, value);
+}
+
+bool TVostrelZone::AlarmFlag(int index) const
+{
+    return FAlarmFlags.Get(index);
+}
+
+void TVostrelZone::setStateIndicatorOverlay(TZoneStateEnumerator Value)
+{
+    FState.store(Value);
+    SetOverlayShown(Value == TZoneStateEnumerator::AlarmState);
+}
+
+void TVostrelZone::AddStatusMessage(std::unique_ptr<TPanelMsgObj> message)
+{
+    QMutexLocker lock(&FLock);
+    FStatusMessages.push_back(std::move(message));
+}
+
+void TVostrelZone::ClearStatusMessages()
+{
+    QMutexLocker lock(&FLock);
+    FStatusMessages.clear();
+}
+
+QList<TPanelMsgObj> TVostrelZone::StatusMessages() const
+{
+    QMutexLocker lock(&FLock);
+    QList<TPanelMsgObj> copies;
+    for (const auto& m : FStatusMessages)
+        copies << *m;
+    return copies;
+}
