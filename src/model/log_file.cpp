@@ -1,0 +1,163 @@
+#include "model/log_file.h"
+
+#include "model/vantor_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+namespace {
+
+// Pause between two passes of the writer.
+constexpr int WriterPauseMs = 10;
+
+QString firstSeparator(const QString& format, const QString& fallback)
+{
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && !c.isLetter())
+            return QString(c);
+    }
+    return fallback;
+}
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// Log names come from their owners and may carry panel addresses read from the project: keep every
+// log inside the log folder.
+QString confinedName(QString name)
+{
+    name.replace(u'/', u'_');
+    name.replace(u'\\', u'_');
+    return name;
+}
+
+} // namespace
+
+TLogFile::TLogFile(const QString& LogFileName, bool Logging, QObject* parent)
+    : TVantorThreadBase(parent)
+    , Flogging(Logging)
+    , FlogFileName(LogFileName)
+    , FLocale(QLocale())
+{
+    setObjectName(QStringLiteral("TlogFile ") + LogFileName);
+
+    const QString folder = QDir::current().filePath(QStringLiteral("log"));
+    if (!QDir().mkpath(folder))
+        throw EVantorError(QStringLiteral("I/O error: cannot create the log folder %1").arg(folder));
+    FlogFileName = QDir(folder).filePath(confinedName(LogFileName));
+
+    // On Linux nobody holds a file exclusively, so a file over the limit is always started anew.
+    const QFileInfo existing(FlogFileName);
+    if (existing.exists() && existing.isFile() && existing.size() > MaxLogFileSize)
+        QFile::remove(FlogFileName);
+
+    LogFile.setFileName(FlogFileName);
+    if (!LogFile.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw EVantorError(QStringLiteral("I/O error: cannot open the log file %1: %2")
+                               .arg(FlogFileName, LogFile.errorString()));
+
+    start();
+}
+
+TLogFile::~TLogFile()
+{
+    Terminate();
+    wait();
+    // Lines queued after the writer ended are written too: a log never drops what it was given.
+    try {
+        WriteQueued();
+    } catch (...) {
+    }
+    LogFile.close();
+}
+
+void TLogFile::SetMsg(const QString& text)
+{
+    QMutexLocker lock(&cs);
+    FmsgQueue.push_back(TmessageObj { QDateTime::currentDateTime(), text });
+    FMessage = text;
+    FmustLog = true;
+}
+
+QString TLogFile::Msg() const
+{
+    QMutexLocker lock(&cs);
+    return FMessage;
+}
+
+QString TLogFile::DateSeparator(const QLocale& locale)
+{
+    return firstSeparator(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+}
+
+QString TLogFile::TimeSeparator(const QLocale& locale)
+{
+    return firstSeparator(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+}
+
+QString TLogFile::FormatTimeStamp(const QDateTime& moment, const QLocale& locale)
+{
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    const QString ds = DateSeparator(locale);
+    const QString ts = TimeSeparator(locale);
+    return twoDigits(date.day()) + ds + locale.monthName(date.month(), QLocale::LongFormat) + ds
+        + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + u' ' + twoDigits(time.hour()) + ts
+        + twoDigits(time.minute()) + ts + twoDigits(time.second()) + u'.'
+        + QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+}
+
+void TLogFile::Execute()
+{
+    while (!Terminated()) {
+        if (FmustLog)
+            RunStep([this]() { WriteQueued(); });
+        SleepUnlessTerminated(WriterPauseMs);
+    }
+    // Whatever was queued before the stop request is still written.
+    RunStep([this]() { WriteQueued(); });
+}
+
+std::size_t TLogFile::WriteQueued()
+{
+    QMutexLocker fileLock(&FfileLock);
+    std::deque<TmessageObj> batch;
+    {
+        QMutexLocker lock(&cs);
+        if (FmsgQueue.empty()) {
+            FmustLog = false;
+            return 0;
+        }
+        batch.swap(FmsgQueue);
+    }
+    for (const TmessageObj& entry : batch)
+        WriteLine(entry.FmessBody);
+    return batch.size();
+}
+
+void TLogFile::WriteLine(const QString& text)
+{
+    if (!Flogging)
+        return;
+    try {
+        const QString line = FormatTimeStamp(QDateTime::currentDateTime(), FLocale) + QStringLiteral(": ")
+            + text + QStringLiteral("\r\n");
+        LogFile.write(line.toUtf8());
+    } catch (...) {
+        // A line that cannot be written is lost; the writer goes on with the next one.
+    }
+    LogFile.flush();
+}
+
+void TLogFile::HandleException(const QString& errorLine)
+{
+    SetMsg(errorLine);
+}

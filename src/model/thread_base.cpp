@@ -1,0 +1,199 @@
+#include "model/thread_base.h"
+
+#include "model/vantor_error.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QtGlobal>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+// Length of one step of SleepUnlessTerminated: a worker asked to stop wakes within this time.
+constexpr int SleepStepMs = 100;
+
+QString demangled(const char* name)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> text(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return QString::fromLatin1(status == 0 && text ? text.get() : name);
+}
+
+bool onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+TVantorThreadBase::TVantorThreadBase(QObject* parent)
+    : QThread(parent)
+{
+}
+
+TVantorThreadBase::~TVantorThreadBase()
+{
+    if (isRunning() && QThread::currentThread() != this) {
+        Terminate();
+        wait();
+    }
+}
+
+void TVantorThreadBase::Terminate()
+{
+    FTerminateRequested = true;
+    requestInterruption();
+}
+
+bool TVantorThreadBase::Terminated() const
+{
+    // QThread::start() clears an interruption requested before it; a stop request must not be lost.
+    return FTerminateRequested || isInterruptionRequested();
+}
+
+bool TVantorThreadBase::Started() const
+{
+    return isRunning() || isFinished();
+}
+
+bool TVantorThreadBase::SleepUnlessTerminated(int Timeout)
+{
+    const int steps = Timeout / SleepStepMs;
+    if (steps <= 0) {
+        if (Timeout > 0)
+            QThread::msleep(static_cast<unsigned long>(Timeout));
+        return false;
+    }
+    for (int i = 0; i < steps; ++i) {
+        QThread::msleep(SleepStepMs);
+        if (Terminated())
+            return true;
+    }
+    return false;
+}
+
+void TVantorThreadBase::SetFreeOnTerminate(bool value)
+{
+    if (value == FFreeOnTerminate.exchange(value))
+        return;
+    if (value)
+        FFreeConnection = connect(this, &QThread::finished, this, &QObject::deleteLater);
+    else
+        disconnect(FFreeConnection);
+}
+
+bool TVantorThreadBase::FreeOnTerminate() const
+{
+    return FFreeOnTerminate;
+}
+
+bool TVantorThreadBase::WaitFor(int timeoutMs)
+{
+    if (QThread::currentThread() == this)
+        return false;
+    const QDeadlineTimer deadline
+        = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread())
+        return wait(deadline);
+    // On the GUI thread a bare wait() could dead-lock against a worker blocked in Synchronize().
+    while (!wait(QDeadlineTimer(10))) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (deadline.hasExpired())
+            return wait(QDeadlineTimer(0));
+    }
+    return true;
+}
+
+void TVantorThreadBase::Synchronize(const std::function<void()>& fn)
+{
+    if (onGuiThread()) {
+        fn();
+        return;
+    }
+    std::exception_ptr error;
+    const bool queued = QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&fn, &error]() {
+            try {
+                fn();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (!queued)
+        throw EVantorError(QStringLiteral("Synchronize failed: the GUI thread cannot be reached"));
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QString TVantorThreadBase::ExceptionMessage(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const EVantorError& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown exception");
+    }
+    return {};
+}
+
+QString TVantorThreadBase::ExceptionClassName(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const EVantorError& e) {
+        return e.ClassName();
+    } catch (const std::exception& e) {
+        return demangled(typeid(e).name());
+    } catch (...) {
+        return QStringLiteral("Unknown");
+    }
+    return {};
+}
+
+QString TVantorThreadBase::FormatError(const std::exception_ptr& error)
+{
+    // No stack traces are collected; the field stays empty but keeps its place in the line.
+    return QStringLiteral("ERROR: Message: %1, Class: %2, Stack: %3")
+        .arg(ExceptionMessage(error), ExceptionClassName(error), QString());
+}
+
+bool TVantorThreadBase::RunStep(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (...) {
+        const QString line = FormatError(std::current_exception());
+        try {
+            HandleException(line);
+        } catch (...) {
+            // Reporting must never take the thread down.
+        }
+        return false;
+    }
+}
+
+void TVantorThreadBase::HandleException(const QString& errorLine)
+{
+    qWarning("%s: %s", qUtf8Printable(objectName()), qUtf8Printable(errorLine));
+}
+
+void TVantorThreadBase::run()
+{
+    RunStep([this]() { Execute(); });
+}

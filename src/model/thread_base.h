@@ -1,0 +1,74 @@
+#pragma once
+// The base of the worker threads: a QThread whose waits end early once the thread is asked to stop.
+//
+// "Terminate" here always means QThread::requestInterruption(): the thread finishes its current step and
+// leaves its loop. QThread::terminate() is never used. Every exception that escapes Execute() is caught
+// in run() and reported through HandleException(); it never reaches Qt.
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+
+class TVantorThreadBase : public QThread {
+    Q_OBJECT
+
+public:
+    explicit TVantorThreadBase(QObject* parent = nullptr);
+    // Stops and joins a thread still running (a subclass whose Execute() uses its own members must stop
+    // it in its own destructor first).
+    ~TVantorThreadBase() override;
+
+    TVantorThreadBase(const TVantorThreadBase&) = delete;
+    TVantorThreadBase& operator=(const TVantorThreadBase&) = delete;
+
+    // Asks the thread to stop (never kills it); a request made before start() holds too.
+    void Terminate();
+    bool Terminated() const;
+    // True once start() has been called and the thread has begun (or already ended).
+    bool Started() const;
+
+    // Waits in steps of 100 ms and returns true as soon as a terminate request is seen after a step;
+    // false when the whole time passed. The remainder below 100 ms is not slept (250 waits 200 ms). A
+    // timeout from 0 to 99 ms is one plain sleep that returns false without looking at the flag.
+    bool SleepUnlessTerminated(int Timeout);
+
+    // With FreeOnTerminate the thread object deletes itself (deleteLater) once Execute() has ended.
+    void SetFreeOnTerminate(bool value);
+    bool FreeOnTerminate() const;
+
+    // Waits for the thread to end. On the GUI thread it keeps serving queued calls and events while it
+    // waits, so a worker in the middle of Synchronize() can finish. timeoutMs < 0: no limit.
+    // Returns true when the thread has ended.
+    bool WaitFor(int timeoutMs = -1);
+
+    // Runs fn on the GUI thread and waits for it (the worker's "synchronised call"). Runs fn directly
+    // when called on the GUI thread or when there is no application object. An exception thrown by fn
+    // is carried back and rethrown in the calling thread.
+    static void Synchronize(const std::function<void()>& fn);
+
+    // "ERROR: Message: %s, Class: %s, Stack: %s" for an exception caught by a worker.
+    static QString FormatError(const std::exception_ptr& error);
+    static QString ExceptionMessage(const std::exception_ptr& error);
+    static QString ExceptionClassName(const std::exception_ptr& error);
+
+protected:
+    // The thread's work. Runs on the new thread.
+    virtual void Execute() = 0;
+
+    // Runs one step of work; an exception is caught, reported through HandleException and false is
+    // returned, so that a loop goes on with its next step.
+    bool RunStep(const std::function<void()>& step);
+
+    // Called on the worker thread with the formatted line of an exception that a step or Execute() let
+    // escape. The default writes it to the Qt warning output; threads with a log write it there.
+    virtual void HandleException(const QString& errorLine);
+
+private:
+    void run() final;
+
+    std::atomic_bool FTerminateRequested { false };
+    std::atomic_bool FFreeOnTerminate { false };
+    QMetaObject::Connection FFreeConnection;
+};

@@ -1,0 +1,179 @@
+#include "model/thread_base.h"
+#include "model/vantor_error.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Sleeps once and records what SleepUnlessTerminated reported and how long it took.
+class SleepProbe : public TVantorThreadBase {
+public:
+    SleepProbe(int timeout, bool terminateFirst)
+        : FTimeout(timeout)
+        , FTerminateFirst(terminateFirst)
+    {
+    }
+    ~SleepProbe() override
+    {
+        Terminate();
+        wait();
+    }
+
+    int FTimeout;
+    bool FTerminateFirst;
+    std::atomic_bool FSleeping { false };
+    std::atomic_bool FResult { false };
+    std::atomic<qint64> FElapsed { -1 };
+
+protected:
+    void Execute() override
+    {
+        if (FTerminateFirst)
+            while (!Terminated())
+                QThread::msleep(1);
+        QElapsedTimer timer;
+        timer.start();
+        FSleeping = true;
+        FResult = SleepUnlessTerminated(FTimeout);
+        FElapsed = timer.elapsed();
+    }
+};
+
+// Runs a few steps that all throw; every failure is reported and the loop carries on.
+class ThrowingWorker : public TVantorThreadBase {
+public:
+    ~ThrowingWorker() override { wait(); }
+    std::vector<QString> FLines;
+    int FSteps = 0;
+    bool FThrowFromExecute = false;
+
+protected:
+    void Execute() override
+    {
+        RunStep([]() { throw EVantorError(QStringLiteral("Panel gone")); });
+        RunStep([]() { throw std::out_of_range("index 7"); });
+        RunStep([]() { throw 42; });
+        RunStep([this]() { ++FSteps; });
+        if (FThrowFromExecute)
+            throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+    }
+    void HandleException(const QString& errorLine) override { FLines.push_back(errorLine); }
+};
+
+} // namespace
+
+TEST(VantorThreadBase, SleepStepsOf100MsAndTheTerminateFlag)
+{
+    struct Case {
+        int timeout;
+        bool terminateFirst; // terminated before the call
+        int terminateAfter; // ms after the sleep began, -1 never
+        bool result;
+        qint64 atLeast, below;
+    };
+    const Case cases[] = {
+        { 0, false, -1, false, 0, 50 },
+        { 50, true, -1, false, 50, 95 }, // under 100: one plain sleep, the flag is not looked at
+        { 99, true, -1, false, 99, 140 },
+        { 100, true, -1, true, 100, 195 }, // the flag is first looked at after the first step
+        { 250, false, -1, false, 200, 250 }, // the remainder is not slept
+        { 1000, false, 250, true, 300, 450 }, // wakes at the step after the request
+        { 1000, true, -1, true, 100, 195 },
+    };
+    std::vector<std::unique_ptr<SleepProbe>> probes;
+    std::vector<std::thread> controllers;
+    for (const Case& c : cases) {
+        probes.push_back(std::make_unique<SleepProbe>(c.timeout, c.terminateFirst));
+        SleepProbe* probe = probes.back().get();
+        if (c.terminateFirst)
+            probe->Terminate();
+        probe->start();
+        if (c.terminateAfter >= 0)
+            controllers.emplace_back([probe, after = c.terminateAfter]() {
+                while (!probe->FSleeping)
+                    QThread::usleep(200);
+                QThread::msleep(static_cast<unsigned long>(after));
+                probe->Terminate();
+            });
+    }
+    for (std::thread& t : controllers)
+        t.join();
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        const Case& c = cases[i];
+        ASSERT_TRUE(probes[i]->wait(5000)) << "timeout " << c.timeout;
+        EXPECT_EQ(probes[i]->FResult.load(), c.result) << "timeout " << c.timeout;
+        EXPECT_GE(probes[i]->FElapsed.load(), c.atLeast) << "timeout " << c.timeout;
+        EXPECT_LT(probes[i]->FElapsed.load(), c.below) << "timeout " << c.timeout;
+    }
+}
+
+TEST(VantorThreadBase, ExceptionsOfStepsAndExecuteAreReportedNeverFatal)
+{
+    ThrowingWorker worker;
+    worker.FThrowFromExecute = true;
+    worker.start();
+    ASSERT_TRUE(worker.wait(5000));
+    EXPECT_EQ(worker.FSteps, 1);
+    ASSERT_EQ(worker.FLines.size(), 4u);
+    EXPECT_EQ(worker.FLines[0], QStringLiteral("ERROR: Message: Panel gone, Class: EVantorError, Stack: "));
+    EXPECT_EQ(worker.FLines[1], QStringLiteral("ERROR: Message: index 7, Class: std::out_of_range, Stack: "));
+    EXPECT_EQ(worker.FLines[2], QStringLiteral("ERROR: Message: Unknown exception, Class: Unknown, Stack: "));
+    EXPECT_EQ(worker.FLines[3],
+        QStringLiteral("ERROR: Message: 'x' is not a valid integer value, Class: EConvertError, Stack: "));
+}
+
+namespace {
+
+// Makes synchronised calls to the GUI thread, one of which throws.
+class SyncWorker : public TVantorThreadBase {
+public:
+    ~SyncWorker() override { wait(); }
+    std::atomic<QThread*> FRanOn { nullptr };
+    QString FCarried;
+
+protected:
+    void Execute() override
+    {
+        QThread::msleep(50); // let the GUI thread enter WaitFor first
+        Synchronize([this]() { FRanOn = QThread::currentThread(); });
+        try {
+            Synchronize(
+                []() { throw EVantorError(QStringLiteral("Error reading kvp properties item [X]")); });
+        } catch (const EVantorError& e) {
+            FCarried = e.Message();
+        }
+    }
+};
+
+} // namespace
+
+TEST(VantorThreadBase, WaitForOnTheGuiThreadServesSynchronisedCalls)
+{
+    SyncWorker worker;
+    worker.start();
+    // A bare wait() here would dead-lock: the worker blocks until the GUI thread runs its call.
+    ASSERT_TRUE(worker.WaitFor(5000));
+    EXPECT_EQ(worker.FRanOn.load(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(worker.FCarried, QStringLiteral("Error reading kvp properties item [X]"));
+}
+
+TEST(VantorThreadBase, FreeOnTerminateDeletesTheFinishedThread)
+{
+    QPointer<ThrowingWorker> worker = new ThrowingWorker;
+    worker->SetFreeOnTerminate(true);
+    worker->start();
+    EXPECT_TRUE(vantor::test::waitUntil([&]() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return worker.isNull();
+    }));
+}
