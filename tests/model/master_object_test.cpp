@@ -1,0 +1,133 @@
+#include "model/kelto_master.h"
+#include "model/master_object.h"
+#include "model/panel_object.h"
+#include "model/sensor_object.h"
+#include "model/vostrel_master.h"
+#include "model/zone_object.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TsensorObject* AddSensor(TzoneObject* zone, const char* sensType)
+{
+    auto* s = new TsensorObject(zone);
+    s->SetsensType(QString::fromLatin1(sensType));
+    s->setSensorType();
+    zone->sensors().append(s);
+    return s;
+}
+
+} // namespace
+
+TEST(MasterObject, FirstMatchLookups)
+{
+    TMasterObject root;
+    TPanelObject* none = nullptr;
+    EXPECT_EQ(root.FindPanelByID(QUuid::createUuid()), nullptr);
+    EXPECT_EQ(root.FindZoneByID(QUuid::createUuid(), QUuid::createUuid(), none), nullptr);
+    EXPECT_EQ(none, nullptr);
+
+    const QUuid same = QUuid::createUuid();
+    auto* first = new TPanelObject;
+    auto* second = new TPanelObject;
+    first->SetID(same);
+    second->SetID(same);
+    root.Panels() = {first, second};
+    EXPECT_EQ(root.FindPanelByID(same), first);
+
+    auto* zone = new TzoneObject(second);
+    second->Zones().append(zone);
+    auto* other = new TPanelObject;
+    root.Panels().append(other);
+    auto* otherZone = new TzoneObject(other);
+    other->Zones().append(otherZone);
+
+    TPanelObject* panel = reinterpret_cast<TPanelObject*>(0x1);
+    // the zone lives on the second panel of that GUID, which is never seen
+    EXPECT_EQ(root.FindZoneByID(same, zone->ID(), panel), nullptr);
+    EXPECT_EQ(panel, first);
+    EXPECT_EQ(root.FindZoneByID(other->ID(), otherZone->ID(), panel), otherZone);
+    EXPECT_EQ(panel, other);
+    EXPECT_EQ(root.FindZoneByID(QUuid::createUuid(), otherZone->ID(), panel), nullptr);
+    EXPECT_EQ(panel, nullptr);
+
+    TVostrelMaster vostrel;
+    TKeltoMaster kelto;
+    EXPECT_EQ(vostrel.FindPanelByID(same), nullptr);
+    EXPECT_EQ(kelto.FindPanelByID(same), nullptr);
+    root.SetVostrelMaster(&vostrel);
+    root.SetKeltoMaster(&kelto);
+    EXPECT_EQ(root.VostrelMaster(), &vostrel);
+}
+
+TEST(MasterObject, SelectionsAcrossPanelsZonesAndItems)
+{
+    TMasterObject root;
+    EXPECT_TRUE(root.getAllSensorsFromAllZones().isEmpty());
+    auto* empty = new TPanelObject; // no zones
+    auto* p1 = new TPanelObject;
+    auto* p2 = new TPanelObject;
+    root.Panels() = {empty, p1, p2};
+    auto* z1 = new TzoneObject(p1);
+    auto* z2 = new TzoneObject(p1); // no items
+    auto* z3 = new TzoneObject(p2);
+    p1->Zones() = {z1, z2};
+    p2->Zones() = {z3};
+    TsensorObject* a = AddSensor(z1, "26");
+    TsensorObject* b = AddSensor(z1, "3E7");
+    TsensorObject* c = AddSensor(z3, "24");
+    TsensorObject* d = AddSensor(z3, "2F");
+    EXPECT_EQ(root.getAllSensorsFromAllZones(), (QList<TsensorObject*> {a, b, c, d}));
+    EXPECT_EQ(root.getAllSensorsByGroup(QStringLiteral("FIRE")), (QList<TsensorObject*> {a, c}));
+    EXPECT_TRUE(root.getAllSensorsByGroup(QStringLiteral("fire")).isEmpty());
+    EXPECT_EQ(root.getAllSensorsByGroup(QStringLiteral("CAMERA")), (QList<TsensorObject*> {b}));
+}
+
+TEST(MasterObject, RemovingAPanelRenumbersTheCamerasBehindIt)
+{
+    TMasterObject root(TProgramMode::Designer);
+    auto* keep = new TPanelObject(TProgramMode::Designer);
+    auto* gone = new TPanelObject(TProgramMode::Designer);
+    root.Panels() = {keep, gone};
+    auto* keepZone = new TzoneObject(keep, TProgramMode::Designer);
+    auto* goneZone = new TzoneObject(gone, TProgramMode::Designer);
+    keep->Zones().append(keepZone);
+    gone->Zones().append(goneZone);
+    TsensorObject* cams[5];
+    for (int i = 0; i < 5; ++i)
+        cams[i] = AddSensor(i == 1 ? goneZone : keepZone, "3E7");
+    TsensorObject* detector = AddSensor(goneZone, "24");
+    for (TsensorObject* cam : cams)
+        root.AllCameras().append(cam);
+
+    QPointer<TPanelObject> watch(gone);
+    QPointer<TsensorObject> goneDetector(detector);
+    EXPECT_TRUE(root.removePanel(gone));
+    EXPECT_EQ(root.AllCameras(), (QList<TsensorObject*> {cams[0], cams[2], cams[3], cams[4]}));
+    EXPECT_EQ(root.AllCameras().indexOf(cams[2]), 1);
+    EXPECT_EQ(root.Panels(), (QList<TPanelObject*> {keep}));
+    EXPECT_FALSE(watch.isNull()); // released after the current event
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_TRUE(goneDetector.isNull()); // the panel's zones and their items went with it
+
+    auto* stranger = new TPanelObject(TProgramMode::Designer);
+    EXPECT_FALSE(root.removePanel(stranger)); // not in the list: the list stays as it was
+    EXPECT_EQ(root.Panels().size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(MasterObject, FamilyMastersReferToTheirPanelsOnly)
+{
+    auto master = std::make_unique<TVostrelMaster>();
+    auto* fake = reinterpret_cast<TVostrelPanel*>(&master); // never dereferenced
+    master->VostrelPanels().append(fake);
+    master->VostrelPanels().reserve(64);
+    EXPECT_TRUE(master->DeletePanel(fake));
+    EXPECT_EQ(master->VostrelPanels().capacity(), 0);
+    EXPECT_FALSE(master->DeletePanel(fake));
+}
