@@ -17,6 +17,11 @@
 #include <stdexcept>
 #include <vector>
 
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 // Records what the archive asks of the main window.

@@ -1,0 +1,271 @@
+#include "project/load_kvp_thread.h"
+
+#include "model/vantor_error.h"
+#include "project/loader_sink.h"
+#include "project/project_document.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <QStringDecoder>
+
+const QString TmyWorker::KvpException = QStringLiteral("KVP EXCEPTION|");
+const QString TmyWorker::KvpError = QStringLiteral("KVP ERROR");
+const QString TmyWorker::WqfLoaded = QStringLiteral("WQF LOADED");
+const QString TmyWorker::ErrReadKey = QStringLiteral("err_0004");
+
+namespace {
+
+const QString KWqf = QStringLiteral("WQF");
+const QString KKvp = QStringLiteral("KVP");
+const QString KPkvp = QStringLiteral("PKVP");
+const QString KXml = QStringLiteral("XML");
+
+QString MessageOf(const std::exception& e)
+{
+    if (const auto* vantor = dynamic_cast<const EVantorError*>(&e))
+        return vantor->Message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TmyWorker::TmyWorker(
+    const QString& FFile, const QString& Ilent, TProgramMode mode, TLoaderSink& sink, QObject* guiContext)
+    : TmpFileName(FFile)
+    , Filent(Ilent)
+    , FMode(mode)
+    , FSink(sink)
+    , FGuiContext(guiContext)
+{
+    connect(this, &QThread::finished, this, [this]() {
+        if (FreeOnTerminate)
+            deleteLater();
+    });
+}
+
+TmyWorker::~TmyWorker()
+{
+    wait();
+}
+
+TmyWorker* TmyWorker::StartLoad(const QString& FFile, const QString& Ilent, TProgramMode mode,
+    TLoaderSink& sink, QObject* guiContext, TPostText msgSys, TLogLine log)
+{
+    auto* worker = new TmyWorker(FFile, Ilent, mode, sink, guiContext);
+    worker->MsgSys = std::move(msgSys);
+    worker->LogLine = std::move(log);
+    worker->start();
+    return worker;
+}
+
+QString TmyWorker::DecodeOldXml(const QByteArray& bytes)
+{
+    QString text;
+    const auto startsWith = [&bytes](const char* signature, int size) {
+        return bytes.size() >= size && bytes.startsWith(QByteArray::fromRawData(signature, size));
+    };
+    if (startsWith("\xEF\xBB\xBF", 3)) {
+        text = QString::fromUtf8(bytes.mid(3));
+    } else if (startsWith("\xFF\xFE", 2)) {
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        text = decoder.decode(bytes.mid(2));
+    } else if (startsWith("\xFE\xFF", 2)) {
+        QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+        text = decoder.decode(bytes.mid(2));
+    } else {
+        // Windows-1252 maps the bytes 32 to 127 to themselves and every other byte above 127 to a
+        // character above 127, all of which the filter below drops: the bytes can be taken as they are.
+        text = QString::fromLatin1(bytes);
+    }
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if ((code >= 32 && code <= 127) || code == 10 || code == 13)
+            kept.append(c);
+    }
+    return kept;
+}
+
+void TmyWorker::run()
+{
+    Execute();
+}
+
+void TmyWorker::Execute()
+{
+    // Nothing may escape into Qt: a failure is reported through the kind's own error path.
+    try {
+        if (FMode == TProgramMode::Designer)
+            ExecuteDesigner();
+        else
+            ExecuteMonitor();
+    } catch (const std::exception& e) {
+        Log(TmpFileName + QStringLiteral(": ") + MessageOf(e));
+        Post(FMode == TProgramMode::Designer ? KvpException + MessageOf(e) : KvpError);
+    } catch (...) {
+        Log(TmpFileName + QStringLiteral(": unknown failure"));
+        Post(FMode == TProgramMode::Designer ? KvpException + QStringLiteral("Unknown failure") : KvpError);
+    }
+    streamin.clear();
+}
+
+void TmyWorker::ReadFile()
+{
+    QFile file(TmpFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EVantorError(QStringLiteral("Cannot open file \"") + TmpFileName + QStringLiteral("\". ")
+            + file.errorString());
+    streamin = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EVantorError(QStringLiteral("Cannot read file \"") + TmpFileName + QStringLiteral("\". ")
+            + file.errorString());
+}
+
+void TmyWorker::ExecuteDesigner()
+{
+    if (Filent != KXml) {
+        try {
+            ReadFile();
+        } catch (const std::exception& e) {
+            const QString message = MessageOf(e);
+            Log(message);
+            Post(KvpException + message);
+            if (Filent == KPkvp)
+                ReportPanelFailure(message);
+            return;
+        }
+    }
+    if (Filent == KWqf) {
+        const QString failure
+            = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName); },
+                [this](TLoaderSink& sink, const QDomDocument& document) {
+                    sink.LoadWqfDocument(document, TmpFileName);
+                });
+        if (!failure.isEmpty())
+            Post(KvpException + failure);
+        Post(WqfLoaded);
+    } else if (Filent == KPkvp) {
+        const QString failure
+            = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName); },
+                [this](TLoaderSink& sink, const QDomDocument& document) {
+                    sink.loadXMLKvpPanel(document, TmpFileName);
+                });
+        if (!failure.isEmpty()) {
+            Post(KvpException + failure);
+            ReportPanelFailure(failure);
+        }
+    } else if (Filent == KXml) {
+        // A file that cannot be read leaves the text empty; the parser then reports the failure.
+        QString text;
+        QFile file(TmpFileName);
+        if (file.open(QIODevice::ReadOnly))
+            text = DecodeOldXml(file.readAll());
+        const QString failure
+            = ParseAndHand([this, &text]() { return TProjectDocument::ParseText(text, TmpFileName); },
+                [this](TLoaderSink& sink, const QDomDocument& document) {
+                    sink.loadOldVantorXML(document, TmpFileName);
+                });
+        if (!failure.isEmpty())
+            Post(KvpException + failure);
+    }
+    // The designer reads its root file itself: a "KVP" loader has nothing to hand over there.
+}
+
+void TmyWorker::ExecuteMonitor()
+{
+    Ferr.clear();
+    try {
+        ReadFile();
+    } catch (const std::exception& e) {
+        Ferr = ErrReadKey;
+        Log(MessageOf(e));
+        Post(KvpError);
+        if (Filent == KPkvp)
+            ReportPanelFailure(MessageOf(e));
+        return;
+    }
+    QString failure;
+    if (Filent == KKvp) {
+        failure = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName); },
+            [this](TLoaderSink& sink, const QDomDocument& document) {
+                sink.LoadKvpDocument(document, TmpFileName);
+            });
+    } else if (Filent == KPkvp) {
+        failure = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName); },
+            [this](TLoaderSink& sink, const QDomDocument& document) {
+                sink.loadXMLKvpPanel(document, TmpFileName);
+            });
+    }
+    // The monitor is told of every failure, never left waiting for a load that ended.
+    if (!failure.isEmpty()) {
+        Ferr = ErrReadKey;
+        Log(failure);
+        Post(KvpError);
+        if (Filent == KPkvp)
+            ReportPanelFailure(failure);
+    }
+}
+
+bool TmyWorker::OnGui(const std::function<void()>& f)
+{
+    QObject* context = FGuiContext.data();
+    if (!context)
+        return false;
+    if (QThread::currentThread() == context->thread()) {
+        f();
+        return true;
+    }
+    return QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
+}
+
+QString TmyWorker::ParseAndHand(const std::function<QDomDocument()>& parse,
+    const std::function<void(TLoaderSink&, const QDomDocument&)>& handler)
+{
+    // Parsing runs on the loader's thread; only the reader runs on the GUI thread. A malformed file and a
+    // failing reader take the same road.
+    QDomDocument document;
+    try {
+        document = parse();
+    } catch (const std::exception& e) {
+        return MessageOf(e);
+    }
+    QString failure;
+    const bool ran = OnGui([this, &handler, &failure, &document]() {
+        try {
+            handler(FSink, document);
+        } catch (const std::exception& e) {
+            failure = MessageOf(e);
+        } catch (...) {
+            failure = QStringLiteral("Unknown failure in the handler of ") + TmpFileName;
+        }
+    });
+    if (!ran)
+        Log(TmpFileName + QStringLiteral(": the window is gone, nothing was handed over"));
+    return failure;
+}
+
+void TmyWorker::ReportPanelFailure(const QString& message)
+{
+    OnGui([this, &message]() {
+        try {
+            FSink.PanelFileFailed(TmpFileName, message);
+        } catch (const std::exception& e) {
+            Log(MessageOf(e));
+        } catch (...) {
+            Log(TmpFileName + QStringLiteral(": the failure of the panel file could not be handed over"));
+        }
+    });
+}
+
+void TmyWorker::Post(const QString& text)
+{
+    if (MsgSys)
+        MsgSys(text);
+}
+
+void TmyWorker::Log(const QString& text)
+{
+    if (LogLine)
+        LogLine(text);
+}
