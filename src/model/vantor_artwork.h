@@ -1,0 +1,18 @@
+#pragma once
+// The pictures this product draws for itself: state circles, the placeholder for a missing icon, the
+// fire-device indicators and the default icon folders. Drawn with QPainter, nothing loaded from outside.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+class TVantorArtwork {
+public:
+    // The embedded picture of that name (letter case ignored); a null image for an unknown name.
+    static QImage Draw(const QString& name);
+    static QStringList EmbeddedNames();
+    // An icon of the icon folders, 256 x 256 (a null image for an unknown name).
+    static QImage DrawIcon(const QString& name);
+    // Writes the icon folders "JORV/icons/zones", "state", "pgms", "areas" and "panels" below root with
+    // every icon the site items ask for. Existing files are left alone. False when a file fails.
+    static bool WriteIconFolders(const QString& root);
+};

@@ -1,0 +1,142 @@
+#include "model/resource_image_helpers.h"
+
+#include "model/icon_list.h"
+#include "model/vantor_artwork.h"
+#include "model/vantor_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(ResourceImages, EmbeddedPicturesAreDecodedOnceAndShared)
+{
+    for (const QString& n : TVantorArtwork::EmbeddedNames()) {
+        const int before = TResourceImageHelpers::DecodeCount();
+        const QImage a = TResourceImageHelpers::loadImageFromResource(n);
+        const QImage b = TResourceImageHelpers::loadImageFromResource(n);
+        EXPECT_FALSE(a.isNull()) << n.toStdString();
+        EXPECT_EQ(a.cacheKey(), b.cacheKey());
+        EXPECT_EQ(TResourceImageHelpers::DecodeCount(), before + 1);
+    }
+    // Looked up without regard to case, cached under the name as given.
+    const QImage upper = TResourceImageHelpers::loadImageFromResource("GREEN_CIRCLE");
+    EXPECT_EQ(upper, TResourceImageHelpers::loadImageFromResource("green_circle"));
+    EXPECT_THROW(TResourceImageHelpers::loadImageFromResource("no_such_picture"), EVantorError);
+}
+
+TEST(ResourceImages, CirclesHaveTheirColours)
+{
+    const struct {
+        const char* name;
+        int r, g, b;
+    } cases[] = { { "gray_circle", 1, 1, 1 }, { "green_circle", 0, 1, 0 }, { "red_circle", 1, 0, 0 } };
+    for (const auto& c : cases) {
+        const QColor centre = TResourceImageHelpers::loadImageFromResource(c.name).pixelColor(40, 40);
+        if (c.r && c.g) {
+            EXPECT_NEAR(centre.red(), centre.green(), 5);
+        } else if (c.r) {
+            EXPECT_GT(centre.red(), centre.green() + 100);
+        } else {
+            EXPECT_GT(centre.green(), centre.red() + 100);
+        }
+    }
+    const QColor orange = TResourceImageHelpers::loadImageFromResource("orange_circle").pixelColor(40, 40);
+    EXPECT_GT(orange.red(), orange.green());
+    EXPECT_GT(orange.green(), orange.blue() + 60);
+}
+
+TEST(ResourceImages, MissingOrCorruptFilesGiveThePlaceholderOnce)
+{
+    QDir().mkpath("icons");
+    QFile bad("icons/broken.png");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("definitely not a picture");
+    bad.close();
+    ASSERT_TRUE(TVantorArtwork::DrawIcon("door").save("icons/door.png"));
+
+    const QImage placeholder = TResourceImageHelpers::loadImageFromResource("unknown_img");
+    EXPECT_EQ(TResourceImageHelpers::loadImageFromFile("icons", "missing", "png").cacheKey(),
+        placeholder.cacheKey());
+    EXPECT_EQ(TResourceImageHelpers::loadImageFromFile("icons", "broken", "png").cacheKey(),
+        placeholder.cacheKey());
+    const QImage door = TResourceImageHelpers::loadImageFromFile("icons", "door", "png");
+    EXPECT_EQ(door.size(), QSize(256, 256));
+
+    // The disk is asked once: a file appearing later does not change the cached answer.
+    ASSERT_TRUE(TVantorArtwork::DrawIcon("door").save("icons/missing.png"));
+    QFile::remove("icons/door.png");
+    const int before = TResourceImageHelpers::DecodeCount();
+    EXPECT_EQ(TResourceImageHelpers::loadImageFromFile("icons", "missing", "png").cacheKey(),
+        placeholder.cacheKey());
+    EXPECT_EQ(TResourceImageHelpers::loadImageFromFile("icons", "door", "png").cacheKey(), door.cacheKey());
+    EXPECT_EQ(TResourceImageHelpers::DecodeCount(), before);
+}
+
+TEST(ResourceImages, EachKeyIsDecodedOnceUnderConcurrentUse)
+{
+    ASSERT_TRUE(TVantorArtwork::WriteIconFolders("."));
+    const QStringList names = TIconList::NamesOf(TIconList::TKind::VostrelArea);
+    const int before = TResourceImageHelpers::DecodeCount();
+    std::atomic<bool> go { false };
+    std::atomic<int> failures { 0 };
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::vector<qint64>> keys(8);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            while (!go.load())
+                QThread::yieldCurrentThread();
+            for (int round = 0; round < 20; ++round) {
+                for (const QString& n : names) {
+                    const QImage img = TResourceImageHelpers::loadImageFromFile("JORV/icons/areas", n, "png");
+                    if (img.isNull())
+                        failures.fetch_add(1);
+                    if (round == 0)
+                        keys[t].push_back(img.cacheKey());
+                }
+                TResourceImageHelpers::loadImageFromResource("red_circle");
+            }
+        }));
+        threads.back()->start();
+    }
+    go = true;
+    for (auto& th : threads)
+        th->wait();
+    EXPECT_EQ(failures.load(), 0);
+    // Every file decoded exactly once, plus "red_circle"; every thread saw the very same pictures.
+    EXPECT_EQ(TResourceImageHelpers::DecodeCount() - before, names.size() + 1);
+    for (int t = 1; t < 8; ++t)
+        EXPECT_EQ(keys[t], keys[0]);
+}
+
+TEST(IconLists, LoadTheirFoldersAndFallBack)
+{
+    ASSERT_TRUE(TVantorArtwork::WriteIconFolders("."));
+    // An icon missing from the folder still gets the placeholder: the list never lacks a name.
+    QFile::remove("JORV/icons/zones/tamper.png");
+    TIconList& zones = TIconList::ForClass(TIconList::TKind::VostrelZone);
+    EXPECT_EQ(&zones, &TIconList::ForClass(TIconList::TKind::VostrelZone));
+    EXPECT_EQ(zones.ListIconCounter(), 8);
+    EXPECT_EQ(zones.getBitMapByName("door").size(), QSize(256, 256));
+    EXPECT_EQ(zones.getBitMapByName("tamper"),
+        TResourceImageHelpers::loadImageFromResource("unknown_img")
+            .scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    EXPECT_TRUE(zones.getBitMapByName("disarm").isNull());
+    EXPECT_EQ(zones.getBitMapByName("nomovement"), zones.getBitMapByName("movement"));
+
+    TIconList& areas = TIconList::ForClass(TIconList::TKind::KeltoArea);
+    EXPECT_EQ(areas.ListIconCounter(), 14);
+    EXPECT_FALSE(areas.getBitMapByName("disarm").isNull());
+    EXPECT_TRUE(areas.getBitMapByName("nomovement").isNull());
+    EXPECT_EQ(TIconList::ForClass(TIconList::TKind::KeltoSirenOverlay).ListIconCounter(), 1);
+}
+
+} // namespace
