@@ -1,0 +1,339 @@
+#include "project/designer_project_loader.h"
+
+#include "model/master_object.h"
+#include "model/value_text.h"
+#include "model/vantor_error.h"
+#include "model/vostrel_master.h"
+#include "model/xml_search_helpers.h"
+#include "project/loader_sink.h"
+#include "project/project_document.h"
+#include "project/project_load_sink.h"
+#include "project/project_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+const QString TDesignerProjectLoader::KvpLoaded = QStringLiteral("KVP LOADED");
+const QString TDesignerProjectLoader::ProjectFileName = QStringLiteral("project.kvp");
+
+namespace {
+
+const QString KPanelFileVersion = QStringLiteral("2.0");
+constexpr qint64 KChunkSize = 2049;
+
+QString MessageOf(const std::exception& e)
+{
+    if (const auto* vantor = dynamic_cast<const EVantorError*>(&e))
+        return vantor->Message();
+    return QString::fromUtf8(e.what());
+}
+
+QString PropertyValue(const QDomElement& record, const QString& id, bool* found = nullptr)
+{
+    const QDomElement property = FindPropertyNode(record, id);
+    if (found)
+        *found = !property.isNull();
+    return property.attribute(QStringLiteral("VALUE"));
+}
+
+} // namespace
+
+// Hands the panel files of one load to the loading; a loader of an earlier load that ends late finds
+// its load gone and is ignored.
+class TDesignerProjectLoader::TGenerationSink : public TLoaderSink {
+public:
+    TGenerationSink(TDesignerProjectLoader& loader, std::uint64_t generation)
+        : FLoader(loader)
+        , FGeneration(generation)
+    {
+    }
+    void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName) override
+    {
+        if (FGeneration == FLoader.FGeneration)
+            FLoader.loadXMLKvpPanel(document, fileName);
+    }
+    void PanelFileFailed(const QString& fileName, const QString& message) override
+    {
+        if (FGeneration == FLoader.FGeneration)
+            FLoader.PanelFileFailed(fileName, message);
+    }
+
+private:
+    TDesignerProjectLoader& FLoader;
+    const std::uint64_t FGeneration;
+};
+
+TDesignerProjectLoader::TDesignerProjectLoader(
+    TProjectLoadSink& sink, TPanelReaders readers, const QString& workFolder, QObject* parent)
+    : QObject(parent)
+    , FSink(sink)
+    , FReaders(std::move(readers))
+    , FWorkFolder(workFolder)
+{
+}
+
+TDesignerProjectLoader::~TDesignerProjectLoader() = default;
+
+QString TDesignerProjectLoader::Path(const QString& relative) const
+{
+    return FWorkFolder.isEmpty() ? relative : QDir(FWorkFolder).filePath(relative);
+}
+
+QImage TDesignerProjectLoader::Base64ToBitmap(const QString& text)
+{
+    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+        text.toLatin1().simplified().replace(' ', QByteArray()), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw EVantorError(QStringLiteral("Invalid Base64 image text"));
+    QImage image;
+    if (!image.loadFromData(*decoded))
+        throw EVantorError(QStringLiteral("Unsupported image format"));
+    return image;
+}
+
+void TDesignerProjectLoader::ReadFileChunk()
+{
+    // A new load: whatever loaders of an earlier one still deliver is ignored from now on.
+    ++FGeneration;
+    FAllPanelsCounter = 0;
+    FProcessedPanelsCounter = 0;
+    FFailedPanelFiles.clear();
+    FLoadFinished = false;
+    FFirstPlan = nullptr;
+    FFirstPlanIsSystem = true;
+
+    const QString path = Path(ProjectFileName);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        // A fresh working folder: the site starts empty and the designer finishes its start-up as after
+        // any load.
+        Log(QStringLiteral("No ") + ProjectFileName + QStringLiteral(": starting with an empty site"));
+        XMLDocumentKvp = QDomDocument();
+        FinishLoad(false);
+        return;
+    }
+    QByteArray bytes;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EVantorError(QStringLiteral("Cannot open file \"") + ProjectFileName
+                + QStringLiteral("\". ") + file.errorString());
+        for (;;) {
+            FSink.ProcessPendingMessages();
+            const QByteArray chunk = file.read(KChunkSize);
+            if (file.error() != QFileDevice::NoError)
+                throw EVantorError(QStringLiteral("Cannot read file \"") + ProjectFileName
+                    + QStringLiteral("\". ") + file.errorString());
+            if (chunk.isEmpty())
+                break;
+            bytes.append(chunk);
+        }
+    }
+    XMLDocumentKvp = TProjectDocument::Parse(bytes, ProjectFileName);
+    LoadProject(XMLDocumentKvp);
+}
+
+TPlanRecord TDesignerProjectLoader::ReadPlanRecord(const QDomElement& record, bool olderLayout) const
+{
+    TPlanRecord plan;
+    plan.Name = PropertyValue(record, QStringLiteral("VZoneName"));
+    // The GUID first: a picture path that is refused falls back to the name made from it.
+    plan.ID = TValueText::TextToGuid(PropertyValue(record, QStringLiteral("VzoneGUID")));
+    const QDomElement image = FindPropertyNode(record, QStringLiteral("VZoneImage"));
+    if (olderLayout) {
+        const QString text = image.text().trimmed();
+        if (!text.isEmpty())
+            plan.Bitmap = Base64ToBitmap(text);
+    } else {
+        const QString stored = image.attribute(QStringLiteral("VALUE"));
+        if (!stored.isEmpty()) {
+            plan.ImagePath = TProjectPaths::Confined(stored);
+            if (plan.ImagePath.isEmpty())
+                plan.ImagePath = QStringLiteral("config/images/") + TValueText::GuidToText(plan.ID)
+                    + QStringLiteral(".bmp");
+            if (!plan.Bitmap.load(Path(plan.ImagePath)))
+                throw EVantorError(
+                    QStringLiteral("Cannot load plan image \"") + plan.ImagePath + QStringLiteral("\""));
+        }
+    }
+    bool found = false;
+    const QString system = PropertyValue(record, QStringLiteral("VZisSystem"), &found);
+    plan.IsSystem = found && TValueText::TextToBool(system);
+    const QString zone = PropertyValue(record, QStringLiteral("ZoneID"), &found);
+    if (found) {
+        plan.ZoneID = TValueText::TextToGuid(zone);
+        plan.HasZoneID = true;
+    }
+    const QDomElement subZones = record.firstChildElement(QStringLiteral("SUBZONES"));
+    for (QDomElement sub = subZones.firstChildElement(); !sub.isNull(); sub = sub.nextSiblingElement())
+        plan.SubZones << sub;
+    return plan;
+}
+
+void TDesignerProjectLoader::LoadProject(const QDomDocument& document)
+{
+    const QDomElement root = document.documentElement();
+    if (root.isNull())
+        throw EVantorError(ProjectFileName + QStringLiteral(": the document has no root element"));
+    const QString version = root.attribute(QStringLiteral("KVP_VERSION"));
+    const bool olderLayout = version.isEmpty();
+
+    int slot = 0;
+    const QDomElement zones = root.firstChildElement(QStringLiteral("VirtualZones"));
+    for (QDomElement record = zones.firstChildElement(); !record.isNull();
+         record = record.nextSiblingElement()) {
+        const TPlanRecord plan = ReadPlanRecord(record, olderLayout);
+        TvirtualZoneObject* created = FSink.CreatePlan(plan);
+        if (Fmaster && created)
+            Fmaster->VirtualZones().append(created);
+        if (created && !FFirstPlan) {
+            FFirstPlan = created;
+            FFirstPlanIsSystem = plan.IsSystem;
+        }
+        if (created && !plan.IsSystem)
+            FSink.PlanAppended(created, slot++);
+        FSink.ProcessPendingMessages();
+    }
+
+    const QDomElement panels = root.firstChildElement(QStringLiteral("PANELS"));
+    QList<QDomElement> entries;
+    for (QDomElement entry = panels.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement())
+        entries << entry;
+    // Counted before any load starts, so that no early end can finish the load while files are pending;
+    // panel files that the Vostrel section starts are added to the count there.
+    FAllPanelsCounter = static_cast<std::int32_t>(entries.size());
+
+    LoadVostrelSection(root, version);
+
+    for (const QDomElement& entry : entries) {
+        if (olderLayout) {
+            if (!FReaders.LoadFelkPanelNode)
+                throw EVantorError(QStringLiteral("No reader for fire panels"));
+            FReaders.LoadFelkPanelNode(entry, version);
+        } else {
+            StartPanelFileLoad(entry.attribute(QStringLiteral("PATH")));
+        }
+    }
+    // The older layout has read every panel by now; the current layout's panel files are read by
+    // handlers that cannot run before this returns, and the last of them ends the load.
+    if (!FLoadFinished && (olderLayout || FAllPanelsCounter == 0))
+        FinishLoad(false);
+}
+
+void TDesignerProjectLoader::LoadVostrelSection(const QDomElement& root, const QString& version)
+{
+    try {
+        const QDomElement section = FindPropertyNode(root, QStringLiteral("VOSTREL_JORV_SECTION"));
+        if (section.isNull())
+            return;
+        const QDomElement panels = FindPropertyNode(section, QStringLiteral("VOSTREL_PANELS"));
+        if (panels.isNull())
+            return;
+        for (QDomElement child = panels.firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement()) {
+            if (!version.isEmpty()) {
+                // Counted with the panel files, so that the load waits for these as well.
+                ++FAllPanelsCounter;
+                StartPanelFileLoad(child.attribute(QStringLiteral("PATH")));
+            } else {
+                if (!FReaders.ProcessVostrelPanelNode)
+                    throw EVantorError(QStringLiteral("No reader for Vostrel panels"));
+                FReaders.ProcessVostrelPanelNode(child, version);
+            }
+        }
+    } catch (const std::exception& e) {
+        throw EVantorError(QStringLiteral("Error Loading Vostrel KVP - ") + MessageOf(e));
+    }
+    if (Fmaster && Fmaster->VostrelMaster() && !Fmaster->VostrelMaster()->VostrelPanels().isEmpty())
+        FSink.BuildVostrelTree();
+}
+
+void TDesignerProjectLoader::StartPanelFileLoad(const QString& path)
+{
+    const QString confined = TProjectPaths::Confined(path);
+    if (confined.isEmpty()) {
+        // A path that would leave the project folder is never opened; the load counts it as failed.
+        const QString message = QStringLiteral("Panel file path refused: \"") + path + QLatin1Char('"');
+        Post(TmyWorker::KvpException + message);
+        PanelFileFailed(path, message);
+        return;
+    }
+    FLoaderSinks.push_back(std::make_unique<TGenerationSink>(*this, FGeneration));
+    TmyWorker::StartLoad(Path(confined), QStringLiteral("PKVP"), TProgramMode::Designer, *FLoaderSinks.back(),
+        this, FMsgSys, FLog);
+}
+
+void TDesignerProjectLoader::loadXMLKvpPanel(const QDomDocument& document, const QString& fileName)
+{
+    const QDomElement root = document.documentElement();
+    if (root.isNull())
+        throw EVantorError(fileName + QStringLiteral(": the document has no root element"));
+    const QString type = root.attribute(QStringLiteral("Type")).toLower();
+    if (type.isEmpty())
+        throw EVantorError(fileName + QStringLiteral(": the panel file names no panel type"));
+    if (type.contains(QLatin1String("vostrel"))) {
+        if (!FReaders.ProcessVostrelPanelNode)
+            throw EVantorError(QStringLiteral("No reader for Vostrel panels"));
+        FReaders.ProcessVostrelPanelNode(root, KPanelFileVersion);
+    } else if (type.contains(QLatin1String("kelto"))) {
+        if (!FReaders.ProcessKeltoPanelNode)
+            throw EVantorError(QStringLiteral("No reader for Kelto panels"));
+        FReaders.ProcessKeltoPanelNode(root);
+    } else {
+        if (!FReaders.LoadFelkPanelNode)
+            throw EVantorError(QStringLiteral("No reader for fire panels"));
+        FReaders.LoadFelkPanelNode(root, KPanelFileVersion);
+    }
+    CountProcessed();
+}
+
+void TDesignerProjectLoader::PanelFileFailed(const QString& fileName, const QString& message)
+{
+    Log(QStringLiteral("Panel file ") + fileName + QStringLiteral(" not loaded: ") + message);
+    FFailedPanelFiles << fileName;
+    CountProcessed();
+}
+
+void TDesignerProjectLoader::CountProcessed()
+{
+    ++FProcessedPanelsCounter;
+    if (!FLoadFinished && FProcessedPanelsCounter >= FAllPanelsCounter)
+        FinishLoad(true);
+}
+
+void TDesignerProjectLoader::FinishLoad(bool buildVostrelTree)
+{
+    // A load always ends: a failing tree builder is reported, and "KVP LOADED" still follows.
+    FLoadFinished = true;
+    try {
+        if (buildVostrelTree)
+            FSink.BuildVostrelTree();
+        FSink.SetUpWQF_UI();
+        FSink.AttachSubzoneItems();
+        FSink.BuildKeltoTree();
+        if (FFirstPlan && !FFirstPlanIsSystem)
+            FSink.VZ_pnl_click(FFirstPlan);
+    } catch (const std::exception& e) {
+        Log(MessageOf(e));
+        Post(TmyWorker::KvpException + MessageOf(e));
+    } catch (...) {
+        Post(TmyWorker::KvpException + QStringLiteral("Unknown failure while building the tree"));
+    }
+    if (!FFailedPanelFiles.isEmpty())
+        Log(QStringLiteral("Project loaded without ") + FFailedPanelFiles.join(QStringLiteral(", ")));
+    Post(KvpLoaded);
+    XMLDocumentKvp = QDomDocument();
+}
+
+void TDesignerProjectLoader::Post(const QString& text)
+{
+    if (FMsgSys)
+        FMsgSys(text);
+}
+
+void TDesignerProjectLoader::Log(const QString& text)
+{
+    if (FLog)
+        FLog(text);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The designer's project loading: reads "project.kvp" on the GUI thread, builds the plans, reads every
+// panel file through a loader thread and, once the last one is in, builds the tree, selects the first
+// plan and posts "KVP LOADED". It also reads the older single-file layout. The window work goes through
+// TProjectLoadSink; the panel readers are handed in, so the loading needs no window.
+#include "project/load_kvp_thread.h"
+
+#include <QDomDocument>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TLoaderSink;
+class TMasterObject;
+class TProjectLoadSink;
+struct TPlanRecord;
+class TvirtualZoneObject;
+
+class TDesignerProjectLoader : public QObject {
+    Q_OBJECT
+
+public:
+    // The panel readers: each reads one panel record into the site (creating the panel and adding it to
+    // its list) and raises on malformed content. version is "2.0" for panel files and empty for the
+    // older layout's inline records.
+    struct TPanelReaders {
+        std::function<void(const QDomElement& panel, const QString& version)> LoadFelkPanelNode;
+        std::function<void(const QDomElement& panel, const QString& version)> ProcessVostrelPanelNode;
+        std::function<void(const QDomElement& panel)> ProcessKeltoPanelNode;
+    };
+
+    // workFolder: where "project.kvp" and "config" live (the process's working folder when empty).
+    TDesignerProjectLoader(TProjectLoadSink& sink, TPanelReaders readers,
+        const QString& workFolder = QString(), QObject* parent = nullptr);
+    ~TDesignerProjectLoader() override;
+
+    // The site root the load fills; the configuration import replaces it between loads.
+    void SetMaster(TMasterObject* master) { Fmaster = master; }
+    // Where "KVP LOADED" and "KVP EXCEPTION|..." are posted (message 1025 of the main window's bridge).
+    void SetMsgSys(TmyWorker::TPostText post) { FMsgSys = std::move(post); }
+    void SetLog(TmyWorker::TLogLine log) { FLog = std::move(log); }
+
+    // Reads "project.kvp" and loads it. A working folder without one loads as an empty site. Failures of
+    // the root file (unreadable, not well-formed, a bad plan record) are exceptions to the caller.
+    void ReadFileChunk();
+    // Reads plans, starts the panel file loads or reads the older layout's panels, and finishes the load
+    // when nothing is left to wait for.
+    void LoadProject(const QDomDocument& document);
+    // The older layout's Vostrel section.
+    void LoadVostrelSection(const QDomElement& root, const QString& version);
+    // Starts a "PKVP" loader for a project-relative panel file path.
+    void StartPanelFileLoad(const QString& path);
+    // One panel file, on the GUI thread; finishes the load after the last one. Raises on a file without a
+    // root element or without a type.
+    void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName);
+    // A panel file that could not be loaded: counted, named, and the load goes on.
+    void PanelFileFailed(const QString& fileName, const QString& message);
+
+    // Standard Base64 to a picture of any format the image reader knows; raises on bad text or picture.
+    static QImage Base64ToBitmap(const QString& text);
+
+    std::int32_t AllPanelsCounter() const { return FAllPanelsCounter; }
+    std::int32_t ProcessedPanelsCounter() const { return FProcessedPanelsCounter; }
+    // The panel files of the current load that failed, in the order they failed.
+    const QStringList& FailedPanelFiles() const { return FFailedPanelFiles; }
+    // Whether the current load has ended ("KVP LOADED" posted).
+    bool LoadFinished() const { return FLoadFinished; }
+
+    static const QString KvpLoaded; // "KVP LOADED"
+    static const QString ProjectFileName; // "project.kvp"
+
+private:
+    class TGenerationSink;
+
+    QString Path(const QString& relative) const;
+    TPlanRecord ReadPlanRecord(const QDomElement& record, bool olderLayout) const;
+    void CountProcessed();
+    void FinishLoad(bool buildVostrelTree);
+    void Post(const QString& text);
+    void Log(const QString& text);
+
+    TProjectLoadSink& FSink;
+    TPanelReaders FReaders;
+    QString FWorkFolder;
+    TMasterObject* Fmaster = nullptr;
+    TmyWorker::TPostText FMsgSys;
+    TmyWorker::TLogLine FLog;
+
+    QDomDocument XMLDocumentKvp;
+    std::int32_t FAllPanelsCounter = 0;
+    std::int32_t FProcessedPanelsCounter = 0;
+    QStringList FFailedPanelFiles;
+    bool FLoadFinished = false;
+    bool FFirstPlanIsSystem = true;
+    TvirtualZoneObject* FFirstPlan = nullptr;
+    // Each load has its own number; loaders of an earlier load that end late are ignored.
+    std::uint64_t FGeneration = 0;
+    std::vector<std::unique_ptr<TGenerationSink>> FLoaderSinks;
+};

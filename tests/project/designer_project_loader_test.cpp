@@ -1,0 +1,396 @@
+#include "model/kelto_master.h"
+#include "model/master_object.h"
+#include "model/panel_object.h"
+#include "model/value_text.h"
+#include "model/vantor_error.h"
+#include "model/vostrel_master.h"
+#include "project/designer_project_loader.h"
+#include "project/project_load_sink.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <vector>
+
+using vantor::test::waitUntil;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// Records the window work the loading asks for.
+class TFakeProjectSink : public TProjectLoadSink {
+public:
+    QString translateMessage(const QString& key) override { return key; }
+    void ShowCustomErrorMessage(const QString& text) override { Calls << QStringLiteral("error:") + text; }
+    TvirtualZoneObject* CreatePlan(const TPlanRecord& record) override
+    {
+        Plans.push_back(record);
+        // Plans are only handed back and forth here, never looked into.
+        return reinterpret_cast<TvirtualZoneObject*>(&Storage[Plans.size() - 1]);
+    }
+    void PlanAppended(TvirtualZoneObject* plan, int slot) override
+    {
+        Calls << QStringLiteral("card:%1@%2").arg(PlanIndex(plan)).arg(slot);
+    }
+    void BuildVostrelTree() override { Calls << QStringLiteral("BuildVostrelTree"); }
+    void SetUpWQF_UI() override { Calls << QStringLiteral("SetUpWQF_UI"); }
+    void AttachSubzoneItems() override { Calls << QStringLiteral("AttachSubzoneItems"); }
+    void BuildKeltoTree() override { Calls << QStringLiteral("BuildKeltoTree"); }
+    void VZ_pnl_click(TvirtualZoneObject* plan) override
+    {
+        Calls << QStringLiteral("select:%1").arg(PlanIndex(plan));
+    }
+
+    std::ptrdiff_t PlanIndex(TvirtualZoneObject* plan) const
+    {
+        return reinterpret_cast<const char*>(plan) - reinterpret_cast<const char*>(&Storage[0]);
+    }
+
+    std::vector<TPlanRecord> Plans;
+    QStringList Calls;
+    char Storage[64] = {};
+};
+
+// A site root with its family masters, the loading and fake panel readers that note what they read.
+struct TLoadFixture {
+    TLoadFixture()
+        : master(TProgramMode::Designer)
+        , loader(sink, Readers(), QString())
+    {
+        master.SetVostrelMaster(&vostrel);
+        master.SetKeltoMaster(&kelto);
+        loader.SetMaster(&master);
+        // What the message bridge does: the text reaches the GUI thread later, in post order.
+        loader.SetMsgSys([this](const QString& text) {
+            QMetaObject::invokeMethod(
+                &loader, [this, text]() { Posted << text; }, Qt::QueuedConnection);
+        });
+    }
+
+    TDesignerProjectLoader::TPanelReaders Readers()
+    {
+        TDesignerProjectLoader::TPanelReaders readers;
+        readers.LoadFelkPanelNode = [this](const QDomElement& panel, const QString& version) {
+            Read << QStringLiteral("fire:") + panel.attribute("Name") + QLatin1Char('/') + version;
+            if (panel.attribute("Name") == QLatin1String("explodes"))
+                throw EVantorError(QStringLiteral("Error reading fire panel"));
+            auto* fire = new TPanelObject(TProgramMode::Designer);
+            fire->SetName(panel.attribute("Name"));
+            master.Panels().append(fire);
+        };
+        readers.ProcessVostrelPanelNode = [this](const QDomElement& panel, const QString& version) {
+            Read << QStringLiteral("vostrel:") + panel.attribute("Name") + QLatin1Char('/') + version;
+        };
+        readers.ProcessKeltoPanelNode = [this](const QDomElement& panel) {
+            Read << QStringLiteral("kelto:") + panel.attribute("Name");
+        };
+        return readers;
+    }
+
+    // Waits until the load ended and every posted text arrived.
+    void WaitForEnd()
+    {
+        EXPECT_TRUE(waitUntil([this]() { return Posted.contains(TDesignerProjectLoader::KvpLoaded); }));
+        // Anything still on its way (a second "KVP LOADED" would be) arrives meanwhile.
+        waitUntil([]() { return false; }, std::chrono::milliseconds(150));
+    }
+
+    TFakeProjectSink sink;
+    TVostrelMaster vostrel;
+    TKeltoMaster kelto;
+    TMasterObject master;
+    TDesignerProjectLoader loader;
+    QStringList Posted;
+    QStringList Read;
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray PictureBytes(const char* format)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+const char* const KPlanA = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
+const char* const KPlanB = "{11111111-2222-3333-4444-555555555555}";
+const char* const KSystem = "{99999999-8888-7777-6666-555555555555}";
+const char* const KZone = "{ABCDEF01-2345-6789-ABCD-EF0123456789}";
+
+QByteArray PlanRecord(int n, const char* name, const char* id, const QByteArray& image, bool system,
+    const char* zone, int subZones)
+{
+    QByteArray xml = "    <VZONE_" + QByteArray::number(n) + ">\n      <PROPERTY ID=\"VZoneName\" VALUE=\""
+        + name + "\"/>\n      <PROPERTY ID=\"VzoneGUID\" VALUE=\"" + id + "\"/>\n";
+    if (zone)
+        xml += "      <PROPERTY ID=\"ZoneID\" VALUE=\"" + QByteArray(zone) + "\"/>\n";
+    xml += "      <PROPERTY ID=\"VZisSystem\" VALUE=\"" + QByteArray(system ? "true" : "false") + "\"/>\n";
+    xml += "      <PROPERTY ID=\"VZoneImage\"" + image + "\n";
+    if (subZones) {
+        xml += "      <SUBZONES>\n";
+        for (int k = 1; k <= subZones; ++k)
+            xml += "        <SUBZONE_" + QByteArray::number(k) + " ID=\"sub\"/>\n";
+        xml += "      </SUBZONES>\n";
+    }
+    return xml + "    </VZONE_" + QByteArray::number(n) + ">\n";
+}
+
+// The current layout: two drawn plans and the system plan, and the given panel file paths.
+QByteArray RootFile(const QList<QByteArray>& panelPaths)
+{
+    QByteArray xml
+        = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PROJECT NAME=\"PROJECT\" KVP_VERSION=\"2.0\">\n";
+    if (panelPaths.isEmpty()) {
+        xml += "  <PANELS/>\n";
+    } else {
+        xml += "  <PANELS>\n";
+        for (int i = 0; i < panelPaths.size(); ++i)
+            xml += "    <Panel_" + QByteArray::number(i + 1) + " PATH=\"" + panelPaths[i] + "\"/>\n";
+        xml += "  </PANELS>\n";
+    }
+    xml += "  <VirtualZones>\n";
+    xml += PlanRecord(
+        1, "Ground floor \xc3\xa9", KPlanA, " VALUE=\"config/images/a.bmp\"/>", false, KZone, 2);
+    xml += PlanRecord(2, "Roof", KPlanB, " VALUE=\"config/images/b.png\"/>", false,
+        "{00000000-0000-0000-0000-000000000000}", 0);
+    xml += PlanRecord(4, "PlonSystemZone_007", KSystem, "/>", true, nullptr, 0);
+    return xml + "  </VirtualZones>\n</PROJECT>\n";
+}
+
+void WritePictures()
+{
+    WriteFile("config/images/a.bmp", PictureBytes("BMP"));
+    WriteFile("config/images/b.png", PictureBytes("PNG"));
+}
+
+QByteArray PanelFile(const char* type, const char* name)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PANEL Type=\"" + QByteArray(type) + "\" Name=\""
+        + name + "\"/>\n";
+}
+
+} // namespace
+
+TEST(DesignerProjectLoading, LoadsPlansAndEveryPanelFileAndPostsKvpLoadedOnce)
+{
+    WritePictures();
+    WriteFile("config/{F1}.kvp", PanelFile("FELK8", "fire"));
+    WriteFile("config/{V1}.kvp", PanelFile("VOSTREL16_VOSTREL", "vostrel"));
+    WriteFile("config/{K1}.kvp", PanelFile("KELTO_KELTO", "kelto"));
+    WriteFile("project.kvp", RootFile({ "config/{V1}.kvp", "config/{K1}.kvp", "config\\{F1}.kvp" }));
+
+    TLoadFixture f;
+    f.loader.ReadFileChunk();
+    // Panel files are read by their loaders: nothing is finished before control returns to the loop.
+    EXPECT_EQ(f.loader.AllPanelsCounter(), 3);
+    EXPECT_FALSE(f.loader.LoadFinished());
+    f.WaitForEnd();
+
+    EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
+    EXPECT_EQ(f.loader.ProcessedPanelsCounter(), 3);
+    EXPECT_TRUE(f.loader.FailedPanelFiles().isEmpty());
+    QStringList read = f.Read;
+    read.sort();
+    EXPECT_EQ(read, QStringList({ "fire:fire/2.0", "kelto:kelto", "vostrel:vostrel/2.0" }));
+    ASSERT_EQ(f.master.Panels().size(), 1);
+    EXPECT_EQ(f.master.Panels()[0]->Name(), "fire");
+
+    ASSERT_EQ(f.sink.Plans.size(), 3u);
+    const TPlanRecord& a = f.sink.Plans[0];
+    EXPECT_EQ(a.Name, QStringLiteral("Ground floor \u00e9"));
+    EXPECT_EQ(TValueText::GuidToText(a.ID), KPlanA);
+    EXPECT_TRUE(a.HasZoneID);
+    EXPECT_EQ(TValueText::GuidToText(a.ZoneID), KZone);
+    EXPECT_FALSE(a.IsSystem);
+    EXPECT_EQ(a.ImagePath, "config/images/a.bmp");
+    EXPECT_EQ(a.Bitmap.size(), QSize(4, 3));
+    EXPECT_EQ(a.SubZones.size(), 2);
+    EXPECT_EQ(f.sink.Plans[1].ImagePath, "config/images/b.png");
+    EXPECT_TRUE(f.sink.Plans[1].ZoneID.isNull());
+    EXPECT_EQ(f.sink.Plans[1].SubZones.size(), 0);
+    const TPlanRecord& system = f.sink.Plans[2];
+    EXPECT_TRUE(system.IsSystem);
+    EXPECT_FALSE(system.HasZoneID);
+    EXPECT_TRUE(system.ImagePath.isEmpty());
+    EXPECT_TRUE(system.Bitmap.isNull());
+    EXPECT_EQ(f.master.VirtualZones().size(), 3);
+
+    EXPECT_EQ(f.sink.Calls,
+        QStringList({ "card:0@0", "card:1@1", "BuildVostrelTree", "SetUpWQF_UI", "AttachSubzoneItems",
+            "BuildKeltoTree", "select:0" }));
+}
+
+TEST(DesignerProjectLoading, AFreshFolderOrASiteWithoutPanelsEndsAtOnce)
+{
+    {
+        SCOPED_TRACE("no project.kvp");
+        TLoadFixture f;
+        f.loader.ReadFileChunk();
+        EXPECT_TRUE(f.loader.LoadFinished());
+        f.WaitForEnd();
+        EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
+        EXPECT_TRUE(f.sink.Plans.empty());
+        EXPECT_EQ(f.sink.Calls, QStringList({ "SetUpWQF_UI", "AttachSubzoneItems", "BuildKeltoTree" }));
+    }
+    WritePictures();
+    // Root files around the read block size load whole (the padding is a trailing comment).
+    const QByteArray root = RootFile({});
+    for (const int size : { 2048, 2049, 2050, 4098, 4099 }) {
+        SCOPED_TRACE(size);
+        ASSERT_LT(root.size() + 7, size);
+        WriteFile("project.kvp", root + "<!--" + QByteArray(size - root.size() - 7, 'x') + "-->");
+        ASSERT_EQ(QFileInfo("project.kvp").size(), size);
+        TLoadFixture f;
+        f.loader.ReadFileChunk();
+        EXPECT_TRUE(f.loader.LoadFinished());
+        f.WaitForEnd();
+        EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
+        EXPECT_EQ(f.sink.Plans.size(), 3u);
+        EXPECT_EQ(f.sink.Calls.last(), "select:0");
+    }
+}
+
+TEST(DesignerProjectLoading, FailedPanelFilesAreNamedAndTheLoadStillEnds)
+{
+    WritePictures();
+    WriteFile("config/{F1}.kvp", PanelFile("FELK8", "fire"));
+    WriteFile("config/bad.kvp", "<PANEL Type=\"FELK8\">");
+    WriteFile("config/untyped.kvp", PanelFile("", "untyped"));
+    WriteFile("config/explodes.kvp", PanelFile("FELK4", "explodes"));
+    WriteFile("escaped.kvp", PanelFile("FELK8", "outside"));
+    WriteFile("project.kvp",
+        RootFile({ "config/missing.kvp", "config/bad.kvp", "config/untyped.kvp", "config/{F1}.kvp",
+            "config/../escaped.kvp", "config/explodes.kvp" }));
+
+    TLoadFixture f;
+    f.loader.ReadFileChunk();
+    f.WaitForEnd();
+    EXPECT_EQ(f.Posted.count("KVP LOADED"), 1);
+    EXPECT_EQ(f.Posted.last(), "KVP LOADED");
+    EXPECT_EQ(f.Posted.size(), 6); // five failures, each posted and named
+    for (const char* named :
+        { "missing.kvp", "bad.kvp", "untyped.kvp", "escaped.kvp", "Error reading fire panel" })
+        EXPECT_EQ(f.Posted.filter(QString::fromLatin1(named)).size(), 1) << named;
+    EXPECT_EQ(f.loader.ProcessedPanelsCounter(), 6);
+    QStringList failed = f.loader.FailedPanelFiles();
+    failed.sort();
+    EXPECT_EQ(failed,
+        QStringList({ "config/../escaped.kvp", "config/bad.kvp", "config/explodes.kvp", "config/missing.kvp",
+            "config/untyped.kvp" }));
+    // The file outside the project folder was never read.
+    EXPECT_FALSE(f.Read.contains("fire:outside/2.0"));
+    EXPECT_EQ(f.master.Panels().size(), 1);
+}
+
+TEST(DesignerProjectLoading, TheOlderSingleFileLayoutLoadsInline)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PROJECT NAME=\"PROJECT\">\n  <PANELS>\n"
+                     "    <Panel_1 Name=\"first\"/>\n    <Panel_2 Name=\"second\"/>\n  </PANELS>\n"
+                     "  <SECTIONS><SECTION ID=\"VOSTREL_JORV_SECTION\"><LIST ID=\"VOSTREL_PANELS\">"
+                     "<VPANEL Name=\"v\"/></LIST></SECTION></SECTIONS>\n  <VirtualZones>\n";
+    xml += PlanRecord(
+        1, "Old plan", KPlanA, ">" + PictureBytes("PNG").toBase64() + "</PROPERTY>", false, nullptr, 1);
+    xml += PlanRecord(2, "PlonSystemZone_007", KSystem, "/>", true, nullptr, 0);
+    xml += "  </VirtualZones>\n</PROJECT>\n";
+    WriteFile("project.kvp", xml);
+
+    TLoadFixture f;
+    f.loader.ReadFileChunk();
+    EXPECT_TRUE(f.loader.LoadFinished());
+    f.WaitForEnd();
+    EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
+    EXPECT_EQ(f.Read, QStringList({ "vostrel:v/", "fire:first/", "fire:second/" }));
+    EXPECT_EQ(f.master.Panels().size(), 2);
+    ASSERT_EQ(f.sink.Plans.size(), 2u);
+    EXPECT_EQ(f.sink.Plans[0].Bitmap.size(), QSize(4, 3));
+    EXPECT_TRUE(f.sink.Plans[0].ImagePath.isEmpty());
+    EXPECT_EQ(f.sink.Plans[0].SubZones.size(), 1);
+    EXPECT_EQ(f.sink.Calls,
+        QStringList({ "card:0@0", "SetUpWQF_UI", "AttachSubzoneItems", "BuildKeltoTree", "select:0" }));
+}
+
+TEST(DesignerProjectLoading, BadRootFilesRaiseToTheCaller)
+{
+    WritePictures();
+    struct Case {
+        const char* what;
+        QByteArray root;
+        const char* message;
+    };
+    QByteArray badGuid = RootFile({});
+    badGuid.replace(KPlanB, "{not-a-guid}");
+    QByteArray missingImage = RootFile({});
+    missingImage.replace("config/images/b.png", "config/images/gone.png");
+    QByteArray escapingImage = RootFile({});
+    escapingImage.replace("config/images/b.png", "../../etc/b.png");
+    QByteArray olderVostrel
+        = "<PROJECT><S ID=\"VOSTREL_JORV_SECTION\"><L ID=\"VOSTREL_PANELS\"><P Name=\"x\"/>"
+          "</L></S></PROJECT>";
+    const std::vector<Case> cases = {
+        { "not well-formed", "<PROJECT KVP_VERSION=\"2.0\"><PANELS>", "project.kvp: " },
+        { "malformed plan GUID", badGuid, "" },
+        { "missing plan picture", missingImage, "Cannot load plan image \"config/images/gone.png\"" },
+        // A picture path leaving the folder falls back to the plan's default name, which does not exist.
+        { "escaping plan picture", escapingImage,
+            "Cannot load plan image \"config/images/{11111111-2222-3333-4444-555555555555}.bmp\"" },
+        { "no root element", "<?xml version=\"1.0\"?>", "project.kvp: " },
+        { "older Vostrel section failing", olderVostrel,
+            "Error Loading Vostrel KVP - vostrel reader failed" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("project.kvp", c.root);
+        TLoadFixture f;
+        TDesignerProjectLoader::TPanelReaders readers = f.Readers();
+        readers.ProcessVostrelPanelNode = [](const QDomElement&, const QString&) {
+            throw EVantorError(QStringLiteral("vostrel reader failed"));
+        };
+        TDesignerProjectLoader loader(f.sink, readers);
+        loader.SetMaster(&f.master);
+        try {
+            loader.ReadFileChunk();
+            ADD_FAILURE() << "no exception";
+        } catch (const EVantorError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.message))) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(loader.LoadFinished());
+    }
+}
+
+TEST(DesignerProjectLoading, AReloadIgnoresLoadersOfTheLoadItReplaced)
+{
+    WritePictures();
+    WriteFile("config/{F1}.kvp", PanelFile("FELK8", "fire"));
+    WriteFile("config/{K1}.kvp", PanelFile("KELTO_KELTO", "kelto"));
+    WriteFile("project.kvp", RootFile({ "config/{F1}.kvp", "config/{K1}.kvp" }));
+
+    TLoadFixture f;
+    f.loader.ReadFileChunk();
+    // The configuration import reloads at once: the first load's handlers have not run yet.
+    f.loader.ReadFileChunk();
+    f.WaitForEnd();
+    EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
+    EXPECT_EQ(f.Read.size(), 2);
+    EXPECT_EQ(f.loader.ProcessedPanelsCounter(), 2);
+}
