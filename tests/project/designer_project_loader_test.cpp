@@ -4,6 +4,8 @@
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "model/vostrel_master.h"
+#include "project/config_archive.h"
+#include "project/config_archive_sink.h"
 #include "project/designer_project_loader.h"
 #include "project/project_load_sink.h"
 #include "test_support.h"
@@ -393,4 +395,65 @@ TEST(DesignerProjectLoading, AReloadIgnoresLoadersOfTheLoadItReplaced)
     EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
     EXPECT_EQ(f.Read.size(), 2);
     EXPECT_EQ(f.loader.ProcessedPanelsCounter(), 2);
+}
+
+namespace {
+// The designer's side of the configuration import, reloading through the real project loading.
+class TReloadingArchiveSink : public TConfigArchiveSink {
+public:
+    explicit TReloadingArchiveSink(TLoadFixture& fixture)
+        : F(fixture)
+    {
+    }
+    QString translateMessage(const QString& key) override { return key; }
+    void ShowCustomInformationMessage(const QString& text) override { Shown << text; }
+    void ShowCustomErrorMessage(const QString& text) override { Shown << text; }
+    void ArchiveWorkStarted() override { }
+    void ArchiveWorkEnded() override { }
+    void TearDownSite() override
+    {
+        F.sink.Plans.clear();
+        F.sink.Calls.clear();
+        F.Read.clear();
+        F.Posted.clear();
+        qDeleteAll(F.master.Panels());
+        F.master.Panels().clear();
+        F.master.VirtualZones().clear();
+    }
+    void ReloadProject() override { F.loader.ReadFileChunk(); }
+
+    TLoadFixture& F;
+    QStringList Shown;
+};
+} // namespace
+
+TEST(DesignerProjectLoading, AnImportWhoseProjectFailsToLoadLeavesThePreviousSiteLoaded)
+{
+    WritePictures();
+    WriteFile("config/{F1}.kvp", PanelFile("FELK8", "previous fire"));
+    WriteFile("project.kvp", RootFile({ "config/{F1}.kvp" }));
+    TLoadFixture f;
+    f.loader.ReadFileChunk();
+    f.WaitForEnd();
+    ASSERT_EQ(f.Read, QStringList({ "fire:previous fire/2.0" }));
+
+    // An archive whose root file names a plan picture that is not there.
+    WriteFile("other/project.kvp", RootFile({ "config/{F2}.kvp" }).replace("a.bmp", "gone.bmp"));
+    WriteFile("other/config/{F2}.kvp", PanelFile("FELK8", "new fire"));
+    TReloadingArchiveSink archiveSink(f);
+    const QString written = TConfigArchive(archiveSink, "other").ExportBtnClick(QDate(2026, 3, 5));
+    ASSERT_FALSE(written.isEmpty());
+    archiveSink.Shown.clear();
+    TConfigArchive archive(archiveSink);
+    EXPECT_FALSE(archive.Import(written));
+    EXPECT_TRUE(archive.LastError().contains("gone.bmp")) << archive.LastError().toStdString();
+    f.WaitForEnd();
+    EXPECT_EQ(archiveSink.Shown, QStringList({ "label_import_done", "label_import_failed" }));
+    // The previous files are back and are what is loaded.
+    EXPECT_EQ(f.Read, QStringList({ "fire:previous fire/2.0" }));
+    EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
+    ASSERT_EQ(f.master.Panels().size(), 1);
+    EXPECT_EQ(f.master.Panels()[0]->Name(), "previous fire");
+    EXPECT_TRUE(QFile::exists("config/{F1}.kvp"));
+    EXPECT_FALSE(QFile::exists("config/{F2}.kvp"));
 }
