@@ -1,5 +1,5 @@
 #pragma once
-// The window work of the designer's project loading: message boxes, plan cards, tree building and the
+// The window work of the designer's project loading: plan cards, tree building and the
 // selection of the first plan. The designer's main window implements it; tests fake it. Every call runs
 // on the GUI thread.
 #include <QDomElement>
@@ -29,9 +29,6 @@ class TProjectLoadSink {
 public:
     virtual ~TProjectLoadSink() = default;
 
-    // The key's text in the current language; the key itself when the language has none.
-    virtual QString translateMessage(const QString& key) = 0;
-    virtual void ShowCustomErrorMessage(const QString& text) = 0;
     // Lets the GUI process pending messages (between blocks of the root file and between plans).
     virtual void ProcessPendingMessages() { }
 

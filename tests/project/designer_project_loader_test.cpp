@@ -32,8 +32,6 @@ namespace {
 // Records the window work the loading asks for.
 class TFakeProjectSink : public TProjectLoadSink {
 public:
-    QString translateMessage(const QString& key) override { return key; }
-    void ShowCustomErrorMessage(const QString& text) override { Calls << QStringLiteral("error:") + text; }
     TvirtualZoneObject* CreatePlan(const TPlanRecord& record) override
     {
         Plans.push_back(record);
