@@ -1,5 +1,6 @@
 #include "project/designer_project_loader.h"
 
+#include "model/log_file.h"
 #include "model/master_object.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
@@ -335,5 +336,5 @@ void TDesignerProjectLoader::Post(const QString& text)
 void TDesignerProjectLoader::Log(const QString& text)
 {
     if (FLog)
-        FLog(text);
+        FLog->SetMsg(QStringLiteral("Project load: ") + text);
 }

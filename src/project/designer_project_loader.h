@@ -16,6 +16,7 @@
 #include <vector>
 
 class TLoaderSink;
+class TLogFile;
 class TMasterObject;
 class TProjectLoadSink;
 struct TPlanRecord;
@@ -43,7 +44,8 @@ public:
     void SetMaster(TMasterObject* master) { Fmaster = master; }
     // Where "KVP LOADED" and "KVP EXCEPTION|..." are posted (message 1025 of the main window's bridge).
     void SetMsgSys(TmyWorker::TPostText post) { FMsgSys = std::move(post); }
-    void SetLog(TmyWorker::TLogLine log) { FLog = std::move(log); }
+    // The program log where failures of the load are written.
+    void SetLog(TLogFile* log) { FLog = log; }
 
     // Reads "project.kvp" and loads it. A working folder without one loads as an empty site. Failures of
     // the root file (unreadable, not well-formed, a bad plan record) are exceptions to the caller.
@@ -89,7 +91,7 @@ private:
     QString FWorkFolder;
     TMasterObject* Fmaster = nullptr;
     TmyWorker::TPostText FMsgSys;
-    TmyWorker::TLogLine FLog;
+    TLogFile* FLog = nullptr;
 
     QDomDocument XMLDocumentKvp;
     std::int32_t FAllPanelsCounter = 0;

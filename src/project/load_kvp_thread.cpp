@@ -1,5 +1,6 @@
 #include "project/load_kvp_thread.h"
 
+#include "model/log_file.h"
 #include "model/vantor_error.h"
 #include "project/loader_sink.h"
 #include "project/project_document.h"
@@ -49,11 +50,11 @@ TmyWorker::~TmyWorker()
 }
 
 TmyWorker* TmyWorker::StartLoad(const QString& FFile, const QString& Ilent, TProgramMode mode,
-    TLoaderSink& sink, QObject* guiContext, TPostText msgSys, TLogLine log)
+    TLoaderSink& sink, QObject* guiContext, TPostText msgSys, TLogFile* log)
 {
     auto* worker = new TmyWorker(FFile, Ilent, mode, sink, guiContext);
     worker->MsgSys = std::move(msgSys);
-    worker->LogLine = std::move(log);
+    worker->LogFile = log;
     worker->start();
     return worker;
 }
@@ -266,6 +267,6 @@ void TmyWorker::Post(const QString& text)
 
 void TmyWorker::Log(const QString& text)
 {
-    if (LogLine)
-        LogLine(text);
+    if (LogFile)
+        LogFile->SetMsg(QStringLiteral("Loader: ") + text);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 
 class TLoaderSink;
+class TLogFile;
 
 class TmyWorker : public QThread {
     Q_OBJECT
@@ -20,8 +21,6 @@ class TmyWorker : public QThread {
 public:
     // Posts one text with message 1025 to the GUI thread (the main window's message bridge).
     using TPostText = std::function<void(const QString& text)>;
-    // Writes one line to the host program's log.
-    using TLogLine = std::function<void(const QString& line)>;
 
     // FFile: the file to read (relative names are taken from the working folder); Ilent: the kind, "WQF",
     // "KVP", "PKVP" or "XML". The handlers are the sink's; they run on the thread of guiContext, which must
@@ -32,7 +31,7 @@ public:
 
     // Creates and starts a loader that frees itself when it ends.
     static TmyWorker* StartLoad(const QString& FFile, const QString& Ilent, TProgramMode mode,
-        TLoaderSink& sink, QObject* guiContext, TPostText msgSys, TLogLine log = {});
+        TLoaderSink& sink, QObject* guiContext, TPostText msgSys, TLogFile* log = nullptr);
 
     // An older XML export reduced to what its reader accepts: decoded by its signature (UTF-8, UTF-16 LE or
     // BE; Windows-1252 without one), keeping only the characters 32 to 127, line feeds and carriage returns.
@@ -52,7 +51,8 @@ public:
     QByteArray streamin;
     // Set by the starter before the thread starts.
     TPostText MsgSys;
-    TLogLine LogLine;
+    // The host program's log, where failures are written; none by default.
+    TLogFile* LogFile = nullptr;
     // The thread deletes itself (on the GUI thread) when it has ended.
     bool FreeOnTerminate = true;
 

@@ -1,3 +1,4 @@
+#include "model/log_file.h"
 #include "model/vantor_error.h"
 #include "project/load_kvp_thread.h"
 #include "project/loader_sink.h"
@@ -189,6 +190,26 @@ TEST(LoaderThread, FailuresArePostedAndAFailedPanelFileIsNamed)
         EXPECT_EQ(sink.Events, c.events);
         EXPECT_EQ(ferr, QString::fromLatin1(c.ferr));
     }
+}
+
+TEST(LoaderThread, FailuresAreWrittenToTheProgramLog)
+{
+    QString logName;
+    {
+        TLogFile log(QStringLiteral("VantorLog.txt"), true);
+        log.start();
+        logName = log.FileName();
+        TFakeLoaderSink sink;
+        auto* worker = TmyWorker::StartLoad(
+            "missing.kvp", "PKVP", TProgramMode::Designer, sink, &sink, sink.Poster(), &log);
+        QPointer<TmyWorker> alive(worker);
+        EXPECT_TRUE(waitUntil([&]() { return alive.isNull(); }));
+        log.Terminate();
+        log.wait();
+    }
+    QFile file(logName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Loader: Cannot open file \"missing.kvp\"."));
 }
 
 TEST(LoaderThread, OlderXmlExportsAreReducedToPrintableAscii)
