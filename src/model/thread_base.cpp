@@ -42,7 +42,7 @@ TVantorThreadBase::~TVantorThreadBase()
 {
     if (isRunning() && QThread::currentThread() != this) {
         Terminate();
-        wait();
+        WaitFor();
     }
 }
 
@@ -96,18 +96,25 @@ bool TVantorThreadBase::FreeOnTerminate() const
 
 bool TVantorThreadBase::WaitFor(int timeoutMs)
 {
-    if (QThread::currentThread() == this)
+    return WaitForThread(this, timeoutMs);
+}
+
+bool TVantorThreadBase::WaitForThread(QThread* thread, int timeoutMs)
+{
+    if (thread == nullptr)
+        return true;
+    if (QThread::currentThread() == thread)
         return false;
     const QDeadlineTimer deadline
         = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
     const QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread())
-        return wait(deadline);
+        return thread->wait(deadline);
     // On the GUI thread a bare wait() could dead-lock against a worker blocked in Synchronize().
-    while (!wait(QDeadlineTimer(10))) {
+    while (!thread->wait(QDeadlineTimer(10))) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (deadline.hasExpired())
-            return wait(QDeadlineTimer(0));
+            return thread->wait(QDeadlineTimer(0));
     }
     return true;
 }

@@ -16,8 +16,8 @@ class TVantorThreadBase : public QThread {
 
 public:
     explicit TVantorThreadBase(QObject* parent = nullptr);
-    // Stops and joins a thread still running (a subclass whose Execute() uses its own members must stop
-    // it in its own destructor first).
+    // Stops and joins a thread still running, serving synchronised calls meanwhile (see WaitFor). A
+    // subclass whose Execute() uses its own members must stop the thread in its own destructor first.
     ~TVantorThreadBase() override;
 
     TVantorThreadBase(const TVantorThreadBase&) = delete;
@@ -42,6 +42,8 @@ public:
     // waits, so a worker in the middle of Synchronize() can finish. timeoutMs < 0: no limit.
     // Returns true when the thread has ended.
     bool WaitFor(int timeoutMs = -1);
+    // The same for any QThread (the loader and save threads are plain QThreads).
+    static bool WaitForThread(QThread* thread, int timeoutMs = -1);
 
     // Runs fn on the GUI thread and waits for it (the worker's "synchronised call"). Runs fn directly
     // when called on the GUI thread or when there is no application object. An exception thrown by fn

@@ -165,6 +165,16 @@ TEST(VantorThreadBase, WaitForOnTheGuiThreadServesSynchronisedCalls)
     ASSERT_TRUE(worker.WaitFor(5000));
     EXPECT_EQ(worker.FRanOn.load(), QCoreApplication::instance()->thread());
     EXPECT_EQ(worker.FCarried, QStringLiteral("Error reading kvp properties item [X]"));
+
+    // The same for a plain QThread (loader and save threads).
+    std::atomic_bool ran { false };
+    std::unique_ptr<QThread> plain(QThread::create([&ran]() {
+        QThread::msleep(30);
+        TVantorThreadBase::Synchronize([&ran]() { ran = QThread::currentThread() == qApp->thread(); });
+    }));
+    plain->start();
+    ASSERT_TRUE(TVantorThreadBase::WaitForThread(plain.get(), 5000));
+    EXPECT_TRUE(ran);
 }
 
 TEST(VantorThreadBase, FreeOnTerminateDeletesTheFinishedThread)
