@@ -1,0 +1,63 @@
+#include "records/sounder.h"
+
+#include <QTcpSocket>
+
+TSounder::TSounder(const QString& host, std::uint16_t port, int connectTimeoutMs, int readTimeoutMs)
+    : FIP(host), FPort(port), FConnectTimeoutMs(connectTimeoutMs), FReadTimeoutMs(readTimeoutMs)
+{
+}
+
+void TSounder::SetCMD(const QString& verb)
+{
+    if (FSongNumber != -1)
+        FCMD = QStringLiteral("cmd:") + verb + QLatin1Char(':') + QString::number(FSongNumber) + QLatin1Char('~');
+    const QString lower = verb.toLower();
+    if (lower == QLatin1String("stop") || lower == QLatin1String("shutdown"))
+        FCMD = QStringLiteral("cmd:") + verb + QLatin1Char('~');
+}
+
+void TSounder::PlaySound()
+{
+    if (FCMD.isEmpty())
+        SetCMD(QStringLiteral("play"));
+    Send();
+}
+
+void TSounder::StopSound()
+{
+    FCMD = QStringLiteral("cmd:stop~");
+    Send();
+}
+
+void TSounder::ShutDown()
+{
+    FCMD = QStringLiteral("cmd:shutdown~");
+    Send();
+}
+
+void TSounder::Send()
+{
+    try {
+        if (!FCMD.isEmpty()) {
+            QTcpSocket socket;
+            socket.connectToHost(FIP, FPort);
+            if (socket.waitForConnected(FConnectTimeoutMs)) {
+                socket.write(FCMD.toLatin1());
+                socket.waitForBytesWritten(FReadTimeoutMs);
+                socket.disconnectFromHost();
+                if (socket.state() != QAbstractSocket::UnconnectedState)
+                    socket.waitForDisconnected(FReadTimeoutMs);
+            } else {
+                socket.abort();
+            }
+        }
+    } catch (...) {
+        // the relay is optional: a failed request is not the caller's concern
+    }
+    if (OnSoundFinish) {
+        try {
+            OnSoundFinish();
+        } catch (...) {
+        }
+    }
+}
