@@ -1,0 +1,116 @@
+#include "model/kelto_area.h"
+
+#include "model/common_strings_helper.h"
+#include "model/kelto_siren.h"
+#include "model/kelto_zone.h"
+#include "model/project_record.h"
+#include "model/value_text.h"
+#include "model/vantor_error.h"
+
+TKeltoArea::TKeltoArea(const SearchProperty& FsearchProperty, const QDomNode& node, TProgramMode mode)
+    : ID(QUuid::createUuid())
+    , FMode(mode)
+    , FSearchProperty(FsearchProperty)
+    , FOwnZones(std::make_shared<TKeltoZoneList>())
+    , FKeltoSirens(std::make_unique<TKeltoSirenList>())
+{
+    ReadIndexPosition(node);
+    if (FMode == TProgramMode::Monitor)
+        FCircle.Set(QStringLiteral("green_circle"));
+}
+
+TKeltoArea::TKeltoArea(TProgramMode mode)
+    : ID(QUuid::createUuid())
+    , FMode(mode)
+{
+}
+
+TKeltoArea::~TKeltoArea() = default;
+
+void TKeltoArea::ReadIndexPosition(const QDomNode& node)
+{
+    if (!FSearchProperty)
+        return;
+    const QString index = FSearchProperty(node, QStringLiteral("INDEX_POSITION"));
+    if (!index.isEmpty())
+        indexPosition = TValueText::TextToInt(index);
+}
+
+TKeltoZoneList* TKeltoArea::KeltoZones() const
+{
+    if (FOwnZones)
+        return FOwnZones.get();
+    return FSourceZones.lock().get();
+}
+
+void TKeltoArea::ShareKeltoZones(const TKeltoArea& source)
+{
+    if (FOwnZones)
+        throw EVantorError(QStringLiteral("The area holds zones of its own"));
+    FSourceZones = source.FOwnZones ? std::weak_ptr<TKeltoZoneList>(source.FOwnZones) : source.FSourceZones;
+}
+
+TKeltoZone* TKeltoArea::AddKeltoZone(std::unique_ptr<TKeltoZone> zone)
+{
+    if (!FOwnZones)
+        throw EVantorError(QStringLiteral("A shadow area holds no zones of its own"));
+    FOwnZones->push_back(std::move(zone));
+    return FOwnZones->back().get();
+}
+
+TKeltoSiren* TKeltoArea::AddKeltoSiren(std::unique_ptr<TKeltoSiren> siren)
+{
+    if (!FKeltoSirens)
+        throw EVantorError(QStringLiteral("A shadow area holds no sirens of its own"));
+    FKeltoSirens->push_back(std::move(siren));
+    return FKeltoSirens->back().get();
+}
+
+void TKeltoArea::UpdatePriority(TEventPriority priority)
+{
+    TEventPriority current = FCurrentEventPriority.load();
+    while (static_cast<std::uint8_t>(priority) > static_cast<std::uint8_t>(current)
+        && !FCurrentEventPriority.compare_exchange_weak(current, priority)) { }
+}
+
+void TKeltoArea::AddStatusMessage(std::unique_ptr<TPanelMsgObj> message)
+{
+    if (!message)
+        return;
+    FStatusMessages.Update([&message](QList<TPanelMsgObj>& list) { list.append(*message); });
+}
+
+void TKeltoArea::ClearStatusMessages()
+{
+    FStatusMessages.Set({});
+}
+
+void TKeltoArea::SaveKeltoAreaNode(QXmlStreamWriter& writer, const QString& elementName) const
+{
+    try {
+        writer.writeStartElement(elementName);
+        writer.writeAttribute(QStringLiteral("ID"), QStringLiteral("KELTO_AREA"));
+        TProjectRecord::WriteProperty(writer, QStringLiteral("ID"), TValueText::GuidToText(ID));
+        TProjectRecord::WriteProperty(writer, QStringLiteral("NAME"), TCommonStringsHelper::ToUtf8(Name));
+        TProjectRecord::WriteProperty(writer, QStringLiteral("HASITEMS"), TValueText::BoolToText(HasItems));
+        TProjectRecord::WriteProperty(
+            writer, QStringLiteral("INDEX_POSITION"), TValueText::IntToText(indexPosition));
+    } catch (const EVantorError& e) {
+        throw EVantorError(QStringLiteral("Error creating Kelto area node ") + e.Message());
+    } catch (const std::exception& e) {
+        throw EVantorError(
+            QStringLiteral("Error creating Kelto area node ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TKeltoArea::addKVPProperties(const QDomNode& node)
+{
+    if (!FSearchProperty)
+        return;
+    ID = TValueText::TextToGuid(FSearchProperty(node, QStringLiteral("ID")));
+    Name = FSearchProperty(node, QStringLiteral("NAME"));
+    const QString hasItems = FSearchProperty(node, QStringLiteral("HASITEMS"));
+    if (!hasItems.isEmpty())
+        HasItems = TValueText::TextToBool(hasItems);
+    ReadIndexPosition(node);
+}

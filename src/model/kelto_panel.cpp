@@ -1,0 +1,133 @@
+#include "model/kelto_panel.h"
+
+#include "model/kelto_area.h"
+#include "model/kelto_siren.h"
+#include "model/kelto_zone.h"
+#include "model/value_text.h"
+#include "model/vantor_error.h"
+#include "model/vantor_settings.h"
+
+TKeltoPanel::TKeltoPanel(TProgramMode mode)
+    : ID(QUuid::createUuid())
+    , FMode(mode)
+{
+    if (FMode == TProgramMode::Monitor) {
+        FPanelZoneCounter.store(-1.0f);
+        FStatus.store(1);
+        FPreviousStatus.store(1);
+        FCircle.Set(QStringLiteral("green_circle"));
+    }
+}
+
+TKeltoPanel::~TKeltoPanel() = default;
+
+TKeltoArea* TKeltoPanel::AddArea(std::unique_ptr<TKeltoArea> area)
+{
+    FKeltoAreas.push_back(std::move(area));
+    return FKeltoAreas.back().get();
+}
+
+TKeltoArea* TKeltoPanel::FindAreaByID(const QUuid& id) const
+{
+    for (const auto& area : FKeltoAreas)
+        if (area && area->ID == id)
+            return area.get();
+    return nullptr;
+}
+
+namespace {
+
+template <class List> void CollectByIndex(const List* list, qint32 ind, std::vector<TKeltoItemRef>& out)
+{
+    if (!list)
+        return;
+    for (const auto& item : *list)
+        if (item && item->indexPosition == ind)
+            out.push_back(item.get());
+}
+
+} // namespace
+
+const std::vector<TKeltoItemRef>& TKeltoPanel::findItemsByIndex(qint32 ind, qint32 ItemType)
+{
+    FMatchedItems.clear();
+    for (const auto& area : FKeltoAreas) {
+        if (!area)
+            continue;
+        switch (ItemType) {
+        case AreaItems:
+            if (area->indexPosition == ind)
+                FMatchedItems.push_back(area.get());
+            break;
+        case ZoneItems:
+            CollectByIndex(area->KeltoZones(), ind, FMatchedItems);
+            break;
+        case SirenItems:
+            CollectByIndex(area->KeltoSirens(), ind, FMatchedItems);
+            break;
+        default:
+            return FMatchedItems;
+        }
+    }
+    return FMatchedItems;
+}
+
+quint8 TKeltoPanel::GetOldStatus(int index) const
+{
+    switch (index) {
+    case 1:
+        return FOldStatusRegLOW.load();
+    case 2:
+        return FOldStatusRegHI.load();
+    default:
+        return 0;
+    }
+}
+
+void TKeltoPanel::setOldStatus(int index, quint8 value)
+{
+    if (index == 1)
+        FOldStatusRegLOW.store(value);
+    else if (index == 2)
+        FOldStatusRegHI.store(value);
+}
+
+void TKeltoPanel::AddPanelStatusMessage(const TPanelMsgObj& message)
+{
+    FPanelStatusMessages.Update([&message](QList<TPanelMsgObj>& list) { list.append(message); });
+}
+
+void TKeltoPanel::ClearPanelStatusMessages()
+{
+    FPanelStatusMessages.Set({});
+}
+
+void TKeltoPanel::WritePanelAttributes(QXmlStreamWriter& writer) const
+{
+    writer.writeAttribute(QStringLiteral("GUID"), TValueText::GuidToText(ID));
+    writer.writeAttribute(QStringLiteral("Type"), PanelType);
+    writer.writeAttribute(QStringLiteral("PanelName"), PanelName);
+    writer.writeAttribute(QStringLiteral("IP"), IP);
+    writer.writeAttribute(QStringLiteral("PORT"), QString::number(Port));
+    writer.writeAttribute(QStringLiteral("PCID"), PCID);
+}
+
+void TKeltoPanel::ReadPanelAttributes(const QDomElement& root)
+{
+    try {
+        ID = TValueText::TextToGuid(root.attribute(QStringLiteral("GUID")));
+        PanelName = root.attribute(QStringLiteral("PanelName"));
+        PanelType = root.attribute(QStringLiteral("Type"));
+        IP = root.attribute(QStringLiteral("IP"));
+        const qint32 port = TValueText::TextToInt(root.attribute(QStringLiteral("PORT")));
+        if (port < 0 || port > 65535)
+            throw EConvertError(QStringLiteral("'%1' is not a valid port").arg(port));
+        Port = port == 7000 ? 502 : static_cast<quint16>(port);
+        if (root.hasAttribute(QStringLiteral("PCID")))
+            PCID = root.attribute(QStringLiteral("PCID"));
+        if (PCID.isEmpty())
+            PCID = TVantorSettings::DefaultPanelPcId();
+    } catch (const EVantorError& e) {
+        throw EVantorError(QStringLiteral("Error loading Kelto Panel ") + e.Message());
+    }
+}
