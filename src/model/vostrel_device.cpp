@@ -98,7 +98,12 @@ void TVostrelDevice::SaveVostrelDeviceNode(QXmlStreamWriter& writer, const QStri
     if (!SubZoneId.isNull())
         put(QStringLiteral("SubZoneID"), TValueText::GuidToText(SubZoneId));
     const QImage icon = Icon();
-    TProjectRecord::WritePropertyText(writer, QStringLiteral("IMAGE"),
-                                      icon.isNull() ? QString() : TJorvImageHelpers::Base64FromBitmap_old(icon));
+    if (icon.isNull()) {
+        // No icon: an element without text, in the short empty form like every childless element.
+        writer.writeEmptyElement(QStringLiteral("PROPERTY"));
+        writer.writeAttribute(QStringLiteral("ID"), QStringLiteral("IMAGE"));
+    } else {
+        TProjectRecord::WritePropertyText(writer, QStringLiteral("IMAGE"), TJorvImageHelpers::Base64FromBitmap_old(icon));
+    }
     writer.writeEndElement();
 }
