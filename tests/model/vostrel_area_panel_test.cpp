@@ -1,0 +1,402 @@
+#include "model/jorv_object_helpers.h"
+#include "model/value_text.h"
+#include "model/vantor_error.h"
+#include "model/vantor_settings.h"
+#include "model/vostrel_panel.h"
+#include "test_support.h"
+#include "vostrel_record_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantor::test;
+
+namespace {
+
+const char* const AreasExport = R"(<AREAS ID="VOSTREL_AREAS">
+  <AREA_1 ID="VOSTREL_AREA">
+    <PROPERTY ID="ACCLEN" VALUE="4"/>
+    <PROPERTY ID="DBLKNOCKTIME" VALUE="10"/>
+    <PROPERTY ID="AUTOARMNOMOV" VALUE="0"/>
+    <PROPERTY ID="POSTPONEALARM" VALUE="1"/>
+    <PROPERTY ID="EXITTIME" VALUE="30"/>
+    <PROPERTY ID="NAME" VALUE="Office"/>
+    <PROPERTY ID="INDEX_POSITION" VALUE="2"/>
+  </AREA_1>
+  <AREA_2 ID="VOSTREL_AREA">
+    <PROPERTY ID="ACCLEN" VALUE="9"/>
+    <PROPERTY ID="ENTRYTIME" VALUE="15"/>
+  </AREA_2>
+</AREAS>)";
+
+std::vector<bool> ArmFlags(const TVostrelArea& a)
+{
+    std::vector<bool> flags;
+    for (int i = 0; i < 8; ++i)
+        flags.push_back(a.StatusFlag(i));
+    return flags;
+}
+
+std::vector<bool> AlarmFlags(const TVostrelArea& a)
+{
+    std::vector<bool> flags;
+    for (int i = 0; i < 4; ++i)
+        flags.push_back(a.AlarmFlag(i));
+    return flags;
+}
+
+} // namespace
+
+TEST(VostrelArea, ReadingConstructorTakesPanelWideValuesFromTheFirstArea)
+{
+    QDomDocument doc;
+    const QDomElement areas = ParseRecord(QString::fromUtf8(AreasExport), doc);
+    const QDomElement second = areas.firstChildElement(QStringLiteral("AREA_2"));
+    TVostrelArea area(PropertySearch(), second, areas);
+    EXPECT_EQ(area.AccLen, QStringLiteral("4")); // the first match below the general node
+    EXPECT_EQ(area.EntryTime, QStringLiteral("15"));
+    EXPECT_EQ(area.PostPoneAlarm, QStringLiteral("1"));
+    EXPECT_TRUE(area.ExitTime.isEmpty());
+    EXPECT_EQ(area.IndexPosition, 0); // no INDEX_POSITION
+    EXPECT_FALSE(area.IsShadowCopy());
+    EXPECT_TRUE(area.ShadowID.isNull());
+    EXPECT_FALSE(area.ID.isNull());
+    EXPECT_EQ(area.Circle(), QStringLiteral("green_circle"));
+
+    TVostrelArea first(PropertySearch(), areas.firstChildElement(QStringLiteral("AREA_1")), areas);
+    EXPECT_EQ(first.IndexPosition, 2);
+    EXPECT_EQ(first.Name, QStringLiteral("Office"));
+
+    QDomDocument bad;
+    const QDomElement b = ParseRecord(QStringLiteral("<A><PROPERTY ID=\"INDEX_POSITION\" VALUE=\"two\"/></A>"), bad);
+    EXPECT_THROW(TVostrelArea(PropertySearch(), b, b), EConvertError);
+}
+
+TEST(VostrelArea, RecordIsWrittenInOrderAndReadsBack)
+{
+    QDomDocument doc;
+    const QDomElement areas = ParseRecord(QString::fromUtf8(AreasExport), doc);
+    TVostrelArea area(PropertySearch(), areas.firstChildElement(QStringLiteral("AREA_1")), areas);
+    area.ID = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+    area.HasItems = true;
+    area.Name = QStringLiteral("Kancelář");
+    const QString text = WriteRecord([&](QXmlStreamWriter& w) {
+        area.SaveVostrelAreaNode(w, QStringLiteral("AREA_1"));
+        w.writeEndElement();
+    });
+    EXPECT_TEXT_EQ(text, QStringLiteral(R"(<AREA_1 ID="VOSTREL_AREA">
+  <PROPERTY ID="ID" VALUE="{11111111-2222-3333-4444-555555555555}"/>
+  <PROPERTY ID="ACCLEN" VALUE="4"/>
+  <PROPERTY ID="DBLKNOCKTIME" VALUE="10"/>
+  <PROPERTY ID="AUTOARMNOMOV" VALUE="0"/>
+  <PROPERTY ID="POSTPONEALARM" VALUE="1"/>
+  <PROPERTY ID="EXITTIME" VALUE="30"/>
+  <PROPERTY ID="ENTRYTIME" VALUE=""/>
+  <PROPERTY ID="BELLTIME" VALUE=""/>
+  <PROPERTY ID="ACCCODE" VALUE=""/>
+  <PROPERTY ID="ATTR1" VALUE=""/>
+  <PROPERTY ID="ATTR2" VALUE=""/>
+  <PROPERTY ID="PANICS" VALUE=""/>
+  <PROPERTY ID="NAME" VALUE="Kancelář"/>
+  <PROPERTY ID="BELLDELAY" VALUE=""/>
+  <PROPERTY ID="TIMESLOT" VALUE=""/>
+  <PROPERTY ID="HASITEMS" VALUE="true"/>
+  <PROPERTY ID="INDEX_POSITION" VALUE="2"/>
+</AREA_1>
+)"));
+
+    // The panel reader sets ID and HasItems itself; everything else comes back through the constructor.
+    QDomDocument back;
+    const QDomElement e = ParseRecord(text, back);
+    TVostrelArea read(PropertySearch(), e, e);
+    read.ID = TValueText::TextToGuid(GetPropertyValue(e, QStringLiteral("ID")));
+    read.HasItems = true;
+    EXPECT_TEXT_EQ(WriteRecord([&](QXmlStreamWriter& w) {
+                       read.SaveVostrelAreaNode(w, QStringLiteral("AREA_1"));
+                       w.writeEndElement();
+                   }),
+                   text);
+}
+
+TEST(VostrelArea, FlagWritersPriorityAndMessages)
+{
+    TVostrelArea area;
+    area.SetStatusFlag(TVostrelArea::ArmNotUsed, true);
+    area.SetStatusFlag(TVostrelArea::ArmFullArmed, true);
+    EXPECT_EQ(ArmFlags(area), (std::vector<bool> { false, false, false, true, false, false, false, false }));
+    area.SetStatusFlag(TVostrelArea::ArmFullArmed, false);
+    EXPECT_EQ(ArmFlags(area), std::vector<bool>(8, false));
+    area.SetStatusFlag(TVostrelArea::ArmExitTime, true);
+    area.SetStatusFlag(9, false); // outside the group: nothing
+    EXPECT_TRUE(area.isExitTime());
+    area.SetStatusFlag(9, true); // outside the group, true: the group is cleared
+    EXPECT_EQ(ArmFlags(area), std::vector<bool>(8, false));
+
+    area.SetAlarmFlag(TVostrelArea::BurglaryAlarm, true);
+    area.SetAlarmFlag(TVostrelArea::PanicAlarm, true);
+    EXPECT_EQ(AlarmFlags(area), (std::vector<bool> { false, false, true, false }));
+
+    area.UpdatePriority(TEventPriority::VostrelAreaFullArm);
+    area.UpdatePriority(TEventPriority::VostrelAreaDisarmReady);
+    EXPECT_EQ(area.CurrentEventPriority(), TEventPriority::VostrelAreaFullArm);
+    area.ResetPriority();
+    EXPECT_EQ(area.CurrentEventPriority(), TEventPriority::None);
+
+    area.AddStatusMessage(std::make_unique<TPanelMsgObj>(QStringLiteral("Armed"), TEventPriority::Common, 0));
+    EXPECT_EQ(area.StatusMessages().size(), 1);
+    area.ClearStatusMessages();
+    EXPECT_TRUE(area.StatusMessages().isEmpty());
+
+    area.SetImageIndicatorBitmapByName(QStringLiteral("full_arm"));
+    EXPECT_EQ(area.Circle(), QStringLiteral("full_arm"));
+    EXPECT_EQ(area.Indicator().Source(), TIndicatorSource::IconList);
+}
+
+TEST(VostrelPanel, NewPanelRegistersAndStatus)
+{
+    TVostrelPanel panel;
+    EXPECT_EQ(panel.Status(), 1);
+    EXPECT_EQ(panel.PreviousStatus(), 1);
+    EXPECT_EQ(panel.Circle(), QStringLiteral("green_circle"));
+    EXPECT_EQ(panel.PanelZoneCounter(), -1.0f);
+    EXPECT_EQ(panel.PanelAreaCounter(), -1.0f);
+    EXPECT_EQ(panel.PanelPGMCounter(), -1.0f);
+    EXPECT_FALSE(panel.ID.isNull());
+
+    panel.SetOldStatusReg(1, 0x12);
+    panel.SetOldStatusReg(2, 0x34);
+    panel.SetOldStatusReg(3, 0x56);
+    EXPECT_EQ(panel.OldStatusRegLOW(), 0x12);
+    EXPECT_EQ(panel.OldStatusRegHI(), 0x34);
+    EXPECT_EQ(panel.OldStatusReg(0), 0);
+    EXPECT_EQ(panel.OldStatusReg(3), 0);
+    panel.SetState(4);
+    panel.SetPreviousState(2);
+    EXPECT_EQ(panel.Status(), 4);
+    EXPECT_EQ(panel.PreviousStatus(), 2);
+}
+
+TEST(VostrelPanel, ConvertStringIdToIntID)
+{
+    struct Case { const char* text; std::int32_t value; const char* error; };
+    const Case cases[] = {
+        {"1A", 26, ""},
+        {"0", 0, ""},
+        {"7FFFFFFF", 2147483647, ""},
+        {"FFFFFFFF", -1, "Error converting string ID! Negative ID!"},
+        {"80000000", INT32_MIN, "Error converting string ID! Negative ID!"},
+        {"000000001A", 26, ""},
+        {"ZZ", -1, "Error converting string ID to integer!"},
+        {"", -1, "Error converting string ID to integer!"},
+        {"-1", -1, "Error converting string ID to integer!"},
+        {"100000000", -1, "Error converting string ID to integer!"},
+    };
+    for (const Case& c : cases) {
+        QString error = QStringLiteral("stale");
+        EXPECT_EQ(TVostrelPanel::ConvertStringIdToIntID(QString::fromLatin1(c.text), error), c.value) << c.text;
+        EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.text;
+    }
+}
+
+TEST(VostrelPanel, FindItemsByIndex)
+{
+    TVostrelPanel panel;
+    EXPECT_TRUE(panel.FindItemsByIndex(5, TVostrelItemKind::Zone).isEmpty()); // no areas, no error
+
+    QDomDocument doc;
+    const QDomElement empty = ParseRecord(QStringLiteral("<A/>"), doc);
+    std::vector<TVostrelZone*> zones;
+    for (int a = 0; a < 2; ++a) {
+        auto area = std::make_unique<TVostrelArea>(PropertySearch(), empty, empty);
+        area->IndexPosition = a;
+        for (int z = 0; z < 2; ++z) {
+            auto zone = std::make_unique<TVostrelZone>(empty, PropertySearch(), QStringLiteral("P"));
+            zone->indexPosition = z == 1 ? 5 : 1;
+            zones.push_back(area->VostrelZones().Add(std::move(zone)));
+        }
+        auto pgm = std::make_unique<TVostrelPGM>(PropertySearch());
+        pgm->indexPosition = 5;
+        area->VostrelPGMs().Add(std::move(pgm));
+        panel.AddVostrelArea(std::move(area));
+    }
+    const QList<TVostrelItemRef> found = panel.FindItemsByIndex(5, TVostrelItemKind::Zone);
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(std::get<TVostrelZone*>(found.at(0)), zones[1]);
+    EXPECT_EQ(std::get<TVostrelZone*>(found.at(1)), zones[3]);
+    const QList<TVostrelItemRef> again = panel.FindItemsByIndex(1, TVostrelItemKind::Zone);
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(std::get<TVostrelZone*>(again.at(0)), zones[0]);
+    EXPECT_EQ(panel.MatchedItems().size(), 2);
+    EXPECT_EQ(panel.FindItemsByIndex(5, TVostrelItemKind::PGM).size(), 2);
+    const QList<TVostrelItemRef> areas = panel.FindItemsByIndex(1, TVostrelItemKind::Area);
+    ASSERT_EQ(areas.size(), 1);
+    EXPECT_EQ(std::get<TVostrelArea*>(areas.at(0)), panel.VostrelAreas().at(1).get());
+    EXPECT_TRUE(panel.FindItemsByIndex(7, TVostrelItemKind::Area).isEmpty());
+}
+
+TEST(VostrelPanel, AttributesWriteAndReadBack)
+{
+    TVostrelPanel panel(TProgramMode::Designer);
+    panel.ID = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+    panel.PanelType = QStringLiteral("VOSTREL_X8");
+    panel.PanelName = QStringLiteral("Sklad \"A\"");
+    panel.IP = QStringLiteral("192.168.1.20");
+    panel.Port = 10001;
+    panel.PCID = QStringLiteral("1234");
+    const QString text = WriteRecord([&](QXmlStreamWriter& w) {
+        w.writeStartElement(QStringLiteral("PANEL"));
+        panel.WritePanelAttributes(w);
+        w.writeEndElement();
+    });
+    EXPECT_TEXT_EQ(text, QStringLiteral("<PANEL GUID=\"{11111111-2222-3333-4444-555555555555}\" Type=\"VOSTREL_X8\" "
+                                        "PanelName=\"Sklad &quot;A&quot;\" IP=\"192.168.1.20\" PORT=\"10001\" "
+                                        "PCID=\"1234\"/>\n"));
+    QDomDocument doc;
+    TVostrelPanel back(TProgramMode::Designer);
+    back.ReadPanelAttributes(ParseRecord(text, doc));
+    EXPECT_EQ(back.ID, panel.ID);
+    EXPECT_EQ(back.PanelName, panel.PanelName);
+    EXPECT_EQ(back.Port, 10001);
+    EXPECT_EQ(back.PCID, QStringLiteral("1234"));
+
+    // Port 7000 reads as 502; a missing or empty PC ID takes the setting's default.
+    TVantorSettings::SetValue(TVantorSettings::KeyDefaultPanelPcId, QStringLiteral("4455"));
+    for (const char* pcid : {"", " PCID=\"\""}) {
+        QDomDocument d;
+        TVostrelPanel p;
+        p.ReadPanelAttributes(ParseRecord(QStringLiteral("<PANEL GUID=\"{11111111-2222-3333-4444-555555555555}\" "
+                                                         "PORT=\"7000\"%1/>")
+                                              .arg(QString::fromLatin1(pcid)),
+                                          d));
+        EXPECT_EQ(p.Port, 502);
+        EXPECT_EQ(p.PCID, QStringLiteral("4455"));
+    }
+    for (const char* bad : {"<PANEL GUID=\"x\" PORT=\"1\"/>", "<PANEL GUID=\"{11111111-2222-3333-4444-555555555555}\"/>"}) {
+        QDomDocument d;
+        TVostrelPanel p;
+        try {
+            p.ReadPanelAttributes(ParseRecord(QString::fromLatin1(bad), d));
+            ADD_FAILURE() << bad;
+        } catch (const EVantorError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error loading Vostrel Panel '"))) << bad;
+        }
+    }
+}
+
+TEST(VostrelPanel, MonitorKeepsNoUsers)
+{
+    TVostrelPanel designer(TProgramMode::Designer);
+    TVostrelUser* user = designer.AddVostrelUser(QStringLiteral("4"), QStringLiteral("1234"), QString(),
+                                                 QStringLiteral("at"), QStringLiteral("Eva"), QString(),
+                                                 QStringLiteral("1"));
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(designer.VostrelUsers.size(), 1u);
+    EXPECT_EQ(user->CodeSize(), QStringLiteral("4"));
+    EXPECT_EQ(user->Name, QStringLiteral("Eva"));
+
+    TVostrelPanel monitor(TProgramMode::Monitor);
+    EXPECT_EQ(monitor.AddVostrelUser(QStringLiteral("4"), QStringLiteral("1234"), QString(), QString(),
+                                     QStringLiteral("Eva"), QString(), QString()),
+              nullptr);
+    EXPECT_TRUE(monitor.VostrelUsers.empty());
+}
+
+TEST(VostrelShadowCopy, CopyFillsAndRegisters)
+{
+    QDomDocument doc;
+    const QDomElement areas = ParseRecord(QString::fromUtf8(AreasExport), doc);
+    TVostrelArea source(PropertySearch(), areas.firstChildElement(QStringLiteral("AREA_1")), areas);
+    source.HasItems = true;
+    source.Caption = QStringLiteral("Office");
+    source.PanelID = QUuid::createUuid();
+    source.SetisAssignedToPlan(true);
+    source.SetImageIndicatorBitmapByName(QStringLiteral("full_arm"));
+    source.SetStatusFlag(TVostrelArea::ArmFullArmed, true);
+    source.UpdatePriority(TEventPriority::Alarm);
+
+    const QUuid planA = QUuid::createUuid();
+    const QUuid planB = QUuid::createUuid();
+    TVostrelArea copyA;
+    copyA.VzoneID = planA;
+    TVostrelArea copyB;
+    copyB.VzoneID = planB;
+    EXPECT_TRUE(copyA.IsShadowCopy());
+    EXPECT_TRUE(copyA.ID.isNull());
+    TJorvObjectHelpers::CopyVostrelArea(source, copyA);
+    TJorvObjectHelpers::CopyVostrelArea(source, copyB);
+    TJorvObjectHelpers::CopyVostrelArea(source, copyB);
+    EXPECT_EQ(source.ShadowChildrenIDs.size(), 2);
+    EXPECT_EQ(source.ShadowChildrenIDs.value(copyA.ShadowID), planA);
+    EXPECT_EQ(source.ShadowChildrenIDs.value(copyB.ShadowID), planB);
+
+    EXPECT_EQ(copyA.ID, source.ID);
+    EXPECT_EQ(copyA.Name, QStringLiteral("Office"));
+    EXPECT_EQ(copyA.AccLen, source.AccLen);
+    EXPECT_EQ(copyA.IndexPosition, 2);
+    EXPECT_EQ(copyA.Caption, QStringLiteral("Office"));
+    EXPECT_EQ(copyA.Circle(), QStringLiteral("full_arm"));
+    EXPECT_EQ(copyA.Indicator().Source(), TIndicatorSource::Resource);
+    EXPECT_TRUE(copyA.HasItems);
+    EXPECT_EQ(copyA.PanelID, source.PanelID);
+    EXPECT_TRUE(copyA.isAssignedToPlan());
+    EXPECT_NE(copyA.ShadowID, copyB.ShadowID);
+    EXPECT_EQ(copyA.VzoneID, planA);
+    EXPECT_EQ(ArmFlags(copyA), std::vector<bool>(8, false));
+    EXPECT_EQ(copyA.CurrentEventPriority(), TEventPriority::None);
+}
+
+TEST(VostrelShadowCopy, CopyAreaStates)
+{
+    TVostrelArea source;
+    source.SetStatusFlag(TVostrelArea::ArmFullArmed, true);
+    source.SetAlarmFlag(TVostrelArea::BurglaryAlarm, true);
+    source.SetisActiveTamper(true);
+    source.SetisMemory(true);
+    source.UpdatePriority(TEventPriority::Alarm);
+    source.SetOldRegisterValue(7);
+    TVostrelArea copy;
+    copy.SetStatusFlag(TVostrelArea::ArmStayArmed, true);
+    copy.SetAlarmFlag(TVostrelArea::FireAlarm, true);
+    TJorvObjectHelpers::CopyAreaStates(source, copy);
+    EXPECT_EQ(ArmFlags(copy), ArmFlags(source));
+    EXPECT_EQ(AlarmFlags(copy), (std::vector<bool> { false, true, false, false }));
+    EXPECT_TRUE(copy.isActiveTamper());
+    EXPECT_TRUE(copy.isMemory());
+    EXPECT_EQ(copy.CurrentEventPriority(), TEventPriority::None);
+    EXPECT_EQ(copy.OldRegisterValue(), 0);
+
+    TVostrelArea clear;
+    TJorvObjectHelpers::CopyAreaStates(clear, copy);
+    EXPECT_EQ(ArmFlags(copy), std::vector<bool>(8, false));
+    EXPECT_EQ(AlarmFlags(copy), std::vector<bool>(4, false));
+    EXPECT_FALSE(copy.isActiveTamper());
+}
+
+TEST(VostrelShadowCopy, DestroyingACopyLeavesTheSourceAndItsItems)
+{
+    QDomDocument doc;
+    const QDomElement empty = ParseRecord(QStringLiteral("<A/>"), doc);
+    TVostrelArea source(PropertySearch(), empty, empty);
+    TVostrelZone* zone = source.VostrelZones().Add(
+        std::make_unique<TVostrelZone>(empty, PropertySearch(), QStringLiteral("P")));
+    TVostrelPGM* pgm = source.VostrelPGMs().Add(std::make_unique<TVostrelPGM>(PropertySearch()));
+    TVostrelDevice* device = source.VostrelDevices().Add(std::make_unique<TVostrelDevice>(PropertySearch()));
+    TsensorObject* camera = source.Sensors().Add(std::make_unique<TsensorObject>());
+    zone->Name = QStringLiteral("kept");
+    {
+        auto copy = std::make_unique<TVostrelArea>();
+        TJorvObjectHelpers::CopyVostrelArea(source, *copy);
+        copy->VostrelZones().Refer(zone);
+        copy->VostrelPGMs().Refer(pgm);
+        copy->VostrelDevices().Refer(device);
+        copy->Sensors().Refer(camera);
+        EXPECT_THROW(copy->VostrelZones().Add(std::make_unique<TVostrelZone>(empty, PropertySearch(), QString())),
+                     EVantorError);
+    }
+    ASSERT_EQ(source.VostrelZones().Count(), 1);
+    EXPECT_EQ(source.VostrelZones().At(0)->Name, QStringLiteral("kept"));
+    EXPECT_EQ(source.VostrelPGMs().At(0), pgm);
+    EXPECT_EQ(source.VostrelDevices().At(0), device);
+    EXPECT_EQ(source.Sensors().At(0), camera);
+    camera->SetName(QStringLiteral("cam")); // still alive
+    EXPECT_EQ(camera->Name(), QStringLiteral("cam"));
+}
