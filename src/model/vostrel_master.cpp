@@ -1,9 +1,12 @@
 #include "model/vostrel_master.h"
 
+#include "model/vostrel_panel.h"
+
 TVostrelPanel* TVostrelMaster::FindPanelByID(const QUuid& ID) const
 {
-    // Answered once the panel class is part of the model; until then no panel is ever found.
-    Q_UNUSED(ID);
+    for (TVostrelPanel* panel : FVostrelPanels)
+        if (panel && panel->ID == ID)
+            return panel;
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "model/vantor_settings.h"
+#include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "test_support.h"
 #include "vostrel_record_support.h"
@@ -399,4 +400,19 @@ TEST(VostrelShadowCopy, DestroyingACopyLeavesTheSourceAndItsItems)
     EXPECT_EQ(source.Sensors().At(0), camera);
     camera->SetName(QStringLiteral("cam")); // still alive
     EXPECT_EQ(camera->Name(), QStringLiteral("cam"));
+}
+
+TEST(VostrelMaster, FindPanelByIDTakesTheFirstMatch)
+{
+    TVostrelPanel first;
+    TVostrelPanel second;
+    TVostrelPanel other;
+    second.ID = first.ID;
+    TVostrelMaster master;
+    master.VostrelPanels() << &first << &second << &other;
+    EXPECT_EQ(master.FindPanelByID(first.ID), &first);
+    EXPECT_EQ(master.FindPanelByID(other.ID), &other);
+    EXPECT_EQ(master.FindPanelByID(QUuid::createUuid()), nullptr);
+    EXPECT_TRUE(master.DeletePanel(&first));
+    EXPECT_EQ(master.FindPanelByID(second.ID), &second);
 }
