@@ -1,5 +1,7 @@
 #include "model/calculations_helper.h"
 
+#include "model/virtual_zone_sub_object.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,4 +35,16 @@ QPointF TCalculationsHelper::CalcSubzoneCenter(
     const QPointF centre(std::trunc(minX + (maxX - minX) / 2), std::trunc(minY + (maxY - minY) / 2));
     return RecalculateBitmapCoordinatesToMouseCoordinates(
         centre, imageWidth, imageHeight, bitmapWidth, bitmapHeight);
+}
+
+QPointF TCalculationsHelper::CalcSubzoneCenter(const TVirtualZoneSubObject* subzone, float imageWidth,
+    float imageHeight, float bitmapWidth, float bitmapHeight)
+{
+    if (!subzone)
+        return QPointF(0, 0);
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(subzone->Points.size()));
+    for (const TSubZonePoint& p : subzone->Points)
+        points.append(QPointF(p.X, p.Y));
+    return CalcSubzoneCenter(points, imageWidth, imageHeight, bitmapWidth, bitmapHeight);
 }

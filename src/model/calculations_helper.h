@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointF>
 
+class TVirtualZoneSubObject;
+
 class TCalculationsHelper {
 public:
     // x / (bitmapWidth / imageWidth), y / (bitmapHeight / imageHeight); each quotient in double
@@ -18,4 +20,7 @@ public:
     // No corners give (0, 0).
     static QPointF CalcSubzoneCenter(const QList<QPointF>& points, float imageWidth, float imageHeight,
         float bitmapWidth, float bitmapHeight);
+    // The same for a plan sub-zone's corners; no sub-zone gives (0, 0).
+    static QPointF CalcSubzoneCenter(const TVirtualZoneSubObject* subzone, float imageWidth,
+        float imageHeight, float bitmapWidth, float bitmapHeight);
 };

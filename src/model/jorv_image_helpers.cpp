@@ -1,5 +1,6 @@
 #include "model/jorv_image_helpers.h"
 
+#include "model/vantor_artwork.h"
 #include "model/vantor_error.h"
 
 #include <QBuffer>
@@ -48,8 +49,13 @@ bool IsPlainFileName(const QString& name)
 QImage TJorvImageHelpers::loadImageFromResource(const QString& res_name)
 {
     const QString path = FindResource(res_name);
-    if (path.isEmpty())
-        throw EVantorError(QStringLiteral("Resource %1 not found").arg(res_name));
+    if (path.isEmpty()) {
+        // The pictures the product draws for itself (state circles, indicators) are embedded too.
+        QImage drawn = TVantorArtwork::Draw(res_name);
+        if (drawn.isNull())
+            throw EVantorError(QStringLiteral("Resource %1 not found").arg(res_name));
+        return drawn;
+    }
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())

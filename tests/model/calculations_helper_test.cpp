@@ -1,4 +1,5 @@
 #include "model/calculations_helper.h"
+#include "model/virtual_zone_sub_object.h"
 
 #include <gtest/gtest.h>
 
@@ -25,4 +26,17 @@ TEST(CalculationsHelper, SubzoneCentreTruncatesBeforeScaling)
     // The far corner starts from 0: corners left of the origin measure against 0.
     const QList<QPointF> negative { { -10, -20 }, { -4, -6 } };
     EXPECT_EQ(TCalculationsHelper::CalcSubzoneCenter(negative, 100, 100, 100, 100), QPointF(-5, -10));
+}
+
+TEST(CalculationsHelper, SubzoneObjectCentre)
+{
+    TVirtualZoneSubObject subzone;
+    EXPECT_EQ(TCalculationsHelper::CalcSubzoneCenter(&subzone, 500, 400, 1000, 800), QPointF(0, 0));
+    subzone.Points = { { 10, 20 }, { 31, 20 }, { 31, 41 } };
+    EXPECT_EQ(TCalculationsHelper::CalcSubzoneCenter(&subzone, 500, 400, 1000, 800), QPointF(10, 15));
+    // Unlike the sub-zone's own centre, this one is truncated to whole bitmap pixels first.
+    EXPECT_EQ(subzone.GetCenter(), QPointF(20.5, 30.5));
+    EXPECT_EQ(TCalculationsHelper::CalcSubzoneCenter(
+                  static_cast<const TVirtualZoneSubObject*>(nullptr), 500, 400, 1000, 800),
+        QPointF(0, 0));
 }

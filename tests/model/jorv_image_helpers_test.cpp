@@ -1,4 +1,5 @@
 #include "model/jorv_image_helpers.h"
+#include "model/vantor_artwork.h"
 #include "model/vantor_error.h"
 
 #include <QBuffer>
@@ -17,6 +18,10 @@ TEST(JorvImageHelpers, EmbeddedPicturesByNameIgnoringCase)
     EXPECT_EQ(a, b);
     EXPECT_EQ(TJorvImageHelpers::loadImageFromResource(QStringLiteral("unknown_img.png")), a);
     EXPECT_THROW(TJorvImageHelpers::loadImageFromResource(QStringLiteral("no_such_picture")), EVantorError);
+    // The drawn state pictures are found by name as well.
+    const QImage red = TJorvImageHelpers::loadImageFromResource(QStringLiteral("Red_Circle"));
+    ASSERT_FALSE(red.isNull());
+    EXPECT_EQ(red, TVantorArtwork::Draw(QStringLiteral("red_circle")));
 }
 
 TEST(JorvImageHelpers, FilesOrThePlaceholder)
