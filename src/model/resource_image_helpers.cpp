@@ -1,7 +1,13 @@
 #include "model/resource_image_helpers.h"
 
+#include "model/icon_list.h"
+#include "model/sound_requester.h"
+#include "model/value_text.h"
 #include "model/vantor_artwork.h"
 #include "model/vantor_error.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <QFileInfo>
 #include <QHash>
@@ -75,4 +81,329 @@ float TResourceImageHelpers::calcImageSize(double holderWidth, int imgSize)
 int TResourceImageHelpers::DecodeCount()
 {
     return Cache().Decodes.load();
+}
+
+// ---- the picture of a priority ----
+
+namespace {
+
+using TRule = TResourceImageHelpers::TPriorityRule;
+using TAction = TRule::TAction;
+
+QMutex& HandlerLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+TResourceImageHelpers::TSelectHandler& Handler()
+{
+    static TResourceImageHelpers::TSelectHandler handler;
+    return handler;
+}
+
+bool IsArea(TIndicatorKind k)
+{
+    return k == TIndicatorKind::VostrelArea || k == TIndicatorKind::KeltoArea;
+}
+
+bool HasOverlay(TIndicatorKind k)
+{
+    return k == TIndicatorKind::VostrelZone || k == TIndicatorKind::KeltoZone
+        || k == TIndicatorKind::KeltoSiren || k == TIndicatorKind::VostrelPGM;
+}
+
+bool ZoneTypeIsOne(const TIndicatorTarget& obj)
+{
+    return TValueText::TextToInt(obj.ZoneType()) == 1;
+}
+
+TRule Both(TAction change, const QString& name)
+{
+    TRule r;
+    r.Change = change;
+    r.Name = name;
+    r.ExtractSetsName = true;
+    r.ExtractName = name;
+    return r;
+}
+
+TRule FallbackExtracting(const QString& name)
+{
+    TRule r;
+    r.Change = TAction::Fallback;
+    r.ExtractSetsName = true;
+    r.ExtractName = name;
+    return r;
+}
+
+bool OnGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+TRule TResourceImageHelpers::RuleFor(TEventPriority priority, const TIndicatorTarget& obj)
+{
+    const TIndicatorKind k = obj.IndicatorKind();
+    TRule r;
+    switch (priority) {
+    case TEventPriority::None:
+        r = Both(TAction::Picture, QStringLiteral("gray_circle"));
+        r.ClearOverlay = true;
+        break;
+    case TEventPriority::Common:
+        r = Both(TAction::Picture, QStringLiteral("green_circle"));
+        r.ClearOverlay = true;
+        break;
+    case TEventPriority::Attention:
+    case TEventPriority::Fault:
+        r = Both(TAction::Picture, QStringLiteral("orange_circle"));
+        break;
+    case TEventPriority::Restore:
+    case TEventPriority::VostrelAreaMemory:
+    case TEventPriority::VostrelZoneMemory:
+    case TEventPriority::VostrelZoneBypass:
+    case TEventPriority::VostrelPGMDisabled:
+        break;
+    case TEventPriority::VostrelAreaDisarmReady:
+    case TEventPriority::VostrelAreaDisarmNotReady:
+        if (k == TIndicatorKind::VostrelArea) {
+            r = Both(TAction::PictureThenName, QStringLiteral("disarm"));
+            r.Picture = QStringLiteral("red_circle");
+        } else if (k == TIndicatorKind::KeltoArea) {
+            r = Both(TAction::Icon, QStringLiteral("disarm"));
+        }
+        break;
+    case TEventPriority::VostrelAreaFullArm:
+        if (IsArea(k))
+            r = Both(TAction::Icon, QStringLiteral("full_arm"));
+        break;
+    case TEventPriority::VostrelAreaStayArm:
+        if (IsArea(k))
+            r = Both(TAction::Icon, QStringLiteral("stay_arm"));
+        break;
+    case TEventPriority::VostrelAreaSleepArm:
+        if (IsArea(k))
+            r = Both(TAction::Icon, QStringLiteral("sleep_arm"));
+        break;
+    case TEventPriority::VostrelZoneOpen:
+        if (k == TIndicatorKind::VostrelZone) {
+            // "nomovement" is held by no icon list; the list shows it as "movement".
+            r = Both(TAction::Icon,
+                ZoneTypeIsOne(obj) ? QStringLiteral("nomovement") : QStringLiteral("person-nomovement"));
+        } else if (k == TIndicatorKind::KeltoZone) {
+            r = Both(TAction::Picture, QStringLiteral("orange_circle"));
+            r.ExtractName
+                = ZoneTypeIsOne(obj) ? QStringLiteral("movement") : QStringLiteral("person-nomovement");
+        }
+        break;
+    case TEventPriority::VostrelPGMActive:
+        r = k == TIndicatorKind::VostrelPGM ? Both(TAction::Icon, QStringLiteral("trouble"))
+                                            : FallbackExtracting(QStringLiteral("trouble"));
+        break;
+    case TEventPriority::VostrelPGMSiren:
+        r = k == TIndicatorKind::VostrelPGM ? Both(TAction::Icon, QStringLiteral("siren"))
+                                            : FallbackExtracting(QStringLiteral("siren"));
+        break;
+    case TEventPriority::VostrelAreaTamper:
+        if (IsArea(k)) {
+            r = Both(TAction::Icon, QStringLiteral("trouble"));
+            r.Song = true;
+        }
+        break;
+    case TEventPriority::VostrelZoneTamper:
+        if (k == TIndicatorKind::VostrelZone) {
+            r = Both(TAction::Icon, QStringLiteral("tamper"));
+            r.SetOverlay = true;
+        } else if (k == TIndicatorKind::KeltoZone || k == TIndicatorKind::KeltoSiren) {
+            r = Both(TAction::Picture, QStringLiteral("red_circle"));
+            r.ExtractName = QStringLiteral("tamper");
+            r.SetOverlay = true;
+        }
+        break;
+    case TEventPriority::VostrelAlarm:
+        if (IsArea(k)) {
+            r = Both(TAction::Icon, QStringLiteral("siren"));
+        } else if (k == TIndicatorKind::VostrelZone) {
+            r = Both(TAction::Icon, QStringLiteral("siren"));
+            r.SetOverlay = true;
+        } else if (k == TIndicatorKind::KeltoZone || k == TIndicatorKind::KeltoSiren) {
+            r = Both(TAction::Picture, QStringLiteral("red_circle"));
+            r.ExtractName = QStringLiteral("siren");
+            r.SetOverlay = true;
+        }
+        break;
+    case TEventPriority::Alarm:
+        r = Both(TAction::Picture, QStringLiteral("red_circle"));
+        break;
+    }
+    return r;
+}
+
+bool TResourceImageHelpers::ShouldSelect(const TIndicatorTarget& obj, bool shouldClick)
+{
+    const bool planned = shouldClick && obj.isAssignedToPlan();
+    switch (obj.IndicatorKind()) {
+    case TIndicatorKind::VostrelArea:
+    case TIndicatorKind::KeltoArea:
+        return planned || obj.isPanicAlarm() || obj.isBurglaryAlarm() || obj.isFireAlarm()
+            || obj.isActiveTamper();
+    case TIndicatorKind::VostrelZone:
+    case TIndicatorKind::KeltoZone:
+        return planned || obj.isPanicAlarm() || obj.isBurglaryAlarm() || obj.isFireAlarm()
+            || obj.isTampered();
+    case TIndicatorKind::KeltoSiren:
+        return planned || obj.isLost() || obj.isTampered();
+    case TIndicatorKind::VostrelPGM:
+        return planned;
+    default:
+        return false;
+    }
+}
+
+void TResourceImageHelpers::SetSelectHandler(TSelectHandler handler)
+{
+    QMutexLocker lock(&HandlerLock());
+    Handler() = std::move(handler);
+}
+
+bool TResourceImageHelpers::SelectAndClick(TIndicatorTarget* obj)
+{
+    if (!obj)
+        return false;
+    bool click = true;
+    switch (obj->IndicatorKind()) {
+    case TIndicatorKind::VostrelPanel:
+    case TIndicatorKind::KeltoPanel:
+        click = false;
+        break;
+    case TIndicatorKind::Plan:
+    case TIndicatorKind::Other:
+        return false;
+    default:
+        break;
+    }
+    TSelectHandler handler;
+    {
+        QMutexLocker lock(&HandlerLock());
+        handler = Handler();
+    }
+    try {
+        if (handler)
+            handler(*obj, click);
+    } catch (const EVantorError& e) {
+        throw EVantorError(QStringLiteral("Error Message: ") + e.Message());
+    } catch (const std::exception& e) {
+        throw EVantorError(QStringLiteral("Error Message: ") + QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+void TResourceImageHelpers::ChangeIndicatorResource(const QString& resName, TIndicatorTarget* obj)
+{
+    if (!obj)
+        return;
+    try {
+        const QImage picture = loadImageFromResource(resName);
+        if (picture.isNull())
+            return;
+        if (obj->RecordsPictureName() && obj->PictureName() == resName)
+            return;
+        obj->ShowIndicatorPicture(picture);
+        if (obj->RecordsPictureName())
+            obj->SetPictureName(resName);
+    } catch (const EVantorError& e) {
+        throw EVantorError(QStringLiteral("Error Error changing Bitmap ") + e.Message());
+    } catch (const std::exception& e) {
+        throw EVantorError(QStringLiteral("Error Error changing Bitmap ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TResourceImageHelpers::ChangeIndicatorByPriority(
+    TEventPriority priority, TIndicatorTarget* obj, bool shouldClick)
+{
+    if (!obj)
+        return;
+    try {
+        if (ShouldSelect(*obj, shouldClick))
+            SelectAndClick(obj);
+        const TRule r = RuleFor(priority, *obj);
+        switch (r.Change) {
+        case TAction::Nothing:
+            break;
+        case TAction::Picture:
+            ChangeIndicatorResource(r.Name, obj);
+            break;
+        case TAction::PictureThenName:
+            ChangeIndicatorResource(r.Picture, obj);
+            obj->SetPictureName(r.Name);
+            break;
+        case TAction::Icon: {
+            const TIconList* list = obj->IconList();
+            const QImage icon = list ? list->getBitMapByName(r.Name) : QImage();
+            if (icon.isNull())
+                throw EVantorError(QStringLiteral("No picture ") + r.Name);
+            obj->ShowIndicatorPicture(icon);
+            obj->SetPictureName(r.Name);
+            break;
+        }
+        case TAction::Fallback:
+            throw EVantorError(QStringLiteral("No picture for this item"));
+        }
+        if (r.ClearOverlay && HasOverlay(obj->IndicatorKind()) && obj->InAlarmState())
+            obj->SetAlarmState(false);
+        if (r.SetOverlay)
+            obj->SetAlarmState(true);
+        if (r.Song)
+            TSoundRequester::Request(0, QStringLiteral("play"));
+    } catch (...) {
+        ChangeIndicatorResource(QStringLiteral("green_circle"), obj);
+    }
+}
+
+void TResourceImageHelpers::ExtractIndicatorByPriority(
+    TEventPriority priority, TIndicatorTarget* obj, bool shouldClick, QString& name)
+{
+    if (!obj)
+        return;
+    try {
+        const bool select = ShouldSelect(*obj, shouldClick);
+        TRule r;
+        bool ruled = false;
+        try {
+            r = RuleFor(priority, *obj);
+            ruled = true;
+        } catch (...) {
+        }
+        // Selection and overlay are changes of the GUI: done there, in this order.
+        const bool clear = ruled && r.ClearOverlay && HasOverlay(obj->IndicatorKind());
+        const bool set = ruled && r.SetOverlay;
+        auto guiWork = [obj, select, clear, set] {
+            try {
+                if (select)
+                    SelectAndClick(obj);
+                if (clear && obj->InAlarmState())
+                    obj->SetAlarmState(false);
+                if (set)
+                    obj->SetAlarmState(true);
+            } catch (...) {
+            }
+        };
+        if (select || clear || set) {
+            if (OnGuiThread())
+                guiWork();
+            else
+                QMetaObject::invokeMethod(QCoreApplication::instance(), guiWork, Qt::QueuedConnection);
+        }
+        if (!ruled)
+            return;
+        if (r.Song)
+            TSoundRequester::Request(0, QStringLiteral("play"));
+        if (r.ExtractSetsName)
+            name = r.ExtractName;
+    } catch (...) {
+    }
 }
