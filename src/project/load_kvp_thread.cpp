@@ -5,6 +5,7 @@
 #include "project/loader_sink.h"
 #include "project/project_document.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QMetaObject>
 #include <QStringDecoder>
@@ -46,6 +47,14 @@ TmyWorker::TmyWorker(
 
 TmyWorker::~TmyWorker()
 {
+    // A loader may be waiting for its handler on the GUI thread: waiting for it there with a bare wait()
+    // would never end, so the GUI thread keeps handling events until the loader is done.
+    if (isRunning() && QThread::currentThread() == thread()) {
+        QEventLoop loop;
+        connect(this, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        if (isRunning())
+            loop.exec();
+    }
     wait();
 }
 

@@ -268,3 +268,16 @@ TEST(LoaderThread, ManyLoadersAtOnceHandOverOneAtATime)
     EXPECT_EQ(sink.Roots.size(), count);
     EXPECT_EQ(sink.Roots.removeDuplicates(), 0);
 }
+
+TEST(LoaderThread, DeletingARunningLoaderOnTheGuiThreadWaitsWithoutBlockingItsHandler)
+{
+    WriteFile("panel.kvp", "<PANEL/>");
+    TFakeLoaderSink sink;
+    auto* worker = new TmyWorker("panel.kvp", "PKVP", TProgramMode::Designer, sink, &sink);
+    worker->FreeOnTerminate = false;
+    worker->start();
+    // The loader soon waits for its handler on this thread; deleting it must still end.
+    QThread::msleep(50);
+    delete worker;
+    EXPECT_EQ(sink.Events, QStringList({ "PKVP:panel.kvp" }));
+}
