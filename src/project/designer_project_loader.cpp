@@ -2,6 +2,7 @@
 
 #include "model/log_file.h"
 #include "model/master_object.h"
+#include "model/messaging.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "model/vostrel_master.h"
@@ -330,7 +331,7 @@ void TDesignerProjectLoader::FinishLoad(bool buildVostrelTree)
 void TDesignerProjectLoader::Post(const QString& text)
 {
     if (FMsgSys)
-        FMsgSys(text);
+        FMsgSys->PostMessage(TMessagingSystem::WM_WORKER_STATUS, text);
 }
 
 void TDesignerProjectLoader::Log(const QString& text)

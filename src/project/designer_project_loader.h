@@ -17,6 +17,7 @@
 
 class TLoaderSink;
 class TLogFile;
+class TMessagingSystem;
 class TMasterObject;
 class TProjectLoadSink;
 struct TPlanRecord;
@@ -43,7 +44,7 @@ public:
     // The site root the load fills; the configuration import replaces it between loads.
     void SetMaster(TMasterObject* master) { Fmaster = master; }
     // Where "KVP LOADED" and "KVP EXCEPTION|..." are posted (message 1025 of the main window's bridge).
-    void SetMsgSys(TmyWorker::TPostText post) { FMsgSys = std::move(post); }
+    void SetMsgSys(TMessagingSystem* msgSys) { FMsgSys = msgSys; }
     // The program log where failures of the load are written.
     void SetLog(TLogFile* log) { FLog = log; }
 
@@ -90,7 +91,7 @@ private:
     TPanelReaders FReaders;
     QString FWorkFolder;
     TMasterObject* Fmaster = nullptr;
-    TmyWorker::TPostText FMsgSys;
+    TMessagingSystem* FMsgSys = nullptr;
     TLogFile* FLog = nullptr;
 
     QDomDocument XMLDocumentKvp;

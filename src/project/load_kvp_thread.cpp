@@ -1,6 +1,7 @@
 #include "project/load_kvp_thread.h"
 
 #include "model/log_file.h"
+#include "model/messaging.h"
 #include "model/vantor_error.h"
 #include "project/loader_sink.h"
 #include "project/project_document.h"
@@ -59,10 +60,10 @@ TmyWorker::~TmyWorker()
 }
 
 TmyWorker* TmyWorker::StartLoad(const QString& FFile, const QString& Ilent, TProgramMode mode,
-    TLoaderSink& sink, QObject* guiContext, TPostText msgSys, TLogFile* log)
+    TLoaderSink& sink, QObject* guiContext, TMessagingSystem* msgSys, TLogFile* log)
 {
     auto* worker = new TmyWorker(FFile, Ilent, mode, sink, guiContext);
-    worker->MsgSys = std::move(msgSys);
+    worker->MsgSys = msgSys;
     worker->LogFile = log;
     worker->start();
     return worker;
@@ -271,7 +272,7 @@ void TmyWorker::ReportPanelFailure(const QString& message)
 void TmyWorker::Post(const QString& text)
 {
     if (MsgSys)
-        MsgSys(text);
+        MsgSys->PostMessage(TMessagingSystem::WM_WORKER_STATUS, text);
 }
 
 void TmyWorker::Log(const QString& text)

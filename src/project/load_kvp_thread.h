@@ -14,14 +14,12 @@
 
 class TLoaderSink;
 class TLogFile;
+class TMessagingSystem;
 
 class TmyWorker : public QThread {
     Q_OBJECT
 
 public:
-    // Posts one text with message 1025 to the GUI thread (the main window's message bridge).
-    using TPostText = std::function<void(const QString& text)>;
-
     // FFile: the file to read (relative names are taken from the working folder); Ilent: the kind, "WQF",
     // "KVP", "PKVP" or "XML". The handlers are the sink's; they run on the thread of guiContext, which must
     // live on the GUI thread exactly as long as the sink. The thread is created, not started.
@@ -31,7 +29,7 @@ public:
 
     // Creates and starts a loader that frees itself when it ends.
     static TmyWorker* StartLoad(const QString& FFile, const QString& Ilent, TProgramMode mode,
-        TLoaderSink& sink, QObject* guiContext, TPostText msgSys, TLogFile* log = nullptr);
+        TLoaderSink& sink, QObject* guiContext, TMessagingSystem* msgSys, TLogFile* log = nullptr);
 
     // An older XML export reduced to what its reader accepts: decoded by its signature (UTF-8, UTF-16 LE or
     // BE; Windows-1252 without one), keeping only the characters 32 to 127, line feeds and carriage returns.
@@ -49,8 +47,9 @@ public:
     QString Filent;
     // The whole file's bytes (not kept for "XML").
     QByteArray streamin;
-    // Set by the starter before the thread starts.
-    TPostText MsgSys;
+    // The main window's message bridge, where the outcome is posted with message 1025; set by the starter
+    // before the thread starts. It must outlive the thread.
+    TMessagingSystem* MsgSys = nullptr;
     // The host program's log, where failures are written; none by default.
     TLogFile* LogFile = nullptr;
     // The thread deletes itself (on the GUI thread) when it has ended.

@@ -1,5 +1,6 @@
 #include "model/kelto_master.h"
 #include "model/master_object.h"
+#include "model/messaging.h"
 #include "model/panel_object.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
@@ -70,11 +71,9 @@ struct TLoadFixture {
         master.SetVostrelMaster(&vostrel);
         master.SetKeltoMaster(&kelto);
         loader.SetMaster(&master);
-        // What the message bridge does: the text reaches the GUI thread later, in post order.
-        loader.SetMsgSys([this](const QString& text) {
-            QMetaObject::invokeMethod(
-                &loader, [this, text]() { Posted << text; }, Qt::QueuedConnection);
-        });
+        bridge.RegisterMessageHandler(
+            TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
+        loader.SetMsgSys(&bridge);
     }
 
     TDesignerProjectLoader::TPanelReaders Readers()
@@ -110,6 +109,9 @@ struct TLoadFixture {
     TKeltoMaster kelto;
     TMasterObject master;
     TDesignerProjectLoader loader;
+    // The main window's message bridge; the window here is a plain object on the GUI thread.
+    QObject window;
+    TMessagingSystem bridge { &window };
     QStringList Posted;
     QStringList Read;
 };

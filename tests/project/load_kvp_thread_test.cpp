@@ -1,4 +1,5 @@
 #include "model/log_file.h"
+#include "model/messaging.h"
 #include "model/vantor_error.h"
 #include "project/load_kvp_thread.h"
 #include "project/loader_sink.h"
@@ -46,13 +47,15 @@ public:
         Events << QStringLiteral("failed:") + fileName;
     }
 
-    // What a message bridge does: the text reaches the GUI thread later, in post order.
-    TmyWorker::TPostText Poster()
+    // The window's message bridge: posted texts reach the GUI thread later, in post order.
+    TMessagingSystem* Poster()
     {
-        return [this](const QString& text) {
-            QMetaObject::invokeMethod(
-                this, [this, text]() { Events << QStringLiteral("post:") + text; }, Qt::QueuedConnection);
-        };
+        if (!FBridge) {
+            FBridge = new TMessagingSystem(this);
+            FBridge->RegisterMessageHandler(TMessagingSystem::WM_WORKER_STATUS,
+                [this](TMessage& m) { Events << QStringLiteral("post:") + m.Text; });
+        }
+        return FBridge;
     }
 
     QStringList Events;
@@ -61,6 +64,7 @@ public:
     bool OffGuiThread = false;
     std::atomic_int Inside { 0 };
     bool Overlapped = false;
+    TMessagingSystem* FBridge = nullptr;
 
 private:
     void Handle(const QString& kind, const QDomDocument& document, const QString& fileName)
