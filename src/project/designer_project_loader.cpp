@@ -3,8 +3,11 @@
 #include "model/log_file.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
+#include "model/sensor_object_settings.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
+#include "model/virtual_zone_object.h"
+#include "model/virtual_zone_sub_object.h"
 #include "model/vostrel_master.h"
 #include "model/xml_search_helpers.h"
 #include "project/loader_sink.h"
@@ -103,7 +106,6 @@ void TDesignerProjectLoader::ReadFileChunk()
     FFailedPanelFiles.clear();
     FLoadFinished = false;
     FFirstPlan = nullptr;
-    FFirstPlanIsSystem = true;
 
     const QString path = Path(ProjectFileName);
     const QFileInfo info(path);
@@ -136,40 +138,47 @@ void TDesignerProjectLoader::ReadFileChunk()
     LoadProject(XMLDocumentKvp);
 }
 
-TPlanRecord TDesignerProjectLoader::ReadPlanRecord(const QDomElement& record, bool olderLayout) const
+std::unique_ptr<TvirtualZoneObject> TDesignerProjectLoader::ReadPlanRecord(
+    const QDomElement& record, bool olderLayout) const
 {
-    TPlanRecord plan;
-    plan.Name = PropertyValue(record, QStringLiteral("VZoneName"));
+    const QString name = PropertyValue(record, QStringLiteral("VZoneName"));
     // The GUID first: a picture path that is refused falls back to the name made from it.
-    plan.ID = TValueText::TextToGuid(PropertyValue(record, QStringLiteral("VzoneGUID")));
+    const QUuid id = TValueText::TextToGuid(PropertyValue(record, QStringLiteral("VzoneGUID")));
+    QString imagePath;
+    QImage bitmap;
     const QDomElement image = FindPropertyNode(record, QStringLiteral("VZoneImage"));
     if (olderLayout) {
         const QString text = image.text().trimmed();
         if (!text.isEmpty())
-            plan.Bitmap = Base64ToBitmap(text);
+            bitmap = Base64ToBitmap(text);
     } else {
         const QString stored = image.attribute(QStringLiteral("VALUE"));
         if (!stored.isEmpty()) {
-            plan.ImagePath = TProjectPaths::Confined(stored);
-            if (plan.ImagePath.isEmpty())
-                plan.ImagePath = QStringLiteral("config/images/") + TValueText::GuidToText(plan.ID)
-                    + QStringLiteral(".bmp");
-            if (!plan.Bitmap.load(Path(plan.ImagePath)))
+            imagePath = TProjectPaths::Confined(stored);
+            if (imagePath.isEmpty())
+                imagePath
+                    = QStringLiteral("config/images/") + TValueText::GuidToText(id) + QStringLiteral(".bmp");
+            if (!bitmap.load(Path(imagePath)))
                 throw EVantorError(
-                    QStringLiteral("Cannot load plan image \"") + plan.ImagePath + QStringLiteral("\""));
+                    QStringLiteral("Cannot load plan image \"") + imagePath + QStringLiteral("\""));
         }
     }
     bool found = false;
     const QString system = PropertyValue(record, QStringLiteral("VZisSystem"), &found);
-    plan.IsSystem = found && TValueText::TextToBool(system);
-    const QString zone = PropertyValue(record, QStringLiteral("ZoneID"), &found);
-    if (found) {
-        plan.ZoneID = TValueText::TextToGuid(zone);
-        plan.HasZoneID = true;
-    }
+    const bool isSystem = found && TValueText::TextToBool(system);
+
+    auto plan = std::make_unique<TvirtualZoneObject>(imagePath, bitmap, name, true, isSystem);
     const QDomElement subZones = record.firstChildElement(QStringLiteral("SUBZONES"));
-    for (QDomElement sub = subZones.firstChildElement(); !sub.isNull(); sub = sub.nextSiblingElement())
-        plan.SubZones << sub;
+    for (QDomElement sub = subZones.firstChildElement(); !sub.isNull(); sub = sub.nextSiblingElement()) {
+        auto subZone = std::make_unique<TVirtualZoneSubObject>();
+        subZone->LoadFromXML(sub);
+        plan->SubZonesList.push_back(std::move(subZone));
+    }
+    plan->SetID(id);
+    const QString zone = PropertyValue(record, QStringLiteral("ZoneID"), &found);
+    if (found)
+        plan->ZoneID = TValueText::TextToGuid(zone);
+    plan->CurrentSettings()->InitKey();
     return plan;
 }
 
@@ -185,16 +194,15 @@ void TDesignerProjectLoader::LoadProject(const QDomDocument& document)
     const QDomElement zones = root.firstChildElement(QStringLiteral("VirtualZones"));
     for (QDomElement record = zones.firstChildElement(); !record.isNull();
          record = record.nextSiblingElement()) {
-        const TPlanRecord plan = ReadPlanRecord(record, olderLayout);
-        TvirtualZoneObject* created = FSink.CreatePlan(plan);
-        if (Fmaster && created)
-            Fmaster->VirtualZones().append(created);
-        if (created && !FFirstPlan) {
-            FFirstPlan = created;
-            FFirstPlanIsSystem = plan.IsSystem;
-        }
-        if (created && !plan.IsSystem)
-            FSink.PlanAppended(created, slot++);
+        std::unique_ptr<TvirtualZoneObject> plan = ReadPlanRecord(record, olderLayout);
+        if (!Fmaster)
+            throw EVantorError(QStringLiteral("No site root to load into"));
+        TvirtualZoneObject* appended = plan.release();
+        Fmaster->VirtualZones().append(appended);
+        if (!FFirstPlan)
+            FFirstPlan = appended;
+        if (!appended->IsSystemVzone)
+            FSink.PlanAppended(appended, slot++);
         FSink.ProcessPendingMessages();
     }
 
@@ -314,7 +322,7 @@ void TDesignerProjectLoader::FinishLoad(bool buildVostrelTree)
         FSink.SetUpWQF_UI();
         FSink.AttachSubzoneItems();
         FSink.BuildKeltoTree();
-        if (FFirstPlan && !FFirstPlanIsSystem)
+        if (FFirstPlan && !FFirstPlan->IsSystemVzone)
             FSink.VZ_pnl_click(FFirstPlan);
     } catch (const std::exception& e) {
         Log(MessageOf(e));

@@ -20,7 +20,6 @@ class TLogFile;
 class TMessagingSystem;
 class TMasterObject;
 class TProjectLoadSink;
-struct TPlanRecord;
 class TvirtualZoneObject;
 
 class TDesignerProjectLoader : public QObject {
@@ -41,7 +40,8 @@ public:
         const QString& workFolder = QString(), QObject* parent = nullptr);
     ~TDesignerProjectLoader() override;
 
-    // The site root the load fills; the configuration import replaces it between loads.
+    // The site root the load fills; the configuration import replaces it between loads. The plans the
+    // load appends to its plan list belong to the site: the designer frees them with it.
     void SetMaster(TMasterObject* master) { Fmaster = master; }
     // Where "KVP LOADED" and "KVP EXCEPTION|..." are posted (message 1025 of the main window's bridge).
     void SetMsgSys(TMessagingSystem* msgSys) { FMsgSys = msgSys; }
@@ -81,7 +81,8 @@ private:
     class TGenerationSink;
 
     QString Path(const QString& relative) const;
-    TPlanRecord ReadPlanRecord(const QDomElement& record, bool olderLayout) const;
+    // Reads one plan record into a new designer plan; raises on a malformed record or a missing picture.
+    std::unique_ptr<TvirtualZoneObject> ReadPlanRecord(const QDomElement& record, bool olderLayout) const;
     void CountProcessed();
     void FinishLoad(bool buildVostrelTree);
     void Post(const QString& text);
@@ -99,7 +100,6 @@ private:
     std::int32_t FProcessedPanelsCounter = 0;
     QStringList FFailedPanelFiles;
     bool FLoadFinished = false;
-    bool FFirstPlanIsSystem = true;
     TvirtualZoneObject* FFirstPlan = nullptr;
     // Each load has its own number; loaders of an earlier load that end late are ignored.
     std::uint64_t FGeneration = 0;

@@ -4,6 +4,8 @@
 #include "model/panel_object.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
+#include "model/virtual_zone_object.h"
+#include "model/virtual_zone_sub_object.h"
 #include "model/vostrel_master.h"
 #include "project/config_archive.h"
 #include "project/config_archive_sink.h"
@@ -33,15 +35,9 @@ namespace {
 // Records the window work the loading asks for.
 class TFakeProjectSink : public TProjectLoadSink {
 public:
-    TvirtualZoneObject* CreatePlan(const TPlanRecord& record) override
-    {
-        Plans.push_back(record);
-        // Plans are only handed back and forth here, never looked into.
-        return reinterpret_cast<TvirtualZoneObject*>(&Storage[Plans.size() - 1]);
-    }
     void PlanAppended(TvirtualZoneObject* plan, int slot) override
     {
-        Calls << QStringLiteral("card:%1@%2").arg(PlanIndex(plan)).arg(slot);
+        Calls << QStringLiteral("card:%1@%2").arg(plan->Name).arg(slot);
     }
     void BuildVostrelTree() override { Calls << QStringLiteral("BuildVostrelTree"); }
     void SetUpWQF_UI() override { Calls << QStringLiteral("SetUpWQF_UI"); }
@@ -49,17 +45,10 @@ public:
     void BuildKeltoTree() override { Calls << QStringLiteral("BuildKeltoTree"); }
     void VZ_pnl_click(TvirtualZoneObject* plan) override
     {
-        Calls << QStringLiteral("select:%1").arg(PlanIndex(plan));
+        Calls << QStringLiteral("select:%1").arg(plan->Name);
     }
 
-    std::ptrdiff_t PlanIndex(TvirtualZoneObject* plan) const
-    {
-        return reinterpret_cast<const char*>(plan) - reinterpret_cast<const char*>(&Storage[0]);
-    }
-
-    std::vector<TPlanRecord> Plans;
     QStringList Calls;
-    char Storage[64] = {};
 };
 
 // A site root with its family masters, the loading and fake panel readers that note what they read.
@@ -75,6 +64,10 @@ struct TLoadFixture {
             TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
         loader.SetMsgSys(&bridge);
     }
+    // The plans belong to the site, which the designer frees.
+    ~TLoadFixture() { qDeleteAll(master.VirtualZones()); }
+    TLoadFixture(const TLoadFixture&) = delete;
+    TLoadFixture& operator=(const TLoadFixture&) = delete;
 
     TDesignerProjectLoader::TPanelReaders Readers()
     {
@@ -152,7 +145,15 @@ QByteArray PlanRecord(int n, const char* name, const char* id, const QByteArray&
     if (subZones) {
         xml += "      <SUBZONES>\n";
         for (int k = 1; k <= subZones; ++k)
-            xml += "        <SUBZONE_" + QByteArray::number(k) + " ID=\"sub\"/>\n";
+            xml += "        <SUBZONE_" + QByteArray::number(k)
+                + ">\n          <PROPERTY ID=\"ID\" VALUE=\"{0000000" + QByteArray::number(k)
+                + "-0000-0000-0000-000000000000}\"/>\n          <PROPERTY ID=\"Name\" VALUE=\"Room "
+                + QByteArray::number(k)
+                + "\"/>\n          <PROPERTY ID=\"LineColor\" VALUE=\"4278215680\"/>\n          <PROPERTY "
+                  "ID=\"LineWidth\" VALUE=\"5\"/>\n          <PROPERTY ID=\"Points\" "
+                  "VALUE=\"10;20|31;20|31;41|\"/>\n          <PROPERTY ID=\"LabelPosition\" "
+                  "VALUE=\"15;25\"/>\n        </SUBZONE_"
+                + QByteArray::number(k) + ">\n";
         xml += "      </SUBZONES>\n";
     }
     return xml + "    </VZONE_" + QByteArray::number(n) + ">\n";
@@ -218,29 +219,32 @@ TEST(DesignerProjectLoading, LoadsPlansAndEveryPanelFileAndPostsKvpLoadedOnce)
     ASSERT_EQ(f.master.Panels().size(), 1);
     EXPECT_EQ(f.master.Panels()[0]->Name(), "fire");
 
-    ASSERT_EQ(f.sink.Plans.size(), 3u);
-    const TPlanRecord& a = f.sink.Plans[0];
+    ASSERT_EQ(f.master.VirtualZones().size(), 3);
+    const TvirtualZoneObject& a = *f.master.VirtualZones()[0];
     EXPECT_EQ(a.Name, QStringLiteral("Ground floor \u00e9"));
-    EXPECT_EQ(TValueText::GuidToText(a.ID), KPlanA);
-    EXPECT_TRUE(a.HasZoneID);
+    EXPECT_EQ(TValueText::GuidToText(a.ID()), KPlanA);
     EXPECT_EQ(TValueText::GuidToText(a.ZoneID), KZone);
-    EXPECT_FALSE(a.IsSystem);
-    EXPECT_EQ(a.ImagePath, "config/images/a.bmp");
-    EXPECT_EQ(a.Bitmap.size(), QSize(4, 3));
-    EXPECT_EQ(a.SubZones.size(), 2);
-    EXPECT_EQ(f.sink.Plans[1].ImagePath, "config/images/b.png");
-    EXPECT_TRUE(f.sink.Plans[1].ZoneID.isNull());
-    EXPECT_EQ(f.sink.Plans[1].SubZones.size(), 0);
-    const TPlanRecord& system = f.sink.Plans[2];
-    EXPECT_TRUE(system.IsSystem);
-    EXPECT_FALSE(system.HasZoneID);
-    EXPECT_TRUE(system.ImagePath.isEmpty());
-    EXPECT_TRUE(system.Bitmap.isNull());
-    EXPECT_EQ(f.master.VirtualZones().size(), 3);
+    EXPECT_FALSE(a.IsSystemVzone);
+    EXPECT_EQ(a.Filename, "config/images/a.bmp");
+    EXPECT_EQ(a.Image.size(), QSize(4, 3));
+    ASSERT_EQ(a.SubZonesList.size(), 2u);
+    EXPECT_EQ(a.SubZonesList[1]->Name(), "Room 2");
+    EXPECT_EQ(a.SubZonesList[1]->Points.size(), 3u);
+    ASSERT_NE(a.CurrentSettings(), nullptr);
+    const TvirtualZoneObject& b = *f.master.VirtualZones()[1];
+    EXPECT_EQ(b.Filename, "config/images/b.png");
+    EXPECT_TRUE(b.ZoneID.isNull());
+    EXPECT_TRUE(b.SubZonesList.empty());
+    const TvirtualZoneObject& system = *f.master.VirtualZones()[2];
+    EXPECT_TRUE(system.IsSystemVzone);
+    EXPECT_EQ(TValueText::GuidToText(system.ID()), KSystem);
+    EXPECT_TRUE(system.ZoneID.isNull());
+    EXPECT_TRUE(system.Filename.isEmpty());
+    EXPECT_TRUE(system.Image.isNull());
 
     EXPECT_EQ(f.sink.Calls,
-        QStringList({ "card:0@0", "card:1@1", "BuildVostrelTree", "SetUpWQF_UI", "AttachSubzoneItems",
-            "BuildKeltoTree", "select:0" }));
+        QStringList({ "card:Ground floor \u00e9@0", "card:Roof@1", "BuildVostrelTree", "SetUpWQF_UI",
+            "AttachSubzoneItems", "BuildKeltoTree", "select:Ground floor \u00e9" }));
 }
 
 TEST(DesignerProjectLoading, AFreshFolderOrASiteWithoutPanelsEndsAtOnce)
@@ -252,7 +256,7 @@ TEST(DesignerProjectLoading, AFreshFolderOrASiteWithoutPanelsEndsAtOnce)
         EXPECT_TRUE(f.loader.LoadFinished());
         f.WaitForEnd();
         EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
-        EXPECT_TRUE(f.sink.Plans.empty());
+        EXPECT_TRUE(f.master.VirtualZones().isEmpty());
         EXPECT_EQ(f.sink.Calls, QStringList({ "SetUpWQF_UI", "AttachSubzoneItems", "BuildKeltoTree" }));
     }
     WritePictures();
@@ -268,8 +272,8 @@ TEST(DesignerProjectLoading, AFreshFolderOrASiteWithoutPanelsEndsAtOnce)
         EXPECT_TRUE(f.loader.LoadFinished());
         f.WaitForEnd();
         EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
-        EXPECT_EQ(f.sink.Plans.size(), 3u);
-        EXPECT_EQ(f.sink.Calls.last(), "select:0");
+        EXPECT_EQ(f.master.VirtualZones().size(), 3);
+        EXPECT_EQ(f.sink.Calls.last(), QStringLiteral("select:Ground floor \u00e9"));
     }
 }
 
@@ -324,12 +328,14 @@ TEST(DesignerProjectLoading, TheOlderSingleFileLayoutLoadsInline)
     EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
     EXPECT_EQ(f.Read, QStringList({ "vostrel:v/", "fire:first/", "fire:second/" }));
     EXPECT_EQ(f.master.Panels().size(), 2);
-    ASSERT_EQ(f.sink.Plans.size(), 2u);
-    EXPECT_EQ(f.sink.Plans[0].Bitmap.size(), QSize(4, 3));
-    EXPECT_TRUE(f.sink.Plans[0].ImagePath.isEmpty());
-    EXPECT_EQ(f.sink.Plans[0].SubZones.size(), 1);
+    ASSERT_EQ(f.master.VirtualZones().size(), 2);
+    const TvirtualZoneObject& plan = *f.master.VirtualZones()[0];
+    EXPECT_EQ(plan.Image.size(), QSize(4, 3));
+    EXPECT_TRUE(plan.Filename.isEmpty());
+    EXPECT_EQ(plan.SubZonesList.size(), 1u);
     EXPECT_EQ(f.sink.Calls,
-        QStringList({ "card:0@0", "SetUpWQF_UI", "AttachSubzoneItems", "BuildKeltoTree", "select:0" }));
+        QStringList(
+            { "card:Old plan@0", "SetUpWQF_UI", "AttachSubzoneItems", "BuildKeltoTree", "select:Old plan" }));
 }
 
 TEST(DesignerProjectLoading, BadRootFilesRaiseToTheCaller)
@@ -412,12 +418,12 @@ public:
     void ArchiveWorkEnded() override { }
     void TearDownSite() override
     {
-        F.sink.Plans.clear();
         F.sink.Calls.clear();
         F.Read.clear();
         F.Posted.clear();
         qDeleteAll(F.master.Panels());
         F.master.Panels().clear();
+        qDeleteAll(F.master.VirtualZones());
         F.master.VirtualZones().clear();
     }
     void ReloadProject() override { F.loader.ReadFileChunk(); }
