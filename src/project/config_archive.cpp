@@ -463,6 +463,18 @@ QString TConfigArchive::ArchiveName(const QDate& date)
         + QStringLiteral(".zip");
 }
 
+void TConfigArchive::Guarded(const std::function<void()>& step)
+{
+    // The archive runs inside the window's handlers: nothing it calls may throw out of them.
+    try {
+        step();
+    } catch (const std::exception& e) {
+        FLastError += QStringLiteral("; ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        FLastError += QStringLiteral("; unknown failure");
+    }
+}
+
 bool TConfigArchive::Move(const QString& from, const QString& to, QString* error)
 {
     return MovePath(from, to, error);
@@ -477,8 +489,8 @@ QString TConfigArchive::ExportBtnClick(const QDate& date)
 {
     FLastError.clear();
     QString result;
-    FSink.ArchiveWorkStarted();
     try {
+        FSink.ArchiveWorkStarted();
         const QString name = ArchiveName(date);
         QFile project(Path(KProjectFile));
         if (!project.open(QIODevice::ReadOnly))
@@ -498,9 +510,9 @@ QString TConfigArchive::ExportBtnClick(const QDate& date)
     } catch (const std::exception& e) {
         result.clear();
         FLastError = QString::fromUtf8(e.what());
-        FSink.ShowCustomErrorMessage(FSink.translateMessage(KeyExportFailed));
+        Guarded([this]() { FSink.ShowCustomErrorMessage(FSink.translateMessage(KeyExportFailed)); });
     }
-    FSink.ArchiveWorkEnded();
+    Guarded([this]() { FSink.ArchiveWorkEnded(); });
     return result;
 }
 
@@ -576,6 +588,6 @@ bool TConfigArchive::Import(const QString& archivePath)
             note(QStringLiteral("reload of the previous project failed"));
         }
     }
-    FSink.ShowCustomInformationMessage(FSink.translateMessage(KeyImportFailed));
+    Guarded([this]() { FSink.ShowCustomInformationMessage(FSink.translateMessage(KeyImportFailed)); });
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class TConfigArchiveSink;
 
@@ -52,6 +53,7 @@ protected:
     virtual bool Move(const QString& from, const QString& to, QString* error);
 
 private:
+    void Guarded(const std::function<void()>& step);
     QString Path(const QString& name) const;
 
     TConfigArchiveSink& FSink;
