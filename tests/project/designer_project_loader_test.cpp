@@ -1,4 +1,5 @@
 #include "model/kelto_master.h"
+#include "model/kelto_panel.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
 #include "model/panel_object.h"
@@ -7,6 +8,7 @@
 #include "model/virtual_zone_object.h"
 #include "model/virtual_zone_sub_object.h"
 #include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
 #include "project/config_archive.h"
 #include "project/config_archive_sink.h"
 #include "project/designer_project_loader.h"
@@ -82,9 +84,13 @@ struct TLoadFixture {
         };
         readers.ProcessVostrelPanelNode = [this](const QDomElement& panel, const QString& version) {
             Read << QStringLiteral("vostrel:") + panel.attribute("Name") + QLatin1Char('/') + version;
+            OwnedVostrel.push_back(std::make_unique<TVostrelPanel>(TProgramMode::Designer));
+            vostrel.VostrelPanels().append(OwnedVostrel.back().get());
         };
         readers.ProcessKeltoPanelNode = [this](const QDomElement& panel) {
             Read << QStringLiteral("kelto:") + panel.attribute("Name");
+            OwnedKelto.push_back(std::make_unique<TKeltoPanel>(TProgramMode::Designer));
+            kelto.KeltoPanels().append(OwnedKelto.back().get());
         };
         return readers;
     }
@@ -98,6 +104,9 @@ struct TLoadFixture {
     }
 
     TFakeProjectSink sink;
+    // The intruder panels belong to the designer's tree; here to the fixture.
+    std::vector<std::unique_ptr<TVostrelPanel>> OwnedVostrel;
+    std::vector<std::unique_ptr<TKeltoPanel>> OwnedKelto;
     TVostrelMaster vostrel;
     TKeltoMaster kelto;
     TMasterObject master;
@@ -334,8 +343,8 @@ TEST(DesignerProjectLoading, TheOlderSingleFileLayoutLoadsInline)
     EXPECT_TRUE(plan.Filename.isEmpty());
     EXPECT_EQ(plan.SubZonesList.size(), 1u);
     EXPECT_EQ(f.sink.Calls,
-        QStringList(
-            { "card:Old plan@0", "SetUpWQF_UI", "AttachSubzoneItems", "BuildKeltoTree", "select:Old plan" }));
+        QStringList({ "card:Old plan@0", "BuildVostrelTree", "SetUpWQF_UI", "AttachSubzoneItems",
+            "BuildKeltoTree", "select:Old plan" }));
 }
 
 TEST(DesignerProjectLoading, BadRootFilesRaiseToTheCaller)
