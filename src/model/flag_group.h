@@ -20,6 +20,8 @@ public:
     }
     bool Get(int index) const { return index >= 0 && index < FSize && (FBits.load() >> index) & 1u; }
     int Size() const { return FSize; }
+    // All flags of the group at one moment, bit i for flag i.
+    std::uint8_t Snapshot() const { return FBits.load(); }
 
 private:
     const int FSize;

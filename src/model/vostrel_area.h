@@ -110,6 +110,8 @@ public:
     // ---- live state (written by the intruder link's threads) ----
     void SetStatusFlag(int index, bool value) { FArmFlags.Set(index, value); }
     bool StatusFlag(int index) const { return FArmFlags.Get(index); }
+    // The eight arm flags at one moment, bit i for index i (at most one set).
+    std::uint8_t StatusFlags() const { return FArmFlags.Snapshot(); }
     bool isNotUsed() const { return StatusFlag(ArmNotUsed); }
     bool isDisarmedReady() const { return StatusFlag(ArmDisarmedReady); }
     bool isDisarmedNotReady() const { return StatusFlag(ArmDisarmedNotReady); }
@@ -120,6 +122,7 @@ public:
     bool isExitTime() const { return StatusFlag(ArmExitTime); }
     void SetAlarmFlag(int index, bool value) { FAlarmFlags.Set(index, value); }
     bool AlarmFlag(int index) const { return FAlarmFlags.Get(index); }
+    std::uint8_t AlarmFlags() const { return FAlarmFlags.Snapshot(); }
     bool isNotAlarm() const { return AlarmFlag(NotAlarm); }
     bool isBurglaryAlarm() const { return AlarmFlag(BurglaryAlarm); }
     bool isPanicAlarm() const { return AlarmFlag(PanicAlarm); }

@@ -65,6 +65,7 @@ public:
     // ---- live state (written by the intruder link's threads) ----
     void SetStatusFlag(int index, bool value) { FStatusFlags.Set(index, value); }
     bool StatusFlag(int index) const { return FStatusFlags.Get(index); }
+    std::uint8_t StatusFlags() const { return FStatusFlags.Snapshot(); }
     bool IsNotUsed() const { return StatusFlag(NotUsed); }
     bool IsNotActive() const { return StatusFlag(NotActive); }
     bool IsActive() const { return StatusFlag(Active); }

@@ -78,6 +78,8 @@ public:
     // ---- live state (written by the intruder link's threads) ----
     void SetStatusFlag(int index, bool value);
     bool StatusFlag(int index) const;
+    // The five status flags at one moment, bit i for index i (at most one set).
+    std::uint8_t StatusFlags() const { return FStatusFlags.Snapshot(); }
     bool isNotUsed() const { return StatusFlag(NotUsed); }
     bool isClosed() const { return StatusFlag(Closed); }
     bool isOpened() const { return StatusFlag(Opened); }
@@ -85,6 +87,7 @@ public:
     bool isBypassed() const { return StatusFlag(Bypassed); }
     void SetAlarmFlag(int index, bool value);
     bool AlarmFlag(int index) const;
+    std::uint8_t AlarmFlags() const { return FAlarmFlags.Snapshot(); }
     bool isNotAlarm() const { return AlarmFlag(NotAlarm); }
     bool isBurglaryAlarm() const { return AlarmFlag(BurglaryAlarm); }
     bool isPanicAlarm() const { return AlarmFlag(PanicAlarm); }

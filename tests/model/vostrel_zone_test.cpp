@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <atomic>
+#include <thread>
+
 using namespace vantor::test;
 
 namespace {
@@ -307,4 +312,26 @@ TEST(VostrelZone, CaptionWriters)
     EXPECT_TRUE(zone.CustomName().isEmpty());
     EXPECT_TRUE(view.changes.empty());
     zone.SetView(nullptr);
+}
+
+TEST(VostrelZone, FlagGroupIsNeverSeenWithTwoFlagsWhileLinkThreadsWrite)
+{
+    TVostrelZone zone(QDomNode(), PropertySearch(), QStringLiteral("P"));
+    std::atomic<int> running { 3 };
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 3; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 20000; ++i) {
+                zone.SetStatusFlag((i + t) % 5, (i % 3) != 0);
+                zone.UpdatePriority(static_cast<TEventPriority>((i * 5 + t) % 21));
+            }
+            --running;
+        });
+    int worst = 0;
+    while (running.load() > 0)
+        worst = std::max(worst, std::popcount(static_cast<unsigned>(zone.StatusFlags())));
+    for (auto& w : writers)
+        w.join();
+    EXPECT_LE(worst, 1);
+    EXPECT_EQ(zone.CurrentEventPriority(), TEventPriority::Alarm);
 }
