@@ -1,0 +1,78 @@
+#include "project/felk_panel_file.h"
+
+#include "model/master_object.h"
+#include "model/panel_object.h"
+#include "model/sensor_object.h"
+#include "model/xml_search_helpers.h"
+#include "model/zone_object.h"
+#include "project/panel_read_context.h"
+#include "project/panel_read_sink.h"
+#include "project/project_pictures.h"
+
+#include <memory>
+
+void TFelkPanelFile::SaveFelkPanelDocument(
+    QXmlStreamWriter& w, TPanelObject& panel, const QUuid& systemPlanId, TProjectPictures& pictures)
+{
+    w.writeStartElement(QStringLiteral("PANEL"));
+    panel.WriteAttributes(w);
+    w.writeStartElement(QStringLiteral("ZONES"));
+    int n = 1;
+    for (TzoneObject* zone : panel.Zones()) {
+        if (zone->sensors().isEmpty())
+            continue;
+        for (TsensorObject* item : zone->sensors())
+            item->SetFilename(pictures.Place(item->Filename(), item->DefaultFilename(), item->Icon()));
+        zone->WriteRecord(w, n++, systemPlanId);
+    }
+    w.writeEndElement(); // ZONES
+    w.writeEndElement(); // PANEL
+}
+
+void TFelkPanelFile::LoadFelkPanelNode(
+    TPanelObject& panel, const QDomElement& node, const QString& version, TPanelReadContext& context)
+{
+    TPanelReadSink& sink = context.Sink();
+    panel.ReadAttributes(node);
+    const QString panelText = panel.Name() + QLatin1Char('/') + panel.IP();
+    sink.UpdateLoadProgress(false, 0, 0, panelText, QString(), QString());
+
+    const SearchNode find = [](const QDomNode& n, const QString& id) { return FindPropertyNode(n, id); };
+    const QDomElement zones = node.firstChildElement(QStringLiteral("ZONES"));
+    for (QDomElement record = zones.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
+        auto zone = std::make_unique<TzoneObject>(&panel, panel.Mode());
+        zone->ReadRecord(record, find);
+        zone->SetPanelID(panel.ID());
+        const QDomElement sensors = record.firstChildElement(QStringLiteral("SENSORS"));
+        int count = 0;
+        for (QDomElement e = sensors.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            ++count;
+        int j = 0;
+        for (QDomElement itemRecord = sensors.firstChildElement(); !itemRecord.isNull();
+             itemRecord = itemRecord.nextSiblingElement(), ++j) {
+            auto item = std::make_unique<TsensorObject>(zone.get(), panel.Mode());
+            item->ReadRecord(itemRecord, find);
+            // The record reader keeps the stored name as it is; here it is checked and its picture read.
+            item->SetFilename(QString());
+            QString fileName;
+            item->SetIcon(context.ReadPicture(
+                FindPropertyNode(itemRecord, QStringLiteral("Image")), version, item->DefaultFilename(), fileName));
+            item->SetFilename(fileName);
+            item->SetisEnabled(true);
+            sink.UpdateLoadProgress(false, j, count - 1, panelText, zone->Name(),
+                QStringLiteral("[%1/%2] %3")
+                    .arg(item->NumberinTview().toInt(), 3, 10, QLatin1Char('0'))
+                    .arg(item->loopIndex(), item->Name()));
+            zone->sensors().append(item.release());
+        }
+        panel.Zones().append(zone.release());
+    }
+    // Only a panel read whole joins the site: its cameras, its plans and the window see it now.
+    for (TzoneObject* zone : panel.Zones())
+        for (TsensorObject* item : zone->sensors()) {
+            TvirtualZoneObject* plan = context.FindPlan(item->VzoneID());
+            if (item->SensorGroup() == QLatin1String("CAMERA"))
+                context.Master().AllCameras().append(item);
+            sink.FireItemRead(*item, plan);
+        }
+}

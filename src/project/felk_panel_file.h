@@ -1,0 +1,29 @@
+#pragma once
+// The fire panel file: the PANEL element with its zones and their detectors and cameras, written by the
+// save and read back into the site by the designer (in the older single-file layout the same record
+// stands inside the root file, with pictures as Base64 text).
+#include <QDomElement>
+#include <QString>
+#include <QUuid>
+#include <QXmlStreamWriter>
+
+class TPanelObject;
+class TPanelReadContext;
+class TProjectPictures;
+
+class TFelkPanelFile {
+public:
+    TFelkPanelFile() = delete;
+
+    // Writes the whole PANEL element: the attributes, ZONES with a ZONE_n record per zone that holds
+    // items (n counts written zones), every item of it. Unplaced items take systemPlanId as their plan;
+    // items keep the picture file names the save gives them. Failures raise.
+    static void SaveFelkPanelDocument(
+        QXmlStreamWriter& writer, TPanelObject& panel, const QUuid& systemPlanId, TProjectPictures& pictures);
+
+    // Reads a fire panel record into panel (made by the caller, in designer mode; the caller adds it to
+    // the site). version: "2.0" for a panel file, empty for a record of the older layout. Raises on a
+    // malformed value; what was read so far stays in the panel.
+    static void LoadFelkPanelNode(
+        TPanelObject& panel, const QDomElement& node, const QString& version, TPanelReadContext& context);
+};

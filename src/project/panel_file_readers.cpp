@@ -1,0 +1,93 @@
+#include "project/panel_file_readers.h"
+
+#include "model/master_object.h"
+#include "model/panel_object.h"
+#include "model/vantor_error.h"
+#include "model/value_text.h"
+#include "project/felk_panel_file.h"
+#include "project/project_document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+#include <memory>
+
+TPanelFileReaders::TPanelFileReaders(TMasterObject& master, TPanelReadSink& sink, const QString& workFolder)
+    : FContext(master, sink, workFolder)
+    , FWorkFolder(workFolder)
+{
+}
+
+int TPanelFileReaders::Rank(const QUuid& panelId)
+{
+    int rank = static_cast<int>(FOrder.indexOf(panelId));
+    if (rank >= 0)
+        return rank;
+    // Not known yet: (re)read the order from the root file, as a load that started anew wrote it.
+    FOrder.clear();
+    QFile file(FWorkFolder.isEmpty() ? TDesignerProjectLoader::ProjectFileName
+                                     : QDir(FWorkFolder).filePath(TDesignerProjectLoader::ProjectFileName));
+    if (file.open(QIODevice::ReadOnly)) {
+        try {
+            const QDomDocument document = TProjectDocument::Parse(file.readAll(), file.fileName());
+            const QDomElement panels = document.documentElement().firstChildElement(QStringLiteral("PANELS"));
+            for (QDomElement entry = panels.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
+                const QString name = QFileInfo(entry.attribute(QStringLiteral("PATH"))).completeBaseName();
+                FOrder << TValueText::TryTextToGuid(name);
+            }
+        } catch (const std::exception&) {
+            // No order to keep: panels stay in the order they were read.
+        }
+    }
+    rank = static_cast<int>(FOrder.indexOf(panelId));
+    return rank >= 0 ? rank : std::numeric_limits<int>::max();
+}
+
+template <typename List, typename Panel, typename IdOf> void TPanelFileReaders::Insert(List& list, Panel* panel, IdOf idOf)
+{
+    const int rank = Rank(idOf(panel));
+    int at = static_cast<int>(list.size());
+    for (int i = 0; i < list.size(); ++i)
+        if (Rank(idOf(list[i])) > rank) {
+            at = i;
+            break;
+        }
+    list.insert(at, panel);
+}
+
+TDesignerProjectLoader::TPanelReaders TPanelFileReaders::Readers()
+{
+    TDesignerProjectLoader::TPanelReaders readers;
+    readers.LoadFelkPanelNode
+        = [this](const QDomElement& panel, const QString& version) { LoadFelkPanelNode(panel, version); };
+    readers.ProcessVostrelPanelNode
+        = [this](const QDomElement& panel, const QString& version) { ProcessVostrelPanelNode(panel, version); };
+    readers.ProcessKeltoPanelNode = [this](const QDomElement& panel) { ProcessKeltoPanelNode(panel); };
+    return readers;
+}
+
+void TPanelFileReaders::LoadFelkPanelNode(const QDomElement& node, const QString& version)
+{
+    auto panel = std::make_unique<TPanelObject>(FContext.Master().Mode());
+    TFelkPanelFile::LoadFelkPanelNode(*panel, node, version, FContext);
+    if (version.isEmpty())
+        FContext.Master().Panels().append(panel.release());
+    else
+        Insert(FContext.Master().Panels(), panel.release(), [](const TPanelObject* p) { return p->ID(); });
+}
+
+void TPanelFileReaders::ProcessVostrelPanelNode(const QDomElement& node, const QString& version)
+{
+    Q_UNUSED(node);
+    Q_UNUSED(version);
+    throw EVantorError(QStringLiteral("Error loading Vostrel Panel: no reader"));
+}
+
+void TPanelFileReaders::ProcessKeltoPanelNode(const QDomElement& node)
+{
+    Q_UNUSED(node);
+    throw EVantorError(QStringLiteral("Error loading Kelto Panel: no reader"));
+}

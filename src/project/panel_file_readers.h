@@ -1,0 +1,34 @@
+#pragma once
+// The designer's panel readers, bound for the project loading: each makes its panel, reads it with the
+// family's file reader and adds it to the site; a panel that fails to read is freed and never added.
+#include "project/designer_project_loader.h"
+#include "project/panel_read_context.h"
+
+#include <QList>
+#include <QUuid>
+
+class TPanelFileReaders {
+public:
+    TPanelFileReaders(TMasterObject& master, TPanelReadSink& sink, const QString& workFolder = QString());
+
+    // The three readers, for TDesignerProjectLoader; they live as long as this object.
+    TDesignerProjectLoader::TPanelReaders Readers();
+
+    void LoadFelkPanelNode(const QDomElement& panel, const QString& version);
+    void ProcessVostrelPanelNode(const QDomElement& panel, const QString& version);
+    void ProcessKeltoPanelNode(const QDomElement& panel);
+
+    TPanelReadContext& Context() { return FContext; }
+
+private:
+    // Panel files are read in whatever order their loaders finish; each panel takes the place the root
+    // file gives it among the panels of its family, so that a load followed by a save writes the same
+    // files. The order is taken from the root file once per load.
+    int Rank(const QUuid& panelId);
+    template <typename List, typename Panel, typename IdOf> void Insert(List& list, Panel* panel, IdOf idOf);
+
+    TPanelReadContext FContext;
+    QString FWorkFolder;
+    QList<QUuid> FOrder;
+
+};

@@ -1,0 +1,53 @@
+#include "project/panel_read_context.h"
+
+#include "model/master_object.h"
+#include "project/designer_project_loader.h"
+#include "project/panel_read_sink.h"
+#include "project/project_paths.h"
+
+#include <QDir>
+
+TPanelReadContext::TPanelReadContext(TMasterObject& master, TPanelReadSink& sink, const QString& workFolder)
+    : FMaster(master)
+    , FSink(sink)
+    , FWorkFolder(workFolder)
+{
+}
+
+TvirtualZoneObject* TPanelReadContext::FindPlan(const QUuid& id) const
+{
+    return FMaster.FindVirtZoneByID(id);
+}
+
+QImage TPanelReadContext::ReadPicture(
+    const QDomElement& imageElement, const QString& version, const QString& defaultName, QString& fileName) const
+{
+    if (imageElement.isNull())
+        return {};
+    if (version.isEmpty()) {
+        const QString text = imageElement.text().trimmed();
+        if (text.isEmpty())
+            return {};
+        try {
+            return TDesignerProjectLoader::Base64ToBitmap(text);
+        } catch (const std::exception& e) {
+            FSink.PictureNotLoaded(QString(), QString::fromUtf8(e.what()));
+            return {};
+        }
+    }
+    const QString stored = imageElement.attribute(QStringLiteral("VALUE"));
+    if (stored.isEmpty())
+        return {};
+    QString path = TProjectPaths::Confined(stored);
+    if (path.isEmpty()) {
+        FSink.PictureNotLoaded(stored, QStringLiteral("The path leaves the project folder"));
+        path = defaultName;
+    }
+    fileName = path;
+    QImage image;
+    if (!image.load(FWorkFolder.isEmpty() ? path : QDir(FWorkFolder).filePath(path))) {
+        FSink.PictureNotLoaded(path, QStringLiteral("The picture could not be loaded"));
+        return {};
+    }
+    return image;
+}

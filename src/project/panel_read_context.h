@@ -1,0 +1,36 @@
+#pragma once
+// What the designer's panel readers share: the site they fill, the window's sink, where pictures are
+// read from, and the plan and picture look-ups they all need.
+#include <QDomElement>
+#include <QImage>
+#include <QString>
+#include <QUuid>
+
+class TMasterObject;
+class TPanelReadSink;
+class TvirtualZoneObject;
+
+class TPanelReadContext {
+public:
+    // workFolder: the project folder (the process's working folder when empty).
+    TPanelReadContext(TMasterObject& master, TPanelReadSink& sink, const QString& workFolder = QString());
+
+    TMasterObject& Master() const { return FMaster; }
+    TPanelReadSink& Sink() const { return FSink; }
+
+    // The plan with that ID, or none.
+    TvirtualZoneObject* FindPlan(const QUuid& id) const;
+
+    // The picture of an item record's image element. With a version (panel files): the file its VALUE
+    // names, when that path is confined to the project folder, else defaultName; fileName receives the
+    // name kept. Without one (older layout): the Base64 text of the element, fileName untouched. A picture
+    // that cannot be loaded is reported to the sink and gives a null image; an empty VALUE gives a null
+    // image and leaves fileName untouched.
+    QImage ReadPicture(
+        const QDomElement& imageElement, const QString& version, const QString& defaultName, QString& fileName) const;
+
+private:
+    TMasterObject& FMaster;
+    TPanelReadSink& FSink;
+    QString FWorkFolder;
+};

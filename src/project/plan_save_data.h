@@ -1,0 +1,26 @@
+#pragma once
+// What a save needs of one plan, taken on the GUI thread before the save worker starts, so that the
+// worker never touches a plan's controls. The worker hands the plan's file name back through the save
+// sink.
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+class TvirtualZoneObject;
+class TVirtualZoneSubObject;
+
+struct TPlanSaveData {
+    // The plan itself, handed back to the sink; not owned, never touched by the worker.
+    TvirtualZoneObject* Plan = nullptr;
+    QString Name;
+    QUuid ID;
+    // The fire zone whose sub-zones the plan shows; null when none.
+    QUuid ZoneID;
+    bool IsSystemVzone = false;
+    // Project-relative picture path; empty until the first save.
+    QString Filename;
+    QImage Image;
+    // The plan's sub-zones in list order; the plan owns them and keeps them still while the save runs.
+    QList<const TVirtualZoneSubObject*> SubZones;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The files one save writes, gathered in memory and put in place together: every file is first written
+// beside its target under a temporary name (owner-only), and only when all of them are written are they
+// renamed over their targets, the root file last. A failure before that leaves every previous file as it
+// was and removes the temporary ones.
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class TProjectFileSet {
+public:
+    // workFolder: the project folder (the process's working folder when empty).
+    explicit TProjectFileSet(const QString& workFolder = QString());
+
+    // A file of the set, by its project-relative path: "project.kvp" or a path below "config/". Any
+    // other path raises EVantorError. A path added twice keeps the last content.
+    void AddFile(const QString& relativePath, const QByteArray& content);
+    bool Contains(const QString& relativePath) const;
+    const std::vector<std::pair<QString, QByteArray>>& Files() const { return FFiles; }
+
+    // Writes the set. The folders must exist: the save does not create "config" or "config/images".
+    // Raises EVantorError with the file system's message; nothing of the set is in place then.
+    void Commit();
+
+    QString AbsolutePath(const QString& relativePath) const;
+
+    static const QString RootFileName; // "project.kvp"
+
+private:
+    QString FWorkFolder;
+    std::vector<std::pair<QString, QByteArray>> FFiles;
+};

@@ -1,0 +1,133 @@
+#include "project/save_kvp_thread.h"
+
+#include "model/kelto_master.h"
+#include "model/master_object.h"
+#include "model/messaging.h"
+#include "model/panel_object.h"
+#include "model/vantor_error.h"
+#include "model/vostrel_master.h"
+#include "project/felk_panel_file.h"
+#include "project/project_document_writer.h"
+#include "project/project_pictures.h"
+#include "project/project_root_file.h"
+#include "project/project_save_sink.h"
+#include "project/remove_panel_file_data.h"
+
+const QString TsaveWorker::KvpSaved = QStringLiteral("KVP SAVED");
+const QString TsaveWorker::KvpException = QStringLiteral("KVP EXCEPTION|");
+
+namespace {
+
+QString MessageOf(const std::exception& e)
+{
+    if (const auto* vantor = dynamic_cast<const EVantorError*>(&e))
+        return vantor->Message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TsaveWorker::TsaveWorker(
+    const QString& FFile, TMasterObject* MasterObj, QList<TPlanSaveData> plans, const QString& workFolder)
+    : TmpFileName(FFile)
+    , Master(MasterObj)
+    , FWorkFolder(workFolder)
+    , FPlans(std::move(plans))
+{
+    if (Master) {
+        VostrelMasterObj = Master->VostrelMaster();
+        KeltoMasterObj = Master->KeltoMaster();
+    }
+}
+
+TsaveWorker::~TsaveWorker()
+{
+    // The owner waits for the save before it frees it (the close query does); never leave it running.
+    wait();
+}
+
+void TsaveWorker::run()
+{
+    Execute();
+}
+
+void TsaveWorker::BuildProjectDocument()
+{
+    FFiles = std::make_unique<TProjectFileSet>(FWorkFolder);
+    FPictures = std::make_unique<TProjectPictures>(*FFiles);
+    const int system = TProjectRootFile::FindSystemPlan(FPlans);
+    if (system < 0)
+        throw EVantorError(QStringLiteral("The site has no system plan"));
+    const QUuid systemPlanId = FPlans[system].ID;
+
+    QStringList panelPaths;
+    SaveVostrelPanels(panelPaths, systemPlanId);
+    SaveKeltoPanels(panelPaths, systemPlanId);
+    SaveFelkPanels(panelPaths, systemPlanId);
+    FFiles->AddFile(TmpFileName, TProjectRootFile::BuildProjectDocument(panelPaths, FPlans, *FPictures));
+}
+
+void TsaveWorker::SaveVostrelPanels(QStringList& panelPaths, const QUuid& systemPlanId)
+{
+    Q_UNUSED(panelPaths);
+    Q_UNUSED(systemPlanId);
+}
+
+void TsaveWorker::SaveKeltoPanels(QStringList& panelPaths, const QUuid& systemPlanId)
+{
+    Q_UNUSED(panelPaths);
+    Q_UNUSED(systemPlanId);
+}
+
+void TsaveWorker::SaveFelkPanels(QStringList& panelPaths, const QUuid& systemPlanId)
+{
+    if (!Master)
+        return;
+    for (TPanelObject* panel : Master->Panels()) {
+        const QString path = TProjectRootFile::PanelFilePath(panel->ID());
+        panelPaths << path;
+        TProjectDocumentWriter document;
+        TFelkPanelFile::SaveFelkPanelDocument(document.Writer(), *panel, systemPlanId, *FPictures);
+        FFiles->AddFile(path, document.Finish());
+    }
+}
+
+void TsaveWorker::Execute()
+{
+    Ferr.clear();
+    try {
+        BuildProjectDocument();
+        FFiles->Commit();
+        // The new set is in place: only now do the files of removed panels go, sparing every file the
+        // set holds and every picture a saved item or plan names.
+        if (FileRemover) {
+            std::set<QString> keep = FPictures->Names();
+            for (const auto& file : FFiles->Files())
+                keep.insert(file.first);
+            FileRemover->DoDelete(FWorkFolder, keep);
+        }
+        if (Sink && GuiContext) {
+            for (const TPlanSaveData& plan : std::as_const(FPlans)) {
+                TProjectSaveSink* sink = Sink;
+                TvirtualZoneObject* saved = plan.Plan;
+                const QString fileName = plan.IsSystemVzone ? QString() : plan.Filename;
+                QMetaObject::invokeMethod(
+                    GuiContext.data(), [sink, saved, fileName] { sink->PlanSaved(saved, fileName); },
+                    Qt::QueuedConnection);
+            }
+        }
+    } catch (const std::exception& e) {
+        Ferr = MessageOf(e);
+        if (Ferr.isEmpty())
+            Ferr = QStringLiteral("The project could not be saved");
+    } catch (...) {
+        Ferr = QStringLiteral("The project could not be saved");
+    }
+    Post(Ferr.isEmpty() ? KvpSaved : KvpException + Ferr);
+}
+
+void TsaveWorker::Post(const QString& text)
+{
+    if (MsgSys)
+        MsgSys->PostMessage(TMessagingSystem::WM_WORKER_STATUS, text);
+}

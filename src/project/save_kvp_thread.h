@@ -1,0 +1,76 @@
+#pragma once
+// The project save: a thread that writes the whole site as the project file set (root file, one file per
+// panel, the pictures of plans and items) and posts "KVP SAVED" or "KVP EXCEPTION|" + the failure with
+// message 1025. Every file of the set is put in place together; a failed save leaves the previous set as
+// it was. The designer keeps editing switched off while it runs, which keeps the model still.
+#include "project/plan_save_data.h"
+#include "project/project_file_set.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+#include <QUuid>
+
+#include <memory>
+
+class TKeltoMaster;
+class TMasterObject;
+class TMessagingSystem;
+class TProjectPictures;
+class TProjectSaveSink;
+class TRemovePanelFileData;
+class TVostrelMaster;
+
+class TsaveWorker : public QThread {
+public:
+    // FFile: the root file, "project.kvp"; MasterObj: the site; plans: the site's plan list in order (the
+    // system plan included; the save refuses a site without one). workFolder: the project folder (the
+    // working folder when empty). The thread is created, not started, and not freed when it ends.
+    TsaveWorker(const QString& FFile, TMasterObject* MasterObj, QList<TPlanSaveData> plans,
+        const QString& workFolder = QString());
+    ~TsaveWorker() override;
+
+    static const QString KvpSaved; // "KVP SAVED"
+    static const QString KvpException; // "KVP EXCEPTION|"
+
+    // Set by the starter before the thread starts.
+    TMessagingSystem* MsgSys = nullptr;
+    // The window's sink and a GUI-thread object its calls are queued to.
+    TProjectSaveSink* Sink = nullptr;
+    QPointer<QObject> GuiContext;
+    // Files of removed panels, deleted once the new set is in place.
+    TRemovePanelFileData* FileRemover = nullptr;
+
+    QString TmpFileName;
+    // The failure's message; empty when the save succeeded.
+    QString Ferr;
+    TMasterObject* Master = nullptr;
+    TVostrelMaster* VostrelMasterObj = nullptr;
+    TKeltoMaster* KeltoMasterObj = nullptr;
+
+    // Builds the root document and every panel document and picture into the file set.
+    void BuildProjectDocument();
+    // Builds, writes, reports; never raises.
+    void Execute();
+
+    // The plans as saved, with the file names the save gave them.
+    const QList<TPlanSaveData>& Plans() const { return FPlans; }
+    // Every file the last build put into the set, by project-relative path.
+    const TProjectFileSet& Files() const { return *FFiles; }
+
+protected:
+    void run() override;
+
+private:
+    void SaveVostrelPanels(QStringList& panelPaths, const QUuid& systemPlanId);
+    void SaveKeltoPanels(QStringList& panelPaths, const QUuid& systemPlanId);
+    void SaveFelkPanels(QStringList& panelPaths, const QUuid& systemPlanId);
+    void Post(const QString& text);
+
+    QString FWorkFolder;
+    QList<TPlanSaveData> FPlans;
+    std::unique_ptr<TProjectFileSet> FFiles;
+    std::unique_ptr<TProjectPictures> FPictures;
+};

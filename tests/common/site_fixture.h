@@ -1,0 +1,57 @@
+#pragma once
+// A whole site in memory for tests, benchmarks and the demo site: fire panels with zones, detectors and
+// cameras, plans with sub-zones and pictures, items placed and unplaced. GUIDs are made from counters,
+// so two builds with the same options are the same site.
+#include "model/kelto_master.h"
+#include "model/master_object.h"
+#include "model/vostrel_master.h"
+#include "model/virtual_zone_sub_object.h"
+#include "project/plan_save_data.h"
+
+#include <QList>
+#include <QUuid>
+
+#include <memory>
+#include <vector>
+
+namespace vantor::fixture {
+
+struct TSiteOptions {
+    int FirePanels = 2;
+    int ZonesPerPanel = 3;
+    int DetectorsPerZone = 4;
+    // One camera in the first zone of every fire panel.
+    bool Cameras = true;
+    // Icons on detectors and cameras, pictures on plans.
+    bool Pictures = true;
+    // Drawn plans (the system plan comes on top).
+    int Plans = 2;
+};
+
+// A fixed GUID for the n-th object of a build.
+QUuid FixtureGuid(quint32 n);
+
+class TSite {
+public:
+    explicit TSite(const TSiteOptions& options = {});
+    ~TSite();
+    TSite(const TSite&) = delete;
+    TSite& operator=(const TSite&) = delete;
+
+    TMasterObject Master { TProgramMode::Designer };
+    TVostrelMaster Vostrel;
+    TKeltoMaster Kelto;
+    // The plans as the save takes them: the drawn ones, then the system plan.
+    QList<TPlanSaveData> Plans;
+    std::vector<std::unique_ptr<TVirtualZoneSubObject>> SubZones;
+
+    QUuid SystemPlanId() const;
+    // Counts of what the site holds.
+    int DetectorCount() const;
+
+private:
+    quint32 FNext = 1;
+    QUuid Next() { return FixtureGuid(FNext++); }
+};
+
+} // namespace vantor::fixture

@@ -1,0 +1,464 @@
+#include "model/messaging.h"
+#include "model/panel_object.h"
+#include "model/sensor_object.h"
+#include "model/value_text.h"
+#include "model/zone_object.h"
+#include "project/designer_project_loader.h"
+#include "project/panel_file_readers.h"
+#include "project/panel_read_sink.h"
+#include "project/project_load_sink.h"
+#include "project/project_root_file.h"
+#include "project/project_save_sink.h"
+#include "project/remove_panel_file_data.h"
+#include "project/save_kvp_thread.h"
+#include "site_fixture.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <map>
+
+using vantor::fixture::TSite;
+using vantor::fixture::TSiteOptions;
+using vantor::test::waitUntil;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using TFiles = std::map<QString, QByteArray>;
+
+// A project folder of the test's own (cases may share a working folder when run in one process).
+QString FreshFolder()
+{
+    const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const QString work = QDir(QDir::currentPath()).filePath(name);
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    return QFileInfo(work).canonicalFilePath();
+}
+
+void MakeFolders(const QString& work)
+{
+    QDir().mkpath(QDir(work).filePath(QStringLiteral("config/images")));
+}
+
+// Every file below the folder, by relative path.
+TFiles ReadAll(const QString& work)
+{
+    TFiles files;
+    QDirIterator it(work, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files[QDir(work).relativeFilePath(path)] = file.readAll();
+    }
+    return files;
+}
+
+QString Save(QList<TPlanSaveData> plans, TMasterObject& master, const QString& work,
+    TRemovePanelFileData* remover = nullptr, QList<TPlanSaveData>* saved = nullptr)
+{
+    TsaveWorker worker(TProjectFileSet::RootFileName, &master, std::move(plans), work);
+    worker.FileRemover = remover;
+    worker.Execute();
+    if (saved)
+        *saved = worker.Plans();
+    return worker.Ferr;
+}
+
+// The designer's window, as far as the loading needs it: plans become the save's plan data again.
+class TPlanCollector : public TProjectLoadSink, public TPanelReadSink {
+public:
+    TvirtualZoneObject* CreatePlan(const TPlanRecord& record) override
+    {
+        TPlanSaveData plan;
+        plan.Name = record.Name;
+        plan.ID = record.ID;
+        plan.ZoneID = record.ZoneID;
+        plan.IsSystemVzone = record.IsSystem;
+        plan.Filename = record.ImagePath;
+        plan.Image = record.Bitmap;
+        for (const QDomElement& element : record.SubZones) {
+            auto sub = std::make_unique<TVirtualZoneSubObject>();
+            sub->LoadFromXML(element);
+            plan.SubZones << sub.get();
+            SubZones.push_back(std::move(sub));
+        }
+        Plans << plan;
+        return nullptr;
+    }
+    void FireItemRead(TsensorObject& item, TvirtualZoneObject*) override { FireItems << &item; }
+    void PictureNotLoaded(const QString& path, const QString& message) override { Refused << path; }
+
+    QList<TPlanSaveData> Plans;
+    std::vector<std::unique_ptr<TVirtualZoneSubObject>> SubZones;
+    QList<TsensorObject*> FireItems;
+    QStringList Refused;
+};
+
+// A site loaded back from a project folder with the designer's loading and readers.
+struct TLoadedSite {
+    explicit TLoadedSite(const QString& work)
+        : readers(master, collector, work)
+        , loader(collector, readers.Readers(), work)
+    {
+        master.SetVostrelMaster(&vostrel);
+        master.SetKeltoMaster(&kelto);
+        loader.SetMaster(&master);
+        loader.SetMsgSys([this](const QString& text) { Posted << text; });
+        loader.ReadFileChunk();
+        EXPECT_TRUE(waitUntil([this] { return loader.LoadFinished(); }));
+    }
+
+    TPlanCollector collector;
+    TVostrelMaster vostrel;
+    TKeltoMaster kelto;
+    TMasterObject master { TProgramMode::Designer };
+    TPanelFileReaders readers;
+    TDesignerProjectLoader loader;
+    QStringList Posted;
+};
+
+QDomElement RootOf(const QByteArray& bytes)
+{
+    QDomDocument document;
+    document.setContent(bytes);
+    return document.documentElement();
+}
+
+QStringList ChildNames(const QDomElement& element)
+{
+    QStringList names;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        names << child.tagName();
+    return names;
+}
+
+} // namespace
+
+TEST(ProjectSave, WritesTheFileSetAndLoadsItBackEqual)
+{
+    TSite site;
+    const QString work = FreshFolder();
+    MakeFolders(work);
+    QList<TPlanSaveData> savedPlans;
+    ASSERT_EQ(Save(site.Plans, site.Master, work, nullptr, &savedPlans), QString());
+
+    const TFiles files = ReadAll(work);
+    const QByteArray root = files.at(QStringLiteral("project.kvp"));
+    EXPECT_TRUE(root.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PROJECT NAME=\"PROJECT\" "
+                                "KVP_VERSION=\"2.0\">\n  <PANELS>\n    <Panel_1 PATH=\"config/"));
+    const QDomElement project = RootOf(root);
+    EXPECT_EQ(ChildNames(project), QStringList({ "PANELS", "VirtualZones" }));
+    EXPECT_EQ(ChildNames(project.firstChildElement("PANELS")), QStringList({ "Panel_1", "Panel_2" }));
+    // Two drawn plans, then the system plan numbered with the plan count plus one.
+    EXPECT_EQ(ChildNames(project.firstChildElement("VirtualZones")), QStringList({ "VZONE_1", "VZONE_2", "VZONE_4" }));
+    EXPECT_TRUE(root.contains("<PROPERTY ID=\"VZisSystem\" VALUE=\"true\"/>\n      <PROPERTY ID=\"VZoneImage\"/>"));
+    // Every panel file, every plan picture and every item icon is there, owner-only.
+    for (const TPanelObject* panel : site.Master.Panels())
+        EXPECT_TRUE(files.count(TProjectRootFile::PanelFilePath(panel->ID())));
+    for (const TPlanSaveData& plan : savedPlans)
+        if (!plan.IsSystemVzone) {
+            EXPECT_EQ(plan.Filename, "config/images/" + TValueText::GuidToText(plan.ID) + ".bmp");
+            EXPECT_TRUE(files.count(plan.Filename));
+        }
+    for (const auto& file : files)
+        EXPECT_EQ(QFileInfo(QDir(work).filePath(file.first)).permissions() & 0x0777, 0x0600) << file.first.toStdString();
+    // Zones without items are left out; the empty zone of each panel is not written.
+    const QDomElement firePanel = RootOf(files.at(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID())));
+    EXPECT_EQ(ChildNames(firePanel.firstChildElement("ZONES")), QStringList({ "ZONE_1", "ZONE_2", "ZONE_3" }));
+
+    TLoadedSite loaded(work);
+    EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
+    ASSERT_EQ(loaded.master.Panels().size(), site.Master.Panels().size());
+    EXPECT_EQ(loaded.master.AllCameras().size(), site.Master.AllCameras().size());
+    const QList<TsensorObject*> before = site.Master.getAllSensorsFromAllZones();
+    const QList<TsensorObject*> after = loaded.master.getAllSensorsFromAllZones();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i]->ID(), before[i]->ID());
+        EXPECT_EQ(after[i]->CustomName(), before[i]->CustomName());
+        EXPECT_EQ(after[i]->PosX(), before[i]->PosX());
+        EXPECT_EQ(after[i]->VzoneID(), before[i]->VzoneID());
+        EXPECT_EQ(after[i]->SubZoneId(), before[i]->SubZoneId());
+        EXPECT_EQ(after[i]->Filename(), before[i]->Filename());
+        EXPECT_EQ(after[i]->Icon().convertToFormat(QImage::Format_ARGB32),
+            before[i]->Icon().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(after[i]->URL(), before[i]->URL());
+    }
+    ASSERT_EQ(loaded.collector.Plans.size(), site.Plans.size());
+    EXPECT_EQ(loaded.collector.Plans[0].SubZones.size(), 2);
+
+    // Save, load, save: the same files, byte for byte.
+    ASSERT_EQ(Save(loaded.collector.Plans, loaded.master, work), QString());
+    EXPECT_EQ(ReadAll(work), files);
+}
+
+TEST(ProjectSave, RealsWrittenUnderOneDecimalMarkLoadUnderTheOther)
+{
+    const QString work = FreshFolder();
+    MakeFolders(work);
+    TFiles first;
+    {
+        vantor::test::LocaleGuard comma(vantor::test::commaLocale());
+        TSite site;
+        ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+        first = ReadAll(work);
+        EXPECT_TRUE(first.at(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID())).contains("VALUE=\"12,5\""));
+    }
+    vantor::test::LocaleGuard point(vantor::test::pointLocale());
+    TLoadedSite loaded(work);
+    const QList<TsensorObject*> items = loaded.master.getAllSensorsFromAllZones();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items[0]->PosX(), 12.5);
+    EXPECT_EQ(items[0]->FontSize(), 12.5f);
+    {
+        vantor::test::LocaleGuard comma(vantor::test::commaLocale());
+        ASSERT_EQ(Save(loaded.collector.Plans, loaded.master, work), QString());
+    }
+    EXPECT_EQ(ReadAll(work), first);
+}
+
+TEST(ProjectSave, AFailedSaveLeavesThePreviousSetAsItWas)
+{
+    const QString work = FreshFolder();
+    MakeFolders(work);
+    TSite site;
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const TFiles before = ReadAll(work);
+
+    // Changed everywhere, but the pictures folder is gone: nothing of the new set may land.
+    site.Master.Panels()[0]->SetName(QStringLiteral("Renamed"));
+    site.Plans[0].Name = QStringLiteral("Renamed plan");
+    site.Plans[0].Image.fill(Qt::blue);
+    site.Plans[0].Filename.clear();
+    ASSERT_TRUE(QDir(work).rename(QStringLiteral("config/images"), QStringLiteral("images_away")));
+    TRemovePanelFileData remover;
+    remover.AddPanel(TProjectRootFile::PanelFilePath(site.Master.Panels()[1]->ID()));
+    const QString error = Save(site.Plans, site.Master, work, &remover);
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(QDir(work).rename(QStringLiteral("images_away"), QStringLiteral("config/images")));
+    EXPECT_EQ(ReadAll(work), before);
+    // The removal waits for a save that succeeds.
+    EXPECT_EQ(remover.Panels().size(), 1);
+}
+
+TEST(ProjectSave, RemovedPanelFilesGoOnlyAfterTheNewSetAndSharedPicturesStay)
+{
+    const QString work = FreshFolder();
+    MakeFolders(work);
+    TSite site;
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+
+    // Panel 2 is removed; one of its pictures is also used by an item of panel 1.
+    TPanelObject* removed = site.Master.Panels()[1];
+    TsensorObject* keeper = site.Master.Panels()[0]->Zones()[0]->sensors()[0];
+    TsensorObject* gone = removed->Zones()[0]->sensors()[0];
+    TsensorObject* goneToo = removed->Zones()[1]->sensors()[0];
+    keeper->SetFilename(gone->Filename());
+    keeper->SetIcon(gone->Icon());
+    TRemovePanelFileData remover;
+    remover.AddPanel(TProjectRootFile::PanelFilePath(removed->ID()));
+    remover.AddSensor(gone->Filename());
+    remover.AddSensor(goneToo->Filename());
+    // Hostile entries are never deleted.
+    QFile outside(QDir(work).filePath("outside.txt"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    remover.AddSensor(QStringLiteral("config/../outside.txt"));
+    remover.AddSensor(QDir(work).filePath("outside.txt"));
+    remover.AddSensor(QStringLiteral("project.kvp"));
+    const QString goneTooPath = goneToo->Filename();
+    const QString removedPath = TProjectRootFile::PanelFilePath(removed->ID());
+    site.Master.removePanel(removed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_EQ(Save(site.Plans, site.Master, work, &remover), QString());
+    EXPECT_FALSE(QFile::exists(QDir(work).filePath(removedPath)));
+    EXPECT_FALSE(QFile::exists(QDir(work).filePath(goneTooPath)));
+    EXPECT_TRUE(QFile::exists(QDir(work).filePath(keeper->Filename())));
+    EXPECT_TRUE(QFile::exists(QDir(work).filePath("outside.txt")));
+    EXPECT_TRUE(QFile::exists(QDir(work).filePath("project.kvp")));
+    EXPECT_TRUE(remover.Panels().isEmpty());
+    EXPECT_TRUE(remover.Sensors().isEmpty());
+}
+
+TEST(ProjectSave, ChangedPicturesAreRewrittenAndTwoPicturesNeverShareAFile)
+{
+    const QString work = FreshFolder();
+    MakeFolders(work);
+    TSite site;
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    TsensorObject* a = site.Master.Panels()[0]->Zones()[0]->sensors()[0];
+    TsensorObject* b = site.Master.Panels()[0]->Zones()[0]->sensors()[1];
+    QImage changed = a->Icon();
+    changed.fill(Qt::cyan);
+    a->SetIcon(changed);
+    // b now names a's file but shows another picture.
+    b->SetFilename(a->Filename());
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    QImage stored(QDir(work).filePath(a->Filename()));
+    EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32), changed.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(b->Filename(), b->DefaultFilename());
+    QImage storedB(QDir(work).filePath(b->Filename()));
+    EXPECT_EQ(storedB.convertToFormat(QImage::Format_ARGB32), b->Icon().convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST(ProjectSave, HostilePathsInAProjectWriteAndReadNothingOutside)
+{
+    const QString work = QDir(FreshFolder()).filePath("site");
+    MakeFolders(work);
+    TSite site;
+    TsensorObject* item = site.Master.Panels()[0]->Zones()[0]->sensors()[0];
+    item->SetFilename(QStringLiteral("../../escaped.png"));
+    site.Plans[0].Filename = QStringLiteral("/tmp/plan.bmp");
+    site.Plans[1].Filename = QStringLiteral("project.kvp");
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    EXPECT_EQ(item->Filename(), item->DefaultFilename());
+    EXPECT_FALSE(QFile::exists(QDir(work).filePath("../../escaped.png")));
+
+    // A panel file naming a picture outside the project: read from nowhere, saved under its own name.
+    const QString panelPath = QDir(work).filePath(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID()));
+    QFile panelFile(panelPath);
+    ASSERT_TRUE(panelFile.open(QIODevice::ReadOnly));
+    QByteArray bytes = panelFile.readAll();
+    panelFile.close();
+    bytes.replace(item->DefaultFilename().toUtf8(), "../secret.png");
+    ASSERT_TRUE(panelFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    panelFile.write(bytes);
+    panelFile.close();
+    QImage secret(8, 8, QImage::Format_ARGB32);
+    secret.fill(Qt::magenta);
+    ASSERT_TRUE(secret.save(QDir(QFileInfo(work).absolutePath()).filePath("secret.png")));
+
+    TLoadedSite loaded(work);
+    EXPECT_TRUE(loaded.collector.Refused.contains("../secret.png"));
+    TsensorObject* read = loaded.master.Panels()[0]->Zones()[0]->sensors()[0];
+    EXPECT_EQ(read->Filename(), read->DefaultFilename());
+    EXPECT_NE(read->Icon().pixel(0, 0), secret.pixel(0, 0));
+
+    // A config folder that links elsewhere is never written through.
+    const QString linked = QDir(QFileInfo(work).absolutePath()).filePath("linked");
+    const QString elsewhere = QDir(QFileInfo(work).absolutePath()).filePath("elsewhere");
+    QDir().mkpath(elsewhere + "/images");
+    QDir().mkpath(linked);
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(linked).filePath("config")));
+    EXPECT_FALSE(Save(site.Plans, site.Master, linked).isEmpty());
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(elsewhere + "/images").entryList(QDir::Files).isEmpty());
+}
+
+TEST(ProjectSave, TheOlderSingleFileLayoutWithInlinePicturesLoads)
+{
+    const QString work = FreshFolder();
+    MakeFolders(work);
+    TSite site;
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const TFiles files = ReadAll(work);
+    // The older layout: the fire panel records inside PANELS, pictures as Base64 text.
+    auto base64 = [&](const QString& path) { return files.at(path).toBase64(); };
+    QByteArray root = files.at("project.kvp");
+    QByteArray panels = "<PANELS>\n";
+    for (const TPanelObject* panel : site.Master.Panels()) {
+        QByteArray panelFile = files.at(TProjectRootFile::PanelFilePath(panel->ID()));
+        panelFile.remove(0, panelFile.indexOf('\n') + 1);
+        for (const auto& file : files)
+            if (file.first.endsWith(".png"))
+                panelFile.replace("<PROPERTY ID=\"Image\" VALUE=\"" + file.first.toUtf8() + "\"/>",
+                    "<PROPERTY ID=\"Image\">" + base64(file.first) + "</PROPERTY>");
+        panels += panelFile;
+    }
+    panels += "</PANELS>";
+    const int from = root.indexOf("<PANELS>");
+    const int to = root.indexOf("</PANELS>") + int(strlen("</PANELS>"));
+    root.replace(from, to - from, panels);
+    root.replace(" KVP_VERSION=\"2.0\"", "");
+    for (const TPlanSaveData& plan : site.Plans)
+        if (!plan.IsSystemVzone) {
+            const QString path = "config/images/" + TValueText::GuidToText(plan.ID) + ".bmp";
+            root.replace("<PROPERTY ID=\"VZoneImage\" VALUE=\"" + path.toUtf8() + "\"/>",
+                "<PROPERTY ID=\"VZoneImage\">" + base64(path) + "</PROPERTY>");
+        }
+    const QString old = work + QStringLiteral("_old");
+    MakeFolders(old);
+    QFile out(QDir(old).filePath("project.kvp"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(root);
+    out.close();
+
+    TLoadedSite loaded(old);
+    EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
+    const QList<TsensorObject*> before = site.Master.getAllSensorsFromAllZones();
+    const QList<TsensorObject*> after = loaded.master.getAllSensorsFromAllZones();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i]->Icon().convertToFormat(QImage::Format_ARGB32),
+            before[i]->Icon().convertToFormat(QImage::Format_ARGB32));
+    ASSERT_EQ(loaded.collector.Plans.size(), site.Plans.size());
+    EXPECT_FALSE(loaded.collector.Plans[0].Image.isNull());
+    // Saved again, the older site becomes the current layout with the same content.
+    ASSERT_EQ(Save(loaded.collector.Plans, loaded.master, old), QString());
+    const TFiles again = ReadAll(old);
+    for (const auto& file : files) {
+        if (file.first.endsWith(".kvp")) {
+            ASSERT_TRUE(again.count(file.first)) << file.first.toStdString();
+            EXPECT_EQ(again.at(file.first), file.second) << file.first.toStdString();
+        }
+    }
+}
+
+namespace {
+
+class TRecordingSaveSink : public TProjectSaveSink {
+public:
+    void PlanSaved(TvirtualZoneObject* plan, const QString& fileName) override { Saved << fileName; }
+    QStringList Saved;
+};
+
+} // namespace
+
+TEST(ProjectSave, TheWorkerThreadPostsItsOutcomeAndHandsBackPlanFileNames)
+{
+    const QString work = FreshFolder();
+    MakeFolders(work);
+    TSite site;
+    QObject window;
+    TMessagingSystem bridge(&window);
+    QStringList posted;
+    bridge.RegisterMessageHandler(TMessagingSystem::WM_WORKER_STATUS, [&](TMessage& m) { posted << m.Text; });
+    TRecordingSaveSink sink;
+
+    TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans, work);
+    worker.MsgSys = &bridge;
+    worker.Sink = &sink;
+    worker.GuiContext = &window;
+    worker.start();
+    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }));
+    EXPECT_EQ(posted, QStringList({ TsaveWorker::KvpSaved }));
+    ASSERT_TRUE(waitUntil([&] { return sink.Saved.size() == site.Plans.size(); }));
+    EXPECT_EQ(sink.Saved.last(), QString());
+    EXPECT_TRUE(sink.Saved.first().startsWith("config/images/"));
+
+    // Without a system plan the save fails and says so.
+    posted.clear();
+    QList<TPlanSaveData> noSystem = site.Plans;
+    noSystem.removeLast();
+    TsaveWorker failing(TProjectFileSet::RootFileName, &site.Master, noSystem, work);
+    failing.MsgSys = &bridge;
+    failing.start();
+    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }));
+    EXPECT_TRUE(posted.first().startsWith(TsaveWorker::KvpException));
+}
