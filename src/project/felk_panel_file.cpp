@@ -3,6 +3,7 @@
 #include "model/master_object.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
+#include "model/virtual_zone_object.h"
 #include "model/xml_search_helpers.h"
 #include "model/zone_object.h"
 #include "project/panel_read_context.h"
@@ -71,6 +72,8 @@ void TFelkPanelFile::LoadFelkPanelNode(
     for (TzoneObject* zone : panel.Zones())
         for (TsensorObject* item : zone->sensors()) {
             TvirtualZoneObject* plan = context.FindPlan(item->VzoneID());
+            if (plan)
+                plan->sensors.append(item);
             if (item->SensorGroup() == QLatin1String("CAMERA"))
                 context.Master().AllCameras().append(item);
             sink.FireItemRead(*item, plan);

@@ -23,4 +23,12 @@ struct TPlanSaveData {
     QImage Image;
     // The plan's sub-zones in list order; the plan owns them and keeps them still while the save runs.
     QList<const TVirtualZoneSubObject*> SubZones;
+
+    // The save's view of a plan, taken on the GUI thread.
+    static TPlanSaveData FromPlan(TvirtualZoneObject& plan);
+    // The site's plan list in order.
+    static QList<TPlanSaveData> FromPlans(const QList<TvirtualZoneObject*>& plans);
+    // What the save hands back, applied on the GUI thread: the plan keeps fileName (a drawn plan) and
+    // its display settings are stored.
+    static void ApplySaved(TvirtualZoneObject& plan, const QString& fileName);
 };

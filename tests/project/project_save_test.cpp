@@ -118,11 +118,16 @@ struct TLoadedSite {
         master.SetVostrelMaster(&vostrel);
         master.SetKeltoMaster(&kelto);
         loader.SetMaster(&master);
-        loader.SetMsgSys([this](const QString& text) { Posted << text; });
+        bridge.RegisterMessageHandler(
+            TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
+        loader.SetMsgSys(&bridge);
         loader.ReadFileChunk();
         EXPECT_TRUE(waitUntil([this] { return loader.LoadFinished(); }));
+        waitUntil([this] { return !Posted.isEmpty(); });
     }
 
+    QObject window;
+    TMessagingSystem bridge { &window };
     TPlanCollector collector;
     TVostrelMaster vostrel;
     TKeltoMaster kelto;
