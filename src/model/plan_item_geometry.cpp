@@ -83,3 +83,15 @@ QPointF TPlanItemGeometry::SubZoneCentreInImage(
     const double cy = std::trunc((subZoneRect->top() + subZoneRect->bottom()) / 2);
     return { cx * imageSize.width() / bitmapSize.width(), cy * imageSize.height() / bitmapSize.height() };
 }
+
+TPlanItemGeometry::TCentred TPlanItemGeometry::CenterInVZ(
+    const QSizeF& bitmapSize, const std::optional<QPointF>& subZoneCentre)
+{
+    TCentred c;
+    c.StartWidth = bitmapSize.width();
+    if (subZoneCentre) {
+        c.PosX = subZoneCentre->x();
+        c.PosY = subZoneCentre->y();
+    }
+    return c;
+}

@@ -46,6 +46,16 @@ public:
         const QRectF& subZoneRect, const QSizeF& bitmapSize, const QSizeF& imageSize, double startWidth,
         double holderWidth, int imageSize_);
 
+    // Where a fire item centred on its plan stands: StartWidth is the plan bitmap's width; in a sub-zone
+    // (subZoneCentre given) the position is that centre in plan-bitmap pixels, otherwise the middle of
+    // the plan in percent (50, 50), as every other writer of such an item's position stores it.
+    struct TCentred {
+        double StartWidth = 0;
+        double PosX = 50;
+        double PosY = 50;
+    };
+    static TCentred CenterInVZ(const QSizeF& bitmapSize, const std::optional<QPointF>& subZoneCentre);
+
     // The icon's top-left corner of an intruder item placed in a sub-zone: the centre of the sub-zone's
     // bounding rectangle, truncated to whole bitmap pixels, converted to picture coordinates; (0, 0)
     // for no sub-zone, an empty one or a degenerate bitmap.

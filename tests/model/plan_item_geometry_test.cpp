@@ -85,6 +85,21 @@ TEST(PlanItemGeometry, AdjustInImageFromPlanPixels)
         TPlanItemGeometry::AdjustInImage(1, 1, false, {}, QSizeF(300, 0), QSizeF(600, 450), 1, 1, 3));
 }
 
+TEST(PlanItemGeometry, CenterInVZKeepsEachPositionInItsOwnUnit)
+{
+    // Without a sub-zone the item lands in the middle of the plan, in percent, and stays there when the
+    // plan is shown again at any size.
+    auto c = TPlanItemGeometry::CenterInVZ(QSizeF(2400, 1600), std::nullopt);
+    EXPECT_EQ(c.StartWidth, 2400);
+    EXPECT_EQ(c.PosX, 50);
+    EXPECT_EQ(c.PosY, 50);
+    EXPECT_EQ(TPlanItemGeometry::IconTopLeft(c.PosX, c.PosY, QSizeF(600, 400)), QPointF(300, 200));
+    // In a sub-zone: its centre in plan-bitmap pixels, not rounded.
+    c = TPlanItemGeometry::CenterInVZ(QSizeF(2400, 1600), QPointF(1200.5, 800.25));
+    EXPECT_EQ(c.PosX, 1200.5);
+    EXPECT_EQ(c.PosY, 800.25);
+}
+
 TEST(PlanItemGeometry, IntruderItemInSubZoneTakesTheTruncatedCentre)
 {
     const QRectF span(QPointF(100, 100), QPointF(301, 201));

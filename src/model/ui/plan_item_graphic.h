@@ -1,0 +1,88 @@
+#pragma once
+// The picture of one item on a plan view: its icon, the caption above it with the caption's background,
+// and the alarm overlay over the icon, drawn as one graphics item in plan-layout pixels (the scene's
+// coordinates). Only the icon takes mouse hits. The plan-bound controls of the item families derive
+// from it and add their references back to the model object.
+#include "model/plan_item_presentation.h"
+
+#include <QFont>
+#include <QGraphicsObject>
+#include <QImage>
+#include <QPixmap>
+#include <QStaticText>
+
+#include <cstdint>
+
+// Everything the view needs to draw an item, whatever the item's class.
+struct TPlanItemLook {
+    QImage Icon;
+    QString Caption;
+    float FontSize = 12;
+    std::uint32_t TextColor = 0xFFFFFFFFu;
+    std::uint32_t Background = 0xFF000000u;
+    bool Bold = false;
+    bool CaptionVisible = false;
+    bool BackgroundVisible = false;
+    bool Overlay = false;
+    QImage OverlayPicture;
+};
+
+class TPlanItemGraphic : public QGraphicsObject, public TPlanItemView {
+    Q_OBJECT
+public:
+    explicit TPlanItemGraphic(QGraphicsItem* parent = nullptr);
+    ~TPlanItemGraphic() override;
+
+    // Draws this look; the caption is measured once per change.
+    void SetLook(const TPlanItemLook& look);
+    const TPlanItemLook& Look() const { return FLook; }
+
+    // Icon rectangle in layout pixels; the caption and its background are placed above it as every
+    // plan item places them, unless PlaceCaption gives another anchor.
+    void SetIconRect(const QRectF& icon);
+    QRectF IconRect() const { return FIcon; }
+    // Caption anchored on (centreX, top) instead of the icon's rounded centre and top.
+    void PlaceCaption(double centreX, double top);
+    QRectF CaptionRect() const { return FCaption; }
+    QRectF BackgroundRect() const { return FBackground; }
+    QRectF OverlayRect() const;
+    // Text size of the caption at the look's font (what the caption box is measured from).
+    QSizeF CaptionTextSize() const { return FTextSize; }
+
+    // Binds the view to an item of the shared presentation: the look follows every change the item
+    // reports, and the icon is placed from ImageSize, PosX and PosY on a holder of the given size.
+    void AttachPresentation(TPlanItemPresentation* item, const QImage& overlayPicture = QImage());
+    TPlanItemPresentation* Presentation() const { return FItem; }
+    // Re-applies size and position on a holder (the plan layout) of that size.
+    void Realign(const QSizeF& holder);
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // TPlanItemView
+    void PlanItemChanged(TPlanItemPresentation& item, TPlanItemChange change) override;
+
+    static QFont CaptionFont(float fontSize, bool bold);
+
+private:
+    void Remeasure();
+    void RelayoutCaption();
+    void SyncFromPresentation();
+    QPixmap ScaledIcon() const;
+
+    TPlanItemLook FLook;
+    QRectF FIcon;
+    QRectF FCaption;
+    QRectF FBackground;
+    QSizeF FTextSize;
+    bool FCustomAnchor = false;
+    double FAnchorX = 0;
+    double FAnchorTop = 0;
+    QFont FFont;
+    QStaticText FStatic;
+    bool FStaticPrepared = false;
+    QImage FOverlayPicture;
+    QSizeF FHolder;
+    TPlanItemPresentation* FItem = nullptr;
+};

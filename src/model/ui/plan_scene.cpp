@@ -1,0 +1,58 @@
+#include "model/ui/plan_scene.h"
+
+#include "model/ui/image_sensor.h"
+#include "model/ui/plan_item_graphic.h"
+#include "model/virtual_zone_object.h"
+#include "model/virtual_zone_sub_object.h"
+
+#include <QPixmapCache>
+
+TPlanScene::TPlanScene(QObject* parent)
+    : QGraphicsScene(parent)
+{
+    // A plan picture alone may take several megabytes at screen size.
+    QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 64 * 1024));
+    setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+}
+
+void TPlanScene::SetPlan(TvirtualZoneObject* plan, const QSizeF& holder, bool subZonesInAlarm)
+{
+    FPlan = plan;
+    if (!FPicture) {
+        FPicture = new TimageSensor(plan);
+        FPicture->setZValue(-1);
+        addItem(FPicture);
+    }
+    FPicture->VirtualZone = plan;
+    TPlanItemLook look;
+    if (plan) {
+        look.Icon = plan->Image;
+        if (!look.Icon.isNull() && !plan->SubZonesList.empty()) {
+            look.Icon = look.Icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (const auto& sub : plan->SubZonesList)
+                sub->DrawOnBitmap(look.Icon, subZonesInAlarm);
+        }
+    }
+    FPicture->SetLook(look);
+    SetHolderSize(holder);
+}
+
+void TPlanScene::AddPlanItem(TPlanItemGraphic* item)
+{
+    if (!item)
+        return;
+    FItems.append(item);
+    addItem(item);
+    if (FHolder.isValid())
+        item->Realign(FHolder);
+}
+
+void TPlanScene::SetHolderSize(const QSizeF& holder)
+{
+    FHolder = holder;
+    setSceneRect(QRectF(QPointF(0, 0), holder));
+    if (FPicture)
+        FPicture->SetIconRect(QRectF(QPointF(0, 0), holder));
+    for (TPlanItemGraphic* item : FItems)
+        item->Realign(holder);
+}

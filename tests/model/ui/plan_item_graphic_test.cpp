@@ -1,0 +1,212 @@
+#include "model/ui/image_sensor.h"
+#include "model/ui/panel_extended.h"
+#include "model/ui/plan_item_graphic.h"
+#include "model/ui/plan_scene.h"
+#include "model/ui/sensor_button.h"
+
+#include "model/plan_item_geometry.h"
+#include "model/resource_image_helpers.h"
+#include "model/virtual_zone_object.h"
+#include "model/virtual_zone_sub_object.h"
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class TestItem : public TPlanItemPresentation {
+public:
+    TestItem()
+        : TPlanItemPresentation(TProgramMode::Monitor, TRules {})
+    {
+    }
+    void SetAlarm(bool a) { SetOverlayShown(a); }
+};
+
+QImage Solid(QColor c, int side = 64)
+{
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(c);
+    return img;
+}
+
+QImage Render(QGraphicsScene& scene, const QSize& size)
+{
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    scene.render(&p, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
+    return out;
+}
+
+TEST(PlanItemGraphic, FollowsThePresentationOfItsItem)
+{
+    TestItem item;
+    item.Added = true;
+    item.SetImageBitmap(Solid(Qt::blue));
+    TPlanScene scene;
+    scene.SetHolderSize(QSizeF(800, 600));
+    auto* view = new TPlanItemGraphic;
+    view->AttachPresentation(&item, Solid(Qt::red, 32));
+    scene.AddPlanItem(view);
+    EXPECT_EQ(item.View(), view);
+    EXPECT_EQ(view->IconRect(), QRectF(400, 300, 40, 40));
+
+    item.setLabelText(QStringLiteral("Hall"));
+    item.SetTextLabelVis(true);
+    item.setHasBackground(true);
+    item.setBackGround(0xFF00FF00u);
+    item.alignSelf();
+    EXPECT_EQ(view->Look().Caption, "Hall");
+    const auto boxes = TPlanItemGeometry::CaptionBoxesForIcon(view->IconRect(), view->CaptionTextSize());
+    EXPECT_EQ(view->CaptionRect(), boxes.Caption);
+    EXPECT_EQ(view->BackgroundRect(), boxes.Background);
+    EXPECT_EQ(view->BackgroundRect().bottom(), 298);
+
+    // Only the icon takes hits.
+    EXPECT_TRUE(view->contains(QPointF(420, 320)));
+    EXPECT_FALSE(view->contains(view->CaptionRect().center()));
+
+    QImage shot = Render(scene, QSize(800, 600));
+    EXPECT_EQ(shot.pixelColor(402, 302), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(420, 320), QColor(Qt::blue)); // no overlay
+    EXPECT_EQ(shot.pixelColor(view->BackgroundRect().topLeft().toPoint() + QPoint(1, 1)), QColor(Qt::green));
+
+    item.SetAlarm(true);
+    shot = Render(scene, QSize(800, 600));
+    EXPECT_EQ(shot.pixelColor(420, 320), QColor(Qt::red)); // overlay on the icon's centre
+    EXPECT_EQ(view->OverlayRect(), QRectF(410, 310, 20, 20));
+
+    // A bigger layout re-aligns: 1000 wide at 5 % gives 50.
+    scene.SetHolderSize(QSizeF(1000, 500));
+    EXPECT_EQ(view->IconRect(), QRectF(500, 250, 50, 50));
+
+    item.SetTextLabelVis(false);
+    EXPECT_FALSE(view->Look().CaptionVisible);
+    EXPECT_FALSE(view->Look().BackgroundVisible);
+
+    item.Added = false;
+    item.alignSelf();
+    EXPECT_FALSE(view->isVisible());
+    delete view;
+    EXPECT_EQ(item.View(), nullptr);
+}
+
+TEST(PlanItemGraphic, ChangesFromALinkThreadAreAppliedOnTheGuiThread)
+{
+    TestItem item;
+    item.Added = true;
+    TPlanScene scene;
+    auto* view = new TPlanItemGraphic;
+    view->AttachPresentation(&item);
+    scene.AddPlanItem(view);
+    std::unique_ptr<QThread> link(QThread::create([&] { item.SetAlarm(true); }));
+    link->start();
+    link->wait();
+    EXPECT_TRUE(vantor::test::waitUntil([&] { return view->Look().Overlay; }));
+}
+
+TEST(PlanItemGraphic, PlanPictureWithSubZones)
+{
+    TvirtualZoneObject plan(Solid(Qt::white, 200), QStringLiteral("P"));
+    auto sub = std::make_unique<TVirtualZoneSubObject>();
+    sub->Points = { { 50, 50 }, { 150, 50 }, { 150, 150 }, { 50, 150 } };
+    sub->LabelPos = { 0, -40 };
+    plan.SubZonesList.push_back(std::move(sub));
+    TPlanScene scene;
+    scene.SetPlan(&plan, QSizeF(400, 400));
+    EXPECT_EQ(scene.PlanPicture()->VirtualZone, &plan);
+    EXPECT_EQ(scene.PlanPicture()->IconRect(), QRectF(0, 0, 400, 400));
+    EXPECT_EQ(Render(scene, QSize(400, 400)).pixelColor(200, 200), QColor(Qt::white));
+    scene.SetPlan(&plan, QSizeF(400, 400), true);
+    const QColor alarm = Render(scene, QSize(400, 400)).pixelColor(200, 200);
+    EXPECT_GT(alarm.red(), 200);
+    EXPECT_LT(alarm.green(), 80);
+}
+
+TEST(PlanBoundControls, KeepTheirReferences)
+{
+    auto* sensor = reinterpret_cast<TsensorObject*>(0x10);
+    auto* plan = reinterpret_cast<TvirtualZoneObject*>(0x20);
+    auto* panel = reinterpret_cast<TPanelObject*>(0x30);
+    TsensorButton b1(sensor), b2(plan), b3(panel);
+    EXPECT_EQ(b1.Sensor, sensor);
+    EXPECT_EQ(b1.VirtualZone, nullptr);
+    EXPECT_EQ(b2.VirtualZone, plan);
+    EXPECT_EQ(b2.Panel, nullptr);
+    EXPECT_EQ(b3.Panel, panel);
+    TimageSensor i1(sensor), i2(plan);
+    EXPECT_EQ(i1.Sensor, sensor);
+    EXPECT_EQ(i2.VirtualZone, plan);
+    EXPECT_EQ(i2.Sensor, nullptr);
+    TpanelExtended p1(sensor), p2(plan);
+    EXPECT_EQ(p1.Sensor, sensor);
+    EXPECT_EQ(p2.VirtualZone, plan);
+}
+
+// Not a timed test: prints how long a plan of 2,000 items takes to build and to repaint.
+TEST(PlanSceneBenchmark, DISABLED_TwoThousandItems)
+{
+    const QSize screen(1920, 1080);
+    TvirtualZoneObject plan(Solid(QColor(230, 230, 230), 1600), QStringLiteral("Benchmark"));
+    const QImage icons[] = { TResourceImageHelpers::loadImageFromResource("green_circle"),
+        TResourceImageHelpers::loadImageFromResource("red_circle"),
+        TResourceImageHelpers::loadImageFromResource("fireAlarm_indicator") };
+    std::vector<std::unique_ptr<TestItem>> items;
+    QElapsedTimer timer;
+    timer.start();
+    TPlanScene scene;
+    scene.SetPlan(&plan, QSizeF(screen));
+    for (int i = 0; i < 2000; ++i) {
+        auto item = std::make_unique<TestItem>();
+        item->Added = true;
+        item->ImageSize = 2;
+        item->PosX = (i % 50) * 2.0;
+        item->PosY = (i / 50) * 2.5;
+        item->SetImageBitmap(icons[i % 3]);
+        item->setLabelText(QStringLiteral("Detector %1").arg(i));
+        item->SetTextLabelVis(true);
+        item->setHasBackground(i % 2 == 0);
+        auto* view = new TPlanItemGraphic;
+        view->AttachPresentation(item.get());
+        scene.AddPlanItem(view);
+        items.push_back(std::move(item));
+    }
+    const double buildMs = timer.nsecsElapsed() / 1e6;
+
+    QGraphicsView view(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(screen);
+    view.show();
+    QImage frame(screen, QImage::Format_ARGB32_Premultiplied);
+    auto repaint = [&] {
+        QPainter painter(&frame);
+        view.render(&painter);
+    };
+    repaint(); // the first paint fills the caches
+    double best = 1e9;
+    double total = 0;
+    const int rounds = 10;
+    for (int r = 0; r < rounds; ++r) {
+        timer.restart();
+        repaint();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        best = std::min(best, ms);
+        total += ms;
+    }
+    std::printf("plan scene with 2000 items: build %.1f ms, full repaint %.1f ms (best %.1f ms) at %dx%d\n",
+        buildMs, total / rounds, best, screen.width(), screen.height());
+    SUCCEED();
+}
+
+} // namespace
