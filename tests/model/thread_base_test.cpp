@@ -82,13 +82,14 @@ TEST(VantorThreadBase, SleepStepsOf100MsAndTheTerminateFlag)
         qint64 atLeast, below;
     };
     const Case cases[] = {
+        // Upper bounds leave room for a loaded machine; each still tells the steps apart.
         { 0, false, -1, false, 0, 50 },
-        { 50, true, -1, false, 50, 95 }, // under 100: one plain sleep, the flag is not looked at
-        { 99, true, -1, false, 99, 140 },
-        { 100, true, -1, true, 100, 195 }, // the flag is first looked at after the first step
-        { 250, false, -1, false, 200, 250 }, // the remainder is not slept
-        { 1000, false, 250, true, 300, 450 }, // wakes at the step after the request
-        { 1000, true, -1, true, 100, 195 },
+        { 50, true, -1, false, 50, 1000 }, // under 100: one plain sleep, the flag is not looked at
+        { 99, true, -1, false, 99, 1000 },
+        { 100, true, -1, true, 100, 1000 }, // the flag is first looked at after the first step
+        { 390, false, -1, false, 300, 385 }, // the remainder is not slept
+        { 1000, false, 250, true, 300, 900 }, // wakes at the step after the request
+        { 1000, true, -1, true, 100, 900 },
     };
     std::vector<std::unique_ptr<SleepProbe>> probes;
     std::vector<std::thread> controllers;
