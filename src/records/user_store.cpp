@@ -1,0 +1,147 @@
+#include "records/user_store.h"
+
+#include "model/string_helpers.h"
+#include "model/vantor_error.h"
+#include "records/open_scope.h"
+#include "records/password_hash.h"
+#include "records/user_list.h"
+#include "records/vantor_database.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+
+// BEGIN IMMEDIATE ... COMMIT; rolls back unless committed.
+class TWriteTransaction {
+public:
+    explicit TWriteTransaction(QSqlDatabase& db)
+        : FDb(db)
+    {
+        QSqlQuery q(FDb);
+        TVantorDatabase::Exec(q, QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    void Commit()
+    {
+        QSqlQuery q(FDb);
+        TVantorDatabase::Exec(q, QStringLiteral("COMMIT"));
+        FDone = true;
+    }
+    ~TWriteTransaction()
+    {
+        if (!FDone) {
+            QSqlQuery q(FDb);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+
+private:
+    QSqlDatabase& FDb;
+    bool FDone = false;
+};
+
+// Level of the account, or -1 when there is none.
+qint32 levelOf(QSqlDatabase& db, qint32 userId)
+{
+    QSqlQuery q(db);
+    TVantorDatabase::Exec(q, QStringLiteral("SELECT userlevel FROM users WHERE id = ?"), { userId });
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+qint64 administratorCount(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    TVantorDatabase::Exec(q, QStringLiteral("SELECT COUNT(*) FROM users WHERE userlevel = ?"),
+                          { UserLevelAdministrator });
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+} // namespace
+
+bool TUserStore::CheckPassword(QSqlDatabase& db, qint32 userId, const QString& clearPassword)
+{
+    TOpenScope open(db);
+    QSqlQuery q(db);
+    TVantorDatabase::Exec(q, QStringLiteral("SELECT userpass FROM users WHERE id = ?"), { userId });
+    if (!q.next())
+        return false;
+    const QString stored = q.value(0).toString();
+    q.finish();
+    if (stored.isEmpty())
+        return false;
+    if (TPasswordHash::IsHash(stored))
+        return TPasswordHash::Verify(clearPassword, stored);
+
+    QString legacy;
+    try {
+        legacy = TJorvStringHelpers::decrypt_string(stored);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (legacy.isEmpty() || legacy != clearPassword)
+        return false;
+    // Upgrade the older cipher text now that the clear password is known; only if nobody changed it.
+    TVantorDatabase::Exec(q, QStringLiteral("UPDATE users SET userpass = ? WHERE id = ? AND userpass = ?"),
+                          { TPasswordHash::Make(clearPassword), userId, stored });
+    return true;
+}
+
+bool TUserStore::UserNameExists(QSqlDatabase& db, const QString& username)
+{
+    TOpenScope open(db);
+    QSqlQuery q(db);
+    TVantorDatabase::Exec(q, QStringLiteral("SELECT COUNT(*) FROM users WHERE username = ?"), { username });
+    return q.next() && q.value(0).toLongLong() > 0;
+}
+
+qint32 TUserStore::AddUser(QSqlDatabase& db, const QString& username, const QString& clearPassword,
+                           qint32 userLevel)
+{
+    const QString hash = TPasswordHash::Make(clearPassword);
+    TOpenScope open(db);
+    QSqlQuery q(db);
+    TVantorDatabase::Exec(q, QStringLiteral("INSERT INTO users (username, userpass, userlevel) VALUES (?, ?, ?)"),
+                          { username, hash, userLevel });
+    return q.lastInsertId().toInt();
+}
+
+TUserChangeResult TUserStore::UpdateUser(QSqlDatabase& db, qint32 userId, const QString& username,
+                                         const QString& clearPassword, qint32 userLevel)
+{
+    const QString hash = clearPassword.isEmpty() ? QString() : TPasswordHash::Make(clearPassword);
+    TOpenScope open(db);
+    TWriteTransaction tx(db);
+    const qint32 level = levelOf(db, userId);
+    if (level < 0)
+        return TUserChangeResult::NotFound;
+    if (level == UserLevelAdministrator && userLevel != UserLevelAdministrator && administratorCount(db) <= 1)
+        return TUserChangeResult::LastAdministrator;
+    QSqlQuery q(db);
+    if (hash.isEmpty())
+        TVantorDatabase::Exec(q, QStringLiteral("UPDATE users SET username = ?, userlevel = ? WHERE id = ?"),
+                              { username, userLevel, userId });
+    else
+        TVantorDatabase::Exec(q,
+                              QStringLiteral("UPDATE users SET username = ?, userpass = ?, userlevel = ? "
+                                             "WHERE id = ?"),
+                              { username, hash, userLevel, userId });
+    q.finish();
+    tx.Commit();
+    return TUserChangeResult::Ok;
+}
+
+TUserChangeResult TUserStore::DeleteUser(QSqlDatabase& db, qint32 userId)
+{
+    TOpenScope open(db);
+    TWriteTransaction tx(db);
+    const qint32 level = levelOf(db, userId);
+    if (level < 0)
+        return TUserChangeResult::NotFound;
+    if (level == UserLevelAdministrator && administratorCount(db) <= 1)
+        return TUserChangeResult::LastAdministrator;
+    QSqlQuery q(db);
+    TVantorDatabase::Exec(q, QStringLiteral("DELETE FROM users WHERE id = ?"), { userId });
+    q.finish();
+    tx.Commit();
+    return TUserChangeResult::Ok;
+}
