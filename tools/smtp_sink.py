@@ -40,7 +40,7 @@ class Sink:
             "mail_from": envelope.mail_from,
             "rcpt_tos": list(envelope.rcpt_tos),
             "auth_login": getattr(session, "vantor_login", None),
-            "tls": session.ssl is not None,
+            "tls": session.ssl is not None or server.transport.get_extra_info("ssl_object") is not None,
             "raw": raw.decode("utf-8", "replace"),
             "headers": {k: str(v) for k, v in msg.items()},
             "content_type": msg.get_content_type(),
@@ -88,7 +88,10 @@ def main():
         else:
             kwargs.update(ssl_context=ctx)
     if a.login is not None:
-        kwargs.update(authenticator=make_authenticator(a.login, a.password), auth_require_tls=(a.mode != "plain"))
+        # Over TLS from the first byte the server library does not see the session as encrypted, so it
+        # is told not to hold AUTH back; in STARTTLS mode AUTH is offered only after the upgrade.
+        kwargs.update(authenticator=make_authenticator(a.login, a.password),
+                      auth_require_tls=(a.mode == "starttls"))
 
     controller = Controller(Sink(a.out), hostname="127.0.0.1", port=port, **kwargs)
     controller.start()
