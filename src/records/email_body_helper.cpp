@@ -66,8 +66,7 @@ QString TEmailBodyHelper::GetSubject()
 }
 
 QString TEmailBodyHelper::PrepareFelkBody(const QString& planData, const QString& panelData,
-                                          const QString& zoneData, const QString& sensorData,
-                                          const QString& event, const QDateTime& now)
+    const QString& zoneData, const QString& sensorData, const QString& event, const QDateTime& now)
 {
     QString body = header(now);
     body += line("label_smtp_body_message_event", event);
@@ -83,8 +82,8 @@ QString TEmailBodyHelper::PrepareFelkBody(const QString& planData, const QString
 }
 
 QString TEmailBodyHelper::PrepareVostrelBody(const QString& planData, const QString& panelData,
-                                             const QString& areaData, const QString& zoneData,
-                                             const QString& pgmData, const QString& event, const QDateTime& now)
+    const QString& areaData, const QString& zoneData, const QString& pgmData, const QString& event,
+    const QDateTime& now)
 {
     QString body = header(now);
     body += line("label_smtp_body_message_event", event);

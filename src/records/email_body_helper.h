@@ -23,11 +23,10 @@ public:
     // Fire panel events: the device line shows the zone when given, else the sensor; the plan line
     // only when a plan is given.
     static QString PrepareFelkBody(const QString& planData, const QString& panelData, const QString& zoneData,
-                                   const QString& sensorData, const QString& event,
-                                   const QDateTime& now = QDateTime::currentDateTime());
+        const QString& sensorData, const QString& event, const QDateTime& now = QDateTime::currentDateTime());
     // Intruder panel events: the device line shows the first of area, zone, output that is given; the
     // plan line is always there.
-    static QString PrepareVostrelBody(const QString& planData, const QString& panelData, const QString& areaData,
-                                      const QString& zoneData, const QString& pgmData, const QString& event,
-                                      const QDateTime& now = QDateTime::currentDateTime());
+    static QString PrepareVostrelBody(const QString& planData, const QString& panelData,
+        const QString& areaData, const QString& zoneData, const QString& pgmData, const QString& event,
+        const QDateTime& now = QDateTime::currentDateTime());
 };

@@ -60,8 +60,9 @@ QString urlHost(const QString& host)
 {
     QHostAddress ip;
     if (ip.setAddress(host))
-        return ip.protocol() == QAbstractSocket::IPv6Protocol ? QLatin1Char('[') + ip.toString() + QLatin1Char(']')
-                                                              : ip.toString();
+        return ip.protocol() == QAbstractSocket::IPv6Protocol
+            ? QLatin1Char('[') + ip.toString() + QLatin1Char(']')
+            : ip.toString();
     if (host.isEmpty() || host.size() > 253)
         return QString();
     for (const QChar c : host) {
@@ -160,8 +161,8 @@ TSendResult TEmailSender::Send(const TEmailSettings& settings, const QString& su
 
     TUpload upload;
     try {
-        upload.data = TMailMessage::Build(settings.DisplayName(), settings.Username(), settings.ReceiverName(),
-                                          settings.ReceiverEmail(), subject, body);
+        upload.data = TMailMessage::Build(settings.DisplayName(), settings.Username(),
+            settings.ReceiverName(), settings.ReceiverEmail(), subject, body);
     } catch (const EVantorError& e) {
         result.Error = e.Message();
         return result;

@@ -19,7 +19,8 @@ QString pad2(int v)
 
 QString dateText(const QDate& d, const QString& sep)
 {
-    return QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + sep + pad2(d.month()) + sep + pad2(d.day());
+    return QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + sep + pad2(d.month()) + sep
+        + pad2(d.day());
 }
 
 QString timeText(const QTime& t, const QString& sep)

@@ -17,12 +17,11 @@ std::atomic_int activeWriters { 0 };
 } // namespace
 
 TEventLogThread* TEventLogThread::Journal(const QString& ConfirmedOn, const QString& eventPanel,
-                                          const QString& eventZone, const QString& eventDevice,
-                                          const QString& ConfirmedBy, const QString& EventState,
-                                          bool Confirmed, qint32 eventType)
+    const QString& eventZone, const QString& eventDevice, const QString& ConfirmedBy,
+    const QString& EventState, bool Confirmed, qint32 eventType)
 {
-    auto* t = new TEventLogThread(ConfirmedOn, eventPanel, eventZone, eventDevice, ConfirmedBy, EventState,
-                                  Confirmed, eventType);
+    auto* t = new TEventLogThread(
+        ConfirmedOn, eventPanel, eventZone, eventDevice, ConfirmedBy, EventState, Confirmed, eventType);
     t->SetFreeOnTerminate(true);
     activeWriters.fetch_add(1);
     t->start();
@@ -30,9 +29,8 @@ TEventLogThread* TEventLogThread::Journal(const QString& ConfirmedOn, const QStr
 }
 
 TEventLogThread::TEventLogThread(const QString& ConfirmedOn, const QString& eventPanel,
-                                 const QString& eventZone, const QString& eventDevice,
-                                 const QString& ConfirmedBy, const QString& EventState, bool Confirmed,
-                                 qint32 eventType)
+    const QString& eventZone, const QString& eventDevice, const QString& ConfirmedBy,
+    const QString& EventState, bool Confirmed, qint32 eventType)
     : mConfirmedOn(ConfirmedOn)
     , mEventPanel(eventPanel)
     , mEventZone(eventZone)
@@ -54,17 +52,17 @@ TEventLogThread::~TEventLogThread()
 }
 
 void TEventLogThread::WriteRow(TSQLManager& manager, const QString& ConfirmedOn, const QString& eventPanel,
-                               const QString& eventZone, const QString& eventDevice, const QString& ConfirmedBy,
-                               const QString& EventState, bool Confirmed, qint32 eventType)
+    const QString& eventZone, const QString& eventDevice, const QString& ConfirmedBy,
+    const QString& EventState, bool Confirmed, qint32 eventType)
 {
     const qint64 createDate = TStoredDate::Now();
     const qint64 confirmDate = (!ConfirmedOn.isEmpty() && Confirmed) ? TStoredDate::Now() : 0;
     manager.PrepareConnection(TVantorDatabase::DatabaseFileName(), QStringLiteral("SQLite"));
-    manager.Insert(QStringLiteral("INSERT INTO logs (id, create_date, confirm_date, lastchange_date, panel_name, "
-                                  "zone_name, sensor_name, state, confirmed_by, raw_text, event_type) "
-                                  "VALUES (NULL, ?, ?, 0, ?, ?, ?, ?, ?, NULL, ?)"),
-                   { createDate, confirmDate, eventPanel, eventZone, eventDevice, EventState, ConfirmedBy,
-                     eventType });
+    manager.Insert(
+        QStringLiteral("INSERT INTO logs (id, create_date, confirm_date, lastchange_date, panel_name, "
+                       "zone_name, sensor_name, state, confirmed_by, raw_text, event_type) "
+                       "VALUES (NULL, ?, ?, 0, ?, ?, ?, ?, ?, NULL, ?)"),
+        { createDate, confirmDate, eventPanel, eventZone, eventDevice, EventState, ConfirmedBy, eventType });
 }
 
 void TEventLogThread::Execute()
@@ -75,7 +73,7 @@ void TEventLogThread::Execute()
     SQLManager = std::make_unique<TSQLManager>();
     try {
         WriteRow(*SQLManager, mConfirmedOn, mEventPanel, mEventZone, mEventDevice, mConfirmedBy, mEventState,
-                 mConfirmed, mEventType);
+            mConfirmed, mEventType);
     } catch (...) {
         SQLManager.reset(); // the connection belongs to this thread
         throw;
@@ -99,7 +97,8 @@ bool TEventLogThread::WaitForAll(int timeoutMs)
     while (activeWriters.load() > 0) {
         if (deadline.hasExpired())
             return false;
-        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        if (QCoreApplication::instance()
+            && QThread::currentThread() == QCoreApplication::instance()->thread())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }

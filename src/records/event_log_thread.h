@@ -17,14 +17,13 @@ public:
     // Starts a writer for one row; it frees itself when done. ConfirmedOn is the row's confirmation
     // text: the row gets a confirmation date only when it is not empty and Confirmed is true.
     static TEventLogThread* Journal(const QString& ConfirmedOn, const QString& eventPanel,
-                                    const QString& eventZone, const QString& eventDevice,
-                                    const QString& ConfirmedBy, const QString& EventState, bool Confirmed,
-                                    qint32 eventType);
+        const QString& eventZone, const QString& eventDevice, const QString& ConfirmedBy,
+        const QString& EventState, bool Confirmed, qint32 eventType);
 
     // The insert itself, as the thread runs it, on the given manager (raises on failure).
     static void WriteRow(TSQLManager& manager, const QString& ConfirmedOn, const QString& eventPanel,
-                         const QString& eventZone, const QString& eventDevice, const QString& ConfirmedBy,
-                         const QString& EventState, bool Confirmed, qint32 eventType);
+        const QString& eventZone, const QString& eventDevice, const QString& ConfirmedBy,
+        const QString& EventState, bool Confirmed, qint32 eventType);
 
     // Writers started and not yet ended.
     static int ActiveCount();
@@ -39,8 +38,8 @@ protected:
 
 private:
     TEventLogThread(const QString& ConfirmedOn, const QString& eventPanel, const QString& eventZone,
-                    const QString& eventDevice, const QString& ConfirmedBy, const QString& EventState,
-                    bool Confirmed, qint32 eventType);
+        const QString& eventDevice, const QString& ConfirmedBy, const QString& EventState, bool Confirmed,
+        qint32 eventType);
 
     std::unique_ptr<TSQLManager> SQLManager;
     QString mConfirmedOn, mEventPanel, mEventZone, mEventDevice, mConfirmedBy, mEventState;

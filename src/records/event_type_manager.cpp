@@ -33,8 +33,9 @@ const QList<TLogEventType>& types()
         TScopedConnection con(QStringLiteral("eventtypes"));
         QSqlQuery q(con.Database());
         q.setForwardOnly(true);
-        TVantorDatabase::Exec(q, QStringLiteral("SELECT etId, etDescription, etLogRowColor, etLogRowTextColor "
-                                                "FROM EventType ORDER BY etId ASC"));
+        TVantorDatabase::Exec(q,
+            QStringLiteral("SELECT etId, etDescription, etLogRowColor, etLogRowTextColor "
+                           "FROM EventType ORDER BY etId ASC"));
         while (q.next()) {
             TLogEventType t;
             t.mEventTypeId = q.value(0).toInt();

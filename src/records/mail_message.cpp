@@ -117,8 +117,7 @@ QString TMailMessage::NormaliseLineEnds(const QString& text)
 }
 
 QByteArray TMailMessage::Build(const QString& fromName, const QString& fromAddress, const QString& toName,
-                               const QString& toAddress, const QString& subject, const QString& body,
-                               const QDateTime& date)
+    const QString& toAddress, const QString& subject, const QString& body, const QDateTime& date)
 {
     if (!IsValidAddress(fromAddress))
         throw EVantorError(QStringLiteral("Invalid sender address"));

@@ -23,6 +23,6 @@ public:
 
     // The complete message. Raises EVantorError when an address or a header text is unsafe.
     static QByteArray Build(const QString& fromName, const QString& fromAddress, const QString& toName,
-                            const QString& toAddress, const QString& subject, const QString& body,
-                            const QDateTime& date = QDateTime::currentDateTime());
+        const QString& toAddress, const QString& subject, const QString& body,
+        const QDateTime& date = QDateTime::currentDateTime());
 };

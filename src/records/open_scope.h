@@ -8,7 +8,8 @@
 class TOpenScope {
 public:
     explicit TOpenScope(QSqlDatabase& db)
-        : FDb(db), FWasOpen(db.isOpen())
+        : FDb(db)
+        , FWasOpen(db.isOpen())
     {
         TVantorDatabase::Open(FDb);
     }

@@ -23,8 +23,8 @@ QByteArray derive(const QString& clearPassword, const QByteArray& salt, int iter
     const QByteArray pass = clearPassword.toUtf8();
     QByteArray key(KeyBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(pass.constData(), static_cast<int>(pass.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
-                          iterations, EVP_sha256(), KeyBytes, reinterpret_cast<unsigned char*>(key.data()))
+            reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
+            iterations, EVP_sha256(), KeyBytes, reinterpret_cast<unsigned char*>(key.data()))
         != 1)
         throw EVantorError(QStringLiteral("Password hashing failed"));
     return key;

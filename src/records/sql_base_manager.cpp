@@ -4,10 +4,12 @@
 #include "model/vantor_error.h"
 #include "records/vantor_database.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QSqlQuery>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -21,6 +23,22 @@ QString qtDriverName(const QString& driverName)
     if (driverName.isEmpty() || driverName.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("QSQLITE");
     return driverName;
+}
+
+// Runs while the application object is destroyed: no event loop any more, so a plain join.
+void stopAtExit()
+{
+    TLogFile* log = nullptr;
+    {
+        QMutexLocker lock(&logLock);
+        log = sharedLog;
+        sharedLog = nullptr;
+    }
+    if (!log)
+        return;
+    log->Terminate();
+    log->wait();
+    delete log;
 }
 
 } // namespace
@@ -117,7 +135,12 @@ void TSQLBaseManager::EnsureSharedLog()
         sharedLog = new TLogFile(QStringLiteral("SQLManager.log"), true);
     } catch (const std::exception&) {
         sharedLog = nullptr; // no log folder: the managers work without their log
+        return;
     }
+    // A program that ends without stopping the log still gets its queued lines written.
+    static std::once_flag postRoutine;
+    if (QCoreApplication::instance())
+        std::call_once(postRoutine, [] { qAddPostRoutine(stopAtExit); });
 }
 
 TLogFile* TSQLBaseManager::SharedLog()

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // BEGIN IMMEDIATE ... COMMIT; rolls back unless committed.
 class TWriteTransaction {
 public:
@@ -51,8 +50,8 @@ qint32 levelOf(QSqlDatabase& db, qint32 userId)
 qint64 administratorCount(QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    TVantorDatabase::Exec(q, QStringLiteral("SELECT COUNT(*) FROM users WHERE userlevel = ?"),
-                          { UserLevelAdministrator });
+    TVantorDatabase::Exec(
+        q, QStringLiteral("SELECT COUNT(*) FROM users WHERE userlevel = ?"), { UserLevelAdministrator });
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
@@ -82,7 +81,7 @@ bool TUserStore::CheckPassword(QSqlDatabase& db, qint32 userId, const QString& c
         return false;
     // Upgrade the older cipher text now that the clear password is known; only if nobody changed it.
     TVantorDatabase::Exec(q, QStringLiteral("UPDATE users SET userpass = ? WHERE id = ? AND userpass = ?"),
-                          { TPasswordHash::Make(clearPassword), userId, stored });
+        { TPasswordHash::Make(clearPassword), userId, stored });
     return true;
 }
 
@@ -94,19 +93,20 @@ bool TUserStore::UserNameExists(QSqlDatabase& db, const QString& username)
     return q.next() && q.value(0).toLongLong() > 0;
 }
 
-qint32 TUserStore::AddUser(QSqlDatabase& db, const QString& username, const QString& clearPassword,
-                           qint32 userLevel)
+qint32 TUserStore::AddUser(
+    QSqlDatabase& db, const QString& username, const QString& clearPassword, qint32 userLevel)
 {
     const QString hash = TPasswordHash::Make(clearPassword);
     TOpenScope open(db);
     QSqlQuery q(db);
-    TVantorDatabase::Exec(q, QStringLiteral("INSERT INTO users (username, userpass, userlevel) VALUES (?, ?, ?)"),
-                          { username, hash, userLevel });
+    TVantorDatabase::Exec(q,
+        QStringLiteral("INSERT INTO users (username, userpass, userlevel) VALUES (?, ?, ?)"),
+        { username, hash, userLevel });
     return q.lastInsertId().toInt();
 }
 
-TUserChangeResult TUserStore::UpdateUser(QSqlDatabase& db, qint32 userId, const QString& username,
-                                         const QString& clearPassword, qint32 userLevel)
+TUserChangeResult TUserStore::UpdateUser(
+    QSqlDatabase& db, qint32 userId, const QString& username, const QString& clearPassword, qint32 userLevel)
 {
     const QString hash = clearPassword.isEmpty() ? QString() : TPasswordHash::Make(clearPassword);
     TOpenScope open(db);
@@ -119,12 +119,12 @@ TUserChangeResult TUserStore::UpdateUser(QSqlDatabase& db, qint32 userId, const 
     QSqlQuery q(db);
     if (hash.isEmpty())
         TVantorDatabase::Exec(q, QStringLiteral("UPDATE users SET username = ?, userlevel = ? WHERE id = ?"),
-                              { username, userLevel, userId });
+            { username, userLevel, userId });
     else
         TVantorDatabase::Exec(q,
-                              QStringLiteral("UPDATE users SET username = ?, userpass = ?, userlevel = ? "
-                                             "WHERE id = ?"),
-                              { username, hash, userLevel, userId });
+            QStringLiteral("UPDATE users SET username = ?, userpass = ?, userlevel = ? "
+                           "WHERE id = ?"),
+            { username, hash, userLevel, userId });
     q.finish();
     tx.Commit();
     return TUserChangeResult::Ok;

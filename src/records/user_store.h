@@ -20,10 +20,10 @@ public:
     // True when an account of exactly that name exists.
     static bool UserNameExists(QSqlDatabase& db, const QString& username);
     // Adds an account and returns its id.
-    static qint32 AddUser(QSqlDatabase& db, const QString& username, const QString& clearPassword,
-                          qint32 userLevel);
+    static qint32 AddUser(
+        QSqlDatabase& db, const QString& username, const QString& clearPassword, qint32 userLevel);
     // Changes name and level; the password only when a new one is given (an empty text keeps it).
     static TUserChangeResult UpdateUser(QSqlDatabase& db, qint32 userId, const QString& username,
-                                        const QString& clearPassword, qint32 userLevel);
+        const QString& clearPassword, qint32 userLevel);
     static TUserChangeResult DeleteUser(QSqlDatabase& db, qint32 userId);
 };

@@ -1,8 +1,8 @@
 #include "records/vantor_database.h"
 
 #include "model/vantor_error.h"
-#include "records/open_scope.h"
 #include "model/vantor_settings.h"
+#include "records/open_scope.h"
 #include "records/password_hash.h"
 
 #include <QAtomicInteger>
@@ -21,30 +21,36 @@ struct TTableDef {
 
 // Column names, types, constraints and defaults exactly as every version of the programs expects them.
 const TTableDef Tables[] = {
-    { "users", "CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT, "
-               "userpass TEXT, realname TEXT, userlevel INTEGER, userinfo TEXT)" },
-    { "logs", "CREATE TABLE IF NOT EXISTS logs (id INTEGER PRIMARY KEY AUTOINCREMENT, create_date INTEGER, "
-              "confirm_date INTEGER, lastchange_date INTEGER, panel_name TEXT, zone_name TEXT, "
-              "sensor_name TEXT, state TEXT, confirmed_by TEXT, raw_text TEXT, event_type TEXT)" },
-    { "messages", "CREATE TABLE IF NOT EXISTS messages (id INTEGER PRIMARY KEY AUTOINCREMENT, from_user TEXT, "
-                  "to_user INTEGER, post_date INTEGER, readed INTEGER DEFAULT 0, message TEXT)" },
-    { "smtp", "CREATE TABLE IF NOT EXISTS smtp (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
-              "host TEXT NOT NULL, port INTEGER NOT NULL, username TEXT NOT NULL, password TEXT NOT NULL, "
-              "auth INTEGER NOT NULL, enc INTEGER NOT NULL, sender TEXT NOT NULL)" },
-    { "panel_receiver", "CREATE TABLE IF NOT EXISTS panel_receiver (mail_receiver_id INTEGER NOT NULL, "
-                        "panel_id TEXT NOT NULL, prealarm INTEGER NOT NULL, alarm INTEGER NOT NULL, "
-                        "fire INTEGER NOT NULL, fault INTEGER NOT NULL, error INTEGER NOT NULL, "
-                        "disable INTEGER NOT NULL, reset INTEGER NOT NULL, evacuate INTEGER NOT NULL, "
-                        "PRIMARY KEY (mail_receiver_id, panel_id))" },
-    { "mail_receiver", "CREATE TABLE IF NOT EXISTS mail_receiver (id INTEGER NOT NULL PRIMARY KEY, "
-                       "email TEXT NOT NULL, name TEXT)" },
-    { "RuntimeSettings", "CREATE TABLE IF NOT EXISTS RuntimeSettings (rtsId INTEGER NOT NULL PRIMARY KEY "
-                         "AUTOINCREMENT, rtsDebug INTEGER NOT NULL DEFAULT 0)" },
+    { "users",
+        "CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY AUTOINCREMENT, username TEXT, "
+        "userpass TEXT, realname TEXT, userlevel INTEGER, userinfo TEXT)" },
+    { "logs",
+        "CREATE TABLE IF NOT EXISTS logs (id INTEGER PRIMARY KEY AUTOINCREMENT, create_date INTEGER, "
+        "confirm_date INTEGER, lastchange_date INTEGER, panel_name TEXT, zone_name TEXT, "
+        "sensor_name TEXT, state TEXT, confirmed_by TEXT, raw_text TEXT, event_type TEXT)" },
+    { "messages",
+        "CREATE TABLE IF NOT EXISTS messages (id INTEGER PRIMARY KEY AUTOINCREMENT, from_user TEXT, "
+        "to_user INTEGER, post_date INTEGER, readed INTEGER DEFAULT 0, message TEXT)" },
+    { "smtp",
+        "CREATE TABLE IF NOT EXISTS smtp (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+        "host TEXT NOT NULL, port INTEGER NOT NULL, username TEXT NOT NULL, password TEXT NOT NULL, "
+        "auth INTEGER NOT NULL, enc INTEGER NOT NULL, sender TEXT NOT NULL)" },
+    { "panel_receiver",
+        "CREATE TABLE IF NOT EXISTS panel_receiver (mail_receiver_id INTEGER NOT NULL, "
+        "panel_id TEXT NOT NULL, prealarm INTEGER NOT NULL, alarm INTEGER NOT NULL, "
+        "fire INTEGER NOT NULL, fault INTEGER NOT NULL, error INTEGER NOT NULL, "
+        "disable INTEGER NOT NULL, reset INTEGER NOT NULL, evacuate INTEGER NOT NULL, "
+        "PRIMARY KEY (mail_receiver_id, panel_id))" },
+    { "mail_receiver",
+        "CREATE TABLE IF NOT EXISTS mail_receiver (id INTEGER NOT NULL PRIMARY KEY, "
+        "email TEXT NOT NULL, name TEXT)" },
+    { "RuntimeSettings",
+        "CREATE TABLE IF NOT EXISTS RuntimeSettings (rtsId INTEGER NOT NULL PRIMARY KEY "
+        "AUTOINCREMENT, rtsDebug INTEGER NOT NULL DEFAULT 0)" },
 };
 constexpr int DesignerTableCount = 6;
 
 QAtomicInteger<quint64> connectionCounter;
-
 
 } // namespace
 
@@ -140,10 +146,10 @@ bool TVantorDatabase::checkAdmExist(QSqlDatabase& db)
                 name = QStringLiteral("admin%1").arg(n);
             }
             Exec(q,
-                 QStringLiteral("INSERT INTO users (id, username, userpass, realname, userlevel, userinfo) "
-                                "VALUES (NULL, ?, ?, ?, ?, ?)"),
-                 { name, TPasswordHash::Make(TVantorSettings::InitialAdminPassword()), QStringLiteral(""),
-                   UserLevelAdministrator, QStringLiteral("") });
+                QStringLiteral("INSERT INTO users (id, username, userpass, realname, userlevel, userinfo) "
+                               "VALUES (NULL, ?, ?, ?, ?, ?)"),
+                { name, TPasswordHash::Make(TVantorSettings::InitialAdminPassword()), QStringLiteral(""),
+                    UserLevelAdministrator, QStringLiteral("") });
             added = true;
         }
         Exec(q, QStringLiteral("COMMIT"));
@@ -162,7 +168,7 @@ QList<TUserList> TVantorDatabase::getALlusers(QSqlDatabase& db, TProgramMode mod
     QSqlQuery q(db);
     if (mode == TProgramMode::Designer)
         Exec(q, QStringLiteral("SELECT id, username, realname, userlevel FROM users WHERE userlevel = ?"),
-             { UserLevelAdministrator });
+            { UserLevelAdministrator });
     else
         Exec(q, QStringLiteral("SELECT id, username, realname, userlevel FROM users"));
     QList<TUserList> users;

@@ -20,8 +20,9 @@ namespace {
 QStringList tablesInCreationOrder(QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    TVantorDatabase::Exec(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
-                                            "LIKE 'sqlite_%' ORDER BY rowid"));
+    TVantorDatabase::Exec(q,
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                       "LIKE 'sqlite_%' ORDER BY rowid"));
     QStringList names;
     while (q.next())
         names << q.value(0).toString();
@@ -51,7 +52,7 @@ TEST(Database, FreshSetupCreatesTablesInOrderAndOneAdministrator)
     };
     const QStringList six = { "users", "logs", "messages", "smtp", "panel_receiver", "mail_receiver" };
     for (const TCase& c : { TCase { TProgramMode::Monitor, six + QStringList { "RuntimeSettings" } },
-                            TCase { TProgramMode::Designer, six } }) {
+             TCase { TProgramMode::Designer, six } }) {
         QFile::remove(TVantorDatabase::DatabaseFileName());
         TScopedConnection con(QStringLiteral("test"));
         const QList<TUserList> users = TVantorDatabase::check_db(con.Database(), c.mode);
@@ -76,8 +77,8 @@ TEST(Database, FreshSetupCreatesTablesInOrderAndOneAdministrator)
 
         EXPECT_EQ(scalar(con.Database(), "PRAGMA journal_mode").toString(), "wal");
         EXPECT_EQ(QFileInfo(TVantorDatabase::DatabaseFileName()).permissions()
-                      & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
-                  QFileDevice::Permissions());
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
         con.Database().close();
     }
 }
@@ -89,10 +90,12 @@ TEST(Database, SetupRunsAgainWithoutChangingAnything)
     TVantorDatabase::Open(con.Database());
     QSqlQuery q(con.Database());
     TVantorDatabase::Exec(q, "INSERT INTO logs (state) VALUES (?)", { "FIRE" });
-    TVantorDatabase::Exec(q, "INSERT INTO users (username, userpass, userlevel) VALUES (?, ?, ?)",
-                          { "op", "x", 1 });
-    const QString before = scalar(con.Database(), "SELECT group_concat(sql, ';') FROM sqlite_master").toString();
-    const QString adminPass = scalar(con.Database(), "SELECT userpass FROM users WHERE username = 'admin'").toString();
+    TVantorDatabase::Exec(
+        q, "INSERT INTO users (username, userpass, userlevel) VALUES (?, ?, ?)", { "op", "x", 1 });
+    const QString before
+        = scalar(con.Database(), "SELECT group_concat(sql, ';') FROM sqlite_master").toString();
+    const QString adminPass
+        = scalar(con.Database(), "SELECT userpass FROM users WHERE username = 'admin'").toString();
     q.finish();
 
     const QList<TUserList> users = TVantorDatabase::check_db(con.Database(), TProgramMode::Monitor);
@@ -104,7 +107,8 @@ TEST(Database, SetupRunsAgainWithoutChangingAnything)
     TVantorDatabase::Open(con.Database());
     EXPECT_EQ(scalar(con.Database(), "SELECT group_concat(sql, ';') FROM sqlite_master").toString(), before);
     EXPECT_EQ(scalar(con.Database(), "SELECT COUNT(*) FROM logs").toInt(), 1);
-    EXPECT_EQ(scalar(con.Database(), "SELECT userpass FROM users WHERE username = 'admin'").toString(), adminPass);
+    EXPECT_EQ(
+        scalar(con.Database(), "SELECT userpass FROM users WHERE username = 'admin'").toString(), adminPass);
 }
 
 // Existing accounts are never promoted or reset; a new administrator appears only when none exists.
@@ -130,7 +134,7 @@ TEST(Database, DefaultAdministratorRule)
         QSqlQuery q(con.Database());
         for (const auto& [name, level] : c.existing)
             TVantorDatabase::Exec(q, "INSERT INTO users (username, userpass, userlevel) VALUES (?, ?, ?)",
-                                  { name, QStringLiteral("keep-") + name, level });
+                { name, QStringLiteral("keep-") + name, level });
         q.finish();
         const int before = scalar(con.Database(), "SELECT COUNT(*) FROM users").toInt();
 
@@ -138,7 +142,8 @@ TEST(Database, DefaultAdministratorRule)
 
         for (const auto& [name, level] : c.existing) {
             QSqlQuery check(con.Database());
-            TVantorDatabase::Exec(check, "SELECT userpass, userlevel FROM users WHERE username = ?", { name });
+            TVantorDatabase::Exec(
+                check, "SELECT userpass, userlevel FROM users WHERE username = ?", { name });
             ASSERT_TRUE(check.next());
             EXPECT_EQ(check.value(0).toString(), QStringLiteral("keep-") + name);
             EXPECT_EQ(check.value(1).toInt(), level);
@@ -148,9 +153,10 @@ TEST(Database, DefaultAdministratorRule)
             EXPECT_EQ(after, before);
         } else {
             EXPECT_EQ(after, before + 1);
-            const QString stored = scalar(con.Database(), "SELECT userpass FROM users WHERE username = ? AND "
-                                                          "userlevel = 0",
-                                          { c.expectedNewAdmin })
+            const QString stored = scalar(con.Database(),
+                "SELECT userpass FROM users WHERE username = ? AND "
+                "userlevel = 0",
+                { c.expectedNewAdmin })
                                        .toString();
             EXPECT_TRUE(TPasswordHash::Verify(QStringLiteral("Start-Wört"), stored));
         }
@@ -179,16 +185,17 @@ TEST(SQLManager, TextsRoundTripThroughBoundParameters)
         TVantorDatabase::create_db(con.Database(), TProgramMode::Monitor);
     }
     const QStringList texts = { "He said \"fire\"", "it's 100% sure!", "'); DROP TABLE logs; --",
-                                "Zóna Řež – 東京 🔥", "", "a\\b\nline two", "?:name $1" };
+        "Zóna Řež – 東京 🔥", "", "a\\b\nline two", "?:name $1" };
     TSQLManager m;
     m.PrepareConnection(TVantorDatabase::DatabaseFileName(), "SQLite");
     for (const QString& t : texts)
         m.Insert("INSERT INTO logs (panel_name, zone_name, state, event_type) VALUES (?, ?, ?, ?)",
-                 { t, t, t, 7 });
+            { t, t, t, 7 });
     EXPECT_FALSE(m.Connect()) << "the connection is open only inside a call";
 
-    const TQueryResult rows = m.Select("SELECT panel_name, zone_name, state, event_type, typeof(event_type) AS t "
-                                       "FROM logs ORDER BY id");
+    const TQueryResult rows
+        = m.Select("SELECT panel_name, zone_name, state, event_type, typeof(event_type) AS t "
+                   "FROM logs ORDER BY id");
     ASSERT_EQ(rows.size(), texts.size());
     for (int i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(rows[i]["panel_name"].toString(), texts[i]);

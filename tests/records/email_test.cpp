@@ -42,22 +42,25 @@ void useTranslator()
 bool makeCertificate(const QString& base, const QString& altNames)
 {
     QProcess p;
-    p.start("openssl", { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                         "-keyout", base + ".key", "-out", base + ".pem", "-days", "2", "-subj", "/CN=vantor test",
-                         "-addext", "subjectAltName=" + altNames });
+    p.start("openssl",
+        { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+            base + ".key", "-out", base + ".pem", "-days", "2", "-subj", "/CN=vantor test", "-addext",
+            "subjectAltName=" + altNames });
     return p.waitForFinished(30000) && p.exitCode() == 0;
 }
 
 // The loopback SMTP server of tools/, one per test.
 class TSmtpSink {
 public:
-    TSmtpSink(const QString& mode, const QString& cert = {}, const QString& login = {}, const QString& password = {})
+    TSmtpSink(const QString& mode, const QString& cert = {}, const QString& login = {},
+        const QString& password = {})
         : FOut(QDir::current().filePath("mail-" + mode))
     {
         QDir().mkpath(FOut);
         QStringList args = { VANTOR_SOURCE_DIR "/tools/smtp_sink.py", "--mode", mode, "--out", FOut };
         if (!cert.isEmpty())
-            args << "--cert" << cert + ".pem" << "--key" << cert + ".key";
+            args << "--cert" << cert + ".pem"
+                 << "--key" << cert + ".key";
         if (!login.isEmpty())
             args << "--login" << login << "--password" << password;
         FProcess.start("/usr/bin/python3", args);
@@ -115,8 +118,9 @@ TEmailSettings account(int port, TSMTPEncryptType enc, const QString& caFile)
     return s;
 }
 
-const QString LongSubject = QStringLiteral("Brandalarm – Gebäude Nord, Zone 12 „Küche“ 🔥 – bitte sofort prüfen, "
-                                           "Meldung wird wiederholt bis zur Quittierung");
+const QString LongSubject
+    = QStringLiteral("Brandalarm – Gebäude Nord, Zone 12 „Küche“ 🔥 – bitte sofort prüfen, "
+                     "Meldung wird wiederholt bis zur Quittierung");
 
 } // namespace
 
@@ -132,14 +136,19 @@ TEST(EmailBody, FireAndIntruderBodies)
         QString expectedAfterTime;
     };
     const TCase cases[] = {
-        { "fire: zone wins over sensor", TEmailBodyHelper::PrepareFelkBody("Plan A", "F1 / 10.0.0.5 / 502", "Zone 1", "Det 4", "FIRE", now),
-          "\r\rEreignis: FIRE\rMelder: Zone 1\rZentrale: F1 / 10.0.0.5 / 502\rPlan: Plan A\r\r-- Vantor\r" },
+        { "fire: zone wins over sensor",
+            TEmailBodyHelper::PrepareFelkBody(
+                "Plan A", "F1 / 10.0.0.5 / 502", "Zone 1", "Det 4", "FIRE", now),
+            "\r\rEreignis: FIRE\rMelder: Zone 1\rZentrale: F1 / 10.0.0.5 / 502\rPlan: Plan A\r\r-- "
+            "Vantor\r" },
         { "fire: sensor, no plan", TEmailBodyHelper::PrepareFelkBody("", "F1", "", "Det 4", "FAULT", now),
-          "\r\rEreignis: FAULT\rMelder: Det 4\rZentrale: F1\r-- Vantor\r" },
-        { "intruder: nothing given", TEmailBodyHelper::PrepareVostrelBody("", "V1 / 10.0.0.6", "", "", "", "ALARM", now),
-          "\r\rEreignis: ALARM\rZentrale: V1 / 10.0.0.6\rPlan: \r\r-- Vantor\r" },
-        { "intruder: zone before output", TEmailBodyHelper::PrepareVostrelBody("EG", "V1", "", "Tür", "PGM 2", "ALARM", now),
-          "\r\rEreignis: ALARM\rMelder: Tür\rZentrale: V1\rPlan: EG\r\r-- Vantor\r" },
+            "\r\rEreignis: FAULT\rMelder: Det 4\rZentrale: F1\r-- Vantor\r" },
+        { "intruder: nothing given",
+            TEmailBodyHelper::PrepareVostrelBody("", "V1 / 10.0.0.6", "", "", "", "ALARM", now),
+            "\r\rEreignis: ALARM\rZentrale: V1 / 10.0.0.6\rPlan: \r\r-- Vantor\r" },
+        { "intruder: zone before output",
+            TEmailBodyHelper::PrepareVostrelBody("EG", "V1", "", "Tür", "PGM 2", "ALARM", now),
+            "\r\rEreignis: ALARM\rMelder: Tür\rZentrale: V1\rPlan: EG\r\r-- Vantor\r" },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,14 +165,25 @@ TEST(EmailBody, FireAndIntruderBodies)
 TEST(MailMessage, AddressesAndHeaderTexts)
 {
     const std::pair<const char*, bool> addresses[] = {
-        { "a@b.c", true }, { "first.last+tag@sub.example.org", true }, { "", false }, { "no-at", false },
-        { "@b.c", false }, { "a@", false }, { "a@b@c", false }, { "a b@c", false }, { "a@b.c\r\nRCPT TO:<x@y>", false },
-        { "a@b.c\n", false }, { "<a@b.c>", false }, { "a@b.c,d@e.f", false }, { "jörg@b.c", false },
+        { "a@b.c", true },
+        { "first.last+tag@sub.example.org", true },
+        { "", false },
+        { "no-at", false },
+        { "@b.c", false },
+        { "a@", false },
+        { "a@b@c", false },
+        { "a b@c", false },
+        { "a@b.c\r\nRCPT TO:<x@y>", false },
+        { "a@b.c\n", false },
+        { "<a@b.c>", false },
+        { "a@b.c,d@e.f", false },
+        { "jörg@b.c", false },
     };
     for (const auto& [address, ok] : addresses)
         EXPECT_EQ(TMailMessage::IsValidAddress(QString::fromUtf8(address)), ok) << address;
     EXPECT_TRUE(TMailMessage::IsSafeHeaderText("Gebäude – Nord 🔥"));
-    for (const QString& bad : { QStringLiteral("a\rb"), QStringLiteral("a\nBcc: x@y"), QString(QChar(0)) + "x" })
+    for (const QString& bad :
+        { QStringLiteral("a\rb"), QStringLiteral("a\nBcc: x@y"), QString(QChar(0)) + "x" })
         EXPECT_FALSE(TMailMessage::IsSafeHeaderText(bad));
 
     EXPECT_EQ(TMailMessage::NormaliseLineEnds("a\rb\nc\r\nd\r"), "a\r\nb\r\nc\r\nd\r\n");
@@ -174,7 +194,8 @@ TEST(MailMessage, AddressesAndHeaderTexts)
         EXPECT_LE(w.size(), 75);
     }
     EXPECT_EQ(TMailMessage::EncodeHeaderText("Fire alarm"), "Fire alarm");
-    EXPECT_THROW(TMailMessage::Build("n", "a@b.c", "", "x@y.z", "Subject\r\nBcc: evil@x.y", "body"), EVantorError);
+    EXPECT_THROW(
+        TMailMessage::Build("n", "a@b.c", "", "x@y.z", "Subject\r\nBcc: evil@x.y", "body"), EVantorError);
 }
 
 // The exact headers and body arrive over each kind of connection.
@@ -183,20 +204,19 @@ TEST(EmailSender, DeliversOverPlainStartTlsAndTls)
     ASSERT_TRUE(makeCertificate("server", "IP:127.0.0.1,DNS:localhost"));
     useTranslator();
     const QString body = TEmailBodyHelper::PrepareFelkBody("Plan A", "F1 / 10.0.0.5 / 502", "Zone „1“", "",
-                                                           "FEUER 🔥", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        "FEUER 🔥", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
     struct TCase {
         const char* mode;
         TSMTPEncryptType enc;
         bool login;
     };
-    const TCase cases[] = { { "plain", TSMTPEncryptType::None, false },
-                            { "starttls", TSMTPEncryptType::StartTLS, true },
-                            { "tls", TSMTPEncryptType::TLSv12, true },
-                            { "tls", TSMTPEncryptType::SSLv3, true } };
+    const TCase cases[]
+        = { { "plain", TSMTPEncryptType::None, false }, { "starttls", TSMTPEncryptType::StartTLS, true },
+              { "tls", TSMTPEncryptType::TLSv12, true }, { "tls", TSMTPEncryptType::SSLv3, true } };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.mode);
         TSmtpSink sink(c.mode, c.enc == TSMTPEncryptType::None ? QString() : "server",
-                       c.login ? "alarm@vantor.test" : QString(), "Pässwort-1");
+            c.login ? "alarm@vantor.test" : QString(), "Pässwort-1");
         ASSERT_GT(sink.Port(), 0) << sink.Errors().toStdString();
         const TEmailSettings s = account(sink.Port(), c.enc, "server");
         const TSendResult r = TEmailSender::Send(s, LongSubject, body);
@@ -227,7 +247,8 @@ TEST(EmailSender, DeliversOverPlainStartTlsAndTls)
     TSmtpSink sink("plain");
     ASSERT_GT(sink.Port(), 0);
     TEmailSender::Post(account(sink.Port(), TSMTPEncryptType::None, {}), body);
-    ASSERT_TRUE(vantor::test::waitUntil([&] { return sink.Mails().size() == 1 && TEmailSender::ActiveCount() == 0; }));
+    ASSERT_TRUE(vantor::test::waitUntil(
+        [&] { return sink.Mails().size() == 1 && TEmailSender::ActiveCount() == 0; }));
     EXPECT_EQ(sink.Mails()[0]["headers"].toObject()["Subject"].toString(), "Alarm – Gebäude Nord");
 }
 
@@ -246,10 +267,13 @@ TEST(EmailSender, RefusesUntrustedServersAndFailedLogins)
         const char* serverPassword;
     };
     const TCase cases[] = {
-        { "certificate of another authority", "tls", "server", "other", TSMTPEncryptType::TLSv12, "Pässwort-1" },
-        { "certificate of another authority, STARTTLS", "starttls", "server", "other", TSMTPEncryptType::StartTLS, "Pässwort-1" },
+        { "certificate of another authority", "tls", "server", "other", TSMTPEncryptType::TLSv12,
+            "Pässwort-1" },
+        { "certificate of another authority, STARTTLS", "starttls", "server", "other",
+            TSMTPEncryptType::StartTLS, "Pässwort-1" },
         { "self-signed, system trust store", "tls", "server", "", TSMTPEncryptType::TLSv1, "Pässwort-1" },
-        { "certificate for another host", "tls", "wrongname", "wrongname", TSMTPEncryptType::TLSv12, "Pässwort-1" },
+        { "certificate for another host", "tls", "wrongname", "wrongname", TSMTPEncryptType::TLSv12,
+            "Pässwort-1" },
         { "wrong password", "tls", "server", "server", TSMTPEncryptType::TLSv12, "other password" },
         { "STARTTLS asked, server offers none", "plain", "", "", TSMTPEncryptType::StartTLS, "" },
     };
@@ -305,7 +329,8 @@ TEST(EmailSender, RefusesUnsafeInputBeforeConnecting)
         SCOPED_TRACE(what);
         EXPECT_FALSE(TEmailSender::Send(settings, "Test", "Body").Ok);
     }
-    EXPECT_FALSE(TEmailSender::Send(base(), "Alarm\r\nBcc: all@example.test", "Body").Ok) << "CR LF in the subject";
+    EXPECT_FALSE(TEmailSender::Send(base(), "Alarm\r\nBcc: all@example.test", "Body").Ok)
+        << "CR LF in the subject";
     QCoreApplication::processEvents();
     EXPECT_FALSE(listener.hasPendingConnections());
     EXPECT_FALSE(listener.waitForNewConnection(100));

@@ -84,12 +84,12 @@ TEST(EventTypeManager, LooksUpIgnoringCaseAndFallsBack)
     {
         TScopedConnection con(QStringLiteral("types"));
         QSqlQuery q(con.Database());
-        TVantorDatabase::Exec(q, "CREATE TABLE EventType (etId INTEGER, etDescription TEXT, etLogRowColor INTEGER, "
-                                 "etLogRowTextColor INTEGER)");
+        TVantorDatabase::Exec(q,
+            "CREATE TABLE EventType (etId INTEGER, etDescription TEXT, etLogRowColor INTEGER, "
+            "etLogRowTextColor INTEGER)");
         // Colours are ARGB values stored as signed 32-bit integers; rows are read in etId order.
         const QVariantList rows[] = { { 9, "Fire", qint32(0xFFFF0000), qint32(0xFFFFFFFF) },
-                                      { 2, "login", 0x0000FF00, qint32(0xFF000000) },
-                                      { 12, "FIRE", 1, 2 } };
+            { 2, "login", 0x0000FF00, qint32(0xFF000000) }, { 12, "FIRE", 1, 2 } };
         for (const auto& r : rows)
             TVantorDatabase::Exec(q, "INSERT INTO EventType VALUES (?, ?, ?, ?)", r);
     }
@@ -131,7 +131,8 @@ TEST(EventLogThread, WritesOneRowAndFreesItself)
 {
     createTables();
     const QString quoted = QStringLiteral("Zone \"Nord\" 100% 'west'!");
-    TEventLogThread::Journal("2021/03/04 05:06:07 ", "Panel Ü", quoted, "Detector 7", "oper'ator", "FIRE", true, 7);
+    TEventLogThread::Journal(
+        "2021/03/04 05:06:07 ", "Panel Ü", quoted, "Detector 7", "oper'ator", "FIRE", true, 7);
     TEventLogThread::Journal("", "Panel Ü", quoted, "", "", "FAULT", true, 4);
     TEventLogThread::Journal("2021/03/04 05:06:07 ", "Panel Ü", quoted, "", "", "ALARM", false, 0);
     ASSERT_TRUE(TEventLogThread::WaitForAll(10000));
@@ -139,15 +140,17 @@ TEST(EventLogThread, WritesOneRowAndFreesItself)
 
     TScopedConnection con(QStringLiteral("check"));
     QSqlQuery q(con.Database());
-    TVantorDatabase::Exec(q, "SELECT create_date, confirm_date, lastchange_date, panel_name, zone_name, sensor_name, "
-                             "state, confirmed_by, raw_text, event_type FROM logs ORDER BY state");
+    TVantorDatabase::Exec(q,
+        "SELECT create_date, confirm_date, lastchange_date, panel_name, zone_name, sensor_name, "
+        "state, confirmed_by, raw_text, event_type FROM logs ORDER BY state");
     struct TExpect {
         const char* state;
         bool confirmDate;
         const char* by;
         const char* type;
     };
-    const TExpect expected[] = { { "ALARM", false, "", "0" }, { "FAULT", false, "", "4" }, { "FIRE", true, "oper'ator", "7" } };
+    const TExpect expected[]
+        = { { "ALARM", false, "", "0" }, { "FAULT", false, "", "4" }, { "FIRE", true, "oper'ator", "7" } };
     for (const TExpect& e : expected) {
         ASSERT_TRUE(q.next());
         SCOPED_TRACE(e.state);
@@ -214,7 +217,7 @@ print(reads, errors, last)
             for (int i = 0; i < PerThread; ++i) {
                 try {
                     TEventLogThread::WriteRow(manager, "", QStringLiteral("panel %1").arg(t),
-                                              QStringLiteral("zone %1").arg(i), "", "", "FIRE", false, t);
+                        QStringLiteral("zone %1").arg(i), "", "", "FIRE", false, t);
                 } catch (const std::exception& e) {
                     ++failures;
                     ADD_FAILURE() << e.what();
@@ -224,8 +227,8 @@ print(reads, errors, last)
     for (auto& w : writers)
         w.join();
     const double seconds = timer.elapsed() / 1000.0;
-    std::printf("[ BENCH    ] %d journal entries from %d threads in %.2f s: %.0f entries/s\n", Threads * PerThread,
-                Threads, seconds, Threads * PerThread / seconds);
+    std::printf("[ BENCH    ] %d journal entries from %d threads in %.2f s: %.0f entries/s\n",
+        Threads * PerThread, Threads, seconds, Threads * PerThread / seconds);
 
     // The self-freeing writer threads themselves, a burst of them at once.
     for (int i = 0; i < 200; ++i)
@@ -246,8 +249,9 @@ print(reads, errors, last)
 
     TScopedConnection con(QStringLiteral("check"));
     QSqlQuery q(con.Database());
-    TVantorDatabase::Exec(q, "SELECT event_type, COUNT(*), COUNT(DISTINCT zone_name) FROM logs GROUP BY event_type "
-                             "ORDER BY CAST(event_type AS INTEGER)");
+    TVantorDatabase::Exec(q,
+        "SELECT event_type, COUNT(*), COUNT(DISTINCT zone_name) FROM logs GROUP BY event_type "
+        "ORDER BY CAST(event_type AS INTEGER)");
     for (int t = 0; t < Threads; ++t) {
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), t);

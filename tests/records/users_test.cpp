@@ -22,8 +22,8 @@ QString storedPassword(QSqlDatabase& db, qint32 id)
 qint32 insertRaw(QSqlDatabase& db, const QString& name, const QString& userpass, int level)
 {
     QSqlQuery q(db);
-    TVantorDatabase::Exec(q, "INSERT INTO users (username, userpass, userlevel) VALUES (?, ?, ?)",
-                          { name, userpass, level });
+    TVantorDatabase::Exec(
+        q, "INSERT INTO users (username, userpass, userlevel) VALUES (?, ?, ?)", { name, userpass, level });
     return q.lastInsertId().toInt();
 }
 
@@ -38,8 +38,7 @@ TEST(PasswordHash, FormatAndVerification)
     for (const QString& wrong : { QStringLiteral("pässwort 1"), QStringLiteral("Pässwort 1 "), QString() })
         EXPECT_FALSE(TPasswordHash::Verify(wrong, h));
     const QString parts[] = { "pbkdf2-sha256$", "pbkdf2-sha256$1000$", "pbkdf2-sha256$1$AAAA$AAAA",
-                              "pbkdf2-sha256$x$AAAA$AAAA", "pbkdf2-sha256$1000$!!$AAAA", h.left(h.size() - 4),
-                              "plain text" };
+        "pbkdf2-sha256$x$AAAA$AAAA", "pbkdf2-sha256$1000$!!$AAAA", h.left(h.size() - 4), "plain text" };
     for (const QString& bad : parts)
         EXPECT_FALSE(TPasswordHash::Verify(QString(), bad)) << bad.toStdString();
 }
@@ -87,7 +86,8 @@ TEST(UserStore, LastAdministratorCanBeNeitherDemotedNorDeleted)
 
     EXPECT_EQ(TUserStore::UpdateUser(db, user, "op", "neu", 0), TUserChangeResult::Ok);
     EXPECT_TRUE(TUserStore::CheckPassword(db, user, "neu"));
-    EXPECT_EQ(TUserStore::UpdateUser(db, admin, "chief", "", 1), TUserChangeResult::Ok) << "another admin exists";
+    EXPECT_EQ(TUserStore::UpdateUser(db, admin, "chief", "", 1), TUserChangeResult::Ok)
+        << "another admin exists";
     EXPECT_EQ(TUserStore::DeleteUser(db, user), TUserChangeResult::LastAdministrator);
     EXPECT_EQ(TUserStore::DeleteUser(db, admin), TUserChangeResult::Ok) << "no longer an administrator";
     EXPECT_EQ(TUserStore::DeleteUser(db, admin), TUserChangeResult::NotFound);
