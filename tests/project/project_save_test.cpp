@@ -7,6 +7,7 @@
 #include "project/panel_file_readers.h"
 #include "project/panel_read_sink.h"
 #include "project/project_load_sink.h"
+#include "model/virtual_zone_object.h"
 #include "project/project_root_file.h"
 #include "project/project_save_sink.h"
 #include "project/remove_panel_file_data.h"
@@ -79,32 +80,12 @@ QString Save(QList<TPlanSaveData> plans, TMasterObject& master, const QString& w
     return worker.Ferr;
 }
 
-// The designer's window, as far as the loading needs it: plans become the save's plan data again.
+// The designer's window, as far as the loading and the panel readers need it.
 class TPlanCollector : public TProjectLoadSink, public TPanelReadSink {
 public:
-    TvirtualZoneObject* CreatePlan(const TPlanRecord& record) override
-    {
-        TPlanSaveData plan;
-        plan.Name = record.Name;
-        plan.ID = record.ID;
-        plan.ZoneID = record.ZoneID;
-        plan.IsSystemVzone = record.IsSystem;
-        plan.Filename = record.ImagePath;
-        plan.Image = record.Bitmap;
-        for (const QDomElement& element : record.SubZones) {
-            auto sub = std::make_unique<TVirtualZoneSubObject>();
-            sub->LoadFromXML(element);
-            plan.SubZones << sub.get();
-            SubZones.push_back(std::move(sub));
-        }
-        Plans << plan;
-        return nullptr;
-    }
     void FireItemRead(TsensorObject& item, TvirtualZoneObject*) override { FireItems << &item; }
     void PictureNotLoaded(const QString& path, const QString& message) override { Refused << path; }
 
-    QList<TPlanSaveData> Plans;
-    std::vector<std::unique_ptr<TVirtualZoneSubObject>> SubZones;
     QList<TsensorObject*> FireItems;
     QStringList Refused;
 };
@@ -124,7 +105,9 @@ struct TLoadedSite {
         loader.ReadFileChunk();
         EXPECT_TRUE(waitUntil([this] { return loader.LoadFinished(); }));
         waitUntil([this] { return !Posted.isEmpty(); });
+        Plans = TPlanSaveData::FromPlans(master.VirtualZones());
     }
+    ~TLoadedSite() { qDeleteAll(master.VirtualZones()); }
 
     QObject window;
     TMessagingSystem bridge { &window };
@@ -135,6 +118,7 @@ struct TLoadedSite {
     TPanelFileReaders readers;
     TDesignerProjectLoader loader;
     QStringList Posted;
+    QList<TPlanSaveData> Plans;
 };
 
 QDomElement RootOf(const QByteArray& bytes)
@@ -204,11 +188,14 @@ TEST(ProjectSave, WritesTheFileSetAndLoadsItBackEqual)
             before[i]->Icon().convertToFormat(QImage::Format_ARGB32));
         EXPECT_EQ(after[i]->URL(), before[i]->URL());
     }
-    ASSERT_EQ(loaded.collector.Plans.size(), site.Plans.size());
-    EXPECT_EQ(loaded.collector.Plans[0].SubZones.size(), 2);
+    ASSERT_EQ(loaded.Plans.size(), site.Plans.size());
+    EXPECT_EQ(loaded.Plans[0].SubZones.size(), 2);
+    // Placed items are on their plan again, unplaced ones on the system plan.
+    EXPECT_FALSE(loaded.master.VirtualZones()[0]->sensors.isEmpty());
+    EXPECT_FALSE(loaded.master.VirtualZones().last()->sensors.isEmpty());
 
     // Save, load, save: the same files, byte for byte.
-    ASSERT_EQ(Save(loaded.collector.Plans, loaded.master, work), QString());
+    ASSERT_EQ(Save(loaded.Plans, loaded.master, work), QString());
     EXPECT_EQ(ReadAll(work), files);
 }
 
@@ -232,7 +219,7 @@ TEST(ProjectSave, RealsWrittenUnderOneDecimalMarkLoadUnderTheOther)
     EXPECT_EQ(items[0]->FontSize(), 12.5f);
     {
         vantor::test::LocaleGuard comma(vantor::test::commaLocale());
-        ASSERT_EQ(Save(loaded.collector.Plans, loaded.master, work), QString());
+        ASSERT_EQ(Save(loaded.Plans, loaded.master, work), QString());
     }
     EXPECT_EQ(ReadAll(work), first);
 }
@@ -412,10 +399,10 @@ TEST(ProjectSave, TheOlderSingleFileLayoutWithInlinePicturesLoads)
     for (int i = 0; i < before.size(); ++i)
         EXPECT_EQ(after[i]->Icon().convertToFormat(QImage::Format_ARGB32),
             before[i]->Icon().convertToFormat(QImage::Format_ARGB32));
-    ASSERT_EQ(loaded.collector.Plans.size(), site.Plans.size());
-    EXPECT_FALSE(loaded.collector.Plans[0].Image.isNull());
+    ASSERT_EQ(loaded.Plans.size(), site.Plans.size());
+    EXPECT_FALSE(loaded.Plans[0].Image.isNull());
     // Saved again, the older site becomes the current layout with the same content.
-    ASSERT_EQ(Save(loaded.collector.Plans, loaded.master, old), QString());
+    ASSERT_EQ(Save(loaded.Plans, loaded.master, old), QString());
     const TFiles again = ReadAll(old);
     for (const auto& file : files) {
         if (file.first.endsWith(".kvp")) {
