@@ -1,6 +1,7 @@
 #include "project/panel_read_context.h"
 
 #include "model/master_object.h"
+#include "model/virtual_zone_object.h"
 #include "project/designer_project_loader.h"
 #include "project/panel_read_sink.h"
 #include "project/project_paths.h"
@@ -16,7 +17,11 @@ TPanelReadContext::TPanelReadContext(TMasterObject& master, TPanelReadSink& sink
 
 TvirtualZoneObject* TPanelReadContext::FindPlan(const QUuid& id) const
 {
-    return FMaster.FindVirtZoneByID(id);
+    // The first plan of the site with that ID, as the site root's look-up answers it.
+    for (TvirtualZoneObject* plan : FMaster.VirtualZones())
+        if (plan && plan->ID() == id)
+            return plan;
+    return nullptr;
 }
 
 QImage TPanelReadContext::ReadPicture(
