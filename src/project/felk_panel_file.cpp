@@ -38,7 +38,14 @@ void TFelkPanelFile::LoadFelkPanelNode(
     const QString panelText = panel.Name() + QLatin1Char('/') + panel.IP();
     sink.UpdateLoadProgress(false, 0, 0, panelText, QString(), QString());
 
-    const SearchNode find = [](const QDomNode& n, const QString& id) { return FindPropertyNode(n, id); };
+    // Records are flat lists of PROPERTY values: their own children answer first, and only a value not
+    // among them is searched for in depth (which gives the same element for a flat record).
+    const SearchNode find = [](const QDomNode& n, const QString& id) {
+        for (QDomElement child = n.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            if (child.attribute(QStringLiteral("ID")) == id)
+                return child;
+        return FindPropertyNode(n, id);
+    };
     const QDomElement zones = node.firstChildElement(QStringLiteral("ZONES"));
     for (QDomElement record = zones.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
         auto zone = std::make_unique<TzoneObject>(&panel, panel.Mode());
@@ -57,7 +64,7 @@ void TFelkPanelFile::LoadFelkPanelNode(
             item->SetFilename(QString());
             QString fileName;
             item->SetIcon(context.ReadPicture(
-                FindPropertyNode(itemRecord, QStringLiteral("Image")), version, item->DefaultFilename(), fileName));
+                find(itemRecord, QStringLiteral("Image")), version, item->DefaultFilename(), fileName));
             item->SetFilename(fileName);
             item->SetisEnabled(true);
             sink.UpdateLoadProgress(false, j, count - 1, panelText, zone->Name(),

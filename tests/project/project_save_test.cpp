@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -92,7 +93,7 @@ public:
 
 // A site loaded back from a project folder with the designer's loading and readers.
 struct TLoadedSite {
-    explicit TLoadedSite(const QString& work)
+    explicit TLoadedSite(const QString& work, std::chrono::milliseconds timeout = std::chrono::seconds(10))
         : readers(master, collector, work)
         , loader(collector, readers.Readers(), work)
     {
@@ -103,7 +104,7 @@ struct TLoadedSite {
             TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
         loader.SetMsgSys(&bridge);
         loader.ReadFileChunk();
-        EXPECT_TRUE(waitUntil([this] { return loader.LoadFinished(); }));
+        EXPECT_TRUE(waitUntil([this] { return loader.LoadFinished(); }, timeout));
         waitUntil([this] { return !Posted.isEmpty(); });
         Plans = TPlanSaveData::FromPlans(master.VirtualZones());
     }
@@ -453,4 +454,43 @@ TEST(ProjectSave, TheWorkerThreadPostsItsOutcomeAndHandsBackPlanFileNames)
     failing.start();
     ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }));
     EXPECT_TRUE(posted.first().startsWith(TsaveWorker::KvpException));
+}
+
+namespace {
+
+// Peak resident memory of this process so far, in MiB (Linux).
+double PeakMemoryMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+} // namespace
+
+// A figure, not a timed test: run with --gtest_also_run_disabled_tests --gtest_filter='*Benchmark*'.
+TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
+{
+    const QString work = FreshFolder();
+    MakeFolders(work);
+    TSiteOptions options;
+    options.FirePanels = 100;
+    options.ZonesPerPanel = 10;
+    options.DetectorsPerZone = 20;
+    TSite site(options);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const qint64 saveMs = timer.elapsed();
+    timer.restart();
+    TLoadedSite loaded(work, std::chrono::minutes(5));
+    const qint64 loadMs = timer.elapsed();
+    EXPECT_EQ(loaded.master.getAllSensorsFromAllZones().size(), site.DetectorCount());
+    std::printf("project of %lld panels and %d detectors: save %lld ms, load %lld ms, peak memory %.1f MiB\n",
+        static_cast<long long>(site.Master.Panels().size()), site.DetectorCount(), static_cast<long long>(saveMs),
+        static_cast<long long>(loadMs), PeakMemoryMiB());
 }
