@@ -3,6 +3,8 @@
 #include "test_support.h"
 #include "vostrel_record_support.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -334,4 +336,23 @@ TEST(VostrelZone, FlagGroupIsNeverSeenWithTwoFlagsWhileLinkThreadsWrite)
         w.join();
     EXPECT_LE(worst, 1);
     EXPECT_EQ(zone.CurrentEventPriority(), TEventPriority::Alarm);
+}
+
+TEST(VostrelZone, IconFileIsWrittenOnceAndNeverOverwritten)
+{
+    TVostrelZone zone(QDomNode(), PropertySearch(), QStringLiteral("P"), TProgramMode::Designer);
+    const QString folder = QDir::currentPath();
+    EXPECT_FALSE(zone.SaveIconIfMissing(folder)); // no icon, no file name
+    QImage red(2, 2, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    zone.SetImageBitmap(red);
+    zone.EnsureFilename(zone.ID);
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("config/images")));
+    EXPECT_TRUE(zone.SaveIconIfMissing(folder));
+    QImage blue(2, 2, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    zone.SetImageBitmap(blue);
+    EXPECT_TRUE(zone.SaveIconIfMissing(folder));
+    const QImage onDisk(QDir(folder).filePath(zone.Filename));
+    EXPECT_EQ(onDisk.pixelColor(0, 0), QColor(Qt::red));
 }
