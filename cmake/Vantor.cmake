@@ -15,6 +15,7 @@ function(vantor_library name dir)
     endif()
   endforeach()
   target_link_libraries(${name} PUBLIC ${deps})
+  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/vantor_pch.h)
 endfunction()
 
 # One GoogleTest program per test folder; every test case runs as its own process, so each gets
@@ -37,6 +38,7 @@ function(vantor_tests name dir)
     target_link_libraries(${name} PRIVATE vantor_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/vantor_pch.h <gtest/gtest.h>)
   target_compile_definitions(${name} PRIVATE VANTOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              VANTOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
