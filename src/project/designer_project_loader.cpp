@@ -1,5 +1,8 @@
 #include "project/designer_project_loader.h"
 
+#include <QThread>
+#include <algorithm>
+
 #include "model/log_file.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
@@ -57,16 +60,29 @@ public:
     {
         if (FGeneration == FLoader.FGeneration)
             FLoader.loadXMLKvpPanel(document, fileName);
+        // Reached only when the file was read; a reader that raised ends in PanelFileFailed instead.
+        Ended();
     }
     void PanelFileFailed(const QString& fileName, const QString& message) override
     {
         if (FGeneration == FLoader.FGeneration)
             FLoader.PanelFileFailed(fileName, message);
+        Ended();
     }
 
 private:
+    void Ended()
+    {
+        if (FEnded)
+            return;
+        FEnded = true;
+        if (FGeneration == FLoader.FGeneration)
+            FLoader.PanelFileLoadEnded();
+    }
+
     TDesignerProjectLoader& FLoader;
     const std::uint64_t FGeneration;
+    bool FEnded = false;
 };
 
 TDesignerProjectLoader::TDesignerProjectLoader(
@@ -104,6 +120,8 @@ void TDesignerProjectLoader::ReadFileChunk()
     FAllPanelsCounter = 0;
     FProcessedPanelsCounter = 0;
     FFailedPanelFiles.clear();
+    FPendingPanelFiles.clear();
+    FRunningPanelLoads = 0;
     FLoadFinished = false;
     FFirstPlan = nullptr;
 
@@ -269,9 +287,33 @@ void TDesignerProjectLoader::StartPanelFileLoad(const QString& path)
         PanelFileFailed(path, message);
         return;
     }
+    // A large site has many panel files: only a few are read and parsed at once, so memory stays bounded.
+    if (FRunningPanelLoads >= MaxRunningPanelLoads()) {
+        FPendingPanelFiles << confined;
+        return;
+    }
+    LaunchPanelFileLoad(confined);
+}
+
+int TDesignerProjectLoader::MaxRunningPanelLoads()
+{
+    return std::max(2, QThread::idealThreadCount());
+}
+
+void TDesignerProjectLoader::LaunchPanelFileLoad(const QString& confined)
+{
+    ++FRunningPanelLoads;
     FLoaderSinks.push_back(std::make_unique<TGenerationSink>(*this, FGeneration));
     TmyWorker::StartLoad(Path(confined), QStringLiteral("PKVP"), TProgramMode::Designer, *FLoaderSinks.back(),
         this, FMsgSys, FLog);
+}
+
+void TDesignerProjectLoader::PanelFileLoadEnded()
+{
+    if (FRunningPanelLoads > 0)
+        --FRunningPanelLoads;
+    while (!FPendingPanelFiles.isEmpty() && FRunningPanelLoads < MaxRunningPanelLoads())
+        LaunchPanelFileLoad(FPendingPanelFiles.takeFirst());
 }
 
 void TDesignerProjectLoader::loadXMLKvpPanel(const QDomDocument& document, const QString& fileName)

@@ -84,6 +84,10 @@ private:
     // Reads one plan record into a new designer plan; raises on a malformed record or a missing picture.
     std::unique_ptr<TvirtualZoneObject> ReadPlanRecord(const QDomElement& record, bool olderLayout) const;
     void CountProcessed();
+    // Starts a loader for a confined panel file path; PanelFileLoadEnded starts the next waiting one.
+    void LaunchPanelFileLoad(const QString& confined);
+    void PanelFileLoadEnded();
+    static int MaxRunningPanelLoads();
     void FinishLoad(bool buildVostrelTree);
     void Post(const QString& text);
     void Log(const QString& text);
@@ -104,4 +108,6 @@ private:
     // Each load has its own number; loaders of an earlier load that end late are ignored.
     std::uint64_t FGeneration = 0;
     std::vector<std::unique_ptr<TGenerationSink>> FLoaderSinks;
+    QStringList FPendingPanelFiles;
+    int FRunningPanelLoads = 0;
 };
