@@ -4,7 +4,7 @@
 // source area; it refers to the source's zone list without owning it. No item lock: the values the
 // intruder link writes from its threads are atomics or swapped-in snapshots.
 #include "model/event_priority.h"
-#include "model/indexed_flags.h"
+#include "model/flag_group.h"
 #include "model/panel_msg_obj.h"
 #include "model/program_mode.h"
 #include "model/search_functions.h"
@@ -60,7 +60,7 @@ public:
     QUuid ID;
     QString Name;
     // The text of the area's tree row.
-    QString Text;
+    QString Caption;
     std::int32_t indexPosition = 0;
     bool HasItems = false;
     QUuid PanelID;
@@ -147,8 +147,8 @@ private:
     std::weak_ptr<TKeltoZoneList> FSourceZones;
     std::unique_ptr<TKeltoSirenList> FKeltoSirens;
 
-    TIndexedFlags<8> FStatus;
-    TIndexedFlags<4> FAlarm;
+    TFlagGroup FStatus { 8 };
+    TFlagGroup FAlarm { 4 };
     std::atomic<bool> FisActiveTamper { false };
     std::atomic<bool> FisMemory { false };
     std::atomic<bool> FisAssignedToPlan { false };

@@ -1,9 +1,12 @@
 #include "model/kelto_master.h"
 
+#include "model/kelto_panel.h"
+
 TKeltoPanel* TKeltoMaster::FindPanelByID(const QUuid& ID) const
 {
-    // Answered once the panel class is part of the model; until then no panel is ever found.
-    Q_UNUSED(ID);
+    for (TKeltoPanel* panel : FKeltoPanels)
+        if (panel && panel->ID == ID)
+            return panel;
     return nullptr;
 }
 

@@ -4,15 +4,18 @@
 #include "model/project_record.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
+#include "model/vostrel_item_record.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
-const QString GreenCircle = QStringLiteral("green_circle");
+// Zones and sirens show and hide their caption with textVisible like the Vostrel zone, and keep an
+// alarm overlay that alignSelf leaves alone.
+const TPlanItemPresentation::TRules KeltoItemRules { /*CaptionFollowsTextVisible*/ true,
+    /*HasOverlay*/ false };
 
 // Icon files are written only inside the project's config folder, whatever a project file names.
 bool IsConfinedProjectPath(const QString& path)
@@ -28,16 +31,25 @@ bool IsConfinedProjectPath(const QString& path)
     return true;
 }
 
+QString ErrorText(const std::exception& e)
+{
+    if (const auto* v = dynamic_cast<const EVantorError*>(&e))
+        return v->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
 } // namespace
 
 TKeltoPlanItem::TKeltoPlanItem(
     const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix, TProgramMode mode)
-    : ID(QUuid::createUuid())
-    , FMode(mode)
+    : TPlanItemPresentation(mode, KeltoItemRules)
+    , ID(QUuid::createUuid())
     , FPrefix(prefix)
     , FNode(CommNode)
     , FSearchProperty(pSearchProperty)
 {
+    setHasBackground(false);
+    setBackGround(0xFF000000u);
     DefaultSettings();
 }
 
@@ -45,70 +57,25 @@ TKeltoPlanItem::~TKeltoPlanItem() = default;
 
 void TKeltoPlanItem::DefaultSettings()
 {
-    Added = false;
-    FtextBold = false;
-    FtextVisible = false;
-    FhasBackground = false;
-    ImageSize = FMode == TProgramMode::Designer ? 3 : 5;
-    FtextColor = 0xFFFFFFFFu;
-    FtextBackground.store(0xFF000000u);
-    FFontSize = 12;
-    PosX = 50;
-    PosY = 50;
-    FCustomName = Name;
-    if (FMode == TProgramMode::Monitor) {
-        FCircle.Set(GreenCircle);
+    TPlanItemPresentation::DefaultSettings();
+    SetCustomNameField(Name);
+    if (Mode() == TProgramMode::Monitor) {
         FOldRegisterValue.store(255);
         FState.store(TZoneStateEnumerator::NormalState);
     }
 }
 
-void TKeltoPlanItem::setLabelText(const QString& Value)
-{
-    FCustomName = Value;
-}
-
-void TKeltoPlanItem::setFontSize(float Value)
-{
-    FFontSize = Value;
-}
-
-void TKeltoPlanItem::setTextColor(std::uint32_t Value)
-{
-    FtextColor = Value;
-}
-
-void TKeltoPlanItem::setBackGround(std::uint32_t Value)
-{
-    FtextBackground.store(Value);
-}
-
-void TKeltoPlanItem::setHasBackground(bool Value)
-{
-    FhasBackground = Value;
-}
-
-void TKeltoPlanItem::SetTextLabelVis(bool Value)
-{
-    FtextVisible = Value;
-    if (!Value)
-        setHasBackground(false);
-}
-
-void TKeltoPlanItem::SetTextBold(bool Value)
-{
-    FtextBold = Value;
-}
-
 void TKeltoPlanItem::alignSelf()
 {
-    setTextColor(FtextColor);
-    SetTextBold(FtextBold);
+    setTextColor(textColor());
+    SetTextBold(textBold());
+    Notify(TPlanItemChange::Geometry);
 }
 
 void TKeltoPlanItem::setStateIndicatorOverlay(TZoneStateEnumerator Value)
 {
     FState.store(Value);
+    SetOverlayShown(Value == TZoneStateEnumerator::AlarmState);
 }
 
 void TKeltoPlanItem::UpdatePriority(TEventPriority priority)
@@ -125,42 +92,22 @@ void TKeltoPlanItem::AddStatusMessage(std::unique_ptr<TPanelMsgObj> message)
     FStatusMessages.Update([&message](QList<TPanelMsgObj>& list) { list.append(*message); });
 }
 
-void TKeltoPlanItem::ClearStatusMessages()
+bool TKeltoPlanItem::SaveConfinedIcon(const QString& workingFolder) const
 {
-    FStatusMessages.Set({});
-}
-
-QString TKeltoPlanItem::EnsureFilename()
-{
-    if (Filename.isEmpty())
-        Filename = QStringLiteral("config/images/") + TValueText::GuidToText(ID) + QStringLiteral(".png");
-    return Filename;
-}
-
-bool TKeltoPlanItem::SaveIconIfMissing(const QString& workingFolder) const
-{
-    const QImage icon = Icon();
-    if (icon.isNull() || !IsConfinedProjectPath(Filename))
+    if (Icon().isNull() || !IsConfinedProjectPath(Filename))
         return false;
     const QDir root(workingFolder);
     const QString path = root.filePath(Filename);
     if (QFileInfo::exists(path))
         return true;
-    const QString folder = QFileInfo(path).path();
-    if (!QDir(folder).exists()) {
-        if (!root.mkpath(QFileInfo(Filename).path()))
+    const QString folder = QFileInfo(Filename).path();
+    if (!root.exists(folder)) {
+        if (!root.mkpath(folder))
             return false;
         QFile::setPermissions(
-            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            root.filePath(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!icon.save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    if (!SaveIconIfMissing(workingFolder))
         return false;
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
@@ -168,34 +115,25 @@ bool TKeltoPlanItem::SaveIconIfMissing(const QString& workingFolder) const
 
 void TKeltoPlanItem::SaveKeltoItemNode(QXmlStreamWriter& writer, const QString& elementName)
 {
-    EnsureFilename();
-    SaveIconIfMissing(QDir::currentPath());
+    EnsureFilename(ID);
+    SaveConfinedIcon(QDir::currentPath());
 
-    const auto property = [&writer](const char* id, const QString& value) {
+    const auto put = [&writer](const char* id, const QString& value) {
         TProjectRecord::WriteProperty(writer, QString::fromLatin1(id), value);
     };
     writer.writeStartElement(elementName);
-    property("NAME", TCommonStringsHelper::ToUtf8(Name));
-    property("CUSTOMNAME", TCommonStringsHelper::ToUtf8(FCustomName));
-    property("TYPE", ZoneType);
-    property("INDEX_POSITION", TValueText::IntToText(indexPosition));
-    property("ZONE_ID", TValueText::GuidToText(ID));
-    property("PANEL_ID", TValueText::GuidToText(PanelID));
-    property("AREA_ID", TValueText::GuidToText(AreaID));
-    property("ADDED", TValueText::BoolToText(Added));
-    property("HASBACKGROUND", TValueText::BoolToText(FhasBackground));
-    property("TEXTBACKGROUNDCOLOR", TValueText::ColorToText(textBackground()));
-    property("FONTSIZE", TValueText::SingleToText(FFontSize));
-    property("POSX", TValueText::RealToText(PosX));
-    property("POSY", TValueText::RealToText(PosY));
-    property("TEXTCOLOR", TValueText::ColorToText(FtextColor));
-    property("VZONE_ID", TValueText::GuidToText(VZoneID));
-    property("TEXTVISIBLE", TValueText::BoolToText(FtextVisible));
-    property("TEXTBOLD", TValueText::BoolToText(FtextBold));
-    property("IMAGESIZE", TValueText::IntToText(ImageSize));
+    put("NAME", TCommonStringsHelper::ToUtf8(Name));
+    put("CUSTOMNAME", TCommonStringsHelper::ToUtf8(CustomName()));
+    put("TYPE", ZoneType);
+    put("INDEX_POSITION", TValueText::IntToText(indexPosition));
+    put("ZONE_ID", TValueText::GuidToText(ID));
+    put("PANEL_ID", TValueText::GuidToText(PanelID));
+    put("AREA_ID", TValueText::GuidToText(AreaID));
+    put("ADDED", TValueText::BoolToText(Added));
+    TVostrelItemRecord::WritePresentation(writer, *this);
     if (!SubZoneId.isNull())
-        property("SubZoneID", TValueText::GuidToText(SubZoneId));
-    property("IMAGE", Filename);
+        put("SubZoneID", TValueText::GuidToText(SubZoneId));
+    put("IMAGE", Filename);
     writer.writeEndElement();
 }
 
@@ -204,23 +142,9 @@ void TKeltoPlanItem::addKVPProperties(const QDomNode& Node)
     const auto value = [this, &Node](const char* id) {
         return FSearchProperty ? FSearchProperty(Node, QString::fromLatin1(id)) : QString();
     };
-    const auto fail = [this](const QString& message) {
-        return EVantorError(
-            QStringLiteral("Error reading kvp properties item [") + Name + QStringLiteral("]") + message);
-    };
     try {
         ID = TValueText::TextToGuid(value("ZONE_ID"));
-        Added = TValueText::TextToBool(value("ADDED"));
-        FhasBackground = TValueText::TextToBool(value("HASBACKGROUND"));
-        setBackGround(TValueText::TextToColor(value("TEXTBACKGROUNDCOLOR")));
-        FFontSize = static_cast<float>(TValueText::TextToReal(value("FONTSIZE")));
-        PosX = TValueText::TextToReal(value("POSX"));
-        PosY = TValueText::TextToReal(value("POSY"));
-        FtextColor = TValueText::TextToColor(value("TEXTCOLOR"));
-        VZoneID = TValueText::TextToGuid(value("VZONE_ID"));
-        FtextVisible = TValueText::TextToBool(value("TEXTVISIBLE"));
-        FtextBold = TValueText::TextToBool(value("TEXTBOLD"));
-        ImageSize = TValueText::TextToInt(value("IMAGESIZE"));
+        TVostrelItemRecord::ReadPresentation(Node, FSearchProperty, *this);
         Name = value("NAME");
         setLabelText(value("CUSTOMNAME"));
 
@@ -248,9 +172,8 @@ void TKeltoPlanItem::addKVPProperties(const QDomNode& Node)
         const QString image = value("IMAGE");
         if (!image.isEmpty())
             Filename = image;
-    } catch (const EVantorError& e) {
-        throw fail(e.Message());
     } catch (const std::exception& e) {
-        throw fail(QString::fromLocal8Bit(e.what()));
+        throw EVantorError(QStringLiteral("Error reading kvp properties item [") + Name + QStringLiteral("]")
+            + ErrorText(e));
     }
 }

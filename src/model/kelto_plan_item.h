@@ -1,16 +1,17 @@
 #pragma once
-// What a Kelto zone and a Kelto siren share: identity, placement and caption on a plan, the project
-// record with its reader, and the live values the intruder link keeps on the item. Kelto items carry
-// no item lock: the values the link writes from its threads are atomics or swapped-in snapshots.
+// What a Kelto zone and a Kelto siren share: identity, the plan presentation every plan item has, the
+// project record with its reader, and the live values the intruder link keeps on the item. Unlike the
+// Vostrel items, the values the link writes are kept without the item lock: atomics or swapped-in
+// snapshots, safe to read from any thread.
 #include "model/event_priority.h"
 #include "model/panel_msg_obj.h"
+#include "model/plan_item_presentation.h"
 #include "model/program_mode.h"
 #include "model/search_functions.h"
 #include "model/shared_value.h"
 #include "model/zone_state_enumerator.h"
 
 #include <QDomNode>
-#include <QImage>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -20,13 +21,9 @@
 #include <cstdint>
 #include <memory>
 
-class TKeltoPlanItem {
+class TKeltoPlanItem : public TPlanItemPresentation {
 public:
-    TKeltoPlanItem(const TKeltoPlanItem&) = delete;
-    TKeltoPlanItem& operator=(const TKeltoPlanItem&) = delete;
-    virtual ~TKeltoPlanItem();
-
-    TProgramMode Mode() const { return FMode; }
+    ~TKeltoPlanItem() override;
 
     // ---- identity and export values (GUI thread, fixed once loading ends) ----
     QUuid ID;
@@ -42,67 +39,26 @@ public:
     const QDomNode& Node() const { return FNode; }
     const SearchProperty& PropertySearch() const { return FSearchProperty; }
 
-    // ---- placement on a plan (GUI thread) ----
-    std::int32_t ImageSize = 5;
-    double PosX = 50;
-    double PosY = 50;
-    bool Added = false;
-    bool IsSkipped = false;
-    QUuid VZoneID;
-    std::int32_t indexPosition = 0;
-    // Designer: the plan sub-zone the item was placed in (null when none).
-    QUuid SubZoneId;
-    // Project-relative path of the icon file; empty until the first save.
-    QString Filename;
+    // Starting presentation (see TPlanItemPresentation) with CustomName := Name; in the monitor no
+    // register value yet (255) and NormalState with the overlay hidden.
+    void DefaultSettings() override;
 
-    // Starting values: not added, caption hidden and plain, icon 5 % (3 % in the designer), white text of
-    // size 12 on black without background, at 50/50; CustomName := Name. Monitor: "green_circle", no
-    // register value yet (255), NormalState.
-    virtual void DefaultSettings();
-
-    // ---- caption (property writers) ----
-    const QString& CustomName() const { return FCustomName; }
-    void setLabelText(const QString& Value);
-    float FontSize() const { return FFontSize; }
-    void setFontSize(float Value);
-    std::uint32_t textColor() const { return FtextColor; }
-    void setTextColor(std::uint32_t Value);
-    std::uint32_t textBackground() const { return FtextBackground.load(); }
-    void setBackGround(std::uint32_t Value);
-    bool hasBackground() const { return FhasBackground; }
-    void setHasBackground(bool Value);
-    bool textVisible() const { return FtextVisible; }
-    // False also drops the background (hasBackground becomes false); showing again does not bring it back.
-    void SetTextLabelVis(bool Value);
-    bool textBold() const { return FtextBold; }
-    void SetTextBold(bool Value);
     // Re-applies size, position, caption colour and bold after the plan changed size; unlike the Vostrel
     // zone it touches neither the caption's visibility nor the alarm overlay.
     void alignSelf();
 
-    // ---- icon and indicator ----
-    // The icon shown on the plan; written to the icon file when that does not exist yet.
-    QImage Icon() const { return *FIcon.Snapshot(); }
-    void SetImageBitmap(const QImage& bmp) { FIcon.Set(bmp); }
-    QString Circle() const { return FCircle.Get(); }
-    void SetCircle(const QString& circle) { FCircle.Set(circle); }
-    QImage IndicatorImage() const { return *FIndicatorImage.Snapshot(); }
-    void SetImageIndicatorBitmap(const QImage& bmp) { FIndicatorImage.Set(bmp); }
-
     // ---- project record ----
-    // "config/images/" + the braced ID + ".png" when Filename is empty; Filename is kept and returned.
-    QString EnsureFilename();
-    // Writes the icon as PNG to Filename below workingFolder when no file is there yet. Only paths inside
-    // the project's "config" folder are written. False when nothing could be written.
-    bool SaveIconIfMissing(const QString& workingFolder) const;
     // Writes the whole record element, the PROPERTY children from "NAME" to "IMAGE" (zones and sirens
-    // alike). An item without an icon file name gets the default one first, and an icon file that does
-    // not exist yet is written below the working folder.
+    // alike). An item without an icon file name gets "config/images/" + ID + ".png" first, and an icon
+    // file that does not exist yet is written below the working folder (only inside "config").
     void SaveKeltoItemNode(QXmlStreamWriter& writer, const QString& elementName);
     // Reads the record back through the item's search function: everything the writer writes. Raises
     // "Error reading kvp properties item [" + Name + "]" + the failure's message; a "PANEL_ID" or
     // "AREA_ID" that is not a GUID only ends the reading of that pair.
     void addKVPProperties(const QDomNode& Node);
+    // Writes the icon below workingFolder when Filename lies inside the project's "config" folder and
+    // no file is there yet; the file is the owner's only. False when nothing could be written.
+    bool SaveConfinedIcon(const QString& workingFolder) const;
 
     // ---- live state (written by the intruder link's threads; safe to read anywhere) ----
     bool isMemory() const { return FisMemory.load(); }
@@ -120,7 +76,6 @@ public:
     TZoneStateEnumerator getStateIndicator() const { return FState.load(); }
     // NormalState hides the alarm overlay, AlarmState shows the "siren" overlay.
     void setStateIndicatorOverlay(TZoneStateEnumerator Value);
-    bool OverlayShown() const { return FState.load() == TZoneStateEnumerator::AlarmState; }
 
     TEventPriority CurrentEventPriority() const { return FCurrentEventPriority.load(); }
     // Keeps the higher of the stored and the given priority.
@@ -129,7 +84,7 @@ public:
 
     // The item owns what it is given.
     void AddStatusMessage(std::unique_ptr<TPanelMsgObj> message);
-    void ClearStatusMessages();
+    void ClearStatusMessages() { FStatusMessages.Set({}); }
     // Copies of the messages now held.
     QList<TPanelMsgObj> StatusMessages() const { return FStatusMessages.Get(); }
 
@@ -138,21 +93,9 @@ protected:
         TProgramMode mode);
 
 private:
-    const TProgramMode FMode;
     QString FPrefix;
     QDomNode FNode;
     SearchProperty FSearchProperty;
-
-    QString FCustomName;
-    float FFontSize = 12;
-    std::uint32_t FtextColor = 0xFFFFFFFFu;
-    std::atomic<std::uint32_t> FtextBackground { 0xFF000000u };
-    bool FhasBackground = false;
-    bool FtextVisible = false;
-    bool FtextBold = false;
-    TSharedValue<QImage> FIcon;
-    TSharedValue<QImage> FIndicatorImage;
-    TSharedValue<QString> FCircle;
 
     TSharedValue<QList<TPanelMsgObj>> FStatusMessages;
     std::atomic<bool> FisMemory { false };

@@ -1,6 +1,6 @@
 #pragma once
 // A siren of a Kelto panel: a plan item with a status and an activity flag group. Its type code is "41".
-#include "model/indexed_flags.h"
+#include "model/flag_group.h"
 #include "model/kelto_plan_item.h"
 
 class TKeltoSiren : public TKeltoPlanItem {
@@ -27,6 +27,6 @@ public:
     bool isFailed() const { return ActivityFlag(Failed); }
 
 private:
-    TIndexedFlags<5> FStatus;
-    TIndexedFlags<3> FActivity;
+    TFlagGroup FStatus { 5 };
+    TFlagGroup FActivity { 3 };
 };

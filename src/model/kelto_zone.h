@@ -1,6 +1,6 @@
 #pragma once
 // A detector zone of a Kelto panel: a plan item with a status and an alarm flag group.
-#include "model/indexed_flags.h"
+#include "model/flag_group.h"
 #include "model/kelto_plan_item.h"
 
 class TKeltoZone : public TKeltoPlanItem {
@@ -32,7 +32,7 @@ public:
     void SetPreviousAlarmMessage(const QString& value) { FPreviousAlarmMessage.Set(value); }
 
 private:
-    TIndexedFlags<5> FStatus;
-    TIndexedFlags<4> FAlarm;
+    TFlagGroup FStatus { 5 };
+    TFlagGroup FAlarm { 4 };
     TSharedValue<QString> FPreviousAlarmMessage;
 };

@@ -1,9 +1,11 @@
 #include "model/kelto_area.h"
+#include "model/kelto_master.h"
 #include "model/kelto_panel.h"
 #include "model/kelto_siren.h"
 #include "model/kelto_zone.h"
 #include "model/vantor_error.h"
 #include "model/vantor_settings.h"
+#include "model/vostrel_zone.h"
 #include "model/xml_search_helpers.h"
 #include "test_support.h"
 
@@ -605,4 +607,60 @@ TEST(KeltoModel, PanelAttributesAreWrittenInOrderAndReadBack)
     } catch (const EVantorError& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error loading Kelto Panel "))) << e.what();
     }
+}
+
+// Where the two intruder families differ in the plan presentation: the Kelto item's alignSelf leaves the
+// caption's visibility, its background and the alarm overlay as they are; the Vostrel zone re-applies them.
+TEST(KeltoModel, AlignSelfLeavesCaptionAndOverlayUnlikeTheVostrelZone)
+{
+    struct Recorder : TPlanItemView {
+        std::vector<TPlanItemChange> changes;
+        void PlanItemChanged(TPlanItemPresentation&, TPlanItemChange c) override { changes.push_back(c); }
+    };
+    TKeltoZone kelto(QDomNode(), Search, QString());
+    TKeltoSiren siren(QDomNode(), Search, QString());
+    TVostrelZone vostrel(QDomNode(), Search, QString());
+    for (TPlanItemPresentation* item :
+        std::initializer_list<TPlanItemPresentation*> { &kelto, &siren, &vostrel }) {
+        item->SetTextLabelVis(true);
+        item->SetCaptionShown(false); // hidden by the plan code, not through textVisible
+        item->SetHasBackgroundField(true);
+    }
+    Recorder view;
+    kelto.SetView(&view);
+    kelto.setStateIndicatorOverlay(TZoneStateEnumerator::AlarmState);
+    EXPECT_TRUE(kelto.OverlayShown());
+    kelto.alignSelf();
+    siren.alignSelf();
+    vostrel.alignSelf();
+    EXPECT_FALSE(kelto.CaptionShown());
+    EXPECT_FALSE(siren.CaptionShown());
+    EXPECT_TRUE(vostrel.CaptionShown());
+    EXPECT_TRUE(kelto.OverlayShown());
+    ASSERT_FALSE(view.changes.empty());
+    EXPECT_EQ(view.changes.back(), TPlanItemChange::Geometry);
+
+    // A hidden caption stays hidden, and in the Kelto item keeps its background flag.
+    kelto.SetTextLabelVis(false);
+    kelto.SetHasBackgroundField(true);
+    kelto.alignSelf();
+    EXPECT_FALSE(kelto.CaptionShown());
+    EXPECT_FALSE(kelto.textVisible());
+    EXPECT_TRUE(kelto.hasBackground());
+    kelto.setStateIndicatorOverlay(TZoneStateEnumerator::NormalState);
+    EXPECT_FALSE(kelto.OverlayShown());
+    kelto.SetView(nullptr);
+}
+
+TEST(KeltoModel, MasterFindsTheFirstPanelOfAnID)
+{
+    TKeltoMaster master;
+    TKeltoPanel first, second, other;
+    second.ID = first.ID;
+    master.KeltoPanels() << &first << &second << &other;
+    EXPECT_EQ(master.FindPanelByID(first.ID), &first);
+    EXPECT_EQ(master.FindPanelByID(other.ID), &other);
+    EXPECT_EQ(master.FindPanelByID(QUuid::createUuid()), nullptr);
+    EXPECT_TRUE(master.DeletePanel(&first));
+    EXPECT_EQ(master.FindPanelByID(second.ID), &second);
 }
