@@ -1,5 +1,6 @@
 #include "model/jorv_object_helpers.h"
 
+#include "model/kelto_area.h"
 #include "model/vantor_error.h"
 #include "model/vostrel_area.h"
 
@@ -47,4 +48,24 @@ void TJorvObjectHelpers::CopyAreaStates(const TVostrelArea& A, TVostrelArea& B)
     B.SetisActiveTamper(A.isActiveTamper());
     B.SetisMemory(A.isMemory());
     B.SetisAssignedToPlan(A.isAssignedToPlan());
+}
+
+void TJorvObjectHelpers::CopyKeltoArea(TKeltoArea& A, TKeltoArea& B)
+{
+    try {
+        B.ID = A.ID;
+        B.Name = A.Name;
+        B.HasItems = A.HasItems;
+        B.ShareKeltoZones(A);
+        B.Caption = A.Caption;
+        B.SetCircle(A.Circle());
+        B.indexPosition = A.indexPosition;
+        // The copy's tree row takes the source's popup and styling from the view, which finds them by ID.
+        B.PanelID = A.PanelID;
+        B.SetisAssignedToPlan(A.isAssignedToPlan());
+    } catch (const EVantorError& e) {
+        throw EVantorError(QStringLiteral("Error Copy Kelto area ") + e.Message());
+    } catch (const std::exception& e) {
+        throw EVantorError(QStringLiteral("Error Copy Kelto area ") + QString::fromLocal8Bit(e.what()));
+    }
 }

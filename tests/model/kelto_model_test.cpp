@@ -1,3 +1,4 @@
+#include "model/jorv_object_helpers.h"
 #include "model/kelto_area.h"
 #include "model/kelto_master.h"
 #include "model/kelto_panel.h"
@@ -278,21 +279,44 @@ TEST(KeltoModel, FindItemsByIndexCollectsAreaByAreaAndStartsEmpty)
 TEST(KeltoModel, ShadowCopySharesTheZoneListWithoutOwningIt)
 {
     auto source = std::make_unique<TKeltoArea>(Search, QDomNode());
+    source->Name = QStringLiteral("Ground floor");
+    source->Caption = QStringLiteral("AREA 1");
+    source->HasItems = true;
+    source->indexPosition = 4;
+    source->PanelID = PanelGuid;
+    source->SetisAssignedToPlan(true);
+    source->SetCircle(QStringLiteral("full_arm"));
+    source->SetStatusFlag(TKeltoArea::FullArmed, true);
+    source->UpdatePriority(TEventPriority::VostrelAreaFullArm);
     TKeltoZone* zone = source->AddKeltoZone(std::make_unique<TKeltoZone>(QDomNode(), Search, QString()));
     zone->Name = QStringLiteral("Hall");
     {
-        TKeltoArea copy(TProgramMode::Monitor);
+        TKeltoArea copy;
         EXPECT_TRUE(copy.IsBare());
         EXPECT_EQ(copy.KeltoZones(), nullptr);
         EXPECT_EQ(copy.KeltoSirens(), nullptr);
-        copy.ShareKeltoZones(*source);
+        EXPECT_TRUE(copy.Circle().isEmpty());
+        copy.VZoneID = PlanGuid;
+        TJorvObjectHelpers::CopyKeltoArea(*source, copy);
+        EXPECT_EQ(copy.ID, source->ID);
+        EXPECT_EQ(copy.Name, source->Name);
+        EXPECT_EQ(copy.Caption, source->Caption);
+        EXPECT_TRUE(copy.HasItems);
+        EXPECT_EQ(copy.indexPosition, 4);
+        EXPECT_EQ(copy.PanelID, PanelGuid);
+        EXPECT_TRUE(copy.isAssignedToPlan());
+        EXPECT_EQ(copy.Circle(), QStringLiteral("full_arm"));
+        EXPECT_EQ(copy.VZoneID, PlanGuid);
+        // Flags and priority are the copy's own.
+        EXPECT_FALSE(copy.isFullArmed());
+        EXPECT_EQ(copy.CurrentEventPriority(), TEventPriority::None);
         EXPECT_EQ(copy.KeltoZones(), source->KeltoZones());
         EXPECT_FALSE(copy.OwnsKeltoZones());
         EXPECT_THROW(
             copy.AddKeltoZone(std::make_unique<TKeltoZone>(QDomNode(), Search, QString())), EVantorError);
         // A copy of the copy reaches the same list.
-        TKeltoArea second(TProgramMode::Monitor);
-        second.ShareKeltoZones(copy);
+        TKeltoArea second;
+        TJorvObjectHelpers::CopyKeltoArea(copy, second);
         EXPECT_EQ(second.KeltoZones(), source->KeltoZones());
     }
     ASSERT_EQ(source->KeltoZones()->size(), 1u);
@@ -301,11 +325,16 @@ TEST(KeltoModel, ShadowCopySharesTheZoneListWithoutOwningIt)
 
     // An area with zones of its own does not take another's list.
     TKeltoArea other(Search, QDomNode());
-    EXPECT_THROW(other.ShareKeltoZones(*source), EVantorError);
+    try {
+        TJorvObjectHelpers::CopyKeltoArea(*source, other);
+        ADD_FAILURE();
+    } catch (const EVantorError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error Copy Kelto area "))) << e.what();
+    }
 
     // A copy that outlives its source sees no list rather than a freed one.
-    TKeltoArea late(TProgramMode::Monitor);
-    late.ShareKeltoZones(*source);
+    TKeltoArea late;
+    TJorvObjectHelpers::CopyKeltoArea(*source, late);
     source.reset();
     EXPECT_EQ(late.KeltoZones(), nullptr);
 }
