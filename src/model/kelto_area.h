@@ -5,6 +5,7 @@
 // intruder link writes from its threads are atomics or swapped-in snapshots.
 #include "model/event_priority.h"
 #include "model/flag_group.h"
+#include "model/kelto_indicator_target.h"
 #include "model/panel_msg_obj.h"
 #include "model/program_mode.h"
 #include "model/search_functions.h"
@@ -138,6 +139,9 @@ public:
     // function; a malformed value raises the conversion error.
     void addKVPProperties(const QDomNode& node);
 
+    // How the state-picture rules see this item.
+    TIndicatorTarget* IndicatorTarget() { return &FIndicatorTarget; }
+
 private:
     void ReadIndexPosition(const QDomNode& node);
 
@@ -158,4 +162,5 @@ private:
     TSharedValue<QImage> FIndicatorImage;
     TSharedValue<QString> FPreviousAlarmMessage;
     TSharedValue<QList<TPanelMsgObj>> FStatusMessages;
+    TKeltoIndicatorTarget FIndicatorTarget { this };
 };

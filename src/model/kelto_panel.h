@@ -2,6 +2,7 @@
 // A Kelto intruder panel: identity, network address and PC ID, its areas, and the status bytes, counters,
 // link state, indicator and mail selection that the monitor keeps on it.
 #include "model/email_settings.h"
+#include "model/kelto_indicator_target.h"
 #include "model/panel_msg_obj.h"
 #include "model/program_mode.h"
 #include "model/shared_value.h"
@@ -93,6 +94,9 @@ public:
     // takes the default panel PC ID of the settings. Raises "Error loading Kelto Panel " + the message.
     void ReadPanelAttributes(const QDomElement& root);
 
+    // How the state-picture rules see this item.
+    TIndicatorTarget* IndicatorTarget() { return &FIndicatorTarget; }
+
 private:
     const TProgramMode FMode;
     std::vector<std::unique_ptr<TKeltoArea>> FKeltoAreas;
@@ -107,4 +111,5 @@ private:
     std::atomic<qint32> FPreviousStatus { 0 };
     TSharedValue<QList<TPanelMsgObj>> FPanelStatusMessages;
     std::atomic<TEmailSettingsListPtr> FEmailSettings;
+    TKeltoIndicatorTarget FIndicatorTarget { this };
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A siren of a Kelto panel: a plan item with a status and an activity flag group. Its type code is "41".
 #include "model/flag_group.h"
+#include "model/kelto_indicator_target.h"
 #include "model/kelto_plan_item.h"
 
 class TKeltoSiren : public TKeltoPlanItem {
@@ -26,7 +27,11 @@ public:
     bool isActive() const { return ActivityFlag(Active); }
     bool isFailed() const { return ActivityFlag(Failed); }
 
+    // How the state-picture rules see this item.
+    TIndicatorTarget* IndicatorTarget() { return &FIndicatorTarget; }
+
 private:
     TFlagGroup FStatus { 5 };
     TFlagGroup FActivity { 3 };
+    TKeltoIndicatorTarget FIndicatorTarget { this };
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A detector zone of a Kelto panel: a plan item with a status and an alarm flag group.
 #include "model/flag_group.h"
+#include "model/kelto_indicator_target.h"
 #include "model/kelto_plan_item.h"
 
 class TKeltoZone : public TKeltoPlanItem {
@@ -31,8 +32,12 @@ public:
     QString PreviousAlarmMessage() const { return FPreviousAlarmMessage.Get(); }
     void SetPreviousAlarmMessage(const QString& value) { FPreviousAlarmMessage.Set(value); }
 
+    // How the state-picture rules see this item.
+    TIndicatorTarget* IndicatorTarget() { return &FIndicatorTarget; }
+
 private:
     TFlagGroup FStatus { 5 };
     TFlagGroup FAlarm { 4 };
     TSharedValue<QString> FPreviousAlarmMessage;
+    TKeltoIndicatorTarget FIndicatorTarget { this };
 };

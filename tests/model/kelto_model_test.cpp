@@ -4,6 +4,7 @@
 #include "model/kelto_panel.h"
 #include "model/kelto_siren.h"
 #include "model/kelto_zone.h"
+#include "model/resource_image_helpers.h"
 #include "model/vantor_error.h"
 #include "model/vantor_settings.h"
 #include "model/vostrel_zone.h"
@@ -692,4 +693,57 @@ TEST(KeltoModel, MasterFindsTheFirstPanelOfAnID)
     EXPECT_EQ(master.FindPanelByID(QUuid::createUuid()), nullptr);
     EXPECT_TRUE(master.DeletePanel(&first));
     EXPECT_EQ(master.FindPanelByID(second.ID), &second);
+}
+
+// The state-picture rules applied to real Kelto items, where they differ from the Vostrel family: an
+// area shows the "disarm" icon itself, a zone or siren in tamper or alarm shows the red circle with the
+// overlay, an open zone the orange circle, and a lost siren is selected whatever the caller asks.
+TEST(KeltoModel, PriorityPicturesOnKeltoItems)
+{
+    TKeltoArea area(Search, QDomNode());
+    TKeltoZone zone(QDomNode(), Search, QString());
+    TKeltoSiren siren(QDomNode(), Search, QString());
+    std::vector<TIndicatorKind> selected;
+    TResourceImageHelpers::SetSelectHandler(
+        [&selected](TIndicatorTarget& target, bool) { selected.push_back(target.IndicatorKind()); });
+
+    TResourceImageHelpers::ChangeIndicatorByPriority(
+        TEventPriority::VostrelAreaDisarmReady, area.IndicatorTarget(), false);
+    EXPECT_EQ(area.Circle(), QStringLiteral("disarm"));
+    TResourceImageHelpers::ChangeIndicatorByPriority(
+        TEventPriority::VostrelAreaStayArm, area.IndicatorTarget(), false);
+    EXPECT_EQ(area.Circle(), QStringLiteral("stay_arm"));
+    EXPECT_FALSE(area.IndicatorImage().isNull());
+
+    zone.ZoneType = QStringLiteral("1");
+    QString name;
+    TResourceImageHelpers::ExtractIndicatorByPriority(
+        TEventPriority::VostrelZoneOpen, zone.IndicatorTarget(), false, name);
+    EXPECT_EQ(name, QStringLiteral("movement"));
+    TResourceImageHelpers::ChangeIndicatorByPriority(
+        TEventPriority::VostrelZoneOpen, zone.IndicatorTarget(), false);
+    EXPECT_EQ(zone.Circle(), QStringLiteral("orange_circle"));
+    TResourceImageHelpers::ChangeIndicatorByPriority(
+        TEventPriority::VostrelZoneTamper, zone.IndicatorTarget(), false);
+    EXPECT_EQ(zone.Circle(), QStringLiteral("red_circle"));
+    EXPECT_EQ(zone.getStateIndicator(), TZoneStateEnumerator::AlarmState);
+    EXPECT_TRUE(zone.OverlayShown());
+    TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::Common, zone.IndicatorTarget(), false);
+    EXPECT_EQ(zone.Circle(), QStringLiteral("green_circle"));
+    EXPECT_EQ(zone.getStateIndicator(), TZoneStateEnumerator::NormalState);
+
+    EXPECT_TRUE(selected.empty());
+    siren.SetStatusFlag(TKeltoSiren::Lost, true);
+    name.clear();
+    TResourceImageHelpers::ExtractIndicatorByPriority(
+        TEventPriority::VostrelAlarm, siren.IndicatorTarget(), false, name);
+    EXPECT_EQ(name, QStringLiteral("siren"));
+    EXPECT_EQ(siren.getStateIndicator(), TZoneStateEnumerator::AlarmState);
+    area.SetAlarmFlag(TKeltoArea::BurglaryAlarm, true);
+    TResourceImageHelpers::ChangeIndicatorByPriority(
+        TEventPriority::VostrelAlarm, area.IndicatorTarget(), false);
+    EXPECT_EQ(area.Circle(), QStringLiteral("siren"));
+    EXPECT_EQ(
+        selected, (std::vector<TIndicatorKind> { TIndicatorKind::KeltoSiren, TIndicatorKind::KeltoArea }));
+    TResourceImageHelpers::SetSelectHandler({});
 }
