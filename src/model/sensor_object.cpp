@@ -1,6 +1,8 @@
 #include "model/sensor_object.h"
 
 #include "model/comm_params.h"
+#include "model/panel_object.h"
+#include "model/zone_object.h"
 #include "model/common_strings_helper.h"
 #include "model/project_record.h"
 #include "model/value_text.h"
@@ -489,6 +491,16 @@ void TsensorObject::SetLayoutIndicator(const QString& name)
     FLayoutIndicator = name;
 }
 
+void TsensorObject::RecordLoopOnPanel() const
+{
+    std::int32_t loop = 0;
+    if (FloopIndex.isEmpty() || !IsDecimal(FloopIndex, &loop))
+        return;
+    const auto* zone = dynamic_cast<const TzoneObject*>(parent());
+    if (auto* panel = zone ? dynamic_cast<TPanelObject*>(zone->parent()) : nullptr)
+        panel->setLoop(loop, true);
+}
+
 // ---- placement ----
 
 void TsensorObject::SettextVisible(bool v)
@@ -626,6 +638,8 @@ void TsensorObject::ReadRecord(const QDomNode& record, const SearchNode& find)
         DefaultSettings();
     take("Name", [&](const QString& v) { FName = v; });
     take("LoopIndex", [&](const QString& v) { FloopIndex = v; });
+    if (!designer)
+        RecordLoopOnPanel();
     take("SensorIndex", [&](const QString& v) { FNumberinTview = v; });
     {
         const QDomElement model = node("Model");

@@ -240,11 +240,13 @@ public:
     // Reads a SENSOR_ (or area camera) record in this object's program's way; find is the element
     // search (FindPropertyNode). A missing value leaves the field as it was (the designer starts from
     // DefaultSettings and takes missing GUIDs as empty). Conversion failures raise EConvertError; a bad
-    // loop or address raises the register plan error. The monitor's caller records the loop on the panel.
+    // loop or address raises the register plan error. In the monitor the loop is recorded as present on
+    // the panel that owns the item's zone.
     void ReadRecord(const QDomNode& record, const SearchNode& find);
 
 private:
     void setSensorTypeOnly(std::int32_t number);
+    void RecordLoopOnPanel() const;
     std::unique_ptr<ToperationParams> Read(std::uint16_t reg) const;
     const ToperationSetts& Plan() const;
 

@@ -1,5 +1,6 @@
 // Records of fire zones, detectors and cameras: written in their fixed property order with the project
 // value texts, and read back equal by both programs' readers.
+#include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
@@ -204,6 +205,18 @@ TEST(FireRecords, MissingValuesAndBadTexts)
 
     TsensorObject designer(nullptr, TProgramMode::Designer);
     designer.ReadRecord(doc.documentElement(), Find);
+
+    // The monitor marks the item's loop as present on the panel that owns its zone.
+    const QDomDocument looped = Parse(QStringLiteral(
+        "<S><PROPERTY ID=\"LoopIndex\" VALUE=\"3\"/><PROPERTY ID=\"SensorIndex\" VALUE=\"1\"/></S>"));
+    for (TProgramMode mode : {TProgramMode::Monitor, TProgramMode::Designer}) {
+        TPanelObject panel(mode);
+        auto* zone = new TzoneObject(&panel, mode);
+        auto* item = new TsensorObject(zone, mode);
+        item->ReadRecord(looped.documentElement(), Find);
+        EXPECT_EQ(panel.getloop(3), mode == TProgramMode::Monitor);
+        EXPECT_FALSE(panel.getloop(1));
+    }
     EXPECT_TRUE(designer.ID().isNull()); // the designer takes a missing GUID as empty
     EXPECT_TRUE(designer.VzoneID().isNull());
     EXPECT_EQ(designer.ImageSize(), 3); // designer defaults
