@@ -4,9 +4,10 @@
 
 TKeltoPanel* TKeltoMaster::FindPanelByID(const QUuid& ID) const
 {
-    for (TKeltoPanel* panel : FKeltoPanels)
+    for (TKeltoPanel* panel : FKeltoPanels) {
         if (panel && panel->ID == ID)
             return panel;
+    }
     return nullptr;
 }
 

@@ -4,9 +4,10 @@
 
 TVostrelPanel* TVostrelMaster::FindPanelByID(const QUuid& ID) const
 {
-    for (TVostrelPanel* panel : FVostrelPanels)
+    for (TVostrelPanel* panel : FVostrelPanels) {
         if (panel && panel->ID == ID)
             return panel;
+    }
     return nullptr;
 }
 

@@ -1,8 +1,10 @@
 #include "model/kelto_master.h"
+#include "model/kelto_panel.h"
 #include "model/master_object.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
 #include "model/zone_object.h"
 
 #include <QCoreApplication>
@@ -59,6 +61,14 @@ TEST(MasterObject, FirstMatchLookups)
     TKeltoMaster kelto;
     EXPECT_EQ(vostrel.FindPanelByID(same), nullptr);
     EXPECT_EQ(kelto.FindPanelByID(same), nullptr);
+    TVostrelPanel v1, v2;
+    TKeltoPanel k1, k2;
+    v1.ID = v2.ID = k1.ID = k2.ID = same;
+    vostrel.VostrelPanels() = {&v1, &v2};
+    kelto.KeltoPanels() = {&k1, &k2};
+    EXPECT_EQ(vostrel.FindPanelByID(same), &v1);
+    EXPECT_EQ(kelto.FindPanelByID(same), &k1);
+    EXPECT_EQ(kelto.FindPanelByID(QUuid::createUuid()), nullptr);
     root.SetVostrelMaster(&vostrel);
     root.SetKeltoMaster(&kelto);
     EXPECT_EQ(root.VostrelMaster(), &vostrel);
@@ -123,11 +133,21 @@ TEST(MasterObject, RemovingAPanelRenumbersTheCamerasBehindIt)
 
 TEST(MasterObject, FamilyMastersReferToTheirPanelsOnly)
 {
-    auto master = std::make_unique<TVostrelMaster>();
-    auto* fake = reinterpret_cast<TVostrelPanel*>(&master); // never dereferenced
-    master->VostrelPanels().append(fake);
-    master->VostrelPanels().reserve(64);
-    EXPECT_TRUE(master->DeletePanel(fake));
-    EXPECT_EQ(master->VostrelPanels().capacity(), 0);
-    EXPECT_FALSE(master->DeletePanel(fake));
+    TVostrelPanel panel;
+    TKeltoPanel keltoPanel;
+    {
+        TVostrelMaster master;
+        master.VostrelPanels().append(&panel);
+        master.VostrelPanels().reserve(64);
+        EXPECT_TRUE(master.DeletePanel(&panel));
+        EXPECT_EQ(master.VostrelPanels().capacity(), 0); // the spare capacity is given back
+        EXPECT_FALSE(master.DeletePanel(&panel));
+        master.VostrelPanels().append(&panel);
+        TKeltoMaster kelto;
+        kelto.KeltoPanels().append(&keltoPanel);
+    }
+    // destroying the masters left their panels alive
+    panel.ID = QUuid::createUuid();
+    keltoPanel.ID = panel.ID;
+    EXPECT_EQ(panel.ID, keltoPanel.ID);
 }
