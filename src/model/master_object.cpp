@@ -2,6 +2,7 @@
 
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
+#include "model/virtual_zone_object.h"
 #include "model/zone_object.h"
 
 TMasterObject::TMasterObject(TProgramMode mode) : FMode(mode)
@@ -26,8 +27,19 @@ TPanelObject* TMasterObject::FindPanelByID(const QUuid& ID) const
 
 TvirtualZoneObject* TMasterObject::FindVirtZoneByID(const QUuid& ID) const
 {
-    // Answered once the plan class is part of the model; until then no plan is ever found.
-    Q_UNUSED(ID);
+    for (TvirtualZoneObject* plan : FVirtualZones) {
+        if (plan && plan->ID() == ID)
+            return plan;
+    }
+    return nullptr;
+}
+
+TvirtualZoneObject* TMasterObject::FindVirtZoneByName(const QString& name) const
+{
+    for (TvirtualZoneObject* plan : FVirtualZones) {
+        if (plan && plan->Name == name && plan->IsSystemVzone)
+            return plan;
+    }
     return nullptr;
 }
 
@@ -65,8 +77,11 @@ bool TMasterObject::removePanel(TPanelObject* obj)
         if (!zone)
             continue;
         for (TsensorObject* sensor : zone->sensors()) {
-            // A placed item also leaves its plan's item list (which only refers to it) once plans
-            // are part of the model.
+            if (sensor->added()) {
+                // The plan's list only refers to the item.
+                if (TvirtualZoneObject* plan = FindVirtZoneByID(sensor->VzoneID()))
+                    plan->sensors.removeOne(sensor);
+            }
             if (sensor->SensorGroup() == QLatin1String("CAMERA"))
                 FCameras.removeOne(sensor);
         }

@@ -45,6 +45,8 @@ public:
     // First match from the start of the list, or none; never raise.
     TPanelObject* FindPanelByID(const QUuid& ID) const;
     TvirtualZoneObject* FindVirtZoneByID(const QUuid& ID) const;
+    // Designer: the first system plan of that name, or none.
+    TvirtualZoneObject* FindVirtZoneByName(const QString& name) const;
     // The zone ZoneID of the panel PanelID; panel is set to that panel (none when there is none).
     TzoneObject* FindZoneByID(const QUuid& PanelID, const QUuid& ZoneID, TPanelObject*& panel) const;
 

@@ -3,6 +3,7 @@
 #include "model/master_object.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
+#include "model/virtual_zone_object.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "model/zone_object.h"
@@ -56,6 +57,18 @@ TEST(MasterObject, FirstMatchLookups)
     EXPECT_EQ(panel, other);
     EXPECT_EQ(root.FindZoneByID(QUuid::createUuid(), otherZone->ID(), panel), nullptr);
     EXPECT_EQ(panel, nullptr);
+
+    EXPECT_EQ(root.FindVirtZoneByID(same), nullptr);
+    TvirtualZoneObject plan1(QImage(), QStringLiteral("System")), plan2(QImage(), QStringLiteral("System"));
+    plan1.SetID(same);
+    plan2.SetID(same);
+    plan2.IsSystemVzone = true;
+    root.VirtualZones() = {&plan1, &plan2};
+    EXPECT_EQ(root.FindVirtZoneByID(same), &plan1);
+    EXPECT_EQ(root.FindVirtZoneByID(QUuid::createUuid()), nullptr);
+    EXPECT_EQ(root.FindVirtZoneByName(QStringLiteral("System")), &plan2); // system plans only
+    EXPECT_EQ(root.FindVirtZoneByName(QStringLiteral("system")), nullptr);
+    root.VirtualZones().clear();
 
     TVostrelMaster vostrel;
     TKeltoMaster kelto;
@@ -113,6 +126,16 @@ TEST(MasterObject, RemovingAPanelRenumbersTheCamerasBehindIt)
     TsensorObject* detector = AddSensor(goneZone, "24");
     for (TsensorObject* cam : cams)
         root.AllCameras().append(cam);
+    // placed items of both panels on one plan; one unplaced item that claims the plan stays listed
+    TvirtualZoneObject plan(QString(), QImage(), QStringLiteral("Ground"), false, false);
+    root.VirtualZones().append(&plan);
+    for (TsensorObject* item : {cams[0], cams[1], detector}) {
+        item->Setadded(true);
+        item->SetVzoneID(plan.ID());
+    }
+    TsensorObject* stray = AddSensor(goneZone, "24");
+    stray->SetVzoneID(plan.ID());
+    plan.sensors = {cams[0], cams[1], detector, stray};
 
     QPointer<TPanelObject> watch(gone);
     QPointer<TsensorObject> goneDetector(detector);
@@ -120,6 +143,9 @@ TEST(MasterObject, RemovingAPanelRenumbersTheCamerasBehindIt)
     EXPECT_EQ(root.AllCameras(), (QList<TsensorObject*> {cams[0], cams[2], cams[3], cams[4]}));
     EXPECT_EQ(root.AllCameras().indexOf(cams[2]), 1);
     EXPECT_EQ(root.Panels(), (QList<TPanelObject*> {keep}));
+    EXPECT_EQ(plan.sensors, (QList<TsensorObject*> {cams[0], stray}));
+    plan.sensors.clear();
+    root.VirtualZones().clear();
     EXPECT_FALSE(watch.isNull()); // released after the current event
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
