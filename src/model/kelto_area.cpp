@@ -4,6 +4,7 @@
 #include "model/kelto_siren.h"
 #include "model/kelto_zone.h"
 #include "model/project_record.h"
+#include "model/sensor_object.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 
@@ -26,6 +27,12 @@ TKeltoArea::TKeltoArea(TProgramMode mode)
 }
 
 TKeltoArea::~TKeltoArea() = default;
+
+TsensorObject* TKeltoArea::AddSensor(std::unique_ptr<TsensorObject> camera)
+{
+    FSensors.push_back(std::move(camera));
+    return FSensors.back().get();
+}
 
 void TKeltoArea::ReadIndexPosition(const QDomNode& node)
 {

@@ -25,6 +25,7 @@
 
 class TKeltoZone;
 class TKeltoSiren;
+class TsensorObject;
 
 using TKeltoZoneList = std::vector<std::unique_ptr<TKeltoZone>>;
 using TKeltoSirenList = std::vector<std::unique_ptr<TKeltoSiren>>;
@@ -83,6 +84,9 @@ public:
     // Appending to a bare area raises.
     TKeltoZone* AddKeltoZone(std::unique_ptr<TKeltoZone> zone);
     TKeltoSiren* AddKeltoSiren(std::unique_ptr<TKeltoSiren> siren);
+    // The area's cameras, in list order; the area owns them (a bare area holds none).
+    const std::vector<std::unique_ptr<TsensorObject>>& Sensors() const { return FSensors; }
+    TsensorObject* AddSensor(std::unique_ptr<TsensorObject> camera);
 
     // ---- live state (written by the intruder link's threads; safe to read anywhere) ----
     void SetStatusFlag(int index, bool value) { FStatus.Set(index, value); }
@@ -150,6 +154,7 @@ private:
     std::shared_ptr<TKeltoZoneList> FOwnZones;
     std::weak_ptr<TKeltoZoneList> FSourceZones;
     std::unique_ptr<TKeltoSirenList> FKeltoSirens;
+    std::vector<std::unique_ptr<TsensorObject>> FSensors;
 
     TFlagGroup FStatus { 8 };
     TFlagGroup FAlarm { 4 };

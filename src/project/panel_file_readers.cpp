@@ -1,10 +1,13 @@
 #include "project/panel_file_readers.h"
 
+#include "model/kelto_master.h"
+#include "model/kelto_panel.h"
 #include "model/master_object.h"
 #include "model/panel_object.h"
 #include "model/vantor_error.h"
 #include "model/value_text.h"
 #include "project/felk_panel_file.h"
+#include "project/kelto_panel_file.h"
 #include "project/project_document.h"
 
 #include <QDir>
@@ -88,6 +91,11 @@ void TPanelFileReaders::ProcessVostrelPanelNode(const QDomElement& node, const Q
 
 void TPanelFileReaders::ProcessKeltoPanelNode(const QDomElement& node)
 {
-    Q_UNUSED(node);
-    throw EVantorError(QStringLiteral("Error loading Kelto Panel: no reader"));
+    TKeltoMaster* master = FContext.Master().KeltoMaster();
+    if (!master)
+        throw EVantorError(QStringLiteral("Error loading Kelto Panel: the site has no Kelto panel list"));
+    auto panel = std::make_unique<TKeltoPanel>(FContext.Master().Mode());
+    TKeltoPanelFile::ProcessKeltoPanelNode(*panel, node, FContext);
+    // The panel belongs to the site tree from here on (the Kelto list only refers to its panels).
+    Insert(master->KeltoPanels(), panel.release(), [](const TKeltoPanel* p) { return p->ID; });
 }

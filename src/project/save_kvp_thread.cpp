@@ -1,12 +1,14 @@
 #include "project/save_kvp_thread.h"
 
 #include "model/kelto_master.h"
+#include "model/kelto_panel.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
 #include "model/panel_object.h"
 #include "model/vantor_error.h"
 #include "model/vostrel_master.h"
 #include "project/felk_panel_file.h"
+#include "project/kelto_panel_file.h"
 #include "project/project_document_writer.h"
 #include "project/project_pictures.h"
 #include "project/project_root_file.h"
@@ -75,8 +77,15 @@ void TsaveWorker::SaveVostrelPanels(QStringList& panelPaths, const QUuid& system
 
 void TsaveWorker::SaveKeltoPanels(QStringList& panelPaths, const QUuid& systemPlanId)
 {
-    Q_UNUSED(panelPaths);
-    Q_UNUSED(systemPlanId);
+    if (!KeltoMasterObj)
+        return;
+    for (TKeltoPanel* panel : KeltoMasterObj->KeltoPanels()) {
+        const QString path = TProjectRootFile::PanelFilePath(panel->ID);
+        panelPaths << path;
+        TProjectDocumentWriter document;
+        TKeltoPanelFile::SaveKeltoPanelDocument(document.Writer(), *panel, systemPlanId, *FPictures);
+        FFiles->AddFile(path, document.Finish());
+    }
 }
 
 void TsaveWorker::SaveFelkPanels(QStringList& panelPaths, const QUuid& systemPlanId)
