@@ -24,3 +24,11 @@ public:
     using EVantorError::EVantorError;
     QString ClassName() const override { return QStringLiteral("EConvertError"); }
 };
+
+// The message of any exception: our own errors' text as it stands, another exception's what().
+inline QString ErrorMessage(const std::exception& e)
+{
+    if (const auto* vantor = dynamic_cast<const EVantorError*>(&e))
+        return vantor->Message();
+    return QString::fromUtf8(e.what());
+}

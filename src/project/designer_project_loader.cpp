@@ -30,13 +30,6 @@ namespace {
 const QString KPanelFileVersion = QStringLiteral("2.0");
 constexpr qint64 KChunkSize = 2049;
 
-QString MessageOf(const std::exception& e)
-{
-    if (const auto* vantor = dynamic_cast<const EVantorError*>(&e))
-        return vantor->Message();
-    return QString::fromUtf8(e.what());
-}
-
 QString PropertyValue(const QDomElement& record, const QString& id, bool* found = nullptr)
 {
     const QDomElement property = FindPropertyNode(record, id);
@@ -271,7 +264,7 @@ void TDesignerProjectLoader::LoadVostrelSection(const QDomElement& root, const Q
             }
         }
     } catch (const std::exception& e) {
-        throw EVantorError(QStringLiteral("Error Loading Vostrel KVP - ") + MessageOf(e));
+        throw EVantorError(QStringLiteral("Error Loading Vostrel KVP - ") + ErrorMessage(e));
     }
     if (Fmaster && Fmaster->VostrelMaster() && !Fmaster->VostrelMaster()->VostrelPanels().isEmpty())
         FSink.BuildVostrelTree();
@@ -367,8 +360,8 @@ void TDesignerProjectLoader::FinishLoad(bool buildVostrelTree)
         if (FFirstPlan && !FFirstPlan->IsSystemVzone)
             FSink.VZ_pnl_click(FFirstPlan);
     } catch (const std::exception& e) {
-        Log(MessageOf(e));
-        Post(TmyWorker::KvpException + MessageOf(e));
+        Log(ErrorMessage(e));
+        Post(TmyWorker::KvpException + ErrorMessage(e));
     } catch (...) {
         Post(TmyWorker::KvpException + QStringLiteral("Unknown failure while building the tree"));
     }

@@ -23,13 +23,6 @@ const QString KKvp = QStringLiteral("KVP");
 const QString KPkvp = QStringLiteral("PKVP");
 const QString KXml = QStringLiteral("XML");
 
-QString MessageOf(const std::exception& e)
-{
-    if (const auto* vantor = dynamic_cast<const EVantorError*>(&e))
-        return vantor->Message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 TmyWorker::TmyWorker(
@@ -112,8 +105,8 @@ void TmyWorker::Execute()
         else
             ExecuteMonitor();
     } catch (const std::exception& e) {
-        Log(TmpFileName + QStringLiteral(": ") + MessageOf(e));
-        Post(FMode == TProgramMode::Designer ? KvpException + MessageOf(e) : KvpError);
+        Log(TmpFileName + QStringLiteral(": ") + ErrorMessage(e));
+        Post(FMode == TProgramMode::Designer ? KvpException + ErrorMessage(e) : KvpError);
     } catch (...) {
         Log(TmpFileName + QStringLiteral(": unknown failure"));
         Post(FMode == TProgramMode::Designer ? KvpException + QStringLiteral("Unknown failure") : KvpError);
@@ -139,7 +132,7 @@ void TmyWorker::ExecuteDesigner()
         try {
             ReadFile();
         } catch (const std::exception& e) {
-            const QString message = MessageOf(e);
+            const QString message = ErrorMessage(e);
             Log(message);
             Post(KvpException + message);
             if (Filent == KPkvp)
@@ -190,10 +183,10 @@ void TmyWorker::ExecuteMonitor()
         ReadFile();
     } catch (const std::exception& e) {
         Ferr = ErrReadKey;
-        Log(MessageOf(e));
+        Log(ErrorMessage(e));
         Post(KvpError);
         if (Filent == KPkvp)
-            ReportPanelFailure(MessageOf(e));
+            ReportPanelFailure(ErrorMessage(e));
         return;
     }
     QString failure;
@@ -239,14 +232,14 @@ QString TmyWorker::ParseAndHand(const std::function<QDomDocument()>& parse,
     try {
         document = parse();
     } catch (const std::exception& e) {
-        return MessageOf(e);
+        return ErrorMessage(e);
     }
     QString failure;
     const bool ran = OnGui([this, &handler, &failure, &document]() {
         try {
             handler(FSink, document);
         } catch (const std::exception& e) {
-            failure = MessageOf(e);
+            failure = ErrorMessage(e);
         } catch (...) {
             failure = QStringLiteral("Unknown failure in the handler of ") + TmpFileName;
         }
@@ -262,7 +255,7 @@ void TmyWorker::ReportPanelFailure(const QString& message)
         try {
             FSink.PanelFileFailed(TmpFileName, message);
         } catch (const std::exception& e) {
-            Log(MessageOf(e));
+            Log(ErrorMessage(e));
         } catch (...) {
             Log(TmpFileName + QStringLiteral(": the failure of the panel file could not be handed over"));
         }

@@ -6,9 +6,12 @@
 #include "model/panel_object.h"
 #include "model/vantor_error.h"
 #include "model/value_text.h"
+#include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
 #include "project/felk_panel_file.h"
 #include "project/kelto_panel_file.h"
 #include "project/project_document.h"
+#include "project/vostrel_panel_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,9 +87,16 @@ void TPanelFileReaders::LoadFelkPanelNode(const QDomElement& node, const QString
 
 void TPanelFileReaders::ProcessVostrelPanelNode(const QDomElement& node, const QString& version)
 {
-    Q_UNUSED(node);
-    Q_UNUSED(version);
-    throw EVantorError(QStringLiteral("Error loading Vostrel Panel: no reader"));
+    TVostrelMaster* master = FContext.Master().VostrelMaster();
+    if (!master)
+        throw EVantorError(QStringLiteral("Error loading Vostrel Panel: the site has no Vostrel panel list"));
+    auto panel = std::make_unique<TVostrelPanel>(FContext.Master().Mode());
+    TVostrelPanelFile::ProcessVostrelPanelNode(*panel, node, version, FContext);
+    // The panel belongs to the site tree from here on (the Vostrel list only refers to its panels).
+    if (version.isEmpty())
+        master->VostrelPanels().append(panel.release());
+    else
+        Insert(master->VostrelPanels(), panel.release(), [](const TVostrelPanel* p) { return p->ID; });
 }
 
 void TPanelFileReaders::ProcessKeltoPanelNode(const QDomElement& node)

@@ -7,6 +7,7 @@
 #include "model/panel_object.h"
 #include "model/vantor_error.h"
 #include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
 #include "project/felk_panel_file.h"
 #include "project/kelto_panel_file.h"
 #include "project/project_document_writer.h"
@@ -14,20 +15,10 @@
 #include "project/project_root_file.h"
 #include "project/project_save_sink.h"
 #include "project/remove_panel_file_data.h"
+#include "project/vostrel_panel_file.h"
 
 const QString TsaveWorker::KvpSaved = QStringLiteral("KVP SAVED");
 const QString TsaveWorker::KvpException = QStringLiteral("KVP EXCEPTION|");
-
-namespace {
-
-QString MessageOf(const std::exception& e)
-{
-    if (const auto* vantor = dynamic_cast<const EVantorError*>(&e))
-        return vantor->Message();
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
 
 TsaveWorker::TsaveWorker(
     const QString& FFile, TMasterObject* MasterObj, QList<TPlanSaveData> plans, const QString& workFolder)
@@ -69,36 +60,44 @@ void TsaveWorker::BuildProjectDocument()
     FFiles->AddFile(TmpFileName, TProjectRootFile::BuildProjectDocument(panelPaths, FPlans, *FPictures));
 }
 
+void TsaveWorker::SavePanelFile(
+    QStringList& panelPaths, const QUuid& panelId, const std::function<void(QXmlStreamWriter&)>& write)
+{
+    const QString path = TProjectRootFile::PanelFilePath(panelId);
+    panelPaths << path;
+    TProjectDocumentWriter document;
+    write(document.Writer());
+    FFiles->AddFile(path, document.Finish());
+}
+
 void TsaveWorker::SaveVostrelPanels(QStringList& panelPaths, const QUuid& systemPlanId)
 {
-    Q_UNUSED(panelPaths);
-    Q_UNUSED(systemPlanId);
+    if (!VostrelMasterObj)
+        return;
+    for (TVostrelPanel* panel : VostrelMasterObj->VostrelPanels())
+        SavePanelFile(panelPaths, panel->ID, [&](QXmlStreamWriter& w) {
+            TVostrelPanelFile::SaveVostrelPanelDocument(w, *panel, systemPlanId, *FPictures);
+        });
 }
 
 void TsaveWorker::SaveKeltoPanels(QStringList& panelPaths, const QUuid& systemPlanId)
 {
     if (!KeltoMasterObj)
         return;
-    for (TKeltoPanel* panel : KeltoMasterObj->KeltoPanels()) {
-        const QString path = TProjectRootFile::PanelFilePath(panel->ID);
-        panelPaths << path;
-        TProjectDocumentWriter document;
-        TKeltoPanelFile::SaveKeltoPanelDocument(document.Writer(), *panel, systemPlanId, *FPictures);
-        FFiles->AddFile(path, document.Finish());
-    }
+    for (TKeltoPanel* panel : KeltoMasterObj->KeltoPanels())
+        SavePanelFile(panelPaths, panel->ID, [&](QXmlStreamWriter& w) {
+            TKeltoPanelFile::SaveKeltoPanelDocument(w, *panel, systemPlanId, *FPictures);
+        });
 }
 
 void TsaveWorker::SaveFelkPanels(QStringList& panelPaths, const QUuid& systemPlanId)
 {
     if (!Master)
         return;
-    for (TPanelObject* panel : Master->Panels()) {
-        const QString path = TProjectRootFile::PanelFilePath(panel->ID());
-        panelPaths << path;
-        TProjectDocumentWriter document;
-        TFelkPanelFile::SaveFelkPanelDocument(document.Writer(), *panel, systemPlanId, *FPictures);
-        FFiles->AddFile(path, document.Finish());
-    }
+    for (TPanelObject* panel : Master->Panels())
+        SavePanelFile(panelPaths, panel->ID(), [&](QXmlStreamWriter& w) {
+            TFelkPanelFile::SaveFelkPanelDocument(w, *panel, systemPlanId, *FPictures);
+        });
 }
 
 void TsaveWorker::Execute()
@@ -126,7 +125,7 @@ void TsaveWorker::Execute()
             }
         }
     } catch (const std::exception& e) {
-        Ferr = MessageOf(e);
+        Ferr = ErrorMessage(e);
         if (Ferr.isEmpty())
             Ferr = QStringLiteral("The project could not be saved");
     } catch (...) {

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QThread>
 #include <QUuid>
+#include <QXmlStreamWriter>
 
+#include <functional>
 #include <memory>
 
 class TKeltoMaster;
@@ -64,6 +66,9 @@ protected:
     void run() override;
 
 private:
+    // One panel file: its path joins the root file's list, write fills its document.
+    void SavePanelFile(
+        QStringList& panelPaths, const QUuid& panelId, const std::function<void(QXmlStreamWriter&)>& write);
     void SaveVostrelPanels(QStringList& panelPaths, const QUuid& systemPlanId);
     void SaveKeltoPanels(QStringList& panelPaths, const QUuid& systemPlanId);
     void SaveFelkPanels(QStringList& panelPaths, const QUuid& systemPlanId);

@@ -1,10 +1,13 @@
 #pragma once
 // A whole site in memory for tests, benchmarks and the demo site: fire panels with zones, detectors and
-// cameras, plans with sub-zones and pictures, items placed and unplaced. GUIDs are made from counters,
-// so two builds with the same options are the same site.
+// cameras, Vostrel and Kelto panels with every kind of area item, plans with sub-zones and pictures,
+// items placed and unplaced. GUIDs are made from counters, so two builds with the same options are the
+// same site.
 #include "model/kelto_master.h"
+#include "model/kelto_panel.h"
 #include "model/master_object.h"
 #include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
 #include "model/virtual_zone_sub_object.h"
 #include "project/plan_save_data.h"
 
@@ -26,6 +29,11 @@ struct TSiteOptions {
     bool Pictures = true;
     // Drawn plans (the system plan comes on top).
     int Plans = 2;
+    // Vostrel panels: four areas of which the second holds no items; zones, outputs, bus devices and
+    // cameras placed and unplaced; general settings, users, time slots and a communicator.
+    int VostrelPanels = 0;
+    // Kelto panels: an area with zones, a siren and a camera, one with sirens only, one with cameras only.
+    int KeltoPanels = 0;
 };
 
 // A fixed GUID for the n-th object of a build.
@@ -41,6 +49,9 @@ public:
     TMasterObject Master { TProgramMode::Designer };
     TVostrelMaster Vostrel;
     TKeltoMaster Kelto;
+    // The intruder panels, which the family masters only refer to.
+    std::vector<std::unique_ptr<TVostrelPanel>> VostrelPanels;
+    std::vector<std::unique_ptr<TKeltoPanel>> KeltoPanels;
     // The plans as the save takes them: the drawn ones, then the system plan.
     QList<TPlanSaveData> Plans;
     std::vector<std::unique_ptr<TVirtualZoneSubObject>> SubZones;
@@ -50,6 +61,11 @@ public:
     int DetectorCount() const;
 
 private:
+    void AddVostrelPanel(int p);
+    void AddKeltoPanel(int p);
+    // A camera of an intruder area, placed on the first plan or not.
+    std::unique_ptr<TsensorObject> IntruderCamera(const QUuid& panelId, bool placed);
+
     quint32 FNext = 1;
     QUuid Next() { return FixtureGuid(FNext++); }
 };

@@ -16,6 +16,7 @@
 #include "project/project_load_sink.h"
 #include "project/project_root_file.h"
 #include "project/save_kvp_thread.h"
+#include "project_test_support.h"
 #include "site_fixture.h"
 #include "test_support.h"
 
@@ -30,179 +31,18 @@
 
 #include <map>
 
-using vantor::fixture::FixtureGuid;
 using vantor::fixture::TSite;
-using vantor::test::waitUntil;
+using vantor::fixture::TSiteOptions;
+using namespace vantor::test;
 
 namespace {
 
-using TFiles = std::map<QString, QByteArray>;
-
-QImage Icon(QRgb colour)
+TSiteOptions WithKelto()
 {
-    QImage image(12, 12, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
+    TSiteOptions options;
+    options.KeltoPanels = 1;
+    return options;
 }
-
-template <typename Item>
-Item* AddItem(TKeltoPanel& panel, TKeltoArea& area, quint32 id, const QString& name, const QUuid& plan,
-    const QUuid& subZone)
-{
-    auto item = std::make_unique<Item>(QDomNode(), SearchProperty(), panel.PanelType, TProgramMode::Designer);
-    item->DefaultSettings();
-    item->ID = FixtureGuid(id);
-    item->Name = name;
-    item->setLabelText(name + QStringLiteral(" ✓"));
-    item->ZoneType = std::is_same_v<Item, TKeltoSiren> ? QStringLiteral("41") : QStringLiteral("01");
-    item->PanelID = panel.ID;
-    item->AreaID = area.ID;
-    item->indexPosition = static_cast<std::int32_t>(id % 7);
-    item->PosX = 12.5;
-    item->PosY = 40.25;
-    item->Added = !plan.isNull();
-    item->VZoneID = plan;
-    item->SubZoneId = subZone;
-    item->setFontSize(10.5f);
-    item->SetImageBitmap(Icon(qRgb(id * 20 % 256, 90, 30)));
-    Item* raw = item.get();
-    if constexpr (std::is_same_v<Item, TKeltoSiren>)
-        area.AddKeltoSiren(std::move(item));
-    else
-        area.AddKeltoZone(std::move(item));
-    return raw;
-}
-
-TsensorObject* AddCamera(TKeltoPanel& panel, TKeltoArea& area, quint32 id, bool placed, const QUuid& plan)
-{
-    auto camera = std::make_unique<TsensorObject>(nullptr, TProgramMode::Designer);
-    camera->DefaultSettings();
-    camera->SetID(FixtureGuid(id));
-    camera->SetPanelID(panel.ID);
-    camera->SetName(QStringLiteral("Kelto camera %1").arg(id));
-    camera->SetCustomName(camera->Name() + QStringLiteral(" ✓"));
-    camera->SetNumberinTview(QString::number(id % 10));
-    camera->SetsensType(QStringLiteral("3E7"));
-    camera->setSensorType();
-    camera->SetPosX(22.5);
-    camera->SetPosY(60.75);
-    camera->SetVzoneID_OLD(-1);
-    camera->Setadded(placed);
-    camera->SetVzoneID(placed ? plan : QUuid());
-    camera->SetUSR(QStringLiteral("viewer"));
-    camera->SetPass(QStringLiteral("cipher-text"));
-    camera->SetURL(QStringLiteral("rtsp://192.0.2.%1/kelto").arg(id % 250));
-    camera->SetIcon(Icon(qRgb(10, 10, id % 256)));
-    return area.AddSensor(std::move(camera));
-}
-
-// A Kelto panel for the fixture site: an area with zones (one on a plan in a sub-zone, one unplaced), a
-// siren and a camera; an area with sirens but no zones; an area with a camera only. The site's Kelto
-// list refers to it; owned keeps it.
-TKeltoPanel& AddKeltoPanel(TSite& site, std::vector<std::unique_ptr<TKeltoPanel>>& owned)
-{
-    owned.push_back(std::make_unique<TKeltoPanel>(TProgramMode::Designer));
-    TKeltoPanel& panel = *owned.back();
-    panel.ID = FixtureGuid(9000);
-    panel.PanelName = QStringLiteral("Kelto Ost – Halle");
-    panel.PanelType = QStringLiteral("KELTO_KELTO");
-    panel.IP = QStringLiteral("192.0.2.44");
-    panel.Port = 502;
-    panel.PCID = QStringLiteral("1234");
-    const QUuid plan = site.Plans[0].ID;
-    const QUuid subZone = site.Plans[0].SubZones.first()->ID;
-    for (int a = 0; a < 3; ++a) {
-        auto area = std::make_unique<TKeltoArea>(SearchProperty(), QDomNode(), TProgramMode::Designer);
-        area->ID = FixtureGuid(9001 + a);
-        area->Name = QStringLiteral("Bereich %1").arg(a + 1);
-        area->HasItems = true;
-        area->indexPosition = a;
-        area->PanelID = panel.ID;
-        panel.AddArea(std::move(area));
-    }
-    TKeltoArea& first = *panel.KeltoAreas()[0];
-    AddItem<TKeltoZone>(panel, first, 9011, QStringLiteral("Door"), plan, subZone);
-    AddItem<TKeltoZone>(panel, first, 9012, QStringLiteral("Window"), QUuid(), QUuid());
-    AddItem<TKeltoSiren>(panel, first, 9013, QStringLiteral("Hall siren"), plan, QUuid());
-    AddCamera(panel, first, 9014, true, plan);
-    TKeltoArea& second = *panel.KeltoAreas()[1];
-    AddItem<TKeltoSiren>(panel, second, 9021, QStringLiteral("Yard siren"), QUuid(), QUuid());
-    AddItem<TKeltoSiren>(panel, second, 9022, QStringLiteral("Roof siren"), plan, QUuid());
-    AddCamera(panel, *panel.KeltoAreas()[2], 9031, false, QUuid());
-    AddCamera(panel, *panel.KeltoAreas()[2], 9032, true, plan);
-    site.Kelto.KeltoPanels().append(&panel);
-    return panel;
-}
-
-QString FreshFolder()
-{
-    const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const QString work = QDir(QDir::currentPath()).filePath(name);
-    QDir(work).removeRecursively();
-    QDir().mkpath(QDir(work).filePath(QStringLiteral("config/images")));
-    return QFileInfo(work).canonicalFilePath();
-}
-
-TFiles ReadAll(const QString& work)
-{
-    TFiles files;
-    QDirIterator it(work, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            files[QDir(work).relativeFilePath(path)] = file.readAll();
-    }
-    return files;
-}
-
-QString Save(QList<TPlanSaveData> plans, TMasterObject& master, const QString& work)
-{
-    TsaveWorker worker(TProjectFileSet::RootFileName, &master, std::move(plans), work);
-    worker.Execute();
-    return worker.Ferr;
-}
-
-class TSink : public TProjectLoadSink, public TPanelReadSink {
-public:
-    void AreaCameraRead(TsensorObject& camera, TvirtualZoneObject*) override { Cameras << &camera; }
-    void PictureNotLoaded(const QString& path, const QString&) override { Refused << path; }
-    QList<TsensorObject*> Cameras;
-    QStringList Refused;
-};
-
-struct TLoadedSite {
-    explicit TLoadedSite(const QString& work)
-        : readers(master, sink, work)
-        , loader(sink, readers.Readers(), work)
-    {
-        master.SetVostrelMaster(&vostrel);
-        master.SetKeltoMaster(&kelto);
-        loader.SetMaster(&master);
-        bridge.RegisterMessageHandler(TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
-        loader.SetMsgSys(&bridge);
-        loader.ReadFileChunk();
-        EXPECT_TRUE(waitUntil([this] { return loader.LoadFinished(); }, std::chrono::seconds(10)));
-        waitUntil([this] { return !Posted.isEmpty(); });
-        Plans = TPlanSaveData::FromPlans(master.VirtualZones());
-    }
-    ~TLoadedSite()
-    {
-        qDeleteAll(kelto.KeltoPanels());
-        qDeleteAll(master.VirtualZones());
-    }
-
-    QObject window;
-    TMessagingSystem bridge { &window };
-    TSink sink;
-    TVostrelMaster vostrel;
-    TKeltoMaster kelto;
-    TMasterObject master { TProgramMode::Designer };
-    TPanelFileReaders readers;
-    TDesignerProjectLoader loader;
-    QStringList Posted;
-    QList<TPlanSaveData> Plans;
-};
 
 template <typename Item> void ExpectSameItem(const Item& after, const Item& before)
 {
@@ -223,9 +63,8 @@ template <typename Item> void ExpectSameItem(const Item& after, const Item& befo
 
 TEST(KeltoPanelFile, SavesEveryAreaAndItemAndLoadsThemBackEqual)
 {
-    TSite site;
-    std::vector<std::unique_ptr<TKeltoPanel>> owned;
-    TKeltoPanel& panel = AddKeltoPanel(site, owned);
+    TSite site(WithKelto());
+    TKeltoPanel& panel = *site.KeltoPanels[0];
     const QString work = FreshFolder();
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
 
@@ -259,8 +98,14 @@ TEST(KeltoPanelFile, SavesEveryAreaAndItemAndLoadsThemBackEqual)
     TLoadedSite loaded(work);
     EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
     // Every Kelto icon is read back (the fire items without a picture keep a name with no file behind it).
-    for (const QString& refused : loaded.sink.Refused)
-        EXPECT_FALSE(refused.contains(QStringLiteral("{5A18"))) << refused.toStdString();
+    for (const auto& area : panel.KeltoAreas()) {
+        for (const auto& zone : *area->KeltoZones())
+            EXPECT_FALSE(loaded.recorder.Refused.contains(zone->Filename)) << zone->Filename.toStdString();
+        for (const auto& siren : *area->KeltoSirens())
+            EXPECT_FALSE(loaded.recorder.Refused.contains(siren->Filename)) << siren->Filename.toStdString();
+        for (const auto& camera : area->Sensors())
+            EXPECT_FALSE(loaded.recorder.Refused.contains(camera->Filename())) << camera->Filename().toStdString();
+    }
     ASSERT_EQ(loaded.kelto.KeltoPanels().size(), 1);
     const TKeltoPanel& back = *loaded.kelto.KeltoPanels()[0];
     EXPECT_EQ(back.ID, panel.ID);
@@ -297,7 +142,8 @@ TEST(KeltoPanelFile, SavesEveryAreaAndItemAndLoadsThemBackEqual)
         }
     }
     EXPECT_EQ(loaded.master.KeltoCameras().size(), cameras);
-    EXPECT_EQ(loaded.sink.Cameras.size(), cameras);
+    EXPECT_EQ(loaded.recorder.Cameras.size(), cameras);
+    EXPECT_EQ(loaded.recorder.PlanItems.size(), 5); // two zones, three sirens
     // Items are on their plans again: the drawn plan and the system plan.
     const TvirtualZoneObject* drawn = loaded.master.VirtualZones()[0];
     EXPECT_EQ(drawn->KeltoZones.size(), 1);
@@ -314,7 +160,7 @@ TEST(KeltoPanelFile, AMalformedAreaKeepsThePanelOutOfTheSite)
     TMasterObject master { TProgramMode::Designer };
     TKeltoMaster kelto;
     master.SetKeltoMaster(&kelto);
-    TSink sink;
+    TReadRecorder sink;
     TPanelFileReaders readers(master, sink, QDir::currentPath());
     QDomDocument document;
     ASSERT_TRUE(static_cast<bool>(document.setContent(QByteArray(

@@ -12,6 +12,7 @@
 #include "project/project_save_sink.h"
 #include "project/remove_panel_file_data.h"
 #include "project/save_kvp_thread.h"
+#include "project_test_support.h"
 #include "site_fixture.h"
 #include "test_support.h"
 
@@ -30,111 +31,14 @@
 
 using vantor::fixture::TSite;
 using vantor::fixture::TSiteOptions;
-using vantor::test::waitUntil;
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+using namespace vantor::test;
 
 namespace {
-
-using TFiles = std::map<QString, QByteArray>;
-
-// A project folder of the test's own (cases may share a working folder when run in one process).
-QString FreshFolder()
-{
-    const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const QString work = QDir(QDir::currentPath()).filePath(name);
-    QDir(work).removeRecursively();
-    QDir().mkpath(work);
-    return QFileInfo(work).canonicalFilePath();
-}
 
 void MakeFolders(const QString& work)
 {
     QDir().mkpath(QDir(work).filePath(QStringLiteral("config/images")));
-}
-
-// Every file below the folder, by relative path.
-TFiles ReadAll(const QString& work)
-{
-    TFiles files;
-    QDirIterator it(work, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            files[QDir(work).relativeFilePath(path)] = file.readAll();
-    }
-    return files;
-}
-
-QString Save(QList<TPlanSaveData> plans, TMasterObject& master, const QString& work,
-    TRemovePanelFileData* remover = nullptr, QList<TPlanSaveData>* saved = nullptr)
-{
-    TsaveWorker worker(TProjectFileSet::RootFileName, &master, std::move(plans), work);
-    worker.FileRemover = remover;
-    worker.Execute();
-    if (saved)
-        *saved = worker.Plans();
-    return worker.Ferr;
-}
-
-// The designer's window, as far as the loading and the panel readers need it.
-class TPlanCollector : public TProjectLoadSink, public TPanelReadSink {
-public:
-    void FireItemRead(TsensorObject& item, TvirtualZoneObject*) override { FireItems << &item; }
-    void PictureNotLoaded(const QString& path, const QString& message) override { Refused << path; }
-
-    QList<TsensorObject*> FireItems;
-    QStringList Refused;
-};
-
-// A site loaded back from a project folder with the designer's loading and readers.
-struct TLoadedSite {
-    explicit TLoadedSite(const QString& work, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-        : readers(master, collector, work)
-        , loader(collector, readers.Readers(), work)
-    {
-        master.SetVostrelMaster(&vostrel);
-        master.SetKeltoMaster(&kelto);
-        loader.SetMaster(&master);
-        bridge.RegisterMessageHandler(
-            TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
-        loader.SetMsgSys(&bridge);
-        loader.ReadFileChunk();
-        EXPECT_TRUE(waitUntil([this] { return loader.LoadFinished(); }, timeout));
-        waitUntil([this] { return !Posted.isEmpty(); });
-        Plans = TPlanSaveData::FromPlans(master.VirtualZones());
-    }
-    ~TLoadedSite() { qDeleteAll(master.VirtualZones()); }
-
-    QObject window;
-    TMessagingSystem bridge { &window };
-    TPlanCollector collector;
-    TVostrelMaster vostrel;
-    TKeltoMaster kelto;
-    TMasterObject master { TProgramMode::Designer };
-    TPanelFileReaders readers;
-    TDesignerProjectLoader loader;
-    QStringList Posted;
-    QList<TPlanSaveData> Plans;
-};
-
-QDomElement RootOf(const QByteArray& bytes)
-{
-    QDomDocument document;
-    document.setContent(bytes);
-    return document.documentElement();
-}
-
-QStringList ChildNames(const QDomElement& element)
-{
-    QStringList names;
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        names << child.tagName();
-    return names;
 }
 
 } // namespace
@@ -142,7 +46,7 @@ QStringList ChildNames(const QDomElement& element)
 TEST(ProjectSave, WritesTheFileSetAndLoadsItBackEqual)
 {
     TSite site;
-    const QString work = FreshFolder();
+    const QString work = FreshFolder(false);
     MakeFolders(work);
     QList<TPlanSaveData> savedPlans;
     ASSERT_EQ(Save(site.Plans, site.Master, work, nullptr, &savedPlans), QString());
@@ -202,7 +106,7 @@ TEST(ProjectSave, WritesTheFileSetAndLoadsItBackEqual)
 
 TEST(ProjectSave, RealsWrittenUnderOneDecimalMarkLoadUnderTheOther)
 {
-    const QString work = FreshFolder();
+    const QString work = FreshFolder(false);
     MakeFolders(work);
     TFiles first;
     {
@@ -227,7 +131,7 @@ TEST(ProjectSave, RealsWrittenUnderOneDecimalMarkLoadUnderTheOther)
 
 TEST(ProjectSave, AFailedSaveLeavesThePreviousSetAsItWas)
 {
-    const QString work = FreshFolder();
+    const QString work = FreshFolder(false);
     MakeFolders(work);
     TSite site;
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
@@ -251,7 +155,7 @@ TEST(ProjectSave, AFailedSaveLeavesThePreviousSetAsItWas)
 
 TEST(ProjectSave, RemovedPanelFilesGoOnlyAfterTheNewSetAndSharedPicturesStay)
 {
-    const QString work = FreshFolder();
+    const QString work = FreshFolder(false);
     MakeFolders(work);
     TSite site;
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
@@ -291,7 +195,7 @@ TEST(ProjectSave, RemovedPanelFilesGoOnlyAfterTheNewSetAndSharedPicturesStay)
 
 TEST(ProjectSave, ChangedPicturesAreRewrittenAndTwoPicturesNeverShareAFile)
 {
-    const QString work = FreshFolder();
+    const QString work = FreshFolder(false);
     MakeFolders(work);
     TSite site;
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
@@ -312,7 +216,7 @@ TEST(ProjectSave, ChangedPicturesAreRewrittenAndTwoPicturesNeverShareAFile)
 
 TEST(ProjectSave, HostilePathsInAProjectWriteAndReadNothingOutside)
 {
-    const QString work = QDir(FreshFolder()).filePath("site");
+    const QString work = QDir(FreshFolder(false)).filePath("site");
     MakeFolders(work);
     TSite site;
     TsensorObject* item = site.Master.Panels()[0]->Zones()[0]->sensors()[0];
@@ -338,7 +242,7 @@ TEST(ProjectSave, HostilePathsInAProjectWriteAndReadNothingOutside)
     ASSERT_TRUE(secret.save(QDir(QFileInfo(work).absolutePath()).filePath("secret.png")));
 
     TLoadedSite loaded(work);
-    EXPECT_TRUE(loaded.collector.Refused.contains("../secret.png"));
+    EXPECT_TRUE(loaded.recorder.Refused.contains("../secret.png"));
     TsensorObject* read = loaded.master.Panels()[0]->Zones()[0]->sensors()[0];
     EXPECT_EQ(read->Filename(), read->DefaultFilename());
     EXPECT_NE(read->Icon().pixel(0, 0), secret.pixel(0, 0));
@@ -356,7 +260,7 @@ TEST(ProjectSave, HostilePathsInAProjectWriteAndReadNothingOutside)
 
 TEST(ProjectSave, TheOlderSingleFileLayoutWithInlinePicturesLoads)
 {
-    const QString work = FreshFolder();
+    const QString work = FreshFolder(false);
     MakeFolders(work);
     TSite site;
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
@@ -425,7 +329,7 @@ public:
 
 TEST(ProjectSave, TheWorkerThreadPostsItsOutcomeAndHandsBackPlanFileNames)
 {
-    const QString work = FreshFolder();
+    const QString work = FreshFolder(false);
     MakeFolders(work);
     TSite site;
     QObject window;
@@ -475,7 +379,7 @@ double PeakMemoryMiB()
 // A figure, not a timed test: run with --gtest_also_run_disabled_tests --gtest_filter='*Benchmark*'.
 TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
 {
-    const QString work = FreshFolder();
+    const QString work = FreshFolder(false);
     MakeFolders(work);
     TSiteOptions options;
     options.FirePanels = 100;

@@ -1,0 +1,86 @@
+#include "project/intruder_panel_records.h"
+
+#include "model/master_object.h"
+#include "model/plan_item_presentation.h"
+#include "model/sensor_object.h"
+#include "model/value_text.h"
+#include "model/xml_search_helpers.h"
+#include "project/project_pictures.h"
+
+const QString TIntruderPanelRecords::PanelFileVersion = QStringLiteral("2.0");
+
+QDomElement TIntruderPanelRecords::FindOwnProperty(const QDomNode& node, const QString& id)
+{
+    for (QDomElement child = node.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        if (child.tagName() == QLatin1String("PROPERTY") && child.attribute(QStringLiteral("ID")) == id)
+            return child;
+    return FindPropertyNode(node, id);
+}
+
+QString TIntruderPanelRecords::OwnPropertyValue(const QDomNode& node, const QString& id)
+{
+    return FindOwnProperty(node, id).attribute(QStringLiteral("VALUE"));
+}
+
+QString TIntruderPanelRecords::DefaultIconName(const QUuid& id)
+{
+    return QStringLiteral("config/images/") + TValueText::GuidToText(id) + QStringLiteral(".png");
+}
+
+void TIntruderPanelRecords::SaveCamera(QXmlStreamWriter& writer, TsensorObject& camera, const QString& elementName,
+    const QUuid& systemPlanId, TProjectPictures& pictures)
+{
+    if (!camera.added())
+        camera.SetVzoneID(systemPlanId);
+    camera.SetFilename(pictures.Place(camera.Filename(), camera.DefaultFilename(), camera.Icon()));
+    camera.SaveCameraSensorNode(writer, elementName);
+}
+
+void TIntruderPanelRecords::PrepareItem(
+    TPlanItemPresentation& item, const QUuid& id, const QUuid& systemPlanId, TProjectPictures& pictures)
+{
+    if (!item.Added)
+        item.VZoneID = systemPlanId;
+    item.Filename = pictures.Place(item.Filename, DefaultIconName(id), item.Icon());
+}
+
+std::unique_ptr<TsensorObject> TIntruderPanelRecords::ReadCamera(
+    const QDomElement& record, TProgramMode mode, const QString& version, TPanelReadContext& context)
+{
+    auto camera = std::make_unique<TsensorObject>(nullptr, mode);
+    camera->DefaultSettings();
+    camera->ReadRecord(record, &FindOwnProperty);
+    // The record reader keeps the stored name as it is; here it is checked and the picture read.
+    camera->SetFilename(QString());
+    QString fileName;
+    camera->SetIcon(context.ReadPicture(
+        FindOwnProperty(record, QStringLiteral("Image")), version, camera->DefaultFilename(), fileName));
+    camera->SetFilename(fileName);
+    camera->SetisEnabled(true);
+    return camera;
+}
+
+void TIntruderPanelRecords::ReadItemIcon(TPlanItemPresentation& item, const QUuid& id, const QDomElement& record,
+    const QString& version, TPanelReadContext& context)
+{
+    QString fileName = item.Filename;
+    item.Filename.clear();
+    const QImage icon
+        = context.ReadPicture(FindOwnProperty(record, QStringLiteral("IMAGE")), version, DefaultIconName(id), fileName);
+    item.Filename = fileName;
+    if (!icon.isNull())
+        item.SetImageBitmap(icon);
+}
+
+void TIntruderPanelRecords::JoinCamera(
+    TsensorObject& camera, QList<TsensorObject*>& familyCameras, TPanelReadContext& context)
+{
+    TvirtualZoneObject* plan = context.FindPlan(camera.VzoneID());
+    if (plan)
+        plan->sensors.append(&camera);
+    if (camera.SensorGroup() == QLatin1String("CAMERA")) {
+        context.Master().AllCameras().append(&camera);
+        familyCameras.append(&camera);
+    }
+    context.Sink().AreaCameraRead(camera, plan);
+}

@@ -1,0 +1,298 @@
+#include "model/kelto_panel.h"
+#include "model/master_object.h"
+#include "model/panel_object.h"
+#include "model/sensor_object.h"
+#include "model/value_text.h"
+#include "model/vantor_error.h"
+#include "model/virtual_zone_object.h"
+#include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
+#include "project/designer_project_loader.h"
+#include "project/panel_file_readers.h"
+#include "project/project_root_file.h"
+#include "project_test_support.h"
+#include "site_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QImage>
+
+using vantor::fixture::TSite;
+using vantor::fixture::TSiteOptions;
+using namespace vantor::test;
+
+namespace {
+
+TSiteOptions AllFamilies()
+{
+    TSiteOptions options;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    return options;
+}
+
+QImage Argb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QStringList Containers(const QDomElement& area)
+{
+    QStringList names;
+    for (const QString& name : ChildNames(area))
+        if (name != QLatin1String("PROPERTY"))
+            names << name;
+    return names;
+}
+
+void ExpectSamePlacement(const TPlanItemPresentation& after, const TPlanItemPresentation& before)
+{
+    EXPECT_EQ(after.Added, before.Added);
+    EXPECT_EQ(after.VZoneID, before.VZoneID);
+    EXPECT_EQ(after.SubZoneId, before.SubZoneId);
+    EXPECT_EQ(after.PosX, before.PosX);
+    EXPECT_EQ(after.CustomName(), before.CustomName());
+    EXPECT_EQ(after.Filename, before.Filename);
+    EXPECT_EQ(Argb(after.Icon()), Argb(before.Icon()));
+}
+
+} // namespace
+
+TEST(VostrelPanelFile, ASiteOfAllThreeFamiliesSavesAndLoadsBackEqual)
+{
+    TSite site(AllFamilies());
+    TVostrelPanel& panel = *site.VostrelPanels[0];
+    const QString work = FreshFolder();
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const TFiles files = ReadAll(work);
+
+    // Root records are numbered across the families: Vostrel, then Kelto, then fire panels.
+    const QDomElement panels = RootOf(files.at(QStringLiteral("project.kvp"))).firstChildElement("PANELS");
+    EXPECT_EQ(ChildNames(panels), QStringList({ "Panel_1", "Panel_2", "Panel_3", "Panel_4" }));
+    EXPECT_EQ(panels.firstChildElement("Panel_1").attribute("PATH"), TProjectRootFile::PanelFilePath(panel.ID));
+    EXPECT_EQ(panels.firstChildElement("Panel_2").attribute("PATH"),
+        TProjectRootFile::PanelFilePath(site.KeltoPanels[0]->ID));
+    EXPECT_EQ(panels.firstChildElement("Panel_3").attribute("PATH"),
+        TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID()));
+
+    const QByteArray bytes = files.at(TProjectRootFile::PanelFilePath(panel.ID));
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PANEL GUID=\"")) << bytes.left(80).data();
+    const QDomElement root = RootOf(bytes);
+    EXPECT_EQ(ChildNames(root), QStringList({ "AREAS", "VOSTREL_GENERALSETTINGS", "VOSTREL_USERS",
+                                    "VOSTREL_TIMESLOTS", "VOSTREL_COMMUNICATOR" }));
+    const QDomElement areas = root.firstChildElement("AREAS");
+    EXPECT_EQ(areas.attribute("ID"), "VOSTREL_AREAS");
+    EXPECT_EQ(ChildNames(areas), QStringList({ "AREA_1", "AREA_2", "AREA_3", "AREA_4" }));
+    const QDomElement first = areas.firstChildElement("AREA_1");
+    EXPECT_EQ(Containers(first), QStringList({ "VOSTREL_CAMERAS", "VOSTREL_ZONES", "VOSTREL_DEVICES", "VOSTREL_PGMS" }));
+    EXPECT_EQ(ChildNames(first.firstChildElement("VOSTREL_CAMERAS")), QStringList({ "SENSOR_CAM_1", "SENSOR_CAM_2" }));
+    EXPECT_EQ(ChildNames(first.firstChildElement("VOSTREL_ZONES")),
+        QStringList({ "VOSTREL_ZONE_1", "VOSTREL_ZONE_2", "VOSTREL_ZONE_3" }));
+    EXPECT_TRUE(Containers(areas.firstChildElement("AREA_2")).isEmpty());
+    EXPECT_EQ(Containers(areas.firstChildElement("AREA_3")), QStringList({ "VOSTREL_PGMS" }));
+    EXPECT_EQ(Containers(areas.firstChildElement("AREA_4")), QStringList({ "VOSTREL_CAMERAS", "VOSTREL_DEVICES" }));
+    // Unplaced items now lie on the system plan, in memory too; icons are in the file set.
+    const TVostrelArea& area1 = *panel.VostrelAreas()[0];
+    EXPECT_EQ(area1.VostrelZones().At(1)->VZoneID, site.SystemPlanId());
+    EXPECT_EQ(area1.Sensors().At(1)->VzoneID(), site.SystemPlanId());
+    EXPECT_EQ(panel.VostrelAreas()[2]->VostrelPGMs().At(0)->VZoneID, site.SystemPlanId());
+    EXPECT_TRUE(files.count(area1.VostrelZones().At(0)->Filename));
+    EXPECT_TRUE(files.count(area1.VostrelPGMs().At(0)->Filename));
+
+    TLoadedSite loaded(work);
+    EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
+    ASSERT_EQ(loaded.vostrel.VostrelPanels().size(), 1);
+    const TVostrelPanel& back = *loaded.vostrel.VostrelPanels()[0];
+    EXPECT_EQ(back.ID, panel.ID);
+    EXPECT_EQ(back.PanelName, panel.PanelName);
+    EXPECT_EQ(back.Port, panel.Port);
+    EXPECT_EQ(back.PCID, panel.PCID);
+    ASSERT_EQ(back.VostrelAreas().size(), panel.VostrelAreas().size());
+    for (std::size_t a = 0; a < panel.VostrelAreas().size(); ++a) {
+        const TVostrelArea& before = *panel.VostrelAreas()[a];
+        const TVostrelArea& after = *back.VostrelAreas()[a];
+        EXPECT_EQ(after.ID, before.ID);
+        EXPECT_EQ(after.Name, before.Name);
+        EXPECT_EQ(after.ExitTime, before.ExitTime);
+        EXPECT_EQ(after.IndexPosition, before.IndexPosition);
+        // Every camera, zone, device and output comes back, with its place and icon.
+        ASSERT_EQ(after.Sensors().Count(), before.Sensors().Count());
+        for (int i = 0; i < before.Sensors().Count(); ++i) {
+            EXPECT_EQ(after.Sensors().At(i)->ID(), before.Sensors().At(i)->ID());
+            EXPECT_EQ(after.Sensors().At(i)->URL(), before.Sensors().At(i)->URL());
+            EXPECT_EQ(Argb(after.Sensors().At(i)->Icon()), Argb(before.Sensors().At(i)->Icon()));
+        }
+        ASSERT_EQ(after.VostrelZones().Count(), before.VostrelZones().Count());
+        for (int i = 0; i < before.VostrelZones().Count(); ++i) {
+            const TVostrelZone& z = *after.VostrelZones().At(i);
+            const TVostrelZone& o = *before.VostrelZones().At(i);
+            EXPECT_EQ(z.ID, o.ID);
+            EXPECT_EQ(z.Areas, o.Areas);
+            EXPECT_EQ(z.MODS, o.MODS);
+            EXPECT_EQ(z.Attraux, o.Attraux);
+            // Each zone keeps its own connection settings.
+            EXPECT_EQ(z.ZoneSettings().PulsCountTimer(), o.ZoneSettings().PulsCountTimer());
+            ExpectSamePlacement(z, o);
+        }
+        ASSERT_EQ(after.VostrelDevices().Count(), before.VostrelDevices().Count());
+        for (int i = 0; i < before.VostrelDevices().Count(); ++i) {
+            EXPECT_EQ(after.VostrelDevices().At(i)->Fields, before.VostrelDevices().At(i)->Fields);
+            ExpectSamePlacement(*after.VostrelDevices().At(i), *before.VostrelDevices().At(i));
+        }
+        ASSERT_EQ(after.VostrelPGMs().Count(), before.VostrelPGMs().Count());
+        for (int i = 0; i < before.VostrelPGMs().Count(); ++i) {
+            EXPECT_EQ(after.VostrelPGMs().At(i)->PGM4Mode, before.VostrelPGMs().At(i)->PGM4Mode);
+            EXPECT_EQ(after.VostrelPGMs().At(i)->Areas, before.VostrelPGMs().At(i)->Areas);
+            ExpectSamePlacement(*after.VostrelPGMs().At(i), *before.VostrelPGMs().At(i));
+        }
+    }
+    // Two users with two area entries each keep their own.
+    ASSERT_EQ(back.VostrelUsers.size(), 2u);
+    EXPECT_EQ(back.VostrelUsers[0]->Areas, QStringList({ "1", "4" }));
+    EXPECT_EQ(back.VostrelUsers[1]->Areas, QStringList({ "2", "4" }));
+    ASSERT_TRUE(back.VostrelTimeSlots && back.VostrelCommunicator && back.VostrelGeneralSettings);
+
+    // Items are on their plans again: the drawn plan and the system plan.
+    EXPECT_EQ(loaded.master.VostrelCameras().size(), 3);
+    const TvirtualZoneObject* drawn = loaded.master.VirtualZones()[0];
+    const TvirtualZoneObject* system = loaded.master.VirtualZones().last();
+    EXPECT_EQ(drawn->VostrelZones.size(), 2);
+    EXPECT_EQ(system->VostrelZones.size(), 1);
+    EXPECT_EQ(drawn->VostrelPGMs.size(), 1);
+    EXPECT_EQ(system->VostrelPGMs.size(), 1);
+    EXPECT_EQ(drawn->VostrelDevices.size(), 1);
+    EXPECT_EQ(system->VostrelDevices.size(), 1);
+    // Vostrel: three zones, two outputs, two devices; Kelto: two zones, three sirens.
+    EXPECT_EQ(loaded.recorder.PlanItems.size(), 12);
+    EXPECT_EQ(loaded.recorder.Cameras.size(), 6);
+
+    // Save, load, save: the same files, byte for byte.
+    ASSERT_EQ(Save(loaded.Plans, loaded.master, work), QString());
+    ExpectSameFiles(ReadAll(work), files);
+}
+
+// Areas without items and skipped items are not in the file (so a load does not bring them back); the
+// numbers of the others stay as they were.
+TEST(VostrelPanelFile, LeftOutAreasAndSkippedItemsLeaveGapsInTheNumbering)
+{
+    TSite site(AllFamilies());
+    TVostrelPanel& panel = *site.VostrelPanels[0];
+    panel.VostrelAreas()[1]->HasItems = false;
+    panel.VostrelAreas()[0]->VostrelZones().At(1)->IsSkipped = true;
+    panel.VostrelAreas()[2]->VostrelPGMs().At(0)->IsSkipped = true;
+    const QString work = FreshFolder();
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const QDomElement areas
+        = RootOf(ReadAll(work).at(TProjectRootFile::PanelFilePath(panel.ID))).firstChildElement("AREAS");
+    EXPECT_EQ(ChildNames(areas), QStringList({ "AREA_1", "AREA_3", "AREA_4" }));
+    EXPECT_EQ(ChildNames(areas.firstChildElement("AREA_1").firstChildElement("VOSTREL_ZONES")),
+        QStringList({ "VOSTREL_ZONE_1", "VOSTREL_ZONE_3" }));
+    const QDomElement pgms = areas.firstChildElement("AREA_3").firstChildElement("VOSTREL_PGMS");
+    EXPECT_FALSE(pgms.isNull());
+    EXPECT_TRUE(ChildNames(pgms).isEmpty());
+
+    TLoadedSite loaded(work);
+    ASSERT_EQ(loaded.vostrel.VostrelPanels().size(), 1);
+    const TVostrelPanel& back = *loaded.vostrel.VostrelPanels()[0];
+    ASSERT_EQ(back.VostrelAreas().size(), 3u);
+    // The stored index positions are kept.
+    EXPECT_EQ(back.VostrelAreas()[1]->IndexPosition, 2);
+    EXPECT_EQ(back.VostrelAreas()[2]->IndexPosition, 3);
+    EXPECT_EQ(back.VostrelAreas()[0]->VostrelZones().Count(), 2);
+    EXPECT_TRUE(back.VostrelAreas()[1]->VostrelPGMs().IsEmpty());
+}
+
+TEST(VostrelPanelFile, TheOlderSingleFileLayoutTakesPicturesFromBase64Text)
+{
+    TSite site(AllFamilies());
+    const TVostrelPanel& panel = *site.VostrelPanels[0];
+    const QString work = FreshFolder();
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const TFiles files = ReadAll(work);
+
+    // The older layout: the Vostrel panel element inside its section of the root file, with every picture
+    // as Base64 text; no panel files.
+    QByteArray element = files.at(TProjectRootFile::PanelFilePath(panel.ID));
+    element.remove(0, element.indexOf('\n') + 1);
+    for (const auto& file : files)
+        if (file.first.endsWith(".png"))
+            for (const char* id : { "Image", "IMAGE" })
+                element.replace(QByteArray("<PROPERTY ID=\"") + id + "\" VALUE=\"" + file.first.toUtf8() + "\"/>",
+                    QByteArray("<PROPERTY ID=\"") + id + "\">" + file.second.toBase64() + "</PROPERTY>");
+    QByteArray root = files.at("project.kvp");
+    root.replace(" KVP_VERSION=\"2.0\"", "");
+    const int from = root.indexOf("<PANELS>");
+    const int to = root.indexOf("</PANELS>") + int(strlen("</PANELS>"));
+    root.replace(from, to - from,
+        "<PANELS/><VOSTREL_JORV_SECTION ID=\"VOSTREL_JORV_SECTION\"><VOSTREL_PANELS ID=\"VOSTREL_PANELS\">" + element
+            + "</VOSTREL_PANELS></VOSTREL_JORV_SECTION>");
+    for (const TPlanSaveData& plan : site.Plans)
+        if (!plan.IsSystemVzone) {
+            const QString path = "config/images/" + TValueText::GuidToText(plan.ID) + ".bmp";
+            root.replace("<PROPERTY ID=\"VZoneImage\" VALUE=\"" + path.toUtf8() + "\"/>",
+                "<PROPERTY ID=\"VZoneImage\">" + files.at(path).toBase64() + "</PROPERTY>");
+        }
+    const QString old = FreshFolder() + QStringLiteral("_old");
+    QDir(old).removeRecursively();
+    QDir().mkpath(old + "/config/images");
+    QFile out(QDir(old).filePath("project.kvp"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(root);
+    out.close();
+
+    TLoadedSite loaded(old);
+    EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
+    EXPECT_TRUE(loaded.recorder.Refused.isEmpty()) << loaded.recorder.Refused.join(' ').toStdString();
+    ASSERT_EQ(loaded.vostrel.VostrelPanels().size(), 1);
+    const TVostrelArea& before = *panel.VostrelAreas()[0];
+    const TVostrelArea& after = *loaded.vostrel.VostrelPanels()[0]->VostrelAreas()[0];
+    for (int i = 0; i < before.VostrelZones().Count(); ++i)
+        EXPECT_EQ(Argb(after.VostrelZones().At(i)->Icon()), Argb(before.VostrelZones().At(i)->Icon()));
+    EXPECT_EQ(Argb(after.VostrelPGMs().At(0)->Icon()), Argb(before.VostrelPGMs().At(0)->Icon()));
+    EXPECT_EQ(Argb(after.Sensors().At(0)->Icon()), Argb(before.Sensors().At(0)->Icon()));
+    // Saved again, the older site becomes the current layout with the same Vostrel panel file.
+    ASSERT_EQ(Save(loaded.Plans, loaded.master, old), QString());
+    const QString path = TProjectRootFile::PanelFilePath(panel.ID);
+    ExpectSameFiles({ { path, ReadAll(old).at(path) } }, { { path, files.at(path) } });
+}
+
+TEST(VostrelPanelFile, AFailedPanelStaysOutOfTheSiteAndSaysWhichStepFailed)
+{
+    const QByteArray area = "<AREAS ID=\"VOSTREL_AREAS\"><AREA_1 ID=\"VOSTREL_AREA\">"
+                            "<PROPERTY ID=\"ID\" VALUE=\"{5A17E002-1D2C-4B3A-8F01-020304050607}\"/>"
+                            "<PROPERTY ID=\"INDEX_POSITION\" VALUE=\"@INDEX@\"/>@ITEMS@</AREA_1></AREAS>";
+    const QByteArray badZone = "<VOSTREL_ZONES ID=\"VOSTREL_ZONES\"><VOSTREL_ZONE_1>"
+                               "<PROPERTY ID=\"ZONE_ID\" VALUE=\"not a guid\"/></VOSTREL_ZONE_1></VOSTREL_ZONES>";
+    struct Case {
+        const char* name;
+        QByteArray guid, index, items;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "bad panel GUID", "{nope}", "0", "", "Error loading Vostrel Panel " },
+        { "bad index position", "{5A17E001-1D2C-4B3A-8F01-020304050607}", "x", "", "Error Creating areas " },
+        { "bad zone record", "{5A17E001-1D2C-4B3A-8F01-020304050607}", "0", badZone, "Error Creating areas " },
+    };
+    for (const Case& c : cases) {
+        TMasterObject master { TProgramMode::Designer };
+        TVostrelMaster vostrel;
+        master.SetVostrelMaster(&vostrel);
+        TReadRecorder recorder;
+        TPanelFileReaders readers(master, recorder, QDir::currentPath());
+        QByteArray text = "<PANEL GUID=\"" + c.guid + "\" Type=\"VOSTREL_V64\" PanelName=\"V\" IP=\"1.2.3.4\" "
+                          "PORT=\"502\" PCID=\"\">" + area + "</PANEL>";
+        text.replace("@INDEX@", c.index).replace("@ITEMS@", c.items);
+        QDomDocument document;
+        ASSERT_TRUE(static_cast<bool>(document.setContent(text))) << c.name;
+        try {
+            readers.ProcessVostrelPanelNode(document.documentElement(), QStringLiteral("2.0"));
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const EVantorError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(c.message))) << c.name << ": " << e.Message().toStdString();
+        }
+        EXPECT_TRUE(vostrel.VostrelPanels().isEmpty()) << c.name;
+    }
+}
