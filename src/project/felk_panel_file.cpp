@@ -8,6 +8,7 @@
 #include "model/zone_object.h"
 #include "project/panel_read_context.h"
 #include "project/panel_read_sink.h"
+#include "project/record_property_index.h"
 #include "project/project_pictures.h"
 
 #include <memory>
@@ -38,14 +39,8 @@ void TFelkPanelFile::LoadFelkPanelNode(
     const QString panelText = panel.Name() + QLatin1Char('/') + panel.IP();
     sink.UpdateLoadProgress(false, 0, 0, panelText, QString(), QString());
 
-    // Records are flat lists of PROPERTY values: their own children answer first, and only a value not
-    // among them is searched for in depth (which gives the same element for a flat record).
-    const SearchNode find = [](const QDomNode& n, const QString& id) {
-        for (QDomElement child = n.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-            if (child.attribute(QStringLiteral("ID")) == id)
-                return child;
-        return FindPropertyNode(n, id);
-    };
+    // Records are flat lists of PROPERTY values: their own children answer first.
+    const SearchNode find = TRecordPropertyIndex::NodeSearch();
     const QDomElement zones = node.firstChildElement(QStringLiteral("ZONES"));
     for (QDomElement record = zones.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
         auto zone = std::make_unique<TzoneObject>(&panel, panel.Mode());

@@ -7,6 +7,7 @@
 #include "project/project_paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 TPanelReadContext::TPanelReadContext(TMasterObject& master, TPanelReadSink& sink, const QString& workFolder)
     : FMaster(master)
@@ -49,8 +50,10 @@ QImage TPanelReadContext::ReadPicture(
         path = defaultName;
     }
     fileName = path;
+    // Only the named file itself: the image reader would otherwise try the name with other suffixes added.
+    const QString absolute = FWorkFolder.isEmpty() ? path : QDir(FWorkFolder).filePath(path);
     QImage image;
-    if (!image.load(FWorkFolder.isEmpty() ? path : QDir(FWorkFolder).filePath(path))) {
+    if (!QFileInfo(absolute).isFile() || !image.load(absolute)) {
         FSink.PictureNotLoaded(path, QStringLiteral("The picture could not be loaded"));
         return {};
     }

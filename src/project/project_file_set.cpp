@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 const QString TProjectFileSet::RootFileName = QStringLiteral("project.kvp");
@@ -107,8 +108,7 @@ void TProjectFileSet::Commit()
         }
         written << temporary;
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const bool ok = out.write(file->second) == file->second.size() && out.flush()
-            && ::fsync(out.handle()) == 0;
+        const bool ok = out.write(file->second) == file->second.size() && out.flush();
         const QString error = out.errorString();
         out.close();
         if (!ok) {
@@ -116,7 +116,18 @@ void TProjectFileSet::Commit()
             throw EVantorError(QStringLiteral("Cannot write file \"") + file->first + QStringLiteral("\". ") + error);
         }
     }
-    // Every file is written: now each replaces its target in one step.
+    // Every file is written; all of them reach the disk before any replaces its target. One flush of the
+    // file system costs far less than one per file in a set of thousands of pictures.
+    const int folder = ::open(QFile::encodeName(work).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && ::syncfs(folder) == 0;
+    const QString syncError = SystemMessage();
+    if (folder >= 0)
+        ::close(folder);
+    if (!synced) {
+        removeWritten();
+        throw EVantorError(QStringLiteral("Cannot write the project files. ") + syncError);
+    }
+    // Now each replaces its target in one step.
     for (std::size_t i = 0; i < order.size(); ++i) {
         const QString target = AbsolutePath(order[i]->first);
         const QString temporary = target + KTemporarySuffix;
