@@ -56,11 +56,7 @@ void TFelkPanelFile::LoadFelkPanelNode(
             auto item = std::make_unique<TsensorObject>(zone.get(), panel.Mode());
             item->ReadRecord(itemRecord, find);
             // The record reader keeps the stored name as it is; here it is checked and its picture read.
-            item->SetFilename(QString());
-            QString fileName;
-            item->SetIcon(context.ReadPicture(
-                find(itemRecord, QStringLiteral("Image")), version, item->DefaultFilename(), fileName));
-            item->SetFilename(fileName);
+            context.ReadSensorPicture(*item, find(itemRecord, QStringLiteral("Image")), version);
             item->SetisEnabled(true);
             sink.UpdateLoadProgress(false, j, count - 1, panelText, zone->Name(),
                 QStringLiteral("[%1/%2] %3")

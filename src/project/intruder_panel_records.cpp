@@ -51,11 +51,7 @@ std::unique_ptr<TsensorObject> TIntruderPanelRecords::ReadCamera(
     camera->DefaultSettings();
     camera->ReadRecord(record, &FindOwnProperty);
     // The record reader keeps the stored name as it is; here it is checked and the picture read.
-    camera->SetFilename(QString());
-    QString fileName;
-    camera->SetIcon(context.ReadPicture(
-        FindOwnProperty(record, QStringLiteral("Image")), version, camera->DefaultFilename(), fileName));
-    camera->SetFilename(fileName);
+    context.ReadSensorPicture(*camera, FindOwnProperty(record, QStringLiteral("Image")), version);
     camera->SetisEnabled(true);
     return camera;
 }

@@ -1,6 +1,7 @@
 #include "project/panel_read_context.h"
 
 #include "model/master_object.h"
+#include "model/sensor_object.h"
 #include "model/virtual_zone_object.h"
 #include "project/designer_project_loader.h"
 #include "project/panel_read_sink.h"
@@ -58,4 +59,13 @@ QImage TPanelReadContext::ReadPicture(
         return {};
     }
     return image;
+}
+
+void TPanelReadContext::ReadSensorPicture(
+    TsensorObject& item, const QDomElement& imageElement, const QString& version) const
+{
+    item.SetFilename(QString());
+    QString fileName;
+    item.SetIcon(ReadPicture(imageElement, version, item.DefaultFilename(), fileName));
+    item.SetFilename(fileName);
 }

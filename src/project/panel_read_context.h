@@ -8,6 +8,7 @@
 
 class TMasterObject;
 class TPanelReadSink;
+class TsensorObject;
 class TvirtualZoneObject;
 
 class TPanelReadContext {
@@ -28,6 +29,10 @@ public:
     // image and leaves fileName untouched.
     QImage ReadPicture(
         const QDomElement& imageElement, const QString& version, const QString& defaultName, QString& fileName) const;
+
+    // The same for a fire device or a camera: its picture and the file name kept for it (the name its record
+    // gave is only taken when it passes the checks above).
+    void ReadSensorPicture(TsensorObject& item, const QDomElement& imageElement, const QString& version) const;
 
 private:
     TMasterObject& FMaster;

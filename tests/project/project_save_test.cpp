@@ -266,35 +266,11 @@ TEST(ProjectSave, TheOlderSingleFileLayoutWithInlinePicturesLoads)
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
     const TFiles files = ReadAll(work);
     // The older layout: the fire panel records inside PANELS, pictures as Base64 text.
-    auto base64 = [&](const QString& path) { return files.at(path).toBase64(); };
-    QByteArray root = files.at("project.kvp");
     QByteArray panels = "<PANELS>\n";
-    for (const TPanelObject* panel : site.Master.Panels()) {
-        QByteArray panelFile = files.at(TProjectRootFile::PanelFilePath(panel->ID()));
-        panelFile.remove(0, panelFile.indexOf('\n') + 1);
-        for (const auto& file : files)
-            if (file.first.endsWith(".png"))
-                panelFile.replace("<PROPERTY ID=\"Image\" VALUE=\"" + file.first.toUtf8() + "\"/>",
-                    "<PROPERTY ID=\"Image\">" + base64(file.first) + "</PROPERTY>");
-        panels += panelFile;
-    }
+    for (const TPanelObject* panel : site.Master.Panels())
+        panels += InlinePanelElement(files, TProjectRootFile::PanelFilePath(panel->ID()));
     panels += "</PANELS>";
-    const int from = root.indexOf("<PANELS>");
-    const int to = root.indexOf("</PANELS>") + int(strlen("</PANELS>"));
-    root.replace(from, to - from, panels);
-    root.replace(" KVP_VERSION=\"2.0\"", "");
-    for (const TPlanSaveData& plan : site.Plans)
-        if (!plan.IsSystemVzone) {
-            const QString path = "config/images/" + TValueText::GuidToText(plan.ID) + ".bmp";
-            root.replace("<PROPERTY ID=\"VZoneImage\" VALUE=\"" + path.toUtf8() + "\"/>",
-                "<PROPERTY ID=\"VZoneImage\">" + base64(path) + "</PROPERTY>");
-        }
-    const QString old = work + QStringLiteral("_old");
-    MakeFolders(old);
-    QFile out(QDir(old).filePath("project.kvp"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(root);
-    out.close();
+    const QString old = WriteOlderLayout(work, OlderLayoutRoot(files, panels));
 
     TLoadedSite loaded(old);
     EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));

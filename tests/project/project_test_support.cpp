@@ -100,6 +100,49 @@ TLoadedSite::~TLoadedSite()
     qDeleteAll(master.VirtualZones());
 }
 
+namespace {
+
+// Every property id naming a picture file of the set carries the picture itself instead.
+QByteArray InlinePictures(QByteArray text, const TFiles& files, const QList<QByteArray>& ids)
+{
+    for (const auto& [path, bytes] : files)
+        if (path.startsWith(QLatin1String("config/images/")))
+            for (const QByteArray& id : ids)
+                text.replace("<PROPERTY ID=\"" + id + "\" VALUE=\"" + path.toUtf8() + "\"/>",
+                    "<PROPERTY ID=\"" + id + "\">" + bytes.toBase64() + "</PROPERTY>");
+    return text;
+}
+
+} // namespace
+
+QByteArray InlinePanelElement(const TFiles& files, const QString& panelPath)
+{
+    QByteArray element = files.at(panelPath);
+    element.remove(0, element.indexOf('\n') + 1);
+    return InlinePictures(element, files, { "Image", "IMAGE" });
+}
+
+QByteArray OlderLayoutRoot(const TFiles& files, const QByteArray& panels)
+{
+    QByteArray root = InlinePictures(files.at(TProjectFileSet::RootFileName), files, { "VZoneImage" });
+    root.replace(" KVP_VERSION=\"2.0\"", "");
+    const qsizetype from = root.indexOf("<PANELS>");
+    const qsizetype to = root.indexOf("</PANELS>") + qsizetype(strlen("</PANELS>"));
+    root.replace(from, to - from, panels);
+    return root;
+}
+
+QString WriteOlderLayout(const QString& work, const QByteArray& root)
+{
+    const QString old = work + QStringLiteral("_old");
+    QDir(old).removeRecursively();
+    QDir().mkpath(old + QStringLiteral("/config/images"));
+    QFile out(QDir(old).filePath(TProjectFileSet::RootFileName));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(root);
+    return old;
+}
+
 QDomElement RootOf(const QByteArray& bytes)
 {
     QDomDocument document;

@@ -76,6 +76,14 @@ struct TLoadedSite {
     QList<TPlanSaveData> Plans;
 };
 
+// The older single-file layout, made from a saved file set: a panel file's element with every picture it
+// names as Base64 text, and the root file without a version, its plan pictures inline and its PANELS
+// container replaced by panels. WriteOlderLayout puts that root file alone into a fresh folder beside
+// work and returns the folder.
+QByteArray InlinePanelElement(const TFiles& files, const QString& panelPath);
+QByteArray OlderLayoutRoot(const TFiles& files, const QByteArray& panels);
+QString WriteOlderLayout(const QString& work, const QByteArray& root);
+
 QDomElement RootOf(const QByteArray& bytes);
 QStringList ChildNames(const QDomElement& element);
 

@@ -215,33 +215,11 @@ TEST(VostrelPanelFile, TheOlderSingleFileLayoutTakesPicturesFromBase64Text)
 
     // The older layout: the Vostrel panel element inside its section of the root file, with every picture
     // as Base64 text; no panel files.
-    QByteArray element = files.at(TProjectRootFile::PanelFilePath(panel.ID));
-    element.remove(0, element.indexOf('\n') + 1);
-    for (const auto& file : files)
-        if (file.first.endsWith(".png"))
-            for (const char* id : { "Image", "IMAGE" })
-                element.replace(QByteArray("<PROPERTY ID=\"") + id + "\" VALUE=\"" + file.first.toUtf8() + "\"/>",
-                    QByteArray("<PROPERTY ID=\"") + id + "\">" + file.second.toBase64() + "</PROPERTY>");
-    QByteArray root = files.at("project.kvp");
-    root.replace(" KVP_VERSION=\"2.0\"", "");
-    const int from = root.indexOf("<PANELS>");
-    const int to = root.indexOf("</PANELS>") + int(strlen("</PANELS>"));
-    root.replace(from, to - from,
-        "<PANELS/><VOSTREL_JORV_SECTION ID=\"VOSTREL_JORV_SECTION\"><VOSTREL_PANELS ID=\"VOSTREL_PANELS\">" + element
-            + "</VOSTREL_PANELS></VOSTREL_JORV_SECTION>");
-    for (const TPlanSaveData& plan : site.Plans)
-        if (!plan.IsSystemVzone) {
-            const QString path = "config/images/" + TValueText::GuidToText(plan.ID) + ".bmp";
-            root.replace("<PROPERTY ID=\"VZoneImage\" VALUE=\"" + path.toUtf8() + "\"/>",
-                "<PROPERTY ID=\"VZoneImage\">" + files.at(path).toBase64() + "</PROPERTY>");
-        }
-    const QString old = FreshFolder() + QStringLiteral("_old");
-    QDir(old).removeRecursively();
-    QDir().mkpath(old + "/config/images");
-    QFile out(QDir(old).filePath("project.kvp"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(root);
-    out.close();
+    const QString old = WriteOlderLayout(work,
+        OlderLayoutRoot(files,
+            "<PANELS/><VOSTREL_JORV_SECTION ID=\"VOSTREL_JORV_SECTION\"><VOSTREL_PANELS ID=\"VOSTREL_PANELS\">"
+                + InlinePanelElement(files, TProjectRootFile::PanelFilePath(panel.ID))
+                + "</VOSTREL_PANELS></VOSTREL_JORV_SECTION>"));
 
     TLoadedSite loaded(old);
     EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
