@@ -31,13 +31,6 @@ bool IsConfinedProjectPath(const QString& path)
     return true;
 }
 
-QString ErrorText(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const EVantorError*>(&e))
-        return v->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 TKeltoPlanItem::TKeltoPlanItem(
@@ -174,6 +167,6 @@ void TKeltoPlanItem::addKVPProperties(const QDomNode& Node)
             Filename = image;
     } catch (const std::exception& e) {
         throw EVantorError(QStringLiteral("Error reading kvp properties item [") + Name + QStringLiteral("]")
-            + ErrorText(e));
+            + ErrorMessage(e));
     }
 }

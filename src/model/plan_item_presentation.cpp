@@ -32,10 +32,15 @@ void TPlanItemPresentation::DefaultSettings()
     FOverlayShown.store(false);
 }
 
+QString TPlanItemPresentation::DefaultFilename(const QUuid& id)
+{
+    return QStringLiteral("config/images/") + TValueText::GuidToText(id) + QStringLiteral(".png");
+}
+
 QString TPlanItemPresentation::EnsureFilename(const QUuid& id)
 {
     if (Filename.isEmpty())
-        Filename = QStringLiteral("config/images/") + TValueText::GuidToText(id) + QStringLiteral(".png");
+        Filename = DefaultFilename(id);
     return Filename;
 }
 

@@ -17,13 +17,6 @@ namespace {
 // Devices leave the caption's visibility to the code that shows them and have no alarm overlay.
 const TPlanItemPresentation::TRules DeviceRules { /*CaptionFollowsTextVisible*/ false, /*HasOverlay*/ false };
 
-QString ErrorText(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const EVantorError*>(&e))
-        return v->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 TVostrelDevice::TVostrelDevice(const SearchProperty& FsearchProperty, TProgramMode mode,
@@ -74,7 +67,7 @@ void TVostrelDevice::addKVPProperties(const QDomNode& Node)
         }
     } catch (const std::exception& e) {
         throw EVantorError(QStringLiteral("Error reading kvp properties item [") + Name + QStringLiteral("]")
-                           + ErrorText(e));
+                           + ErrorMessage(e));
     }
 }
 

@@ -15,13 +15,6 @@ namespace {
 // Outputs leave the caption's visibility to the code that shows them.
 const TPlanItemPresentation::TRules PgmRules { /*CaptionFollowsTextVisible*/ false, /*HasOverlay*/ true };
 
-QString ErrorText(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const EVantorError*>(&e))
-        return v->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 TVostrelPGM::TVostrelPGM(const SearchProperty& FsearchProperty, TProgramMode mode, const SearchNode& FsearchNode)
@@ -84,7 +77,7 @@ void TVostrelPGM::addKVPProperties(const QDomNode& Node)
         }
     } catch (const std::exception& e) {
         throw EVantorError(QStringLiteral("Error reading kvp properties item [") + Name + QStringLiteral("]")
-                           + ErrorText(e));
+                           + ErrorMessage(e));
     }
 }
 

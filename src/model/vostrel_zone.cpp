@@ -14,13 +14,6 @@ namespace {
 
 const TPlanItemPresentation::TRules ZoneRules { /*CaptionFollowsTextVisible*/ true, /*HasOverlay*/ true };
 
-QString ErrorText(const std::exception& e)
-{
-    if (const auto* v = dynamic_cast<const EVantorError*>(&e))
-        return v->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 TVostrelZone::TVostrelZone(const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix,
@@ -41,7 +34,7 @@ TVostrelZone::TVostrelZone(const QDomNode& CommNode, const SearchProperty& pSear
         FZoneSettings = std::make_unique<TVostrelZoneSettings>(connType, bpsCounter, instantZones, pulseCount,
                                                                pulseCountTimer);
     } catch (const std::exception& e) {
-        throw EVantorError(ErrorText(e));
+        throw EVantorError(ErrorMessage(e));
     }
     setHasBackground(false);
     setBackGround(0xFF000000u);
@@ -100,7 +93,7 @@ void TVostrelZone::addKVPProperties(const QDomNode& Node)
         }
     } catch (const std::exception& e) {
         throw EVantorError(QStringLiteral("Error reading kvp properties item [") + Name + QStringLiteral("]")
-                           + ErrorText(e));
+                           + ErrorMessage(e));
     }
 }
 

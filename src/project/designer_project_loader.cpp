@@ -23,11 +23,11 @@
 #include <QFileInfo>
 
 const QString TDesignerProjectLoader::KvpLoaded = QStringLiteral("KVP LOADED");
+const QString TDesignerProjectLoader::PanelFileVersion = QStringLiteral("2.0");
 const QString TDesignerProjectLoader::ProjectFileName = QStringLiteral("project.kvp");
 
 namespace {
 
-const QString KPanelFileVersion = QStringLiteral("2.0");
 constexpr qint64 KChunkSize = 2049;
 
 QString PropertyValue(const QDomElement& record, const QString& id, bool* found = nullptr)
@@ -169,7 +169,8 @@ std::unique_ptr<TvirtualZoneObject> TDesignerProjectLoader::ReadPlanRecord(
             if (imagePath.isEmpty())
                 imagePath
                     = QStringLiteral("config/images/") + TValueText::GuidToText(id) + QStringLiteral(".bmp");
-            if (!bitmap.load(Path(imagePath)))
+            const QString file = TProjectPaths::ExistingFileInside(FWorkFolder, imagePath);
+            if (file.isEmpty() || !bitmap.load(file))
                 throw EVantorError(
                     QStringLiteral("Cannot load plan image \"") + imagePath + QStringLiteral("\""));
         }
@@ -320,7 +321,7 @@ void TDesignerProjectLoader::loadXMLKvpPanel(const QDomDocument& document, const
     if (type.contains(QLatin1String("vostrel"))) {
         if (!FReaders.ProcessVostrelPanelNode)
             throw EVantorError(QStringLiteral("No reader for Vostrel panels"));
-        FReaders.ProcessVostrelPanelNode(root, KPanelFileVersion);
+        FReaders.ProcessVostrelPanelNode(root, PanelFileVersion);
     } else if (type.contains(QLatin1String("kelto"))) {
         if (!FReaders.ProcessKeltoPanelNode)
             throw EVantorError(QStringLiteral("No reader for Kelto panels"));
@@ -328,7 +329,7 @@ void TDesignerProjectLoader::loadXMLKvpPanel(const QDomDocument& document, const
     } else {
         if (!FReaders.LoadFelkPanelNode)
             throw EVantorError(QStringLiteral("No reader for fire panels"));
-        FReaders.LoadFelkPanelNode(root, KPanelFileVersion);
+        FReaders.LoadFelkPanelNode(root, PanelFileVersion);
     }
     CountProcessed();
 }

@@ -75,6 +75,7 @@ public:
     bool LoadFinished() const { return FLoadFinished; }
 
     static const QString KvpLoaded; // "KVP LOADED"
+    static const QString PanelFileVersion; // "2.0", the version handed to the readers of panel files
     static const QString ProjectFileName; // "project.kvp"
 
 private:

@@ -66,7 +66,10 @@ void TFelkPanelFile::LoadFelkPanelNode(
         }
         panel.Zones().append(zone.release());
     }
-    // Only a panel read whole joins the site: its cameras, its plans and the window see it now.
+}
+
+void TFelkPanelFile::JoinSite(TPanelObject& panel, TPanelReadContext& context)
+{
     for (TzoneObject* zone : panel.Zones())
         for (TsensorObject* item : zone->sensors()) {
             TvirtualZoneObject* plan = context.FindPlan(item->VzoneID());
@@ -74,6 +77,6 @@ void TFelkPanelFile::LoadFelkPanelNode(
                 plan->sensors.append(item);
             if (item->SensorGroup() == QLatin1String("CAMERA"))
                 context.Master().AllCameras().append(item);
-            sink.FireItemRead(*item, plan);
+            context.Sink().FireItemRead(*item, plan);
         }
 }

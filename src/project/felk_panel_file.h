@@ -26,4 +26,7 @@ public:
     // malformed value; what was read so far stays in the panel.
     static void LoadFelkPanelNode(
         TPanelObject& panel, const QDomElement& node, const QString& version, TPanelReadContext& context);
+    // A panel read whole and added to the site: its items join the plans their IDs name and the site's
+    // camera list, and are reported to the context's sink.
+    static void JoinSite(TPanelObject& panel, TPanelReadContext& context);
 };

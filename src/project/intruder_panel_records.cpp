@@ -7,24 +7,37 @@
 #include "model/xml_search_helpers.h"
 #include "project/project_pictures.h"
 
-const QString TIntruderPanelRecords::PanelFileVersion = QStringLiteral("2.0");
-
 QDomElement TIntruderPanelRecords::FindOwnProperty(const QDomNode& node, const QString& id)
 {
-    for (QDomElement child = node.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        if (child.tagName() == QLatin1String("PROPERTY") && child.attribute(QStringLiteral("ID")) == id)
+    const QDomElement own = FindDirectProperty(node, id);
+    return own.isNull() ? FindPropertyNode(node, id) : own;
+}
+
+QDomElement TIntruderPanelRecords::FindDirectProperty(const QDomNode& node, const QString& id)
+{
+    for (QDomElement child = node.firstChildElement(QStringLiteral("PROPERTY")); !child.isNull();
+         child = child.nextSiblingElement(QStringLiteral("PROPERTY")))
+        if (child.attribute(QStringLiteral("ID")) == id)
             return child;
-    return FindPropertyNode(node, id);
+    return {};
+}
+
+QString TIntruderPanelRecords::DirectPropertyValue(const QDomNode& node, const QString& id)
+{
+    return FindDirectProperty(node, id).attribute(QStringLiteral("VALUE"));
+}
+
+QDomElement TIntruderPanelRecords::FindSection(const QDomElement& panel, const QString& id)
+{
+    for (QDomElement child = panel.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        if (child.attribute(QStringLiteral("ID")) == id)
+            return child;
+    return FindPropertyNode(panel, id);
 }
 
 QString TIntruderPanelRecords::OwnPropertyValue(const QDomNode& node, const QString& id)
 {
     return FindOwnProperty(node, id).attribute(QStringLiteral("VALUE"));
-}
-
-QString TIntruderPanelRecords::DefaultIconName(const QUuid& id)
-{
-    return QStringLiteral("config/images/") + TValueText::GuidToText(id) + QStringLiteral(".png");
 }
 
 void TIntruderPanelRecords::SaveCamera(QXmlStreamWriter& writer, TsensorObject& camera, const QString& elementName,
@@ -41,7 +54,7 @@ void TIntruderPanelRecords::PrepareItem(
 {
     if (!item.Added)
         item.VZoneID = systemPlanId;
-    item.Filename = pictures.Place(item.Filename, DefaultIconName(id), item.Icon());
+    item.Filename = pictures.Place(item.Filename, TPlanItemPresentation::DefaultFilename(id), item.Icon());
 }
 
 std::unique_ptr<TsensorObject> TIntruderPanelRecords::ReadCamera(
@@ -62,7 +75,7 @@ void TIntruderPanelRecords::ReadItemIcon(TPlanItemPresentation& item, const QUui
     QString fileName = item.Filename;
     item.Filename.clear();
     const QImage icon
-        = context.ReadPicture(FindOwnProperty(record, QStringLiteral("IMAGE")), version, DefaultIconName(id), fileName);
+        = context.ReadPicture(FindOwnProperty(record, QStringLiteral("IMAGE")), version, TPlanItemPresentation::DefaultFilename(id), fileName);
     item.Filename = fileName;
     if (!icon.isNull())
         item.SetImageBitmap(icon);
@@ -77,6 +90,6 @@ void TIntruderPanelRecords::JoinCamera(
     if (camera.SensorGroup() == QLatin1String("CAMERA")) {
         context.Master().AllCameras().append(&camera);
         familyCameras.append(&camera);
+        context.Sink().AreaCameraRead(camera, plan);
     }
-    context.Sink().AreaCameraRead(camera, plan);
 }

@@ -23,16 +23,15 @@ class TIntruderPanelRecords {
 public:
     TIntruderPanelRecords() = delete;
 
-    // The version text of the current panel files.
-    static const QString PanelFileVersion; // "2.0"
-
     // A record's PROPERTY of that ID: the record's own children answer first, and only an ID not among
     // them is searched for in depth (which gives the same element for a flat record).
     static QDomElement FindOwnProperty(const QDomNode& node, const QString& id);
     static QString OwnPropertyValue(const QDomNode& node, const QString& id);
-
-    // "config/images/" + the braced ID + ".png": where an item's icon goes when it names no safe file.
-    static QString DefaultIconName(const QUuid& id);
+    // Only the record's own PROPERTY children: for an area record, whose items below must never answer.
+    static QDomElement FindDirectProperty(const QDomNode& node, const QString& id);
+    static QString DirectPropertyValue(const QDomNode& node, const QString& id);
+    // A settings section of a panel element: a child of that ID, else the first element below with it.
+    static QDomElement FindSection(const QDomElement& panel, const QString& id);
 
     // Writes the container (element and ID both named container) with one "SENSOR_CAM_" + k record per
     // camera, k from 1; nothing when the area has no camera. An unplaced camera takes systemPlanId as its
@@ -65,8 +64,8 @@ public:
     static void ReadItemIcon(TPlanItemPresentation& item, const QUuid& id, const QDomElement& record,
         const QString& version, TPanelReadContext& context);
 
-    // A camera of a panel read whole: on the plan its ID names, in the site's camera lists (family list:
-    // familyCameras) when it is a camera proper, and told to the window.
+    // A camera of a panel read whole: on the plan its ID names; when it is a camera proper, in the site's
+    // camera lists (family list: familyCameras) and told to the window.
     static void JoinCamera(TsensorObject& camera, QList<TsensorObject*>& familyCameras, TPanelReadContext& context);
     // An item of a panel read whole: in its plan's list of that kind when a plan has its plan ID, and told
     // to the window.

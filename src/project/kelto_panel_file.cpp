@@ -10,6 +10,7 @@
 #include "model/vantor_error.h"
 #include "model/virtual_zone_object.h"
 #include "model/xml_search_helpers.h"
+#include "project/designer_project_loader.h"
 #include "project/intruder_panel_records.h"
 #include "project/panel_read_context.h"
 #include "project/panel_read_sink.h"
@@ -61,7 +62,7 @@ void ReadItem(Item& item, const QDomElement& record, TPanelReadContext& context)
     item.Name = Records::OwnPropertyValue(record, QStringLiteral("NAME"));
     item.ZoneType = Records::OwnPropertyValue(record, QStringLiteral("TYPE"));
     item.addKVPProperties(record);
-    Records::ReadItemIcon(item, item.ID, record, Records::PanelFileVersion, context);
+    Records::ReadItemIcon(item, item.ID, record, TDesignerProjectLoader::PanelFileVersion, context);
 }
 
 } // namespace
@@ -112,9 +113,10 @@ void TKeltoPanelFile::ProcessKeltoPanelNode(TKeltoPanel& panel, const QDomElemen
              record = record.nextSiblingElement()) {
             if (record.attribute(QStringLiteral("ID")) != QLatin1String("KELTO_AREA"))
                 continue;
-            auto owned = std::make_unique<TKeltoArea>(search, record, panel.Mode());
-            owned->ID = TValueText::TextToGuid(Records::OwnPropertyValue(record, QStringLiteral("ID")));
-            owned->Name = Records::OwnPropertyValue(record, QStringLiteral("NAME"));
+            // The area's own values only: its items below never answer for it.
+            auto owned = std::make_unique<TKeltoArea>(&Records::DirectPropertyValue, record, panel.Mode());
+            owned->ID = TValueText::TextToGuid(Records::DirectPropertyValue(record, QStringLiteral("ID")));
+            owned->Name = Records::DirectPropertyValue(record, QStringLiteral("NAME"));
             owned->HasItems = true;
             owned->PanelID = panel.ID;
             TKeltoArea& area = *panel.AddArea(std::move(owned));
@@ -123,7 +125,7 @@ void TKeltoPanelFile::ProcessKeltoPanelNode(TKeltoPanel& panel, const QDomElemen
             const QDomElement cameras = record.firstChildElement(QStringLiteral("KELTO_CAMERAS"));
             for (QDomElement cameraRecord = cameras.firstChildElement(); !cameraRecord.isNull();
                  cameraRecord = cameraRecord.nextSiblingElement())
-                area.AddSensor(Records::ReadCamera(cameraRecord, panel.Mode(), Records::PanelFileVersion, context));
+                area.AddSensor(Records::ReadCamera(cameraRecord, panel.Mode(), TDesignerProjectLoader::PanelFileVersion, context));
 
             const QDomElement zones = record.firstChildElement(QStringLiteral("KELTO_ZONES"));
             for (QDomElement zoneRecord = zones.firstChildElement(); !zoneRecord.isNull();
@@ -143,8 +145,10 @@ void TKeltoPanelFile::ProcessKeltoPanelNode(TKeltoPanel& panel, const QDomElemen
     } catch (const std::exception& e) {
         throw EVantorError(QStringLiteral("Error Creating kelto areas ") + ErrorMessage(e));
     }
+}
 
-    // Only a panel read whole joins the site: its plans, its cameras and the window see it now.
+void TKeltoPanelFile::JoinSite(TKeltoPanel& panel, TPanelReadContext& context)
+{
     for (const auto& area : panel.KeltoAreas()) {
         for (const auto& camera : area->Sensors())
             Records::JoinCamera(*camera, context.Master().KeltoCameras(), context);

@@ -79,10 +79,13 @@ void TPanelFileReaders::LoadFelkPanelNode(const QDomElement& node, const QString
 {
     auto panel = std::make_unique<TPanelObject>(FContext.Master().Mode());
     TFelkPanelFile::LoadFelkPanelNode(*panel, node, version, FContext);
+    TPanelObject* read = panel.release();
     if (version.isEmpty())
-        FContext.Master().Panels().append(panel.release());
+        FContext.Master().Panels().append(read);
     else
-        Insert(FContext.Master().Panels(), panel.release(), [](const TPanelObject* p) { return p->ID(); });
+        Insert(FContext.Master().Panels(), read, [](const TPanelObject* p) { return p->ID(); });
+    // Once in the site, the panel stays there whatever its plans or the window make of it.
+    TFelkPanelFile::JoinSite(*read, FContext);
 }
 
 void TPanelFileReaders::ProcessVostrelPanelNode(const QDomElement& node, const QString& version)
@@ -93,10 +96,12 @@ void TPanelFileReaders::ProcessVostrelPanelNode(const QDomElement& node, const Q
     auto panel = std::make_unique<TVostrelPanel>(FContext.Master().Mode());
     TVostrelPanelFile::ProcessVostrelPanelNode(*panel, node, version, FContext);
     // The panel belongs to the site tree from here on (the Vostrel list only refers to its panels).
+    TVostrelPanel* read = panel.release();
     if (version.isEmpty())
-        master->VostrelPanels().append(panel.release());
+        master->VostrelPanels().append(read);
     else
-        Insert(master->VostrelPanels(), panel.release(), [](const TVostrelPanel* p) { return p->ID; });
+        Insert(master->VostrelPanels(), read, [](const TVostrelPanel* p) { return p->ID; });
+    TVostrelPanelFile::JoinSite(*read, FContext);
 }
 
 void TPanelFileReaders::ProcessKeltoPanelNode(const QDomElement& node)
@@ -107,5 +112,7 @@ void TPanelFileReaders::ProcessKeltoPanelNode(const QDomElement& node)
     auto panel = std::make_unique<TKeltoPanel>(FContext.Master().Mode());
     TKeltoPanelFile::ProcessKeltoPanelNode(*panel, node, FContext);
     // The panel belongs to the site tree from here on (the Kelto list only refers to its panels).
-    Insert(master->KeltoPanels(), panel.release(), [](const TKeltoPanel* p) { return p->ID; });
+    TKeltoPanel* read = panel.release();
+    Insert(master->KeltoPanels(), read, [](const TKeltoPanel* p) { return p->ID; });
+    TKeltoPanelFile::JoinSite(*read, FContext);
 }

@@ -8,7 +8,6 @@
 #include "project/project_paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 TPanelReadContext::TPanelReadContext(TMasterObject& master, TPanelReadSink& sink, const QString& workFolder)
     : FMaster(master)
@@ -51,10 +50,11 @@ QImage TPanelReadContext::ReadPicture(
         path = defaultName;
     }
     fileName = path;
-    // Only the named file itself: the image reader would otherwise try the name with other suffixes added.
-    const QString absolute = FWorkFolder.isEmpty() ? path : QDir(FWorkFolder).filePath(path);
+    // Only the named file itself, inside the project (the image reader would otherwise try the name with
+    // other suffixes added).
+    const QString absolute = TProjectPaths::ExistingFileInside(FWorkFolder, path);
     QImage image;
-    if (!QFileInfo(absolute).isFile() || !image.load(absolute)) {
+    if (absolute.isEmpty() || !image.load(absolute)) {
         FSink.PictureNotLoaded(path, QStringLiteral("The picture could not be loaded"));
         return {};
     }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,6 +26,25 @@ QString SystemMessage()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
+
+// A folder held open for the flush of its file system.
+struct TFolderHandle {
+    explicit TFolderHandle(const QString& path)
+        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~TFolderHandle()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    TFolderHandle(TFolderHandle&& other) noexcept : fd(std::exchange(other.fd, -1)) { }
+    TFolderHandle(const TFolderHandle&) = delete;
+    TFolderHandle& operator=(const TFolderHandle&) = delete;
+    TFolderHandle& operator=(TFolderHandle&&) = delete;
+
+    int fd;
+};
 
 } // namespace
 
@@ -83,6 +104,10 @@ void TProjectFileSet::Commit()
     QString configCanonical = QFileInfo(QDir(work).filePath(QStringLiteral("config"))).canonicalFilePath();
     if (configCanonical != workCanonical + QStringLiteral("/config"))
         configCanonical.clear();
+    std::vector<TFolderHandle> flushes;
+    flushes.emplace_back(work);
+    if (!configCanonical.isEmpty())
+        flushes.emplace_back(configCanonical);
     for (const auto* file : order) {
         const QString target = AbsolutePath(file->first);
         // The folder written into must really be the project folder or lie in its config folder: a
@@ -116,17 +141,15 @@ void TProjectFileSet::Commit()
             throw EVantorError(QStringLiteral("Cannot write file \"") + file->first + QStringLiteral("\". ") + error);
         }
     }
-    // Every file is written; all of them reach the disk before any replaces its target. One flush of the
-    // file system costs far less than one per file in a set of thousands of pictures.
-    const int folder = ::open(QFile::encodeName(work).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = folder >= 0 && ::syncfs(folder) == 0;
-    const QString syncError = SystemMessage();
-    if (folder >= 0)
-        ::close(folder);
-    if (!synced) {
-        removeWritten();
-        throw EVantorError(QStringLiteral("Cannot write the project files. ") + syncError);
-    }
+    // Every file is written; all of them reach the disk before any replaces its target. One flush per file
+    // system costs far less than one per file in a set of thousands of pictures; the descriptors were
+    // opened before the first write, so a write error since then is reported by the flush.
+    for (const TFolderHandle& handle : flushes)
+        if (::syncfs(handle.fd) != 0) {
+            const QString message = SystemMessage();
+            removeWritten();
+            throw EVantorError(QStringLiteral("Cannot write the project files. ") + message);
+        }
     // Now each replaces its target in one step.
     for (std::size_t i = 0; i < order.size(); ++i) {
         const QString target = AbsolutePath(order[i]->first);

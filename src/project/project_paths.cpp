@@ -1,5 +1,8 @@
 #include "project/project_paths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QStringList>
 
 QString TProjectPaths::Confined(const QString& path)
@@ -25,4 +28,17 @@ QString TProjectPaths::ConfinedToConfig(const QString& path)
     if (!result.startsWith(QLatin1String("config/")))
         return {};
     return result;
+}
+
+QString TProjectPaths::ExistingFileInside(const QString& workFolder, const QString& confined)
+{
+    const QString work = workFolder.isEmpty() ? QDir::currentPath() : workFolder;
+    const QFileInfo file(QDir(work).filePath(confined));
+    if (!file.isFile())
+        return {};
+    const QString folder = QFileInfo(work).canonicalFilePath();
+    const QString real = file.canonicalFilePath();
+    if (folder.isEmpty() || !real.startsWith(folder + QLatin1Char('/')))
+        return {};
+    return file.absoluteFilePath();
 }

@@ -13,4 +13,7 @@ public:
     static QString Confined(const QString& path);
     // Confined, and below "config/" as well (where the programs write and delete).
     static QString ConfinedToConfig(const QString& path);
+    // The absolute path of a confined path below workFolder (the working folder when empty) when it names
+    // a regular file that really lies inside that folder, links followed; the empty text otherwise.
+    static QString ExistingFileInside(const QString& workFolder, const QString& confined);
 };

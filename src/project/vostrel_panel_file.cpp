@@ -92,7 +92,7 @@ void ReadArea(TVostrelPanel& panel, TVostrelArea& area, const QDomElement& recor
 
 void ReadUsers(TVostrelPanel& panel, const QDomElement& node)
 {
-    const QDomElement users = FindPropertyNode(node, QStringLiteral("VOSTREL_USERS"));
+    const QDomElement users = Records::FindSection(node, QStringLiteral("VOSTREL_USERS"));
     for (QDomElement e = users.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const auto value = [&](const char* id) { return GetPropertyValue(e, QString::fromLatin1(id)); };
         TVostrelUser* user = panel.AddVostrelUser(value("CODESIZE"), value("CODE"), value("PROXYCODE"),
@@ -160,7 +160,7 @@ void TVostrelPanelFile::ProcessVostrelPanelNode(
 
     try {
         // A panel saved without general settings reads back without them, so that it saves the same again.
-        const QDomElement section = FindPropertyNode(node, QStringLiteral("VOSTREL_GENERALSETTINGS"));
+        const QDomElement section = Records::FindSection(node, QStringLiteral("VOSTREL_GENERALSETTINGS"));
         if (!section.isNull())
             panel.VostrelGeneralSettings = std::make_unique<TVostrelGeneralSettings>(
                 FindPropertyNode(section, QStringLiteral("VOSTREL_CODES")),
@@ -170,18 +170,19 @@ void TVostrelPanelFile::ProcessVostrelPanelNode(
     }
 
     try {
-        const QDomElement container = FindPropertyNode(node, QStringLiteral("VOSTREL_AREAS"));
+        const QDomElement container = Records::FindSection(node, QStringLiteral("VOSTREL_AREAS"));
         std::int32_t i = 0;
         for (QDomElement record = container.firstChildElement(); !record.isNull();
              record = record.nextSiblingElement()) {
             if (record.attribute(QStringLiteral("ID")) != QLatin1String("VOSTREL_AREA"))
                 continue;
-            // Each area's own record gives its panel-wide values too: they are written with every area.
-            auto owned = std::make_unique<TVostrelArea>(&Records::OwnPropertyValue, record, record, panel.Mode());
-            owned->ID = TValueText::TextToGuid(Records::OwnPropertyValue(record, QStringLiteral("ID")));
+            // The area's own values only, its items below never answering for it; its panel-wide values
+            // too come from its own record, where every area writes them.
+            auto owned = std::make_unique<TVostrelArea>(&Records::DirectPropertyValue, record, record, panel.Mode());
+            owned->ID = TValueText::TextToGuid(Records::DirectPropertyValue(record, QStringLiteral("ID")));
             owned->HasItems = true;
             owned->PanelID = panel.ID;
-            if (Records::FindOwnProperty(record, QStringLiteral("INDEX_POSITION")).isNull())
+            if (Records::FindDirectProperty(record, QStringLiteral("INDEX_POSITION")).isNull())
                 owned->IndexPosition = i;
             ++i;
             TVostrelArea& area = *panel.AddVostrelArea(std::move(owned));
@@ -193,18 +194,20 @@ void TVostrelPanelFile::ProcessVostrelPanelNode(
 
     ReadUsers(panel, node);
 
-    const QDomElement timeSlots = FindPropertyNode(node, QStringLiteral("VOSTREL_TIMESLOTS"));
+    const QDomElement timeSlots = Records::FindSection(node, QStringLiteral("VOSTREL_TIMESLOTS"));
     if (!timeSlots.isNull())
         panel.VostrelTimeSlots = std::make_unique<TVostrelTimeSlots>(
             timeSlots.firstChildElement(QStringLiteral("VOSTREL_HOLIDAYS")),
             timeSlots.firstChildElement(QStringLiteral("VOSTREL_TIMESLOT_SETTINGS")), &GetPropertyValue);
 
-    const QDomElement communicator = FindPropertyNode(node, QStringLiteral("VOSTREL_COMMUNICATOR"));
+    const QDomElement communicator = Records::FindSection(node, QStringLiteral("VOSTREL_COMMUNICATOR"));
     if (!communicator.isNull())
         panel.VostrelCommunicator = std::make_unique<TVostrelCommunicator>(
             communicator, &GetPropertyValue, &FindPropertyNode, QStringLiteral("VOSTREL"), panel.Mode());
+}
 
-    // Only a panel read whole joins the site: its plans, its cameras and the window see it now.
+void TVostrelPanelFile::JoinSite(TVostrelPanel& panel, TPanelReadContext& context)
+{
     for (const auto& area : panel.VostrelAreas()) {
         for (TsensorObject* camera : area->Sensors())
             Records::JoinCamera(*camera, context.Master().VostrelCameras(), context);

@@ -26,10 +26,12 @@ public:
 
     // Reads a panel element into panel (made by the caller, in designer mode; the caller adds it to the
     // site only when this returns). version: "2.0" for a panel file, empty for an element of the older
-    // layout. Every area is read with all its cameras, zones, devices and outputs; items join the plans
-    // their IDs name and are reported to the context's sink. Raises "Error loading Vostrel Panel ",
-    // "Error loading Vostrel General settings - " or "Error Creating areas " + the failure's message, and
-    // the failures of the users, time slots and communicator as they are.
+    // layout. Every area is read with all its cameras, zones, devices and outputs. Raises "Error loading
+    // Vostrel Panel ", "Error loading Vostrel General settings - " or "Error Creating areas " + the
+    // failure's message, and the failures of the users, time slots and communicator as they are.
     static void ProcessVostrelPanelNode(
         TVostrelPanel& panel, const QDomElement& node, const QString& version, TPanelReadContext& context);
+    // A panel read whole and added to the site: its items join the plans their IDs name and the site's
+    // camera lists, and are reported to the context's sink.
+    static void JoinSite(TVostrelPanel& panel, TPanelReadContext& context);
 };

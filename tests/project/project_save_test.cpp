@@ -234,6 +234,11 @@ TEST(ProjectSave, HostilePathsInAProjectWriteAndReadNothingOutside)
     QByteArray bytes = panelFile.readAll();
     panelFile.close();
     bytes.replace(item->DefaultFilename().toUtf8(), "../secret.png");
+    // A picture inside the project that links to a file outside is not read either.
+    TsensorObject* linkedItem = site.Master.Panels()[0]->Zones()[0]->sensors()[1];
+    bytes.replace(linkedItem->DefaultFilename().toUtf8(), "config/images/linked.png");
+    ASSERT_TRUE(QFile::link(QDir(QFileInfo(work).absolutePath()).filePath("secret.png"),
+        QDir(work).filePath("config/images/linked.png")));
     ASSERT_TRUE(panelFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
     panelFile.write(bytes);
     panelFile.close();
@@ -246,6 +251,8 @@ TEST(ProjectSave, HostilePathsInAProjectWriteAndReadNothingOutside)
     TsensorObject* read = loaded.master.Panels()[0]->Zones()[0]->sensors()[0];
     EXPECT_EQ(read->Filename(), read->DefaultFilename());
     EXPECT_NE(read->Icon().pixel(0, 0), secret.pixel(0, 0));
+    EXPECT_TRUE(loaded.recorder.Refused.contains("config/images/linked.png"));
+    EXPECT_TRUE(loaded.master.Panels()[0]->Zones()[0]->sensors()[1]->Icon().isNull());
 
     // A config folder that links elsewhere is never written through.
     const QString linked = QDir(QFileInfo(work).absolutePath()).filePath("linked");

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <memory>
+
 using vantor::fixture::TSite;
 using vantor::fixture::TSiteOptions;
 using namespace vantor::test;
@@ -273,4 +275,85 @@ TEST(VostrelPanelFile, AFailedPanelStaysOutOfTheSiteAndSaysWhichStepFailed)
         }
         EXPECT_TRUE(vostrel.VostrelPanels().isEmpty()) << c.name;
     }
+}
+
+namespace {
+
+// A window whose plan-item handler fails.
+class TFailingRecorder : public TReadRecorder {
+public:
+    void PlanItemRead(TPlanItemPresentation&, TvirtualZoneObject*) override
+    {
+        throw EVantorError(QStringLiteral("window failed"));
+    }
+};
+
+} // namespace
+
+TEST(VostrelPanelFile, AreasAnswerOnlyForThemselvesAndOnlyCamerasAreShownAsCameras)
+{
+    // Two areas without their own index position or name; the output below the first has both, and the
+    // first area holds a sensor that is not a camera.
+    const QByteArray text
+        = "<PANEL GUID=\"{5A17E001-1D2C-4B3A-8F01-020304050607}\" Type=\"VOSTREL_V64\" PanelName=\"V\" "
+          "IP=\"1.2.3.4\" PORT=\"502\"><AREAS ID=\"VOSTREL_AREAS\">"
+          "<AREA_1 ID=\"VOSTREL_AREA\"><PROPERTY ID=\"ID\" VALUE=\"{5A17E002-1D2C-4B3A-8F01-020304050607}\"/>"
+          "<VOSTREL_CAMERAS ID=\"VOSTREL_CAMERAS\"><SENSOR_CAM_1>"
+          "<PROPERTY ID=\"ID\" VALUE=\"{5A17E005-1D2C-4B3A-8F01-020304050607}\"/>"
+          "<PROPERTY ID=\"SensType\" VALUE=\"10\"/></SENSOR_CAM_1></VOSTREL_CAMERAS>"
+          "<VOSTREL_PGMS ID=\"VOSTREL_PGMS\"><VOSTREL_PGM_1>"
+          "<PROPERTY ID=\"NAME\" VALUE=\"Output\"/><PROPERTY ID=\"INDEX_POSITION\" VALUE=\"9\"/>"
+          "<PROPERTY ID=\"PGM_ID\" VALUE=\"{5A17E003-1D2C-4B3A-8F01-020304050607}\"/>"
+          "<PROPERTY ID=\"ADDED\" VALUE=\"false\"/><PROPERTY ID=\"HASBACKGROUND\" VALUE=\"false\"/>"
+          "<PROPERTY ID=\"TEXTBACKGROUNDCOLOR\" VALUE=\"-16777216\"/><PROPERTY ID=\"FONTSIZE\" VALUE=\"10\"/>"
+          "<PROPERTY ID=\"POSX\" VALUE=\"1\"/><PROPERTY ID=\"POSY\" VALUE=\"2\"/>"
+          "<PROPERTY ID=\"TEXTCOLOR\" VALUE=\"-16777216\"/>"
+          "<PROPERTY ID=\"VZONE_ID\" VALUE=\"{00000000-0000-0000-0000-000000000000}\"/>"
+          "<PROPERTY ID=\"TEXTVISIBLE\" VALUE=\"true\"/><PROPERTY ID=\"TEXTBOLD\" VALUE=\"false\"/>"
+          "<PROPERTY ID=\"IMAGESIZE\" VALUE=\"5\"/></VOSTREL_PGM_1></VOSTREL_PGMS></AREA_1>"
+          "<AREA_2 ID=\"VOSTREL_AREA\"><PROPERTY ID=\"ID\" VALUE=\"{5A17E004-1D2C-4B3A-8F01-020304050607}\"/>"
+          "</AREA_2></AREAS></PANEL>";
+    QDomDocument document;
+    ASSERT_TRUE(static_cast<bool>(document.setContent(text)));
+
+    TMasterObject master { TProgramMode::Designer };
+    TVostrelMaster vostrel;
+    master.SetVostrelMaster(&vostrel);
+    TReadRecorder recorder;
+    TPanelFileReaders readers(master, recorder, QDir::currentPath());
+    readers.ProcessVostrelPanelNode(document.documentElement(), QStringLiteral("2.0"));
+    ASSERT_EQ(vostrel.VostrelPanels().size(), 1);
+    std::unique_ptr<TVostrelPanel> panel(vostrel.VostrelPanels()[0]);
+    ASSERT_EQ(panel->VostrelAreas().size(), 2u);
+    EXPECT_EQ(panel->VostrelAreas()[0]->IndexPosition, 0);
+    EXPECT_EQ(panel->VostrelAreas()[0]->Name, QString());
+    EXPECT_EQ(panel->VostrelAreas()[1]->IndexPosition, 1);
+    EXPECT_EQ(panel->VostrelAreas()[0]->VostrelPGMs().At(0)->indexPosition, 9);
+    // The sensor belongs to its area, but is neither a site camera nor shown as one.
+    EXPECT_EQ(panel->VostrelAreas()[0]->Sensors().Count(), 1);
+    EXPECT_TRUE(master.VostrelCameras().isEmpty());
+    EXPECT_TRUE(master.AllCameras().isEmpty());
+    EXPECT_TRUE(recorder.Cameras.isEmpty());
+    EXPECT_EQ(recorder.PlanItems.size(), 1);
+}
+
+TEST(VostrelPanelFile, APanelStaysInTheSiteWhenTheWindowFailsToShowIt)
+{
+    TSite site(AllFamilies());
+    const QString work = FreshFolder();
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const QDomElement root = RootOf(ReadAll(work).at(TProjectRootFile::PanelFilePath(site.VostrelPanels[0]->ID)));
+
+    TMasterObject master { TProgramMode::Designer };
+    TVostrelMaster vostrel;
+    master.SetVostrelMaster(&vostrel);
+    TFailingRecorder recorder;
+    TPanelFileReaders readers(master, recorder, work);
+    EXPECT_THROW(readers.ProcessVostrelPanelNode(root, QStringLiteral("2.0")), EVantorError);
+    // Whatever the window made of it, the panel is in the site, so nothing points into a freed panel.
+    ASSERT_EQ(vostrel.VostrelPanels().size(), 1);
+    const TVostrelArea& first = *vostrel.VostrelPanels()[0]->VostrelAreas()[0];
+    ASSERT_FALSE(master.VostrelCameras().isEmpty());
+    EXPECT_EQ(master.VostrelCameras().first(), first.Sensors().At(0));
+    qDeleteAll(vostrel.VostrelPanels());
 }
