@@ -52,6 +52,46 @@ QString TIconList::FolderOf(TKind kind)
     return {};
 }
 
+const TIconList* TIconList::ForItem(TItemKind kind)
+{
+    switch (kind) {
+    case TItemKind::VostrelZone:
+        return &ForClass(TKind::VostrelZone);
+    case TItemKind::KeltoZone:
+        return &ForClass(TKind::KeltoZone);
+    case TItemKind::KeltoSiren:
+        return &ForClass(TKind::KeltoSiren);
+    case TItemKind::VostrelPGM:
+        return &ForClass(TKind::VostrelPGM);
+    case TItemKind::VostrelArea:
+        return &ForClass(TKind::VostrelArea);
+    case TItemKind::KeltoArea:
+        return &ForClass(TKind::KeltoArea);
+    case TItemKind::VostrelPanel:
+        return &ForClass(TKind::VostrelPanel);
+    case TItemKind::KeltoPanel:
+        return &ForClass(TKind::KeltoPanel);
+    default:
+        return nullptr;
+    }
+}
+
+const TIconList* TIconList::OverlayForItem(TItemKind kind)
+{
+    switch (kind) {
+    case TItemKind::VostrelZone:
+        return &ForClass(TKind::VostrelZoneOverlay);
+    case TItemKind::KeltoZone:
+        return &ForClass(TKind::KeltoZoneOverlay);
+    case TItemKind::KeltoSiren:
+        return &ForClass(TKind::KeltoSirenOverlay);
+    case TItemKind::VostrelPGM:
+        return &ForClass(TKind::VostrelPGMOverlay);
+    default:
+        return nullptr;
+    }
+}
+
 QStringList TIconList::NamesOf(TKind kind)
 {
     switch (kind) {

@@ -1,6 +1,8 @@
 #pragma once
 // A list of named 256 x 256 icons loaded from an icon folder. Each class of site item uses its own
 // lists, created once per process by its first item and kept until the program ends.
+#include "model/item_kind.h"
+
 #include <QHash>
 #include <QImage>
 #include <QMutex>
@@ -27,6 +29,10 @@ public:
     // The list of that kind, loaded from the working folder on the first call (from any thread).
     static TIconList& ForClass(TKind kind);
     static QString FolderOf(TKind kind);
+    // The first list of an item class (its icons), and the list of its alarm overlay; none for a kind
+    // without one.
+    static const TIconList* ForItem(TItemKind kind);
+    static const TIconList* OverlayForItem(TItemKind kind);
     static QStringList NamesOf(TKind kind);
 
     static constexpr int IconSide = 256;

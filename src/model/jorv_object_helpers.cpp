@@ -27,11 +27,12 @@ void TJorvObjectHelpers::CopyVostrelArea(TVostrelArea& A, TVostrelArea& B)
         B.TimeSlot = A.TimeSlot;
         B.HasItems = A.HasItems;
         B.Caption = A.Caption;
-        B.SetImageIndicatorResourceByName(A.Circle());
         B.IndexPosition = A.IndexPosition;
         // The copy's tree row takes the source's popup and styling from the view, which finds them by ID.
         B.PanelID = A.PanelID;
-        B.SetisAssignedToPlan(A.isAssignedToPlan());
+        // The copy shows its source's live state itself: flags, priority and indicator follow the source
+        // on every plan without being copied again.
+        B.ShareLiveState(A);
     } catch (const EVantorError& e) {
         throw EVantorError(QStringLiteral("Error Copy Area ") + e.Message());
     } catch (const std::exception& e) {
@@ -41,13 +42,19 @@ void TJorvObjectHelpers::CopyVostrelArea(TVostrelArea& A, TVostrelArea& B)
 
 void TJorvObjectHelpers::CopyAreaStates(const TVostrelArea& A, TVostrelArea& B)
 {
-    for (int i = 0; i < 8; ++i)
-        B.SetStatusFlag(i, A.StatusFlag(i));
-    for (int i = 0; i < 4; ++i)
-        B.SetAlarmFlag(i, A.AlarmFlag(i));
-    B.SetisActiveTamper(A.isActiveTamper());
-    B.SetisMemory(A.isMemory());
-    B.SetisAssignedToPlan(A.isAssignedToPlan());
+    // A filled copy already shares A's state; one that does not yet is brought up to A's flags.
+    if (B.SharesLiveState(A))
+        return;
+    const TLiveValues a = A.Live().Values();
+    B.Live().Update([&a](TLiveValues& b) {
+        for (int i = 0; i < 8; ++i)
+            b.SetStatusFlag(i, a.StatusFlag(i));
+        for (int i = 0; i < 4; ++i)
+            b.SetAlarmFlag(i, a.AlarmFlag(i));
+        b.Flags.ActiveTamper = a.Flags.ActiveTamper;
+        b.Flags.Memory = a.Flags.Memory;
+        b.Flags.AssignedToPlan = a.Flags.AssignedToPlan;
+    });
 }
 
 void TJorvObjectHelpers::CopyKeltoArea(TKeltoArea& A, TKeltoArea& B)
@@ -58,11 +65,11 @@ void TJorvObjectHelpers::CopyKeltoArea(TKeltoArea& A, TKeltoArea& B)
         B.HasItems = A.HasItems;
         B.ShareKeltoZones(A);
         B.Caption = A.Caption;
-        B.SetCircle(A.Circle());
         B.indexPosition = A.indexPosition;
         // The copy's tree row takes the source's popup and styling from the view, which finds them by ID.
         B.PanelID = A.PanelID;
-        B.SetisAssignedToPlan(A.isAssignedToPlan());
+        // The copy shows its source's live state itself (flags, priority, indicator).
+        B.ShareLiveState(A);
     } catch (const EVantorError& e) {
         throw EVantorError(QStringLiteral("Error Copy Kelto area ") + e.Message());
     } catch (const std::exception& e) {

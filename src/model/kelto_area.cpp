@@ -14,19 +14,26 @@ TKeltoArea::TKeltoArea(const SearchProperty& FsearchProperty, const QDomNode& no
     , FSearchProperty(FsearchProperty)
     , FOwnZones(std::make_shared<TKeltoZoneList>())
     , FKeltoSirens(std::make_unique<TKeltoSirenList>())
+    , FLive(std::make_shared<TLiveState>(TItemKind::KeltoArea, &ID))
+    , FOwnLive(FLive)
 {
     ReadIndexPosition(node);
-    if (FMode == TProgramMode::Monitor)
-        FCircle.Set(QStringLiteral("green_circle"));
 }
 
 TKeltoArea::TKeltoArea(TProgramMode mode)
     : ID(QUuid::createUuid())
     , FMode(mode)
+    , FLive(std::make_shared<TLiveState>(TItemKind::KeltoArea, &ID))
+    , FOwnLive(FLive)
 {
 }
 
-TKeltoArea::~TKeltoArea() = default;
+TKeltoArea::~TKeltoArea()
+{
+    // Copies that share this area's state keep it, with this area's GUID.
+    if (const auto own = FOwnLive.lock())
+        own->DetachFromOwner();
+}
 
 TsensorObject* TKeltoArea::AddSensor(std::unique_ptr<TsensorObject> camera)
 {
@@ -71,25 +78,6 @@ TKeltoSiren* TKeltoArea::AddKeltoSiren(std::unique_ptr<TKeltoSiren> siren)
         throw EVantorError(QStringLiteral("A shadow area holds no sirens of its own"));
     FKeltoSirens->push_back(std::move(siren));
     return FKeltoSirens->back().get();
-}
-
-void TKeltoArea::UpdatePriority(TEventPriority priority)
-{
-    TEventPriority current = FCurrentEventPriority.load();
-    while (static_cast<std::uint8_t>(priority) > static_cast<std::uint8_t>(current)
-        && !FCurrentEventPriority.compare_exchange_weak(current, priority)) { }
-}
-
-void TKeltoArea::AddStatusMessage(std::unique_ptr<TPanelMsgObj> message)
-{
-    if (!message)
-        return;
-    FStatusMessages.Update([&message](QList<TPanelMsgObj>& list) { list.append(*message); });
-}
-
-void TKeltoArea::ClearStatusMessages()
-{
-    FStatusMessages.Set({});
 }
 
 void TKeltoArea::SaveKeltoAreaNode(QXmlStreamWriter& writer, const QString& elementName) const

@@ -11,12 +11,6 @@ TKeltoPanel::TKeltoPanel(TProgramMode mode)
     : ID(QUuid::createUuid())
     , FMode(mode)
 {
-    if (FMode == TProgramMode::Monitor) {
-        FPanelZoneCounter.store(-1.0f);
-        FStatus.store(1);
-        FPreviousStatus.store(1);
-        FCircle.Set(QStringLiteral("green_circle"));
-    }
 }
 
 TKeltoPanel::~TKeltoPanel() = default;
@@ -70,36 +64,6 @@ const std::vector<TKeltoItemRef>& TKeltoPanel::findItemsByIndex(qint32 ind, qint
         }
     }
     return FMatchedItems;
-}
-
-quint8 TKeltoPanel::GetOldStatus(int index) const
-{
-    switch (index) {
-    case 1:
-        return FOldStatusRegLOW.load();
-    case 2:
-        return FOldStatusRegHI.load();
-    default:
-        return 0;
-    }
-}
-
-void TKeltoPanel::setOldStatus(int index, quint8 value)
-{
-    if (index == 1)
-        FOldStatusRegLOW.store(value);
-    else if (index == 2)
-        FOldStatusRegHI.store(value);
-}
-
-void TKeltoPanel::AddPanelStatusMessage(const TPanelMsgObj& message)
-{
-    FPanelStatusMessages.Update([&message](QList<TPanelMsgObj>& list) { list.append(message); });
-}
-
-void TKeltoPanel::ClearPanelStatusMessages()
-{
-    FPanelStatusMessages.Set({});
 }
 
 void TKeltoPanel::WritePanelAttributes(QXmlStreamWriter& writer) const

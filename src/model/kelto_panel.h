@@ -1,15 +1,11 @@
 #pragma once
-// A Kelto intruder panel: identity, network address and PC ID, its areas, and the status bytes, counters,
-// link state, indicator and mail selection that the monitor keeps on it.
+// A Kelto intruder panel: identity, network address and PC ID, its areas, its mail selection, and the
+// live state the intruder link keeps on it (status bytes, counters, link state, indicator, messages).
 #include "model/email_settings.h"
-#include "model/kelto_indicator_target.h"
-#include "model/panel_msg_obj.h"
+#include "model/live_state.h"
 #include "model/program_mode.h"
-#include "model/shared_value.h"
 
 #include <QDomElement>
-#include <QImage>
-#include <QList>
 #include <QString>
 #include <QUuid>
 #include <QXmlStreamWriter>
@@ -61,27 +57,9 @@ public:
     bool CreatedGui = false;
     bool Expanded = false;
 
-    // Monitor: what the intruder link keeps on the panel; safe to read from any thread.
-    // Index 1 is the low status byte, 2 the high one; other indexes read 0 and are not written.
-    quint8 GetOldStatus(int index) const;
-    void setOldStatus(int index, quint8 value);
-    float PanelZoneCounter() const { return FPanelZoneCounter.load(); }
-    void SetPanelZoneCounter(float value) { FPanelZoneCounter.store(value); }
-    float PanelAreaCounter() const { return FPanelAreaCounter.load(); }
-    void SetPanelAreaCounter(float value) { FPanelAreaCounter.store(value); }
-    qint32 Status() const { return FStatus.load(); }
-    void SetState(qint32 value) { FStatus.store(value); }
-    qint32 PreviousStatus() const { return FPreviousStatus.load(); }
-    void SetPreviousState(qint32 value) { FPreviousStatus.store(value); }
-    QString Circle() const { return FCircle.Get(); }
-    void SetCircle(const QString& value) { FCircle.Set(value); }
-    QImage IndicatorImage() const { return *FIndicatorImage.Snapshot(); }
-    void SetImageIndicatorBitmap(const QImage& bmp) { FIndicatorImage.Set(bmp); }
-
-    // The panel's status messages; the panel keeps copies of what it is given.
-    void AddPanelStatusMessage(const TPanelMsgObj& message);
-    void ClearPanelStatusMessages();
-    QList<TPanelMsgObj> PanelStatusMessages() const { return FPanelStatusMessages.Get(); }
+    // ---- live state: status bytes, item counters, link status, indicator, status messages ----
+    TLiveState& Live() { return FLive; }
+    const TLiveState& Live() const { return FLive; }
 
     // The mail selection of this panel; none until the mail options set it (no mail is sent then).
     TEmailSettingsListPtr EmailSettings() const { return FEmailSettings.load(); }
@@ -94,22 +72,10 @@ public:
     // takes the default panel PC ID of the settings. Raises "Error loading Kelto Panel " + the message.
     void ReadPanelAttributes(const QDomElement& root);
 
-    // How the state-picture rules see this item.
-    TIndicatorTarget* IndicatorTarget() { return &FIndicatorTarget; }
-
 private:
     const TProgramMode FMode;
     std::vector<std::unique_ptr<TKeltoArea>> FKeltoAreas;
     std::vector<TKeltoItemRef> FMatchedItems;
-    std::atomic<quint8> FOldStatusRegLOW { 0 };
-    std::atomic<quint8> FOldStatusRegHI { 0 };
-    std::atomic<float> FPanelZoneCounter { 0.0f };
-    std::atomic<float> FPanelAreaCounter { 0.0f };
-    TSharedValue<QString> FCircle;
-    TSharedValue<QImage> FIndicatorImage;
-    std::atomic<qint32> FStatus { 0 };
-    std::atomic<qint32> FPreviousStatus { 0 };
-    TSharedValue<QList<TPanelMsgObj>> FPanelStatusMessages;
     std::atomic<TEmailSettingsListPtr> FEmailSettings;
-    TKeltoIndicatorTarget FIndicatorTarget { this };
+    TLiveState FLive { TItemKind::KeltoPanel, &ID };
 };

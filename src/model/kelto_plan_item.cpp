@@ -12,10 +12,8 @@
 
 namespace {
 
-// Zones and sirens show and hide their caption with textVisible like the Vostrel zone, and keep an
-// alarm overlay that alignSelf leaves alone.
-const TPlanItemPresentation::TRules KeltoItemRules { /*CaptionFollowsTextVisible*/ true,
-    /*HasOverlay*/ false };
+// Zones and sirens show and hide their caption with textVisible like the Vostrel zone.
+const TPlanItemPresentation::TRules KeltoItemRules { /*CaptionFollowsTextVisible*/ true };
 
 // Icon files are written only inside the project's config folder, whatever a project file names.
 bool IsConfinedProjectPath(const QString& path)
@@ -34,9 +32,9 @@ bool IsConfinedProjectPath(const QString& path)
 } // namespace
 
 TKeltoPlanItem::TKeltoPlanItem(
-    const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix, TProgramMode mode)
-    : TPlanItemPresentation(mode, KeltoItemRules)
-    , ID(QUuid::createUuid())
+    const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix, TProgramMode mode,
+    TItemKind kind)
+    : TPlanItemPresentation(mode, KeltoItemRules, kind, &ZoneType)
     , FPrefix(prefix)
     , FNode(CommNode)
     , FSearchProperty(pSearchProperty)
@@ -52,38 +50,16 @@ void TKeltoPlanItem::DefaultSettings()
 {
     TPlanItemPresentation::DefaultSettings();
     SetCustomNameField(Name);
-    if (Mode() == TProgramMode::Monitor) {
-        FOldRegisterValue.store(255);
-        FState.store(TZoneStateEnumerator::NormalState);
-    }
+    Live().SetOldRegisterValue(255);
 }
 
 void TKeltoPlanItem::alignSelf()
 {
     setTextColor(textColor());
     SetTextBold(textBold());
-    Notify(TPlanItemChange::Geometry);
+    Notify();
 }
 
-void TKeltoPlanItem::setStateIndicatorOverlay(TZoneStateEnumerator Value)
-{
-    FState.store(Value);
-    SetOverlayShown(Value == TZoneStateEnumerator::AlarmState);
-}
-
-void TKeltoPlanItem::UpdatePriority(TEventPriority priority)
-{
-    TEventPriority current = FCurrentEventPriority.load();
-    while (static_cast<std::uint8_t>(priority) > static_cast<std::uint8_t>(current)
-        && !FCurrentEventPriority.compare_exchange_weak(current, priority)) { }
-}
-
-void TKeltoPlanItem::AddStatusMessage(std::unique_ptr<TPanelMsgObj> message)
-{
-    if (!message)
-        return;
-    FStatusMessages.Update([&message](QList<TPanelMsgObj>& list) { list.append(*message); });
-}
 
 bool TKeltoPlanItem::SaveConfinedIcon(const QString& workingFolder) const
 {

@@ -2,6 +2,6 @@
 
 TKeltoSiren::TKeltoSiren(
     const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix, TProgramMode mode)
-    : TKeltoPlanItem(CommNode, pSearchProperty, prefix, mode)
+    : TKeltoPlanItem(CommNode, pSearchProperty, prefix, mode, TItemKind::KeltoSiren)
 {
 }

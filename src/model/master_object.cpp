@@ -5,15 +5,24 @@
 #include "model/virtual_zone_object.h"
 #include "model/zone_object.h"
 
+#include <QCoreApplication>
+
 TMasterObject::TMasterObject(TProgramMode mode) : FMode(mode)
 {
 }
 
-TMasterObject::~TMasterObject()
+TMasterObject::~TMasterObject() = default;
+
+void TMasterObject::ClearPanels()
 {
-    // Nothing else refers to the panels once their root goes; the views hold guarded pointers.
-    qDeleteAll(FPanels);
-    FPanels.clear();
+    FPanels.Clear();
+}
+
+TPanelObject* TMasterObject::AddPanel(std::unique_ptr<TPanelObject> panel, qsizetype index)
+{
+    if (!panel)
+        return nullptr;
+    return FPanels.Insert(index, std::move(panel));
 }
 
 TPanelObject* TMasterObject::FindPanelByID(const QUuid& ID) const
@@ -86,8 +95,14 @@ bool TMasterObject::removePanel(TPanelObject* obj)
                 FCameras.removeOne(sensor);
         }
     }
-    const bool found = FPanels.removeOne(obj);
-    // The installer's click that asked for the removal may still be running on the panel's own view.
-    obj->deleteLater();
-    return found;
+    std::unique_ptr<TPanelObject> taken = FPanels.Take(obj);
+    if (!taken)
+        return false;
+    // The installer's click that asked for the removal may still be running on the panel's own view:
+    // the panel goes once the current event has been handled.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        TPanelObject* released = taken.release();
+        QMetaObject::invokeMethod(app, [released] { delete released; }, Qt::QueuedConnection);
+    }
+    return true;
 }

@@ -2,11 +2,14 @@
 // The root of one site in memory: fire panels, plans, camera lists and the two intruder family masters,
 // with the lookups through which every other part reaches an object. No lock: the lists are filled while
 // a project loads and only read once the panel links run.
+#include "model/item_list.h"
 #include "model/program_mode.h"
 
 #include <QList>
 #include <QString>
 #include <QUuid>
+
+#include <memory>
 
 class TKeltoMaster;
 class TPanelObject;
@@ -18,7 +21,7 @@ class TzoneObject;
 class TMasterObject {
 public:
     explicit TMasterObject(TProgramMode mode = TProgramMode::Monitor);
-    // Frees every fire panel; never a plan, a camera item or a family master.
+    // Frees every fire panel (through its list); never a plan, a camera item or a family master.
     ~TMasterObject();
     TMasterObject(const TMasterObject&) = delete;
     TMasterObject& operator=(const TMasterObject&) = delete;
@@ -26,8 +29,11 @@ public:
     TProgramMode Mode() const { return FMode; }
 
     // Owns the fire panels, in the order added.
-    const QList<TPanelObject*>& Panels() const { return FPanels; }
-    QList<TPanelObject*>& Panels() { return FPanels; }
+    const TItemList<TPanelObject>& Panels() const { return FPanels; }
+    // Takes the panel over at position index (appended when out of range, -1 too).
+    TPanelObject* AddPanel(std::unique_ptr<TPanelObject> panel, qsizetype index = -1);
+    // Frees every fire panel (the designer's teardown before a configuration import).
+    void ClearPanels();
     const QList<TvirtualZoneObject*>& VirtualZones() const { return FVirtualZones; }
     QList<TvirtualZoneObject*>& VirtualZones() { return FVirtualZones; }
     // Refers to the cameras the camera relay serves; a camera's position is its relay camera number.
@@ -62,7 +68,7 @@ public:
 
 private:
     const TProgramMode FMode;
-    QList<TPanelObject*> FPanels;
+    TItemList<TPanelObject> FPanels { true };
     QList<TvirtualZoneObject*> FVirtualZones;
     QList<TsensorObject*> FCameras;
     TVostrelMaster* FVostrelMaster = nullptr;

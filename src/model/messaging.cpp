@@ -1,5 +1,6 @@
 #include "model/messaging.h"
 
+#include "model/live_notices.h"
 #include "model/thread_base.h"
 #include "model/vantor_error.h"
 
@@ -51,6 +52,7 @@ TMessagingSystem::TMessagingSystem(QObject* AOwner)
 TMessagingSystem::~TMessagingSystem()
 {
     FClosing = true;
+    TLiveNotices::Instance().Disconnect(this);
 }
 
 bool TMessagingSystem::RegisterMessageHandler(qintptr uMsg, TMessageHandler Handler)

@@ -30,6 +30,8 @@ public:
     std::int32_t VostrelPAnelStatusREsult() const { return FresCase; }
     void SetVostrelPAnelStatusREsult(std::int32_t value) { FresCase = value; }
 
+    bool operator==(const TPanelMsgObj&) const = default;
+
 private:
     QString Fmsg;
     TEventPriority FPriorityLevel = TEventPriority::None;

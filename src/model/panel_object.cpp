@@ -9,18 +9,23 @@
 #include "model/zone_object.h"
 
 #include <QDateTime>
-#include <QMutexLocker>
 #include <QTimeZone>
 
 TPanelObject::TPanelObject(TProgramMode mode)
-    : QObject(nullptr)
-    , FMode(mode)
+    : FMode(mode)
     , FID(QUuid::createUuid())
-    , FLastRead(LocalNowAsUtcSeconds())
     , FCommParams(std::make_shared<TcommParams>())
     , FMessagesHolder(std::make_unique<TPanelMessagesHolder>(TValueText::GuidToText(FID)))
-    , FCircle(QStringLiteral("green_circle"))
 {
+    FLive.Initialize([](TLiveValues& v) { v.Link.LastRead = LocalNowAsUtcSeconds(); });
+}
+
+TzoneObject* TPanelObject::AddZone(std::unique_ptr<TzoneObject> zone)
+{
+    if (!zone)
+        return nullptr;
+    zone->SetPanel(this);
+    return FZones.Add(std::move(zone));
 }
 
 TPanelObject::~TPanelObject() = default;
@@ -31,37 +36,148 @@ std::int32_t TPanelObject::LocalNowAsUtcSeconds()
     return static_cast<std::int32_t>(QDateTime(local.date(), local.time(), QTimeZone::utc()).toSecsSinceEpoch());
 }
 
+std::int32_t TPanelObject::LastRead() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Link.LastRead; });
+}
+
+void TPanelObject::SetLastRead(std::int32_t value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Link.LastRead = value; });
+}
+
+bool TPanelObject::ManualOnlineStatus() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Link.ManualOnlineStatus; });
+}
+
+void TPanelObject::SetManualOnlineStatus(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Link.ManualOnlineStatus = value; });
+}
+
+bool TPanelObject::CanReportStatus() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Link.CanReportStatus; });
+}
+
+void TPanelObject::SetCanReportStatus(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Link.CanReportStatus = value; });
+}
+
+std::int32_t TPanelObject::StatusRetry() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Link.StatusRetry; });
+}
+
+void TPanelObject::SetStatusRetry(std::int32_t value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Link.StatusRetry = value; });
+}
+
 void TPanelObject::SetRegister(int index, std::uint16_t value)
 {
-    if (index == 597)
-        FR597IsChanged.store(FRegister597.exchange(value) != value);
-    else if (index == 598)
-        FR598IsChanged.store(FRegister598.exchange(value) != value);
+    FLive.Update([index, value](TLiveValues& v) {
+        TLiveRegisters& r = v.Registers;
+        if (index == 597) {
+            r.R597IsChanged = r.Register597 != value;
+            r.Register597 = value;
+        } else if (index == 598) {
+            r.R598IsChanged = r.Register598 != value;
+            r.Register598 = value;
+        }
+    });
+}
+
+std::uint16_t TPanelObject::Register597() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.Register597; });
+}
+
+std::uint16_t TPanelObject::Register598() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.Register598; });
+}
+
+bool TPanelObject::R597IsChanged() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.R597IsChanged; });
+}
+
+bool TPanelObject::R598IsChanged() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.R598IsChanged; });
+}
+
+bool TPanelObject::IsPanelValid() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Link.IsPanelValid; });
+}
+
+void TPanelObject::SetIsPanelValid(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Link.IsPanelValid = value; });
+}
+
+bool TPanelObject::EvacuateState() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Link.EvacuateState; });
+}
+
+void TPanelObject::SetEvacuateState(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Link.EvacuateState = value; });
+}
+
+std::int32_t TPanelObject::State() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Link.Status; });
+}
+
+void TPanelObject::SetState(std::int32_t value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Link.Status = value; });
+}
+
+std::int32_t TPanelObject::PreviousState() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Link.PreviousStatus; });
+}
+
+void TPanelObject::SetPreviousState(std::int32_t value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Link.PreviousStatus = value; });
 }
 
 bool TPanelObject::getloop(int n) const
 {
-    return n >= 1 && n <= 4 ? FLoops[n - 1].load() : false;
+    if (n < 1 || n > 4)
+        return false;
+    return FLive.Read([n](const TLiveValues& v) { return v.Link.Loops[static_cast<std::size_t>(n - 1)]; });
 }
 
 void TPanelObject::setLoop(int n, bool value)
 {
     if (n >= 1 && n <= 4)
-        FLoops[n - 1].store(value);
+        FLive.Update([n, value](TLiveValues& v) { v.Link.Loops[static_cast<std::size_t>(n - 1)] = value; });
 }
 
 QMap<QUuid, TEventPriority> TPanelObject::ErrorList() const
 {
-    QMutexLocker lock(&FLock);
-    return FErrorList;
+    return FLive.Read([](const TLiveValues& v) { return v.Errors.Priorities; });
 }
 
-TEventPriority TPanelObject::CheckPriority() const
+TEventPriority TPanelObject::ErrorPriority() const
 {
-    QMutexLocker lock(&FLock);
+    return FLive.Read([](const TLiveValues& v) { return v.Errors.Summary; });
+}
+
+TEventPriority TPanelObject::Summarize(const QMap<QUuid, TEventPriority>& errors)
+{
     bool attention = false;
     bool common = false;
-    for (const TEventPriority p : FErrorList) {
+    for (const TEventPriority p : errors) {
         if (p == TEventPriority::Alarm)
             return TEventPriority::Alarm;
         attention = attention || p == TEventPriority::Fault || p == TEventPriority::Attention;
@@ -70,46 +186,42 @@ TEventPriority TPanelObject::CheckPriority() const
     return attention ? TEventPriority::Attention : common ? TEventPriority::Common : TEventPriority::None;
 }
 
+TEventPriority TPanelObject::CheckPriority() const
+{
+    return FLive.Read([](const TLiveValues& v) { return Summarize(v.Errors.Priorities); });
+}
+
 TEventPriority TPanelObject::setErrorList(const QUuid& item, TEventPriority priority)
 {
-    {
-        QMutexLocker lock(&FLock);
-        FErrorList.insert(item, priority);
-    }
-    // Concurrent writers may interleave here; each stores a summary of a list that held its own entry.
-    const TEventPriority summary = CheckPriority();
-    FErrorPriority.store(summary);
+    TEventPriority summary = TEventPriority::None;
+    // Entry and summary change together: two link threads reporting at once can never leave a summary
+    // that disagrees with the list.
+    FLive.Update([&](TLiveValues& v) {
+        v.Errors.Priorities.insert(item, priority);
+        summary = v.Errors.Summary = Summarize(v.Errors.Priorities);
+    });
     return summary;
 }
 
 void TPanelObject::ResetErrorList()
 {
-    QMutexLocker lock(&FLock);
-    FErrorList.clear();
+    FLive.Update([](TLiveValues& v) { v.Errors.Priorities.clear(); });
 }
 
 QString TPanelObject::Circle() const
 {
-    QMutexLocker lock(&FLock);
-    return FCircle;
+    return FLive.Circle();
 }
 
 void TPanelObject::SetCircle(const QString& name)
 {
-    QMutexLocker lock(&FLock);
-    FCircle = name;
+    // The fire panel keeps one picture name: recording it is showing it.
+    FLive.SetImageIndicatorResourceByName(name);
 }
 
-TEmailSettingsListPtr TPanelObject::EmailSettings() const
+void TPanelObject::SetImageIndicatorResourceByName(const QString& name)
 {
-    QMutexLocker lock(&FLock);
-    return FEmailSettings;
-}
-
-void TPanelObject::SetEmailSettings(TEmailSettingsListPtr settings)
-{
-    QMutexLocker lock(&FLock);
-    FEmailSettings = std::move(settings);
+    FLive.SetImageIndicatorResourceByName(name);
 }
 
 TzoneObject* TPanelObject::getZoneByID(const QUuid& id) const

@@ -1,16 +1,17 @@
 #pragma once
 // One fire panel (Felk or Tarvo family) reached over Modbus TCP: its identity and network settings, its
-// zones, its two status words with their decoder, its error list and the state picture shown for it.
-// One class serves both programs; the designer uses the identity, network, zone and presentation parts.
+// zones (owned), the decoder of its two status words, and its live state (link status, status words,
+// loops, error list and the state picture shown for it). One class serves both programs; the designer
+// uses the identity, network, zone and presentation parts.
 #include "model/email_settings.h"
 #include "model/event_priority.h"
+#include "model/item_list.h"
+#include "model/live_state.h"
 #include "model/program_mode.h"
 
 #include <QDomElement>
 #include <QList>
 #include <QMap>
-#include <QMutex>
-#include <QObject>
 #include <QString>
 #include <QUuid>
 #include <QXmlStreamWriter>
@@ -24,7 +25,7 @@ class TPanelMessagesHolder;
 class TsensorObject;
 class TzoneObject;
 
-class TPanelObject : public QObject {
+class TPanelObject {
 public:
     // Panel models as PanelType holds them.
     static constexpr std::int16_t Felk = 0;
@@ -34,7 +35,7 @@ public:
 
     // Created without an owner: the root's panel list takes ownership when the panel is added to it.
     explicit TPanelObject(TProgramMode mode = TProgramMode::Monitor);
-    ~TPanelObject() override;
+    ~TPanelObject();
     TPanelObject(const TPanelObject&) = delete;
     TPanelObject& operator=(const TPanelObject&) = delete;
 
@@ -46,9 +47,10 @@ public:
     void Setmask(const QString& v) { Fmask = v; }
     const QString& port() const { return Fport; }
     void Setport(const QString& v) { Fport = v; }
-    // The fire zones in file order; zones created with this panel as owner are destroyed with it.
-    const QList<TzoneObject*>& Zones() const { return FZones; }
-    QList<TzoneObject*>& Zones() { return FZones; }
+    // The fire zones in file order, owned by the panel.
+    const TItemList<TzoneObject>& Zones() const { return FZones; }
+    // Takes the zone over, appends it and makes this panel its panel.
+    TzoneObject* AddZone(std::unique_ptr<TzoneObject> zone);
     bool Created() const { return FCreated; }
     void SetCreated(bool v) { FCreated = v; }
     const QString& Name() const { return FName; }
@@ -69,58 +71,63 @@ public:
     bool Expanded() const { return FExpanded; }
     void SetExpanded(bool v) { FExpanded = v; }
 
-    // ---- link state (monitor) ----
+    // ---- live state (monitor): link status, status words, loops, error list and picture ----
+    TLiveState& Live() { return FLive; }
+    const TLiveState& Live() const { return FLive; }
     // Seconds since 1970-01-01 of the local clock reading taken as UTC.
-    std::int32_t LastRead() const { return FLastRead.load(); }
-    void SetLastRead(std::int32_t v) { FLastRead.store(v); }
+    std::int32_t LastRead() const;
+    void SetLastRead(std::int32_t v);
     static std::int32_t LocalNowAsUtcSeconds();
-    bool ManualOnlineStatus() const { return FManualOnlineStatus.load(); }
-    void SetManualOnlineStatus(bool v) { FManualOnlineStatus.store(v); }
+    bool ManualOnlineStatus() const;
+    void SetManualOnlineStatus(bool v);
     // Owned by the panel; shared by reference with its detectors and the operations addressed to it.
     const std::shared_ptr<TcommParams>& CommParams() const { return FCommParams; }
-    bool CanReportStatus() const { return FCanReportStatus.load(); }
-    void SetCanReportStatus(bool v) { FCanReportStatus.store(v); }
-    std::int32_t StatusRetry() const { return FStatusRetry.load(); }
-    void SetStatusRetry(std::int32_t v) { FStatusRetry.store(v); }
+    bool CanReportStatus() const;
+    void SetCanReportStatus(bool v);
+    std::int32_t StatusRetry() const;
+    void SetStatusRetry(std::int32_t v);
     // One indexed writer for 597 and 598: the changed flag tells whether the value differs, then it is
-    // stored. Any other index is ignored.
+    // stored, in one step. Any other index is ignored.
     void SetRegister(int index, std::uint16_t value);
-    std::uint16_t Register597() const { return FRegister597.load(); }
+    std::uint16_t Register597() const;
     void SetRegister597(std::uint16_t v) { SetRegister(597, v); }
-    std::uint16_t Register598() const { return FRegister598.load(); }
+    std::uint16_t Register598() const;
     void SetRegister598(std::uint16_t v) { SetRegister(598, v); }
-    bool R597IsChanged() const { return FR597IsChanged.load(); }
-    bool R598IsChanged() const { return FR598IsChanged.load(); }
+    bool R597IsChanged() const;
+    bool R598IsChanged() const;
+    // Used by one thread at a time (the fire link's reply decoder).
     TPanelMessagesHolder& MessagesHolder() { return *FMessagesHolder; }
-    bool IsPanelValid() const { return FIsPanelValid.load(); }
-    void SetIsPanelValid(bool v) { FIsPanelValid.store(v); }
-    bool EvacuateState() const { return FEvacuateState.load(); }
-    void SetEvacuateState(bool v) { FEvacuateState.store(v); }
-    std::int32_t State() const { return FState.load(); }
-    void SetState(std::int32_t v) { FState.store(v); }
-    std::int32_t PreviousState() const { return FPreviousState.load(); }
-    void SetPreviousState(std::int32_t v) { FPreviousState.store(v); }
+    bool IsPanelValid() const;
+    void SetIsPanelValid(bool v);
+    bool EvacuateState() const;
+    void SetEvacuateState(bool v);
+    std::int32_t State() const;
+    void SetState(std::int32_t v);
+    std::int32_t PreviousState() const;
+    void SetPreviousState(std::int32_t v);
     // Loops 1 to 4: whether a detector of the project sits on it; false/ignored for other numbers.
     bool getloop(int n) const;
     void setLoop(int n, bool value);
 
     // ---- error list and picture ----
     QMap<QUuid, TEventPriority> ErrorList() const;
-    TEventPriority ErrorPriority() const { return FErrorPriority.load(); }
-    // Summary of the error list: Alarm if any is Alarm, else Attention if any is Fault or Attention,
+    TEventPriority ErrorPriority() const;
+    // Summary of an error list: Alarm if any is Alarm, else Attention if any is Fault or Attention,
     // else Common if any is Common, else None.
+    static TEventPriority Summarize(const QMap<QUuid, TEventPriority>& errors);
     TEventPriority CheckPriority() const;
-    // Stores the item's priority, recomputes ErrorPriority and returns it.
+    // Stores the item's priority and ErrorPriority, the summary of the list with it, in one step;
+    // returns the summary.
     TEventPriority setErrorList(const QUuid& item, TEventPriority priority);
     void ResetErrorList();
     QString Circle() const;
     void SetCircle(const QString& name);
     // The indicator shows the state picture of that name; Circle follows.
-    void SetImageIndicatorResourceByName(const QString& name) { SetCircle(name); }
+    void SetImageIndicatorResourceByName(const QString& name);
 
     // Mail receivers of this panel, replaced as a whole by the mail options form; not touched here.
-    TEmailSettingsListPtr EmailSettings() const;
-    void SetEmailSettings(TEmailSettingsListPtr settings);
+    TEmailSettingsListPtr EmailSettings() const { return FEmailSettings.load(); }
+    void SetEmailSettings(TEmailSettingsListPtr settings) { FEmailSettings.store(std::move(settings)); }
 
     // ---- lookups ----
     TzoneObject* getZoneByID(const QUuid& id) const;
@@ -145,34 +152,18 @@ public:
 
 private:
     const TProgramMode FMode;
-    mutable QMutex FLock;
     QString FIP, Fmask, Fport;
-    QList<TzoneObject*> FZones;
+    TItemList<TzoneObject> FZones { true };
     bool FCreated = false;
     QString FName, FCustomName;
     QUuid FID;
     std::uint32_t FtextColor = 0;
     float FFontSize = 0;
     bool FIsEnabled = false;
-    std::atomic<std::int32_t> FLastRead;
-    std::atomic<bool> FManualOnlineStatus { false };
     std::shared_ptr<TcommParams> FCommParams;
-    std::atomic<bool> FCanReportStatus { true };
-    std::atomic<std::int32_t> FStatusRetry { 0 };
-    std::atomic<bool> FR597IsChanged { false };
-    std::atomic<bool> FR598IsChanged { false };
-    std::atomic<std::uint16_t> FRegister598 { 0 };
-    std::atomic<std::uint16_t> FRegister597 { 0 };
     std::unique_ptr<TPanelMessagesHolder> FMessagesHolder;
-    QMap<QUuid, TEventPriority> FErrorList; // under FLock
-    std::atomic<TEventPriority> FErrorPriority { TEventPriority::None };
-    QString FCircle; // under FLock
-    std::atomic<bool> FIsPanelValid { true };
     std::int16_t FPanelType = Felk;
-    std::atomic<bool> FLoops[4] { false, false, false, false };
-    std::atomic<bool> FEvacuateState { false };
-    std::atomic<std::int32_t> FState { 1 };
-    std::atomic<std::int32_t> FPreviousState { 1 };
-    TEmailSettingsListPtr FEmailSettings; // under FLock
+    std::atomic<TEmailSettingsListPtr> FEmailSettings;
     bool FExpanded = false;
+    TLiveState FLive { TItemKind::FirePanel, &FID };
 };

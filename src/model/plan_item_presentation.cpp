@@ -4,10 +4,14 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSaveFile>
 
-TPlanItemPresentation::TPlanItemPresentation(TProgramMode mode, TRules rules) : FMode(mode), FRules(rules)
+TPlanItemPresentation::TPlanItemPresentation(
+    TProgramMode mode, TRules rules, TItemKind kind, const QString* zoneType)
+    : ID(QUuid::createUuid())
+    , FMode(mode)
+    , FRules(rules)
+    , FLive(kind, &ID, nullptr, zoneType)
 {
     DefaultSettings();
 }
@@ -22,14 +26,13 @@ void TPlanItemPresentation::DefaultSettings()
     FFontSize = 12;
     PosX = 50;
     PosY = 50;
-    {
-        QMutexLocker lock(&FLock);
-        FtextBackground = 0xFF000000u;
-        FCircle = QStringLiteral("green_circle");
-        FIndicatorSource = TIndicatorSource::Resource;
-    }
+    FtextBackground = 0xFF000000u;
     FhasBackground = false;
-    FOverlayShown.store(false);
+    FLive.Update([](TLiveValues& v) {
+        v.Indicator.Name = v.Indicator.Picture = QStringLiteral("green_circle");
+        v.Indicator.Source = TIndicatorSource::Resource;
+        v.State = TZoneStateEnumerator::NormalState;
+    });
 }
 
 QString TPlanItemPresentation::DefaultFilename(const QUuid& id)
@@ -46,7 +49,7 @@ QString TPlanItemPresentation::EnsureFilename(const QUuid& id)
 
 bool TPlanItemPresentation::SaveIconIfMissing(const QString& workingFolder) const
 {
-    const QImage icon = Icon();
+    const QImage& icon = FIcon;
     if (icon.isNull() || Filename.isEmpty())
         return false;
     const QString path = QDir(workingFolder).filePath(Filename);
@@ -69,40 +72,31 @@ void TPlanItemPresentation::setLabelText(const QString& Value)
         return;
     if (FRules.CaptionFollowsTextVisible)
         FCaptionShown = FtextVisible;
-    Notify(TPlanItemChange::Caption);
+    Notify();
 }
 
 void TPlanItemPresentation::setFontSize(float Value)
 {
     FFontSize = Value;
-    Notify(TPlanItemChange::Caption);
+    Notify();
 }
 
 void TPlanItemPresentation::setTextColor(std::uint32_t Value)
 {
     FtextColor = Value;
-    Notify(TPlanItemChange::Caption);
-}
-
-std::uint32_t TPlanItemPresentation::textBackground() const
-{
-    QMutexLocker lock(&FLock);
-    return FtextBackground;
+    Notify();
 }
 
 void TPlanItemPresentation::setBackGround(std::uint32_t Value)
 {
-    {
-        QMutexLocker lock(&FLock);
-        FtextBackground = Value;
-    }
-    Notify(TPlanItemChange::Caption);
+    FtextBackground = Value;
+    Notify();
 }
 
 void TPlanItemPresentation::setHasBackground(bool Value)
 {
     FhasBackground = Value;
-    Notify(TPlanItemChange::Caption);
+    Notify();
 }
 
 void TPlanItemPresentation::SetTextLabelVis(bool Value)
@@ -112,19 +106,19 @@ void TPlanItemPresentation::SetTextLabelVis(bool Value)
         setHasBackground(false);
     if (FRules.CaptionFollowsTextVisible)
         FCaptionShown = Value;
-    Notify(TPlanItemChange::Caption);
+    Notify();
 }
 
 void TPlanItemPresentation::SetTextBold(bool Value)
 {
     FtextBold = Value;
-    Notify(TPlanItemChange::Caption);
+    Notify();
 }
 
 void TPlanItemPresentation::SetCaptionShown(bool Value)
 {
     FCaptionShown = Value;
-    Notify(TPlanItemChange::Caption);
+    Notify();
 }
 
 void TPlanItemPresentation::alignSelf()
@@ -132,88 +126,16 @@ void TPlanItemPresentation::alignSelf()
     // The designer's zone leaves the caption's visibility alone here; the monitor applies textVisible.
     if (FMode == TProgramMode::Monitor || !FRules.CaptionFollowsTextVisible)
         SetTextLabelVis(FtextVisible);
-    Notify(TPlanItemChange::Geometry);
-}
-
-QImage TPlanItemPresentation::Icon() const
-{
-    QMutexLocker lock(&FLock);
-    return FIcon;
+    Notify();
 }
 
 void TPlanItemPresentation::SetImageBitmap(const QImage& bmp)
 {
-    {
-        QMutexLocker lock(&FLock);
-        FIcon = bmp;
-    }
-    Notify(TPlanItemChange::Icon);
+    FIcon = bmp;
+    Notify();
 }
 
-QString TPlanItemPresentation::Circle() const
+void TPlanItemPresentation::Notify()
 {
-    QMutexLocker lock(&FLock);
-    return FCircle;
-}
-
-void TPlanItemPresentation::SetCircle(const QString& circle)
-{
-    QMutexLocker lock(&FLock);
-    FCircle = circle;
-}
-
-TIndicatorSource TPlanItemPresentation::IndicatorSource() const
-{
-    QMutexLocker lock(&FLock);
-    return FIndicatorSource;
-}
-
-QImage TPlanItemPresentation::IndicatorImage() const
-{
-    QMutexLocker lock(&FLock);
-    return FIndicatorImage;
-}
-
-void TPlanItemPresentation::SetImageIndicatorBitmap(const QImage& bmp)
-{
-    {
-        QMutexLocker lock(&FLock);
-        FIndicatorImage = bmp;
-        FIndicatorSource = TIndicatorSource::Bitmap;
-    }
-    Notify(TPlanItemChange::Indicator);
-}
-
-void TPlanItemPresentation::SetImageIndicatorBitmapByName(const QString& imageName)
-{
-    {
-        QMutexLocker lock(&FLock);
-        FCircle = imageName;
-        FIndicatorSource = TIndicatorSource::IconList;
-        FIndicatorImage = QImage();
-    }
-    Notify(TPlanItemChange::Indicator);
-}
-
-void TPlanItemPresentation::SetImageIndicatorResourceByName(const QString& imageName)
-{
-    {
-        QMutexLocker lock(&FLock);
-        FCircle = imageName;
-        FIndicatorSource = TIndicatorSource::Resource;
-        FIndicatorImage = QImage();
-    }
-    Notify(TPlanItemChange::Indicator);
-}
-
-void TPlanItemPresentation::Notify(TPlanItemChange change)
-{
-    if (FView)
-        FView->PlanItemChanged(*this, change);
-}
-
-void TPlanItemPresentation::SetOverlayShown(bool shown)
-{
-    FOverlayShown.store(shown);
-    Notify(TPlanItemChange::Overlay);
+    FLive.Notify(TLiveChange::Presentation);
 }

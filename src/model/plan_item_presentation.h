@@ -1,42 +1,18 @@
 #pragma once
-// What every item placed on a plan keeps for its presentation there: icon size and position in percent
-// of the plan, caption text and style, the caption background, the indicator picture and the alarm
-// overlay switch. The drawing is done by a view object that registers itself here and is told of
-// every change; the rules of the property writers live here, so both programs and every view agree.
+// What every item placed on a plan keeps: its GUID, its live state, and its presentation there (icon size
+// and position in percent of the plan, caption text and style, the caption background, the icon). The
+// presentation is edited on the GUI thread; each edit posts a presentation notice through the item's
+// live state, and the views that draw the item redraw it from these fields. The rules of the property
+// writers live here, so both programs and every view agree.
+#include "model/item_kind.h"
+#include "model/live_state.h"
 #include "model/program_mode.h"
 
 #include <QImage>
-#include <QMutex>
 #include <QString>
 #include <QUuid>
 
-#include <atomic>
 #include <cstdint>
-
-// What changed, for the view to redraw.
-enum class TPlanItemChange : std::uint8_t {
-    Caption, // text, font size, colours, bold, visibility, background
-    Geometry, // size or position: re-align everything (alignSelf)
-    Icon,
-    Indicator,
-    Overlay
-};
-
-// Where the indicator picture named by Circle comes from.
-enum class TIndicatorSource : std::uint8_t {
-    Resource, // the cached state pictures (circles)
-    IconList, // the item class's icon list
-    Bitmap // a picture handed in (IndicatorImage)
-};
-
-class TPlanItemPresentation;
-
-// Implemented by the object that draws a plan item; the item does not own it.
-class TPlanItemView {
-public:
-    virtual ~TPlanItemView() = default;
-    virtual void PlanItemChanged(TPlanItemPresentation& item, TPlanItemChange change) = 0;
-};
 
 class TPlanItemPresentation {
 public:
@@ -45,19 +21,27 @@ public:
         // SetTextLabelVis and setLabelText also show or hide the caption (zones do, outputs and devices
         // leave that to the code that shows the item).
         bool CaptionFollowsTextVisible = true;
-        // alignSelf shows the alarm overlay in AlarmState.
-        bool HasOverlay = true;
     };
 
-    TPlanItemPresentation(TProgramMode mode, TRules rules);
+    // zoneType: the item's type text, which the state-picture rules read (zones and sirens).
+    TPlanItemPresentation(TProgramMode mode, TRules rules, TItemKind kind, const QString* zoneType = nullptr);
     virtual ~TPlanItemPresentation() = default;
     TPlanItemPresentation(const TPlanItemPresentation&) = delete;
     TPlanItemPresentation& operator=(const TPlanItemPresentation&) = delete;
 
     TProgramMode Mode() const { return FMode; }
 
+    // The item's GUID; views and notices know the item by it.
+    QUuid ID;
+
+    // Everything the intruder link writes and the views show: flags, priority, indicator, overlay,
+    // status messages, remembered register value.
+    TLiveState& Live() { return FLive; }
+    const TLiveState& Live() const { return FLive; }
+
     // Starting values of the presentation: not added, plain caption hidden, icon 5 % (3 % in the
-    // designer), white text of size 12 on black without background, centred at 50/50, "green_circle".
+    // designer), white text of size 12 on black without background, centred at 50/50; the indicator
+    // back to "green_circle" and the overlay hidden.
     virtual void DefaultSettings();
 
     // ---- plain presentation fields (GUI thread) ----
@@ -88,7 +72,7 @@ public:
     void setFontSize(float Value);
     std::uint32_t textColor() const { return FtextColor; }
     void setTextColor(std::uint32_t Value);
-    std::uint32_t textBackground() const;
+    std::uint32_t textBackground() const { return FtextBackground; }
     void setBackGround(std::uint32_t Value);
     bool hasBackground() const { return FhasBackground; }
     void setHasBackground(bool Value);
@@ -111,33 +95,13 @@ public:
     // Re-applies the presentation after the plan changed size.
     void alignSelf();
 
-    // ---- icon and indicator (under the item lock) ----
-    QImage Icon() const;
+    // ---- icon (GUI thread) ----
+    const QImage& Icon() const { return FIcon; }
     void SetImageBitmap(const QImage& bmp);
-    QString Circle() const;
-    void SetCircle(const QString& circle);
-    TIndicatorSource IndicatorSource() const;
-    // The picture handed in through SetImageIndicatorBitmap (null otherwise).
-    QImage IndicatorImage() const;
-    void SetImageIndicatorBitmap(const QImage& bmp);
-    // The picture imageName of the item's icon list; Circle := imageName.
-    void SetImageIndicatorBitmapByName(const QString& imageName);
-    // The cached state picture imageName; Circle := imageName.
-    void SetImageIndicatorResourceByName(const QString& imageName);
-
-    // ---- alarm overlay ----
-    bool OverlayShown() const { return FOverlayShown.load(); }
-
-    // ---- view ----
-    TPlanItemView* View() const { return FView; }
-    void SetView(TPlanItemView* view) { FView = view; }
 
 protected:
-    void Notify(TPlanItemChange change);
-    // Shows or hides the alarm overlay (the item's State writer calls it).
-    void SetOverlayShown(bool shown);
-    // The item lock: re-entrant for the thread that holds it; held before the picture cache's lock.
-    mutable QRecursiveMutex FLock;
+    // Tells the views that the presentation changed.
+    void Notify();
 
 private:
     const TProgramMode FMode;
@@ -145,15 +109,11 @@ private:
     QString FCustomName;
     float FFontSize = 12;
     std::uint32_t FtextColor = 0xFFFFFFFFu;
-    std::uint32_t FtextBackground = 0xFF000000u; // under FLock
+    std::uint32_t FtextBackground = 0xFF000000u;
     bool FhasBackground = false;
     bool FtextVisible = false;
     bool FtextBold = false;
     bool FCaptionShown = false;
-    QImage FIcon; // under FLock
-    QString FCircle = QStringLiteral("green_circle"); // under FLock
-    TIndicatorSource FIndicatorSource = TIndicatorSource::Resource; // under FLock
-    QImage FIndicatorImage; // under FLock
-    std::atomic<bool> FOverlayShown { false };
-    TPlanItemView* FView = nullptr;
+    QImage FIcon;
+    TLiveState FLive;
 };

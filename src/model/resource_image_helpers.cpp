@@ -1,6 +1,7 @@
 #include "model/resource_image_helpers.h"
 
 #include "model/icon_list.h"
+#include "model/thread_base.h"
 #include "model/sound_requester.h"
 #include "model/value_text.h"
 #include "model/vantor_artwork.h"
@@ -83,6 +84,17 @@ int TResourceImageHelpers::DecodeCount()
     return Cache().Decodes.load();
 }
 
+QImage TResourceImageHelpers::IndicatorPicture(TItemKind kind, const TLiveIndicator& indicator)
+{
+    if (indicator.Picture.isEmpty())
+        return {};
+    if (indicator.Source == TIndicatorSource::IconList) {
+        const TIconList* list = TIconList::ForItem(kind);
+        return list ? list->getBitMapByName(indicator.Picture) : QImage();
+    }
+    return loadImageFromResource(indicator.Picture);
+}
+
 // ---- the picture of a priority ----
 
 namespace {
@@ -90,32 +102,26 @@ namespace {
 using TRule = TResourceImageHelpers::TPriorityRule;
 using TAction = TRule::TAction;
 
-QMutex& HandlerLock()
+bool IsArea(TItemKind k)
 {
-    static QMutex lock;
-    return lock;
+    return k == TItemKind::VostrelArea || k == TItemKind::KeltoArea;
 }
 
-TResourceImageHelpers::TSelectHandler& Handler()
+bool HasOverlay(TItemKind k)
 {
-    static TResourceImageHelpers::TSelectHandler handler;
-    return handler;
+    return k == TItemKind::VostrelZone || k == TItemKind::KeltoZone || k == TItemKind::KeltoSiren
+        || k == TItemKind::VostrelPGM;
 }
 
-bool IsArea(TIndicatorKind k)
+// Plans and fire zones record no picture name: their indicator always takes the picture.
+bool RecordsPictureName(TItemKind k)
 {
-    return k == TIndicatorKind::VostrelArea || k == TIndicatorKind::KeltoArea;
+    return k != TItemKind::Plan && k != TItemKind::FireZone;
 }
 
-bool HasOverlay(TIndicatorKind k)
+bool ZoneTypeIsOne(const QString& zoneType)
 {
-    return k == TIndicatorKind::VostrelZone || k == TIndicatorKind::KeltoZone
-        || k == TIndicatorKind::KeltoSiren || k == TIndicatorKind::VostrelPGM;
-}
-
-bool ZoneTypeIsOne(const TIndicatorTarget& obj)
-{
-    return TValueText::TextToInt(obj.ZoneType()) == 1;
+    return TValueText::TextToInt(zoneType) == 1;
 }
 
 TRule Both(TAction change, const QString& name)
@@ -137,17 +143,26 @@ TRule FallbackExtracting(const QString& name)
     return r;
 }
 
-bool OnGuiThread()
+void LogFallback(const char* where, TEventPriority priority, const TLiveState& obj)
 {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
+    qWarning("%s: priority %d on %s falls back to the normal picture: %s", where, static_cast<int>(priority),
+        qUtf8Printable(TValueText::GuidToText(obj.Key())),
+        qUtf8Printable(TVantorThreadBase::ExceptionMessage(std::current_exception())));
+}
+
+// The overlay the rule asks for, applied to values.
+void ApplyOverlay(const TRule& r, TLiveValues& v)
+{
+    if (r.ClearOverlay && HasOverlay(v.Kind) && v.InAlarmState())
+        v.State = TZoneStateEnumerator::NormalState;
+    if (r.SetOverlay)
+        v.State = TZoneStateEnumerator::AlarmState;
 }
 
 } // namespace
 
-TRule TResourceImageHelpers::RuleFor(TEventPriority priority, const TIndicatorTarget& obj)
+TRule TResourceImageHelpers::RuleFor(TEventPriority priority, TItemKind k, const QString& zoneType)
 {
-    const TIndicatorKind k = obj.IndicatorKind();
     TRule r;
     switch (priority) {
     case TEventPriority::None:
@@ -170,10 +185,10 @@ TRule TResourceImageHelpers::RuleFor(TEventPriority priority, const TIndicatorTa
         break;
     case TEventPriority::VostrelAreaDisarmReady:
     case TEventPriority::VostrelAreaDisarmNotReady:
-        if (k == TIndicatorKind::VostrelArea) {
+        if (k == TItemKind::VostrelArea) {
             r = Both(TAction::PictureThenName, QStringLiteral("disarm"));
             r.Picture = QStringLiteral("red_circle");
-        } else if (k == TIndicatorKind::KeltoArea) {
+        } else if (k == TItemKind::KeltoArea) {
             r = Both(TAction::Icon, QStringLiteral("disarm"));
         }
         break;
@@ -190,23 +205,23 @@ TRule TResourceImageHelpers::RuleFor(TEventPriority priority, const TIndicatorTa
             r = Both(TAction::Icon, QStringLiteral("sleep_arm"));
         break;
     case TEventPriority::VostrelZoneOpen:
-        if (k == TIndicatorKind::VostrelZone) {
+        if (k == TItemKind::VostrelZone) {
             // "nomovement" is held by no icon list; the list shows it as "movement".
             r = Both(TAction::Icon,
-                ZoneTypeIsOne(obj) ? QStringLiteral("nomovement") : QStringLiteral("person-nomovement"));
-        } else if (k == TIndicatorKind::KeltoZone) {
+                ZoneTypeIsOne(zoneType) ? QStringLiteral("nomovement") : QStringLiteral("person-nomovement"));
+        } else if (k == TItemKind::KeltoZone) {
             r = Both(TAction::Picture, QStringLiteral("orange_circle"));
             r.ExtractName
-                = ZoneTypeIsOne(obj) ? QStringLiteral("movement") : QStringLiteral("person-nomovement");
+                = ZoneTypeIsOne(zoneType) ? QStringLiteral("movement") : QStringLiteral("person-nomovement");
         }
         break;
     case TEventPriority::VostrelPGMActive:
-        r = k == TIndicatorKind::VostrelPGM ? Both(TAction::Icon, QStringLiteral("trouble"))
-                                            : FallbackExtracting(QStringLiteral("trouble"));
+        r = k == TItemKind::VostrelPGM ? Both(TAction::Icon, QStringLiteral("trouble"))
+                                       : FallbackExtracting(QStringLiteral("trouble"));
         break;
     case TEventPriority::VostrelPGMSiren:
-        r = k == TIndicatorKind::VostrelPGM ? Both(TAction::Icon, QStringLiteral("siren"))
-                                            : FallbackExtracting(QStringLiteral("siren"));
+        r = k == TItemKind::VostrelPGM ? Both(TAction::Icon, QStringLiteral("siren"))
+                                       : FallbackExtracting(QStringLiteral("siren"));
         break;
     case TEventPriority::VostrelAreaTamper:
         if (IsArea(k)) {
@@ -215,10 +230,10 @@ TRule TResourceImageHelpers::RuleFor(TEventPriority priority, const TIndicatorTa
         }
         break;
     case TEventPriority::VostrelZoneTamper:
-        if (k == TIndicatorKind::VostrelZone) {
+        if (k == TItemKind::VostrelZone) {
             r = Both(TAction::Icon, QStringLiteral("tamper"));
             r.SetOverlay = true;
-        } else if (k == TIndicatorKind::KeltoZone || k == TIndicatorKind::KeltoSiren) {
+        } else if (k == TItemKind::KeltoZone || k == TItemKind::KeltoSiren) {
             r = Both(TAction::Picture, QStringLiteral("red_circle"));
             r.ExtractName = QStringLiteral("tamper");
             r.SetOverlay = true;
@@ -227,10 +242,10 @@ TRule TResourceImageHelpers::RuleFor(TEventPriority priority, const TIndicatorTa
     case TEventPriority::VostrelAlarm:
         if (IsArea(k)) {
             r = Both(TAction::Icon, QStringLiteral("siren"));
-        } else if (k == TIndicatorKind::VostrelZone) {
+        } else if (k == TItemKind::VostrelZone) {
             r = Both(TAction::Icon, QStringLiteral("siren"));
             r.SetOverlay = true;
-        } else if (k == TIndicatorKind::KeltoZone || k == TIndicatorKind::KeltoSiren) {
+        } else if (k == TItemKind::KeltoZone || k == TItemKind::KeltoSiren) {
             r = Both(TAction::Picture, QStringLiteral("red_circle"));
             r.ExtractName = QStringLiteral("siren");
             r.SetOverlay = true;
@@ -243,167 +258,144 @@ TRule TResourceImageHelpers::RuleFor(TEventPriority priority, const TIndicatorTa
     return r;
 }
 
-bool TResourceImageHelpers::ShouldSelect(const TIndicatorTarget& obj, bool shouldClick)
+bool TResourceImageHelpers::ShouldSelect(const TLiveValues& v, bool shouldClick)
 {
-    const bool planned = shouldClick && obj.isAssignedToPlan();
-    switch (obj.IndicatorKind()) {
-    case TIndicatorKind::VostrelArea:
-    case TIndicatorKind::KeltoArea:
-        return planned || obj.isPanicAlarm() || obj.isBurglaryAlarm() || obj.isFireAlarm()
-            || obj.isActiveTamper();
-    case TIndicatorKind::VostrelZone:
-    case TIndicatorKind::KeltoZone:
-        return planned || obj.isPanicAlarm() || obj.isBurglaryAlarm() || obj.isFireAlarm()
-            || obj.isTampered();
-    case TIndicatorKind::KeltoSiren:
-        return planned || obj.isLost() || obj.isTampered();
-    case TIndicatorKind::VostrelPGM:
+    const bool planned = shouldClick && v.isAssignedToPlan();
+    switch (v.Kind) {
+    case TItemKind::VostrelArea:
+    case TItemKind::KeltoArea:
+        return planned || v.isPanicAlarm() || v.isBurglaryAlarm() || v.isFireAlarm() || v.isActiveTamper();
+    case TItemKind::VostrelZone:
+    case TItemKind::KeltoZone:
+        return planned || v.isPanicAlarm() || v.isBurglaryAlarm() || v.isFireAlarm() || v.isTampered();
+    case TItemKind::KeltoSiren:
+        return planned || v.isLost() || v.isTampered();
+    case TItemKind::VostrelPGM:
         return planned;
     default:
         return false;
     }
 }
 
-void TResourceImageHelpers::SetSelectHandler(TSelectHandler handler)
-{
-    QMutexLocker lock(&HandlerLock());
-    Handler() = std::move(handler);
-}
-
-bool TResourceImageHelpers::SelectAndClick(TIndicatorTarget* obj)
+bool TResourceImageHelpers::SelectAndClick(TLiveState* obj)
 {
     if (!obj)
         return false;
-    bool click = true;
-    switch (obj->IndicatorKind()) {
-    case TIndicatorKind::VostrelPanel:
-    case TIndicatorKind::KeltoPanel:
-        click = false;
-        break;
-    case TIndicatorKind::Plan:
-    case TIndicatorKind::Other:
-        return false;
+    switch (obj->Kind()) {
+    case TItemKind::VostrelPanel:
+    case TItemKind::KeltoPanel:
+        obj->Notify(TLiveChange::Select);
+        return true;
+    case TItemKind::VostrelArea:
+    case TItemKind::KeltoArea:
+    case TItemKind::VostrelPGM:
+    case TItemKind::VostrelZone:
+    case TItemKind::KeltoZone:
+    case TItemKind::KeltoSiren:
+    case TItemKind::Sensor:
+    case TItemKind::FirePanel:
+    case TItemKind::FireZone:
+        obj->Notify(TLiveChanges(TLiveChange::Select) | TLiveChange::Click);
+        return true;
     default:
-        break;
+        return false;
     }
-    TSelectHandler handler;
-    {
-        QMutexLocker lock(&HandlerLock());
-        handler = Handler();
-    }
-    try {
-        if (handler)
-            handler(*obj, click);
-    } catch (const EVantorError& e) {
-        throw EVantorError(QStringLiteral("Error Message: ") + e.Message());
-    } catch (const std::exception& e) {
-        throw EVantorError(QStringLiteral("Error Message: ") + QString::fromUtf8(e.what()));
-    }
-    return true;
 }
 
-void TResourceImageHelpers::ChangeIndicatorResource(const QString& resName, TIndicatorTarget* obj)
+void TResourceImageHelpers::ChangeIndicatorResource(const QString& resName, TLiveState* obj)
 {
     if (!obj)
         return;
     try {
-        const QImage picture = loadImageFromResource(resName);
-        if (picture.isNull())
+        if (loadImageFromResource(resName).isNull())
             return;
-        if (obj->RecordsPictureName() && obj->PictureName() == resName)
-            return;
-        obj->ShowIndicatorPicture(picture);
-        if (obj->RecordsPictureName())
-            obj->SetPictureName(resName);
-    } catch (const EVantorError& e) {
-        throw EVantorError(QStringLiteral("Error Error changing Bitmap ") + e.Message());
+        const bool records = RecordsPictureName(obj->Kind());
+        obj->Update([&resName, records](TLiveValues& v) {
+            if (records && v.Indicator.Name == resName)
+                return;
+            v.Indicator.Name = resName;
+            v.Indicator.Picture = resName;
+            v.Indicator.Source = TIndicatorSource::Resource;
+        });
     } catch (const std::exception& e) {
-        throw EVantorError(QStringLiteral("Error Error changing Bitmap ") + QString::fromUtf8(e.what()));
+        throw EVantorError(QStringLiteral("Error Error changing Bitmap ") + ErrorMessage(e));
     }
 }
 
-void TResourceImageHelpers::ChangeIndicatorByPriority(
-    TEventPriority priority, TIndicatorTarget* obj, bool shouldClick)
+void TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority priority, TLiveState* obj, bool shouldClick)
 {
     if (!obj)
         return;
     try {
-        if (ShouldSelect(*obj, shouldClick))
+        if (ShouldSelect(obj->Values(), shouldClick))
             SelectAndClick(obj);
-        const TRule r = RuleFor(priority, *obj);
+        const TRule r = RuleFor(priority, obj->Kind(), obj->ZoneType());
+        // What the indicator becomes; an empty picture leaves it as it is.
+        QString picture;
+        QString name;
+        TIndicatorSource source = TIndicatorSource::Resource;
         switch (r.Change) {
         case TAction::Nothing:
             break;
         case TAction::Picture:
-            ChangeIndicatorResource(r.Name, obj);
+            picture = name = r.Name;
             break;
         case TAction::PictureThenName:
-            ChangeIndicatorResource(r.Picture, obj);
-            obj->SetPictureName(r.Name);
+            picture = r.Picture;
+            name = r.Name;
             break;
         case TAction::Icon: {
-            const TIconList* list = obj->IconList();
-            const QImage icon = list ? list->getBitMapByName(r.Name) : QImage();
-            if (icon.isNull())
+            const TIconList* list = TIconList::ForItem(obj->Kind());
+            if (!list || list->getBitMapByName(r.Name).isNull())
                 throw EVantorError(QStringLiteral("No picture ") + r.Name);
-            obj->ShowIndicatorPicture(icon);
-            obj->SetPictureName(r.Name);
+            picture = name = r.Name;
+            source = TIndicatorSource::IconList;
             break;
         }
         case TAction::Fallback:
             throw EVantorError(QStringLiteral("No picture for this item"));
         }
-        if (r.ClearOverlay && HasOverlay(obj->IndicatorKind()) && obj->InAlarmState())
-            obj->SetAlarmState(false);
-        if (r.SetOverlay)
-            obj->SetAlarmState(true);
+        if (source == TIndicatorSource::Resource && !picture.isEmpty() && loadImageFromResource(picture).isNull())
+            throw EVantorError(QStringLiteral("No picture ") + picture);
+        const bool records = RecordsPictureName(obj->Kind());
+        // Picture, recorded name and overlay change in one step: no reader sees half of it.
+        obj->Update([&](TLiveValues& v) {
+            if (!picture.isEmpty()) {
+                // A state picture already recorded is not taken again.
+                const bool shown = source == TIndicatorSource::Resource && records && v.Indicator.Name == picture;
+                if (!shown) {
+                    v.Indicator.Picture = picture;
+                    v.Indicator.Source = source;
+                    v.Indicator.Name = picture;
+                }
+                v.Indicator.Name = name;
+            }
+            ApplyOverlay(r, v);
+        });
         if (r.Song)
             TSoundRequester::Request(0, QStringLiteral("play"));
-    } catch (...) {
+    } catch (const std::exception&) {
+        LogFallback("ChangeIndicatorByPriority", priority, *obj);
         ChangeIndicatorResource(QStringLiteral("green_circle"), obj);
     }
 }
 
 void TResourceImageHelpers::ExtractIndicatorByPriority(
-    TEventPriority priority, TIndicatorTarget* obj, bool shouldClick, QString& name)
+    TEventPriority priority, TLiveState* obj, bool shouldClick, QString& name)
 {
     if (!obj)
         return;
     try {
-        const bool select = ShouldSelect(*obj, shouldClick);
-        TRule r;
-        bool ruled = false;
-        try {
-            r = RuleFor(priority, *obj);
-            ruled = true;
-        } catch (...) {
-        }
-        // Selection and overlay are changes of the GUI: done there, in this order.
-        const bool clear = ruled && r.ClearOverlay && HasOverlay(obj->IndicatorKind());
-        const bool set = ruled && r.SetOverlay;
-        auto guiWork = [obj, select, clear, set] {
-            try {
-                if (select)
-                    SelectAndClick(obj);
-                if (clear && obj->InAlarmState())
-                    obj->SetAlarmState(false);
-                if (set)
-                    obj->SetAlarmState(true);
-            } catch (...) {
-            }
-        };
-        if (select || clear || set) {
-            if (OnGuiThread())
-                guiWork();
-            else
-                QMetaObject::invokeMethod(QCoreApplication::instance(), guiWork, Qt::QueuedConnection);
-        }
-        if (!ruled)
-            return;
+        if (ShouldSelect(obj->Values(), shouldClick))
+            SelectAndClick(obj);
+        const TRule r = RuleFor(priority, obj->Kind(), obj->ZoneType());
+        obj->Update([&r](TLiveValues& v) { ApplyOverlay(r, v); });
         if (r.Song)
             TSoundRequester::Request(0, QStringLiteral("play"));
         if (r.ExtractSetsName)
             name = r.ExtractName;
-    } catch (...) {
+    } catch (const std::exception&) {
+        // Name keeps what it held; the caller posts nothing new.
+        LogFallback("ExtractIndicatorByPriority", priority, *obj);
     }
 }

@@ -3,12 +3,13 @@
 // each decoded once), the icon size of plan items and the rule that turns an event priority into the
 // picture an item shows. Thread-safe: the link threads ask for pictures too.
 #include "model/event_priority.h"
-#include "model/indicator_target.h"
+#include "model/item_kind.h"
+#include "model/live_state.h"
 
 #include <QImage>
 #include <QString>
 
-#include <functional>
+#include <cstdint>
 
 class TResourceImageHelpers {
 public:
@@ -25,6 +26,10 @@ public:
 
     // How many pictures were decoded (or drawn) so far; a cache hit decodes nothing.
     static int DecodeCount();
+
+    // The picture an indicator shows: a cached state picture, or a picture of the item class's icon list
+    // (a null image when the list does not hold it). Views call it on the GUI thread.
+    static QImage IndicatorPicture(TItemKind kind, const TLiveIndicator& indicator);
 
     // ---- the picture of a priority ----
 
@@ -46,26 +51,24 @@ public:
         bool ClearOverlay = false; // State := NormalState when in AlarmState
         bool Song = false; // the alarm sound
     };
-    // The rule of the priority for that item. A zone type text that is not a number raises
-    // EConvertError (the routines below take their failure path on it).
-    static TPriorityRule RuleFor(TEventPriority priority, const TIndicatorTarget& obj);
+    // The rule of the priority for an item of that kind and type text. A type text that is not a number
+    // raises EConvertError where the rule reads it (the routines below take their failure path on it).
+    static TPriorityRule RuleFor(TEventPriority priority, TItemKind kind, const QString& zoneType);
     // Whether the item is to be selected and clicked before its picture changes.
-    static bool ShouldSelect(const TIndicatorTarget& obj, bool shouldClick);
+    static bool ShouldSelect(const TLiveValues& values, bool shouldClick);
 
-    // Shows the embedded picture resName as obj's indicator, unless obj already records that name.
-    // Raises "Error Error changing Bitmap " + the cause.
-    static void ChangeIndicatorResource(const QString& resName, TIndicatorTarget* obj);
-    // Applies the picture of the priority to obj (GUI thread). A failure falls back to "green_circle".
-    static void ChangeIndicatorByPriority(TEventPriority priority, TIndicatorTarget* obj, bool shouldClick);
-    // Puts the picture name of the priority into name, for a worker thread to post to the GUI thread.
-    // The selection and overlay changes are carried out on the GUI thread. Never raises.
+    // Shows the embedded picture resName as the item's indicator, unless the item already records that
+    // name. Raises "Error Error changing Bitmap " + the cause.
+    static void ChangeIndicatorResource(const QString& resName, TLiveState* obj);
+    // Applies the picture of the priority to the item's live state, with the selection request, the
+    // overlay and the alarm sound the rule asks for. A failure falls back to "green_circle".
+    static void ChangeIndicatorByPriority(TEventPriority priority, TLiveState* obj, bool shouldClick);
+    // Puts the picture name of the priority into name for the caller to post, and carries out the
+    // selection request, the overlay change and the sound at once (the live state is safe to write from
+    // any thread). Never raises.
     static void ExtractIndicatorByPriority(
-        TEventPriority priority, TIndicatorTarget* obj, bool shouldClick, QString& name);
-    // Selects the item in its tree and runs its click handler, through the handler the program
-    // registered. False for no item, a plan or an unknown kind. Raises "Error Message: " + the cause.
-    static bool SelectAndClick(TIndicatorTarget* obj);
-
-    // The program's tree: select the item, and run its click handler when click is set.
-    using TSelectHandler = std::function<void(TIndicatorTarget& obj, bool click)>;
-    static void SetSelectHandler(TSelectHandler handler);
+        TEventPriority priority, TLiveState* obj, bool shouldClick, QString& name);
+    // Asks the views to select the item in its tree and, but for panels, to run its click handler.
+    // False for no item, a plan or an item of no supervised kind.
+    static bool SelectAndClick(TLiveState* obj);
 };

@@ -8,7 +8,9 @@
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 
-#include <QMutexLocker>
+#include <algorithm>
+#include <type_traits>
+
 
 namespace {
 
@@ -35,8 +37,9 @@ QString PropertyValue(const QDomElement& e)
 
 } // namespace
 
-TsensorObject::TsensorObject(QObject* owner, TProgramMode mode)
-    : QObject(owner), FMode(mode), FID(QUuid::createUuid())
+TsensorObject::TsensorObject(TProgramMode mode)
+    : FMode(mode)
+    , FID(QUuid::createUuid())
 {
     StripIDBraces();
 }
@@ -47,50 +50,72 @@ TsensorObject::~TsensorObject() = default;
 
 QString TsensorObject::cmdState() const
 {
-    QMutexLocker lock(&FLock);
-    return FcmdState;
+    return FLive.Read([](const TLiveValues& v) { return v.Camera.CmdState; });
 }
 
-void TsensorObject::SetcmdState(const QString& v)
+void TsensorObject::SetcmdState(const QString& value)
 {
-    QMutexLocker lock(&FLock);
-    FcmdState = v;
+    FLive.Update([&value](TLiveValues& v) { v.Camera.CmdState = value; });
 }
 
 QString TsensorObject::CamStatus() const
 {
-    QMutexLocker lock(&FLock);
-    return FCamStatus;
+    return FLive.Read([](const TLiveValues& v) { return v.Camera.CamStatus; });
 }
 
-void TsensorObject::SetCamStatus(const QString& v)
+void TsensorObject::SetCamStatus(const QString& value)
 {
-    QMutexLocker lock(&FLock);
-    FCamStatus = v;
+    FLive.Update([&value](TLiveValues& v) { v.Camera.CamStatus = value; });
 }
 
 QString TsensorObject::OldState() const
 {
-    QMutexLocker lock(&FLock);
-    return FOldState;
+    return FLive.Read([](const TLiveValues& v) { return v.Camera.OldState; });
 }
 
-void TsensorObject::SetOldState(const QString& v)
+void TsensorObject::SetOldState(const QString& value)
 {
-    QMutexLocker lock(&FLock);
-    FOldState = v;
+    FLive.Update([&value](TLiveValues& v) { v.Camera.OldState = value; });
 }
 
 QString TsensorObject::CurrentState() const
 {
-    QMutexLocker lock(&FLock);
-    return FCurrentState;
+    return FLive.Read([](const TLiveValues& v) { return v.Camera.CurrentState; });
 }
 
-void TsensorObject::SetCurrentState(const QString& v)
+void TsensorObject::SetCurrentState(const QString& value)
 {
-    QMutexLocker lock(&FLock);
-    FCurrentState = v;
+    FLive.Update([&value](TLiveValues& v) { v.Camera.CurrentState = value; });
+}
+
+bool TsensorObject::isPlaying() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Camera.Playing; });
+}
+
+void TsensorObject::SetisPlaying(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Camera.Playing = value; });
+}
+
+bool TsensorObject::isVisible() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Camera.Visible; });
+}
+
+void TsensorObject::SetisVisible(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Camera.Visible = value; });
+}
+
+bool TsensorObject::CanStart() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Camera.CanStart; });
+}
+
+void TsensorObject::SetCanStart(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Camera.CanStart = value; });
 }
 
 void TsensorObject::addressWrite()
@@ -117,7 +142,7 @@ QString TsensorObject::GetCameraStatusLabel(QString* indicator)
         text = QStringLiteral("[Running]");
         name = QStringLiteral("red_circle");
         if (FMode == TProgramMode::Monitor)
-            FisPlaying.store(true);
+            SetisPlaying(true);
     }
     if (is("stopped")) {
         text.clear();
@@ -336,89 +361,166 @@ std::unique_ptr<ToperationParams> TsensorObject::PrepareChannelWrite(std::int32_
 
 // ---- live values ----
 
-void TsensorObject::SetRegisterValue(int index, std::uint16_t value)
+namespace {
+
+// The remembered register of an index: 1 GeneralState, 2 DustValue, 3 ChannelReadValue,
+// 4 ChannelReadOutputValue.
+template <class R> auto* RegisterOf(R& r, int index)
 {
-    std::atomic<std::uint16_t>* target = nullptr;
+    using TValue = std::conditional_t<std::is_const_v<R>, const std::uint16_t, std::uint16_t>;
     switch (index) {
     case 1:
-        target = &FGeneralState;
-        break;
+        return static_cast<TValue*>(&r.GeneralState);
     case 2:
-        target = &FDustValue;
-        break;
+        return &r.DustValue;
     case 3:
-        target = &FChannelReadValue;
-        break;
+        return &r.ChannelReadValue;
     case 4:
-        target = &FChannelReadOutputValue;
-        break;
+        return &r.ChannelReadOutputValue;
     default:
-        return;
+        return static_cast<TValue*>(nullptr);
     }
-    FisChanged.store(target->exchange(value) != value);
+}
+
+bool IsChannel(int index)
+{
+    return index >= 1 && index <= 4;
+}
+
+std::size_t Slot(int index)
+{
+    return static_cast<std::size_t>(index - 1);
+}
+
+} // namespace
+
+void TsensorObject::SetRegisterValue(int index, std::uint16_t value)
+{
+    FLive.Update([index, value](TLiveValues& v) {
+        if (std::uint16_t* target = RegisterOf(v.Registers, index)) {
+            v.Registers.Changed = *target != value;
+            *target = value;
+        }
+    });
 }
 
 std::uint16_t TsensorObject::RegisterValue(int index) const
 {
-    switch (index) {
-    case 1:
-        return FGeneralState.load();
-    case 2:
-        return FDustValue.load();
-    case 3:
-        return FChannelReadValue.load();
-    case 4:
-        return FChannelReadOutputValue.load();
-    default:
-        return 0;
-    }
+    return FLive.Read([index](const TLiveValues& v) {
+        const std::uint16_t* target = RegisterOf(v.Registers, index);
+        return target ? *target : std::uint16_t(0);
+    });
+}
+
+bool TsensorObject::isChanged() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.Changed; });
+}
+
+void TsensorObject::SetisChanged(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Registers.Changed = value; });
 }
 
 bool TsensorObject::CH(int index) const
 {
-    return index >= 1 && index <= 4 ? FCH[index - 1].load() : false;
+    if (!IsChannel(index))
+        return false;
+    return FLive.Read([index](const TLiveValues& v) { return v.Registers.CH[Slot(index)]; });
 }
 
 void TsensorObject::SetCH(int index, bool value)
 {
-    if (index < 1 || index > 4)
+    if (!IsChannel(index))
         return;
-    FisChanged.store(FCH[index - 1].exchange(value) != value);
+    FLive.Update([index, value](TLiveValues& v) {
+        v.Registers.Changed = v.Registers.CH[Slot(index)] != value;
+        v.Registers.CH[Slot(index)] = value;
+    });
 }
 
 std::uint16_t TsensorObject::InputCH(int index) const
 {
-    return index >= 1 && index <= 4 ? FInputCH[index - 1].load() : 0;
+    if (!IsChannel(index))
+        return 0;
+    return FLive.Read([index](const TLiveValues& v) { return v.Registers.InputCH[Slot(index)]; });
 }
 
 void TsensorObject::SetInputCH(int index, std::uint16_t value)
 {
-    if (index >= 1 && index <= 4)
-        FInputCH[index - 1].store(value);
+    if (IsChannel(index))
+        FLive.Update([index, value](TLiveValues& v) { v.Registers.InputCH[Slot(index)] = value; });
 }
 
 std::uint16_t TsensorObject::OutputCH(int index) const
 {
-    return index >= 1 && index <= 4 ? FOutputCH[index - 1].load() : 0;
+    if (!IsChannel(index))
+        return 0;
+    return FLive.Read([index](const TLiveValues& v) { return v.Registers.OutputCH[Slot(index)]; });
 }
 
 void TsensorObject::SetOutputCH(int index, std::uint16_t value)
 {
-    if (index >= 1 && index <= 4)
-        FOutputCH[index - 1].store(value);
+    if (IsChannel(index))
+        FLive.Update([index, value](TLiveValues& v) { v.Registers.OutputCH[Slot(index)] = value; });
 }
 
-QMap<std::int32_t, std::int32_t> TsensorObject::IndicatorPriority() const
+bool TsensorObject::isEnabled() const
 {
-    QMutexLocker lock(&FLock);
-    return FIndicatorPriority;
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.Enabled; });
 }
 
-std::int32_t TsensorObject::CheckIOFault() const
+void TsensorObject::SetisEnabled(bool value)
 {
-    QMutexLocker lock(&FLock);
+    FLive.Update([value](TLiveValues& v) { v.Registers.Enabled = value; });
+}
+
+bool TsensorObject::Alerted() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.Alerted; });
+}
+
+void TsensorObject::SetAlerted(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Registers.Alerted = value; });
+}
+
+std::int32_t TsensorObject::ModBusFailRetry() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.ModBusFailRetry; });
+}
+
+void TsensorObject::SetModBusFailRetry(std::int32_t value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Registers.ModBusFailRetry = value; });
+}
+
+bool TsensorObject::IsFault() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.IsFault; });
+}
+
+void TsensorObject::SetIsFault(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Registers.IsFault = value; });
+}
+
+std::int32_t TsensorObject::ErrorLevel() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.ErrorLevel; });
+}
+
+void TsensorObject::SetErrorLevel(std::int32_t value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Registers.ErrorLevel = value; });
+}
+
+namespace {
+
+std::int32_t WorstChannel(const QMap<std::int32_t, std::int32_t>& channels)
+{
     bool two = false;
-    for (const std::int32_t level : FIndicatorPriority) {
+    for (const std::int32_t level : channels) {
         if (level == 3)
             return 3;
         two = two || level == 2;
@@ -426,69 +528,90 @@ std::int32_t TsensorObject::CheckIOFault() const
     return two ? 2 : 1;
 }
 
+} // namespace
+
+QMap<std::int32_t, std::int32_t> TsensorObject::IndicatorPriority() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Errors.Channels; });
+}
+
+std::int32_t TsensorObject::CheckIOFault() const
+{
+    return FLive.Read([](const TLiveValues& v) { return WorstChannel(v.Errors.Channels); });
+}
+
 std::int32_t TsensorObject::addIndicatorPriority(std::int32_t channel, std::int32_t level)
 {
-    {
-        QMutexLocker lock(&FLock);
-        FIndicatorPriority.insert(channel, level);
-    }
-    return std::max(level, CheckIOFault());
+    std::int32_t worst = level;
+    FLive.Update([&](TLiveValues& v) {
+        v.Errors.Channels.insert(channel, level);
+        worst = std::max(level, WorstChannel(v.Errors.Channels));
+    });
+    return worst;
 }
 
 void TsensorObject::ReinitSensor(bool full)
 {
-    FisChanged.store(false);
-    for (int i = 0; i < 4; ++i) {
-        FCH[i].store(false);
-        FInputCH[i].store(0);
-        FOutputCH[i].store(0);
-    }
-    FModBusFailRetry.store(0);
-    FChannelReadValue.store(0);
-    FChannelReadOutputValue.store(0);
-    FAlerted.store(false);
-    FViewIndicatorVisible.store(false);
-    QMutexLocker lock(&FLock);
-    if (full) {
-        FisEnabled.store(true);
-        FGeneralState.store(12345);
-        FLayoutIndicator.clear();
-        FCircleIndicator.clear();
-    }
-    FIndicatorPriority.clear();
-    for (std::int32_t channel = 1; channel <= 4; ++channel)
-        FIndicatorPriority.insert(channel, 1);
+    FLive.Update([full](TLiveValues& v) {
+        TLiveRegisters& r = v.Registers;
+        r.Changed = false;
+        r.CH = {};
+        r.InputCH = {};
+        r.OutputCH = {};
+        r.ModBusFailRetry = 0;
+        r.ChannelReadValue = 0;
+        r.ChannelReadOutputValue = 0;
+        r.Alerted = false;
+        v.State = TZoneStateEnumerator::NormalState;
+        if (full) {
+            r.Enabled = true;
+            r.GeneralState = 12345;
+            v.Indicator.Layout.clear();
+            v.Indicator.Name.clear();
+            v.Indicator.Picture.clear();
+        }
+        v.Errors.Channels.clear();
+        for (std::int32_t channel = 1; channel <= 4; ++channel)
+            v.Errors.Channels.insert(channel, 1);
+    });
 }
 
 // ---- indicator pictures ----
 
 QString TsensorObject::CircleIndicator() const
 {
-    QMutexLocker lock(&FLock);
-    return FCircleIndicator;
+    return FLive.Circle();
 }
 
 void TsensorObject::SetCircleIndicator(const QString& name)
 {
-    QMutexLocker lock(&FLock);
-    FCircleIndicator = name;
+    // The device keeps one picture name for its indicator: recording it is showing it.
+    FLive.SetImageIndicatorResourceByName(name);
 }
 
 void TsensorObject::SetImageIndicatorResourceByName(const QString& name)
 {
-    SetCircleIndicator(name);
+    FLive.SetImageIndicatorResourceByName(name);
 }
 
 QString TsensorObject::LayoutIndicator() const
 {
-    QMutexLocker lock(&FLock);
-    return FLayoutIndicator;
+    return FLive.Read([](const TLiveValues& v) { return v.Indicator.Layout; });
 }
 
 void TsensorObject::SetLayoutIndicator(const QString& name)
 {
-    QMutexLocker lock(&FLock);
-    FLayoutIndicator = name;
+    FLive.Update([&name](TLiveValues& v) { v.Indicator.Layout = name; });
+}
+
+bool TsensorObject::ViewImageIndicatorVisible() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.InAlarmState(); });
+}
+
+void TsensorObject::SetViewImageIndicatorVisibility(bool visible)
+{
+    FLive.setStateIndicatorOverlay(visible ? TZoneStateEnumerator::AlarmState : TZoneStateEnumerator::NormalState);
 }
 
 void TsensorObject::RecordLoopOnPanel() const
@@ -496,8 +619,7 @@ void TsensorObject::RecordLoopOnPanel() const
     std::int32_t loop = 0;
     if (FloopIndex.isEmpty() || !IsDecimal(FloopIndex, &loop))
         return;
-    const auto* zone = dynamic_cast<const TzoneObject*>(parent());
-    if (auto* panel = zone ? dynamic_cast<TPanelObject*>(zone->parent()) : nullptr)
+    if (TPanelObject* panel = FZone ? FZone->Panel() : nullptr)
         panel->setLoop(loop, true);
 }
 
@@ -678,7 +800,7 @@ void TsensorObject::ReadRecord(const QDomNode& record, const SearchNode& find)
         if (!v.isEmpty())
             FFilename = v;
     });
-    FisEnabled.store(true);
+    SetisEnabled(true);
     if (FSensorGroup == QLatin1String("CAMERA")) {
         take("CameraUsername", [&](const QString& v) { FUSR = v; });
         take("CameraPass", [&](const QString& v) { FPass = v; });

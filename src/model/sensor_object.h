@@ -1,7 +1,9 @@
 #pragma once
 // One addressable device on a fire panel loop (detector, call point, module, sounder, gas detector) or one
-// camera: its identity, type and register plan, its place on a plan, its live Modbus values and channel
-// states, its indicator picture names and its project record. One class serves both programs (mode).
+// camera: its identity, type and register plan, its place on a plan, its project record, and its live
+// state (Modbus values and channel states, indicator picture names, camera state). One class serves both
+// programs (mode).
+#include "model/live_state.h"
 #include "model/operation_params.h"
 #include "model/operation_setts.h"
 #include "model/program_mode.h"
@@ -10,31 +12,36 @@
 #include <QDomNode>
 #include <QImage>
 #include <QMap>
-#include <QMutex>
-#include <QObject>
 #include <QString>
 #include <QUuid>
 #include <QXmlStreamWriter>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
 class TcommParams;
 class TVirtualZoneSubObject;
+class TzoneObject;
 
-class TsensorObject : public QObject {
+class TsensorObject {
 public:
     // Type code of a camera item (hexadecimal "3E7").
     static constexpr std::int32_t CameraType = 999;
 
-    // owner: the device's fire zone; area cameras are created without one.
-    explicit TsensorObject(QObject* owner = nullptr, TProgramMode mode = TProgramMode::Monitor);
-    ~TsensorObject() override;
+    explicit TsensorObject(TProgramMode mode = TProgramMode::Monitor);
+    ~TsensorObject();
     TsensorObject(const TsensorObject&) = delete;
     TsensorObject& operator=(const TsensorObject&) = delete;
 
     TProgramMode Mode() const { return FMode; }
+
+    // The fire zone that owns the device (set when the zone takes it over); none for an area camera.
+    TzoneObject* Zone() const { return FZone; }
+    void SetZone(TzoneObject* zone) { FZone = zone; }
+
+    // Everything the fire link and the camera link write and the views show.
+    TLiveState& Live() { return FLive; }
+    const TLiveState& Live() const { return FLive; }
 
     // ---- camera ----
     const QString& URL() const { return FURL; }
@@ -49,8 +56,8 @@ public:
     void addressWrite();
     const QString& DirectURL() const { return FDirectURL; }
     bool isDirectURL() const { return FisDirectURL; }
-    bool isPlaying() const { return FisPlaying.load(); }
-    void SetisPlaying(bool v) { FisPlaying.store(v); }
+    bool isPlaying() const;
+    void SetisPlaying(bool v);
     QString cmdState() const;
     void SetcmdState(const QString& v);
     QString CamStatus() const;
@@ -59,10 +66,10 @@ public:
     void SetOldState(const QString& v);
     QString CurrentState() const;
     void SetCurrentState(const QString& v);
-    bool isVisible() const { return FisVisible.load(); }
-    void SetisVisible(bool v) { FisVisible.store(v); }
-    bool CanStart() const { return FCanStart.load(); }
-    void SetCanStart(bool v) { FCanStart.store(v); }
+    bool isVisible() const;
+    void SetisVisible(bool v);
+    bool CanStart() const;
+    void SetCanStart(bool v);
     // The status text of CamStatus and, in the monitor, the indicator picture name; a running camera is
     // marked playing. The designer gives the text only.
     QString GetCameraStatusLabel(QString* indicator = nullptr);
@@ -136,16 +143,16 @@ public:
     // isChanged := the value differs from the held one; any other index is ignored.
     void SetRegisterValue(int index, std::uint16_t value);
     std::uint16_t RegisterValue(int index) const;
-    std::uint16_t GeneralState() const { return FGeneralState.load(); }
+    std::uint16_t GeneralState() const { return RegisterValue(1); }
     void SetGeneralState(std::uint16_t v) { SetRegisterValue(1, v); }
-    std::uint16_t DustValue() const { return FDustValue.load(); }
+    std::uint16_t DustValue() const { return RegisterValue(2); }
     void SetDustValue(std::uint16_t v) { SetRegisterValue(2, v); }
-    std::uint16_t ChannelReadValue() const { return FChannelReadValue.load(); }
+    std::uint16_t ChannelReadValue() const { return RegisterValue(3); }
     void SetChannelReadValue(std::uint16_t v) { SetRegisterValue(3, v); }
-    std::uint16_t ChannelReadOutputValue() const { return FChannelReadOutputValue.load(); }
+    std::uint16_t ChannelReadOutputValue() const { return RegisterValue(4); }
     void SetChannelReadOutputValue(std::uint16_t v) { SetRegisterValue(4, v); }
-    bool isChanged() const { return FisChanged.load(); }
-    void SetisChanged(bool v) { FisChanged.store(v); }
+    bool isChanged() const;
+    void SetisChanged(bool v);
     // Channels 1 to 4; other indexes read false/0 and are ignored on write. CH writes set isChanged.
     bool CH(int index) const;
     void SetCH(int index, bool value);
@@ -153,21 +160,21 @@ public:
     void SetInputCH(int index, std::uint16_t value);
     std::uint16_t OutputCH(int index) const;
     void SetOutputCH(int index, std::uint16_t value);
-    bool isEnabled() const { return FisEnabled.load(); }
-    void SetisEnabled(bool v) { FisEnabled.store(v); }
-    bool Alerted() const { return FAlerted.load(); }
-    void SetAlerted(bool v) { FAlerted.store(v); }
-    std::int32_t ModBusFailRetry() const { return FModBusFailRetry.load(); }
-    void SetModBusFailRetry(std::int32_t v) { FModBusFailRetry.store(v); }
-    bool IsFault() const { return FIsFault.load(); }
-    void SetIsFault(bool v) { FIsFault.store(v); }
-    std::int32_t ErrorLevel() const { return FErrorLevel.load(); }
-    void SetErrorLevel(std::int32_t v) { FErrorLevel.store(v); }
+    bool isEnabled() const;
+    void SetisEnabled(bool v);
+    bool Alerted() const;
+    void SetAlerted(bool v);
+    std::int32_t ModBusFailRetry() const;
+    void SetModBusFailRetry(std::int32_t v);
+    bool IsFault() const;
+    void SetIsFault(bool v);
+    std::int32_t ErrorLevel() const;
+    void SetErrorLevel(std::int32_t v);
     // Level per channel: 1 normal, 2 warning, 3 alarm.
     QMap<std::int32_t, std::int32_t> IndicatorPriority() const;
     // 3 when any channel is at 3, else 2 when any is at 2, else 1.
     std::int32_t CheckIOFault() const;
-    // Stores the channel's level; returns the larger of it and CheckIOFault.
+    // Stores the channel's level; returns the larger of it and the levels with it (one step).
     std::int32_t addIndicatorPriority(std::int32_t channel, std::int32_t level);
     // Clears the change flag, channels, channel words, fail counter and alert; full also re-enables the
     // device, sets GeneralState 12345 (so the next read always counts as a change) and empties the
@@ -181,9 +188,9 @@ public:
     void SetImageIndicatorResourceByName(const QString& name);
     QString LayoutIndicator() const;
     void SetLayoutIndicator(const QString& name);
-    // Whether the alert overlay is drawn over the icon.
-    bool ViewImageIndicatorVisible() const { return FViewIndicatorVisible.load(); }
-    void SetViewImageIndicatorVisibility(bool visible) { FViewIndicatorVisible.store(visible); }
+    // Whether the alert overlay is drawn over the icon (the live state's AlarmState).
+    bool ViewImageIndicatorVisible() const;
+    void SetViewImageIndicatorVisibility(bool visible);
 
     // ---- placement and presentation ----
     bool added() const { return Fadded; }
@@ -251,13 +258,9 @@ private:
     const ToperationSetts& Plan() const;
 
     const TProgramMode FMode;
-    mutable QMutex FLock;
+    TzoneObject* FZone = nullptr;
 
     QString FURL, FUSR, FPass, FAddr;
-    std::atomic<bool> FisPlaying { false };
-    QString FcmdState, FCamStatus, FOldState, FCurrentState; // under FLock
-    std::atomic<bool> FisVisible { false };
-    std::atomic<bool> FCanStart { true };
 
     bool Fadded = false;
     bool FtextBold = false;
@@ -271,30 +274,14 @@ private:
     std::uint32_t FtextColor = 0;
     float FFontSize = 0;
     double FPosX = 0, FPosY = 0;
-    std::atomic<bool> FisEnabled { true };
     std::int32_t FSensorType = 0;
     QString FDescription, FSensorGroup, FStringID;
-    std::atomic<bool> FAlerted { false };
-    std::atomic<bool> FViewIndicatorVisible { false };
-    std::atomic<bool> FCH[4] { false, false, false, false };
-    std::atomic<std::uint16_t> FInputCH[4] { 0, 0, 0, 0 };
-    std::atomic<std::uint16_t> FOutputCH[4] { 0, 0, 0, 0 };
     std::int32_t FChannelOffset = 0;
-    std::atomic<bool> FisChanged { false };
-    std::atomic<std::uint16_t> FGeneralState { 6 };
-    std::atomic<std::uint16_t> FDustValue { 0 };
-    std::atomic<std::uint16_t> FChannelReadValue { 0 };
-    std::atomic<std::uint16_t> FChannelReadOutputValue { 0 };
     std::int32_t FMaxChannels = 0;
     bool FIsSystemSensor = false;
-    std::atomic<std::int32_t> FModBusFailRetry { 0 };
-    std::atomic<bool> FIsFault { false };
     ToperationParams* FOperationParams = nullptr;
     std::shared_ptr<TcommParams> FCommParams;
     std::unique_ptr<ToperationSetts> FOperationSetts;
-    QMap<std::int32_t, std::int32_t> FIndicatorPriority; // under FLock
-    QString FCircleIndicator, FLayoutIndicator; // under FLock
-    std::atomic<std::int32_t> FErrorLevel { 0 };
     bool FhasBackground = false;
     std::uint32_t FtextBackground = 0;
     QString FDirectURL;
@@ -304,4 +291,5 @@ private:
     QUuid FAssociatedCameraId, FSubZoneId;
     double FStartWidth = 0;
     TVirtualZoneSubObject* FSubZone = nullptr;
+    TLiveState FLive { TItemKind::Sensor, &FID };
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Alarm overlay switch of intruder outputs: AlarmState shows the item's "siren" overlay.
-#include <cstdint>
+// Alarm overlay switch of intruder outputs; one switch serves zones, sirens and outputs alike.
+#include "model/zone_state_enumerator.h"
 
-enum class TStateEnumerator : std::uint8_t { NormalState = 0, AlarmState = 1 };
+using TStateEnumerator = TZoneStateEnumerator;

@@ -12,9 +12,6 @@
 #include "model/vostrel_zone.h"
 #include "model/zone_object.h"
 
-#include <QCoreApplication>
-#include <QMutexLocker>
-#include <QThread>
 
 TvirtualZoneObject::TvirtualZoneObject(const QImage& imgBitmap, const QString& PlanName)
     : Name(PlanName)
@@ -62,55 +59,63 @@ TzoneObject* TvirtualZoneObject::AddZone(std::unique_ptr<TzoneObject> zone)
 
 void TvirtualZoneObject::InitErrorList()
 {
-    QMutexLocker lock(&FLock);
-    try {
-        for (const auto& zone : FZones) {
-            const QUuid id = zone->ID();
-            if (!FerrorList.contains(id)) {
-                FerrorList.insert(id, LevelNormal);
-                FErrorOrder.append(id);
-            }
+    QList<QUuid> ids;
+    for (const auto& zone : FZones)
+        ids << zone->ID();
+    FLive.Update([&ids](TLiveValues& v) {
+        for (const QUuid& id : std::as_const(ids)) {
+            if (!v.Errors.Levels.contains(id))
+                v.Errors.Levels.insert(id, LevelNormal);
         }
-    } catch (...) {
-        // The zones taken before the failure keep their levels.
-    }
+    });
 }
 
-void TvirtualZoneObject::SetErrorList(const QUuid& ZoneID, std::int32_t ErrorLevel)
+std::int32_t TvirtualZoneObject::LevelOf(const QMap<QUuid, std::int32_t>& levels)
 {
-    {
-        QMutexLocker lock(&FLock);
-        if (!FerrorList.contains(ZoneID))
-            FErrorOrder.append(ZoneID);
-        FerrorList.insert(ZoneID, ErrorLevel);
-    }
-    setIndicator();
-}
-
-std::int32_t TvirtualZoneObject::ErrorLevel(const QUuid& ZoneID) const
-{
-    QMutexLocker lock(&FLock);
-    return FerrorList.value(ZoneID, 0);
-}
-
-int TvirtualZoneObject::ErrorListCount() const
-{
-    QMutexLocker lock(&FLock);
-    return static_cast<int>(FerrorList.size());
-}
-
-std::int32_t TvirtualZoneObject::PlanLevel() const
-{
-    QMutexLocker lock(&FLock);
     bool any1 = false;
     bool any2 = false;
-    for (const std::int32_t level : FerrorList) {
+    for (const std::int32_t level : levels) {
         if (level == LevelFire)
             return LevelFire;
         any2 = any2 || level == LevelFault;
         any1 = any1 || level == LevelNormal;
     }
     return any2 ? LevelFault : any1 ? LevelNormal : LevelDisabled;
+}
+
+namespace {
+
+void ShowPlanLevel(TLiveValues& v)
+{
+    const QString name = TvirtualZoneObject::PictureOfLevel(TvirtualZoneObject::LevelOf(v.Errors.Levels));
+    v.Indicator.Name = name;
+    v.Indicator.Picture = name;
+    v.Indicator.Source = TIndicatorSource::Resource;
+}
+
+} // namespace
+
+void TvirtualZoneObject::SetErrorList(const QUuid& ZoneID, std::int32_t ErrorLevel)
+{
+    FLive.Update([&](TLiveValues& v) {
+        v.Errors.Levels.insert(ZoneID, ErrorLevel);
+        ShowPlanLevel(v);
+    });
+}
+
+std::int32_t TvirtualZoneObject::ErrorLevel(const QUuid& ZoneID) const
+{
+    return FLive.Read([&ZoneID](const TLiveValues& v) { return v.Errors.Levels.value(ZoneID, 0); });
+}
+
+int TvirtualZoneObject::ErrorListCount() const
+{
+    return FLive.Read([](const TLiveValues& v) { return static_cast<int>(v.Errors.Levels.size()); });
+}
+
+std::int32_t TvirtualZoneObject::PlanLevel() const
+{
+    return FLive.Read([](const TLiveValues& v) { return LevelOf(v.Errors.Levels); });
 }
 
 QString TvirtualZoneObject::PictureOfLevel(std::int32_t level)
@@ -129,61 +134,23 @@ QString TvirtualZoneObject::PictureOfLevel(std::int32_t level)
 
 void TvirtualZoneObject::setIndicator()
 {
-    QMutexLocker lock(&FLock);
-    SetImageIndicatorResourceByName(PictureOfLevel(PlanLevel()));
+    FLive.Update([](TLiveValues& v) { ShowPlanLevel(v); });
 }
 
 QImage TvirtualZoneObject::IndicatorPicture() const
 {
-    QMutexLocker lock(&FLock);
-    return FIndicator;
+    const QString name = IndicatorPictureName();
+    return name.isEmpty() ? QImage() : TResourceImageHelpers::loadImageFromResource(name);
 }
 
 QString TvirtualZoneObject::IndicatorPictureName() const
 {
-    QMutexLocker lock(&FLock);
-    return FIndicatorName;
-}
-
-void TvirtualZoneObject::SetImageIndicatorBitmap(const QImage& bmp)
-{
-    {
-        QMutexLocker lock(&FLock);
-        FIndicator = bmp;
-        FIndicatorName.clear();
-    }
-    NotifyIndicator();
+    return FLive.Read([](const TLiveValues& v) { return v.Indicator.Picture; });
 }
 
 void TvirtualZoneObject::SetImageIndicatorResourceByName(const QString& imageName)
 {
-    {
-        // Plan lock first, then the picture cache's lock.
-        QMutexLocker lock(&FLock);
-        FIndicator = TResourceImageHelpers::loadImageFromResource(imageName);
-        FIndicatorName = imageName;
-    }
-    NotifyIndicator();
-}
-
-void TvirtualZoneObject::NotifyIndicator()
-{
-    if (!IndicatorChanged)
-        return;
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        IndicatorChanged();
-        return;
-    }
-    // From a link thread: the tree row is repainted on the GUI thread, if the plan still exists then.
-    std::weak_ptr<int> alive = FAlive;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive] {
-            if (alive.lock() && IndicatorChanged)
-                IndicatorChanged();
-        },
-        Qt::QueuedConnection);
+    FLive.SetImageIndicatorResourceByName(imageName);
 }
 
 bool TvirtualZoneObject::CheckZoneCreated(const QUuid& id, TzoneObject*& ZoneObj) const
@@ -225,12 +192,9 @@ TVirtualZoneSubObject* TvirtualZoneObject::FindSubByID(const QUuid& ID) const
 
 void TvirtualZoneObject::ClearSensors()
 {
-    try {
-        for (TsensorObject* sensor : sensors) {
-            if (sensor)
-                sensor->Setadded(false);
-        }
-    } catch (...) {
+    for (TsensorObject* sensor : sensors) {
+        if (sensor)
+            sensor->Setadded(false);
     }
 }
 

@@ -1,19 +1,16 @@
 #pragma once
 // One plan of the site: a picture of a floor or building part with a name and a GUID, the items placed
 // on it (referred to, grouped by kind), the polygon sub-zones drawn on it (owned) and, in the monitor,
-// the error list of the fire zones shown on it that drives the plan's state picture.
-#include "model/indicator_target.h"
+// its live state: the error list of the fire zones shown on it and the state picture it drives.
+#include "model/live_state.h"
 #include "model/program_mode.h"
 
-#include <QHash>
 #include <QImage>
 #include <QList>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QUuid>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,7 +26,7 @@ class TKeltoSiren;
 class TVirtualZoneSubObject;
 class TSensorObjectSettings;
 
-class TvirtualZoneObject : public TIndicatorTarget {
+class TvirtualZoneObject {
 public:
     // Error levels the fire link reports per zone.
     enum : std::int32_t { LevelNormal = 1, LevelFault = 2, LevelFire = 3, LevelDisabled = 4 };
@@ -40,7 +37,7 @@ public:
     // otherwise "config/images/" + the braced ID + imagePath's extension (from its last ".").
     TvirtualZoneObject(const QString& imagePath, const QImage& imgBitmap, const QString& PlanName,
         bool CreateRemoveBtn, bool isSystem);
-    ~TvirtualZoneObject() override;
+    ~TvirtualZoneObject();
     TvirtualZoneObject(const TvirtualZoneObject&) = delete;
     TvirtualZoneObject& operator=(const TvirtualZoneObject&) = delete;
 
@@ -78,24 +75,26 @@ public:
     // Designer: the display values given to the next item placed on the plan; none in the monitor.
     TSensorObjectSettings* CurrentSettings() const { return FCurrentSettings.get(); }
 
-    // ---- error list and state picture (monitor) ----
+    // ---- live state (monitor): error list and state picture ----
+    TLiveState& Live() { return FLive; }
+    const TLiveState& Live() const { return FLive; }
     // Adds every shadow zone's ID with level 1 unless the list already holds it.
     void InitErrorList();
-    // Sets the level of that zone (adding it when missing), then setIndicator. Any thread.
+    // Sets the level of that zone (adding it when missing) and shows the plan's level, in one step.
+    // Any thread.
     void SetErrorList(const QUuid& ZoneID, std::int32_t ErrorLevel);
     std::int32_t ErrorLevel(const QUuid& ZoneID) const;
     int ErrorListCount() const;
     // 3 if any zone is at 3, else 2 if any is at 2, else 1 if any is at 1, else 4 (an empty list too).
     std::int32_t PlanLevel() const;
+    static std::int32_t LevelOf(const QMap<QUuid, std::int32_t>& levels);
     static QString PictureOfLevel(std::int32_t level);
     // Shows the plan's level as a state picture.
     void setIndicator();
+    // The state picture shown and its name.
     QImage IndicatorPicture() const;
     QString IndicatorPictureName() const;
-    void SetImageIndicatorBitmap(const QImage& bmp);
     void SetImageIndicatorResourceByName(const QString& imageName);
-    // Called on the GUI thread whenever the state picture changed (the tree row repaints).
-    std::function<void()> IndicatorChanged;
 
     // ---- look-ups ----
     bool CheckZoneCreated(const QUuid& id, TzoneObject*& ZoneObj) const;
@@ -113,24 +112,10 @@ public:
     // Designer card geometry: a card of height h is h x ratio wide.
     double CardWidthForHeight(double height) const { return height * ratio; }
 
-    // ---- TIndicatorTarget ----
-    TIndicatorKind IndicatorKind() const override { return TIndicatorKind::Plan; }
-    bool RecordsPictureName() const override { return false; }
-    QString PictureName() const override { return IndicatorPictureName(); }
-    void SetPictureName(const QString&) override { }
-    void ShowIndicatorPicture(const QImage& picture) override { SetImageIndicatorBitmap(picture); }
-
 private:
-    void NotifyIndicator();
-
     const TProgramMode FMode;
     QUuid FID;
     std::vector<std::unique_ptr<TzoneObject>> FZones;
     std::unique_ptr<TSensorObjectSettings> FCurrentSettings;
-    mutable QRecursiveMutex FLock; // error list and state picture
-    QHash<QUuid, std::int32_t> FerrorList; // under FLock
-    QList<QUuid> FErrorOrder; // under FLock: keys in the order they were added
-    QImage FIndicator; // under FLock
-    QString FIndicatorName; // under FLock
-    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+    TLiveState FLive { TItemKind::Plan, &FID };
 };

@@ -5,8 +5,6 @@
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 
-#include <QMutexLocker>
-
 #include <exception>
 
 TVostrelArea::TVostrelArea(TProgramMode mode)
@@ -17,6 +15,8 @@ TVostrelArea::TVostrelArea(TProgramMode mode)
     , FVostrelDevices(false)
     , FVostrelZones(false)
     , FVostrelPGMs(false)
+    , FLive(std::make_shared<TLiveState>(TItemKind::VostrelArea, &ID))
+    , FOwnLive(FLive)
 {
 }
 
@@ -31,6 +31,8 @@ TVostrelArea::TVostrelArea(const SearchProperty& searchProperty, const QDomNode&
     , FVostrelDevices(true)
     , FVostrelZones(true)
     , FVostrelPGMs(true)
+    , FLive(std::make_shared<TLiveState>(TItemKind::VostrelArea, &ID))
+    , FOwnLive(FLive)
 {
     addProperties(node);
     generalProperties(generalNode);
@@ -44,6 +46,9 @@ TVostrelArea::~TVostrelArea()
     FVostrelPGMs.Clear();
     FVostrelDevices.Clear();
     FSensors->Clear();
+    // Copies that share this area's state keep it, with this area's GUID.
+    if (const auto own = FOwnLive.lock())
+        own->DetachFromOwner();
 }
 
 void TVostrelArea::addProperties(const QDomNode& node)
@@ -107,25 +112,4 @@ void TVostrelArea::SaveVostrelAreaNode(QXmlStreamWriter& writer, const QString& 
     } catch (const std::exception& e) {
         throw EVantorError(QStringLiteral("Error creating AREA node ") + QString::fromLocal8Bit(e.what()));
     }
-}
-
-void TVostrelArea::AddStatusMessage(std::unique_ptr<TPanelMsgObj> message)
-{
-    QMutexLocker lock(&FLock);
-    FStatusMessages.push_back(std::move(message));
-}
-
-void TVostrelArea::ClearStatusMessages()
-{
-    QMutexLocker lock(&FLock);
-    FStatusMessages.clear();
-}
-
-QList<TPanelMsgObj> TVostrelArea::StatusMessages() const
-{
-    QMutexLocker lock(&FLock);
-    QList<TPanelMsgObj> copies;
-    for (const auto& m : FStatusMessages)
-        copies << *m;
-    return copies;
 }

@@ -1,14 +1,10 @@
 #pragma once
 // One area (partition) of a Vostrel panel: the export's area settings, the zones, outputs, bus devices
-// and cameras assigned to it, the arm and alarm flags that the intruder link writes from its threads,
-// the current event priority and the indicator. A shadow copy is a second area object that shows its
-// source area on one plan and refers to the source's items without owning them.
-#include "model/event_priority.h"
-#include "model/flag_group.h"
-#include "model/item_indicator.h"
+// and cameras assigned to it, and its live state (arm and alarm flags, priority, indicator) that the
+// intruder link writes. A shadow copy is a second area object that shows its source area on one plan
+// and refers to the source's items without owning them.
 #include "model/item_list.h"
-#include "model/panel_msg_obj.h"
-#include "model/priority_holder.h"
+#include "model/live_state.h"
 #include "model/program_mode.h"
 #include "model/search_functions.h"
 #include "model/sensor_object.h"
@@ -17,32 +13,16 @@
 #include "model/vostrel_zone.h"
 
 #include <QDomNode>
-#include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QString>
 #include <QUuid>
 #include <QXmlStreamWriter>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class TVostrelArea {
 public:
-    enum TArmIndex : int {
-        ArmNotUsed = 0,
-        ArmDisarmedReady = 1,
-        ArmDisarmedNotReady = 2,
-        ArmFullArmed = 3,
-        ArmStayArmed = 4,
-        ArmSleepArmed = 5,
-        ArmEntryTime = 6,
-        ArmExitTime = 7
-    };
-    enum TAlarmIndex : int { NotAlarm = 0, BurglaryAlarm = 1, PanicAlarm = 2, FireAlarm = 3 };
-
     // A shadow copy: a new ShadowID, an empty ID until TJorvObjectHelpers::CopyVostrelArea fills it, and
     // item lists that refer to the source area's items.
     explicit TVostrelArea(TProgramMode mode = TProgramMode::Monitor);
@@ -107,54 +87,11 @@ public:
     // In a source area: each copy's ShadowID mapped to the GUID of the plan that copy sits on.
     QMap<QUuid, QUuid> ShadowChildrenIDs;
 
-    // ---- live state (written by the intruder link's threads) ----
-    void SetStatusFlag(int index, bool value) { FArmFlags.Set(index, value); }
-    bool StatusFlag(int index) const { return FArmFlags.Get(index); }
-    // The eight arm flags at one moment, bit i for index i (at most one set).
-    std::uint8_t StatusFlags() const { return FArmFlags.Snapshot(); }
-    bool isNotUsed() const { return StatusFlag(ArmNotUsed); }
-    bool isDisarmedReady() const { return StatusFlag(ArmDisarmedReady); }
-    bool isDisarmedNotReady() const { return StatusFlag(ArmDisarmedNotReady); }
-    bool isFullArmed() const { return StatusFlag(ArmFullArmed); }
-    bool isStayArmed() const { return StatusFlag(ArmStayArmed); }
-    bool isSleepArmed() const { return StatusFlag(ArmSleepArmed); }
-    bool isEntryTime() const { return StatusFlag(ArmEntryTime); }
-    bool isExitTime() const { return StatusFlag(ArmExitTime); }
-    void SetAlarmFlag(int index, bool value) { FAlarmFlags.Set(index, value); }
-    bool AlarmFlag(int index) const { return FAlarmFlags.Get(index); }
-    std::uint8_t AlarmFlags() const { return FAlarmFlags.Snapshot(); }
-    bool isNotAlarm() const { return AlarmFlag(NotAlarm); }
-    bool isBurglaryAlarm() const { return AlarmFlag(BurglaryAlarm); }
-    bool isPanicAlarm() const { return AlarmFlag(PanicAlarm); }
-    bool isFireAlarm() const { return AlarmFlag(FireAlarm); }
-    bool isActiveTamper() const { return FisActiveTamper.load(); }
-    void SetisActiveTamper(bool v) { FisActiveTamper.store(v); }
-    bool isMemory() const { return FisMemory.load(); }
-    void SetisMemory(bool v) { FisMemory.store(v); }
-    bool isAssignedToPlan() const { return FisAssignedToPlan.load(); }
-    void SetisAssignedToPlan(bool v) { FisAssignedToPlan.store(v); }
-    std::uint8_t OldRegisterValue() const { return FOldRegisterValue.load(); }
-    void SetOldRegisterValue(std::uint8_t v) { FOldRegisterValue.store(v); }
-
-    TEventPriority CurrentEventPriority() const { return FCurrentEventPriority.Value(); }
-    void UpdatePriority(TEventPriority priority) { FCurrentEventPriority.Update(priority); }
-    void ResetPriority() { FCurrentEventPriority.Reset(); }
-
-    // Status messages, under the area's lock; the area owns what it is given.
-    void AddStatusMessage(std::unique_ptr<TPanelMsgObj> message);
-    void ClearStatusMessages();
-    QList<TPanelMsgObj> StatusMessages() const;
-
-    // ---- indicator (its own lock) ----
-    QString Circle() const { return FIndicator.Circle(); }
-    void SetCircle(const QString& name) { FIndicator.SetCircle(name); }
-    const TItemIndicator& Indicator() const { return FIndicator; }
-    void SetImageIndicatorBitmap(const QImage& bmp) { FIndicator.SetImageIndicatorBitmap(bmp); }
-    void SetImageIndicatorBitmapByName(const QString& imageName) { FIndicator.SetImageIndicatorBitmapByName(imageName); }
-    void SetImageIndicatorResourceByName(const QString& imageName)
-    {
-        FIndicator.SetImageIndicatorResourceByName(imageName);
-    }
+    // ---- live state: arm and alarm flags, priority, indicator, status messages, last status byte ----
+    // A shadow copy shares its source area's (ShareLiveState), so every copy shows what the source shows.
+    TLiveState& Live() const { return *FLive; }
+    void ShareLiveState(const TVostrelArea& source) { FLive = source.FLive; }
+    bool SharesLiveState(const TVostrelArea& other) const { return FLive == other.FLive; }
 
 private:
     const TProgramMode FMode;
@@ -166,14 +103,7 @@ private:
     TItemList<TVostrelDevice> FVostrelDevices;
     TItemList<TVostrelZone> FVostrelZones;
     TItemList<TVostrelPGM> FVostrelPGMs;
-    mutable QMutex FLock; // status messages
-    std::vector<std::unique_ptr<TPanelMsgObj>> FStatusMessages;
-    TItemIndicator FIndicator;
-    TFlagGroup FArmFlags { 8 };
-    TFlagGroup FAlarmFlags { 4 };
-    std::atomic<bool> FisActiveTamper { false };
-    std::atomic<bool> FisMemory { false };
-    std::atomic<bool> FisAssignedToPlan { false };
-    std::atomic<std::uint8_t> FOldRegisterValue { 0 };
-    TPriorityHolder FCurrentEventPriority;
+    std::shared_ptr<TLiveState> FLive;
+    // The state this area made; its owner data is handed over when the area goes before its copies.
+    std::weak_ptr<TLiveState> FOwnLive;
 };

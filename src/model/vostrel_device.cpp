@@ -15,14 +15,13 @@
 namespace {
 
 // Devices leave the caption's visibility to the code that shows them and have no alarm overlay.
-const TPlanItemPresentation::TRules DeviceRules { /*CaptionFollowsTextVisible*/ false, /*HasOverlay*/ false };
+const TPlanItemPresentation::TRules DeviceRules { /*CaptionFollowsTextVisible*/ false };
 
 } // namespace
 
 TVostrelDevice::TVostrelDevice(const SearchProperty& FsearchProperty, TProgramMode mode,
                                const SearchNode& FsearchNode)
-    : TPlanItemPresentation(mode, DeviceRules)
-    , ID(QUuid::createUuid())
+    : TPlanItemPresentation(mode, DeviceRules, TItemKind::VostrelDevice)
     , FSearchProperty(FsearchProperty)
     , FSearchNode(FsearchNode)
 {
@@ -99,4 +98,10 @@ void TVostrelDevice::SaveVostrelDeviceNode(QXmlStreamWriter& writer, const QStri
         TProjectRecord::WritePropertyText(writer, QStringLiteral("IMAGE"), TJorvImageHelpers::Base64FromBitmap_old(icon));
     }
     writer.writeEndElement();
+}
+
+void TVostrelDevice::SetImageIndicator(const QImage& Img)
+{
+    FIndicatorImage = Img;
+    Notify();
 }

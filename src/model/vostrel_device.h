@@ -18,7 +18,6 @@ public:
     explicit TVostrelDevice(const SearchProperty& FsearchProperty, TProgramMode mode = TProgramMode::Designer,
                             const SearchNode& FsearchNode = {});
 
-    QUuid ID;
     QString Name;
     QString DeviceType;
     QString Identification;
@@ -41,9 +40,11 @@ public:
     void SaveVostrelDeviceNode(QXmlStreamWriter& writer, const QString& elementName) const;
 
     // The device's indicator shows a copy of the given picture.
-    void SetImageIndicator(const QImage& Img) { SetImageIndicatorBitmap(Img); }
+    void SetImageIndicator(const QImage& Img);
+    const QImage& IndicatorImage() const { return FIndicatorImage; }
 
 private:
+    QImage FIndicatorImage;
     SearchProperty FSearchProperty;
     SearchNode FSearchNode;
 };

@@ -1,10 +1,9 @@
 #pragma once
 // One Vostrel intruder panel: identity, network address and PC ID, the configuration records copied
-// from its export, its areas, and the run-time state the intruder link keeps on it (status registers,
-// item counters, link status, indicator, status messages, the mail receivers of its events).
+// from its export, its areas, the mail receivers of its events, and the live state the intruder link
+// keeps on it (status bytes, item counters, link status, indicator, status messages).
 #include "model/email_settings.h"
-#include "model/item_indicator.h"
-#include "model/panel_msg_obj.h"
+#include "model/live_state.h"
 #include "model/program_mode.h"
 #include "model/vostrel_area.h"
 #include "model/vostrel_communicator.h"
@@ -14,7 +13,6 @@
 
 #include <QDomElement>
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <QUuid>
 #include <QXmlStreamWriter>
@@ -89,51 +87,18 @@ public:
     // to integer!" and gives -1. Never raises.
     static std::int32_t ConvertStringIdToIntID(const QString& text, QString& errorText);
 
-    // ---- run-time state (written by the intruder link's threads) ----
-    // Index 1 OldStatusRegLOW, 2 OldStatusRegHI; other indexes read 0 and are ignored on write.
-    std::uint8_t OldStatusReg(int index) const;
-    void SetOldStatusReg(int index, std::uint8_t value);
-    std::uint8_t OldStatusRegLOW() const { return OldStatusReg(1); }
-    std::uint8_t OldStatusRegHI() const { return OldStatusReg(2); }
-    // Numbers of zones, areas and outputs the panel reported; -1 until known.
-    float PanelZoneCounter() const { return FPanelZoneCounter.load(); }
-    void SetPanelZoneCounter(float v) { FPanelZoneCounter.store(v); }
-    float PanelAreaCounter() const { return FPanelAreaCounter.load(); }
-    void SetPanelAreaCounter(float v) { FPanelAreaCounter.store(v); }
-    float PanelPGMCounter() const { return FPanelPGMCounter.load(); }
-    void SetPanelPGMCounter(float v) { FPanelPGMCounter.store(v); }
-    // Link status codes, 1 at creation; under the panel's lock.
-    std::int32_t Status() const;
-    void SetState(std::int32_t value);
-    std::int32_t PreviousStatus() const;
-    void SetPreviousState(std::int32_t value);
-
-    QString Circle() const { return FIndicator.Circle(); }
-    void SetCircle(const QString& name) { FIndicator.SetCircle(name); }
-    const TItemIndicator& Indicator() const { return FIndicator; }
-    void SetImageIndicatorBitmap(const QImage& bmp) { FIndicator.SetImageIndicatorBitmap(bmp); }
-
-    void AddPanelStatusMessage(std::unique_ptr<TPanelMsgObj> message);
-    void ClearPanelStatusMessages();
-    QList<TPanelMsgObj> PanelStatusMessages() const;
+    // ---- live state: status bytes, item counters, link status, indicator, status messages ----
+    TLiveState& Live() { return FLive; }
+    const TLiveState& Live() const { return FLive; }
 
     // The mail receivers subscribed to this panel's events; assigned by the monitor, shared, read-only.
-    TEmailSettingsListPtr EmailSettings() const;
-    void SetEmailSettings(TEmailSettingsListPtr settings);
+    TEmailSettingsListPtr EmailSettings() const { return FEmailSettings.load(); }
+    void SetEmailSettings(TEmailSettingsListPtr settings) { FEmailSettings.store(std::move(settings)); }
 
 private:
     const TProgramMode FMode;
     std::vector<std::unique_ptr<TVostrelArea>> FVostrelAreas;
     QList<TVostrelItemRef> FMatchedItems;
-    mutable QMutex FLock; // Status, PreviousStatus, status messages, mail settings
-    std::int32_t FStatus = 1;
-    std::int32_t FPreviousStatus = 1;
-    std::vector<std::unique_ptr<TPanelMsgObj>> FPanelStatusMessages;
-    TEmailSettingsListPtr FEmailSettings;
-    TItemIndicator FIndicator;
-    std::atomic<std::uint8_t> FOldStatusRegLOW { 0 };
-    std::atomic<std::uint8_t> FOldStatusRegHI { 0 };
-    std::atomic<float> FPanelZoneCounter { -1 };
-    std::atomic<float> FPanelAreaCounter { -1 };
-    std::atomic<float> FPanelPGMCounter { -1 };
+    std::atomic<TEmailSettingsListPtr> FEmailSettings;
+    TLiveState FLive { TItemKind::VostrelPanel, &ID };
 };

@@ -6,20 +6,17 @@
 #include "model/vantor_error.h"
 #include "model/vostrel_item_record.h"
 
-#include <QMutexLocker>
-
 #include <exception>
 
 namespace {
 
 // Outputs leave the caption's visibility to the code that shows them.
-const TPlanItemPresentation::TRules PgmRules { /*CaptionFollowsTextVisible*/ false, /*HasOverlay*/ true };
+const TPlanItemPresentation::TRules PgmRules { /*CaptionFollowsTextVisible*/ false };
 
 } // namespace
 
 TVostrelPGM::TVostrelPGM(const SearchProperty& FsearchProperty, TProgramMode mode, const SearchNode& FsearchNode)
-    : TPlanItemPresentation(mode, PgmRules)
-    , ID(QUuid::createUuid())
+    : TPlanItemPresentation(mode, PgmRules, TItemKind::VostrelPGM)
     , FSearchProperty(FsearchProperty)
     , FSearchNode(FsearchNode)
 {
@@ -33,7 +30,6 @@ TVostrelPGM::~TVostrelPGM() = default;
 void TVostrelPGM::DefaultSettings()
 {
     TPlanItemPresentation::DefaultSettings();
-    FState.store(TStateEnumerator::NormalState);
 }
 
 void TVostrelPGM::addProperties(const QDomNode& Node)
@@ -109,22 +105,4 @@ void TVostrelPGM::SaveVostrelPGMNode(QXmlStreamWriter& writer, const QString& el
     TVostrelItemRecord::WritePresentation(writer, *this);
     put(QStringLiteral("IMAGE"), EnsureFilename(ID));
     writer.writeEndElement();
-}
-
-void TVostrelPGM::setStateIndicatorOverlay(TStateEnumerator Value)
-{
-    FState.store(Value);
-    SetOverlayShown(Value == TStateEnumerator::AlarmState);
-}
-
-QList<TPanelMsgObj> TVostrelPGM::StatusMessages() const
-{
-    QMutexLocker lock(&FLock);
-    return FStatusMessages;
-}
-
-void TVostrelPGM::SetStatusMessages(const QList<TPanelMsgObj>& messages)
-{
-    QMutexLocker lock(&FLock);
-    FStatusMessages = messages;
 }

@@ -12,14 +12,13 @@
 
 namespace {
 
-const TPlanItemPresentation::TRules ZoneRules { /*CaptionFollowsTextVisible*/ true, /*HasOverlay*/ true };
+const TPlanItemPresentation::TRules ZoneRules { /*CaptionFollowsTextVisible*/ true };
 
 } // namespace
 
 TVostrelZone::TVostrelZone(const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix,
                            TProgramMode mode, const SearchNode& pSearchNode)
-    : TPlanItemPresentation(mode, ZoneRules)
-    , ID(QUuid::createUuid())
+    : TPlanItemPresentation(mode, ZoneRules, TItemKind::VostrelZone, &ZoneType)
     , FSearchProperty(pSearchProperty)
     , FSearchNode(pSearchNode)
     , FPrefix(prefix)
@@ -47,8 +46,7 @@ void TVostrelZone::DefaultSettings()
 {
     TPlanItemPresentation::DefaultSettings();
     SetCustomNameField(Name);
-    FOldRegisterValue.store(255);
-    FState.store(TZoneStateEnumerator::NormalState);
+    Live().SetOldRegisterValue(255);
 }
 
 void TVostrelZone::addExportProperties(const QDomNode& Node)
@@ -134,51 +132,4 @@ void TVostrelZone::SaveVostrelZoneNode(QXmlStreamWriter& writer, const QString& 
     put(QStringLiteral("IMAGE"), EnsureFilename(ID));
 
     writer.writeEndElement();
-}
-
-void TVostrelZone::SetStatusFlag(int index, bool value)
-{
-    FStatusFlags.Set(index, value);
-}
-
-bool TVostrelZone::StatusFlag(int index) const
-{
-    return FStatusFlags.Get(index);
-}
-
-void TVostrelZone::SetAlarmFlag(int index, bool value)
-{
-    FAlarmFlags.Set(index, value);
-}
-
-bool TVostrelZone::AlarmFlag(int index) const
-{
-    return FAlarmFlags.Get(index);
-}
-
-void TVostrelZone::setStateIndicatorOverlay(TZoneStateEnumerator Value)
-{
-    FState.store(Value);
-    SetOverlayShown(Value == TZoneStateEnumerator::AlarmState);
-}
-
-void TVostrelZone::AddStatusMessage(std::unique_ptr<TPanelMsgObj> message)
-{
-    QMutexLocker lock(&FLock);
-    FStatusMessages.push_back(std::move(message));
-}
-
-void TVostrelZone::ClearStatusMessages()
-{
-    QMutexLocker lock(&FLock);
-    FStatusMessages.clear();
-}
-
-QList<TPanelMsgObj> TVostrelZone::StatusMessages() const
-{
-    QMutexLocker lock(&FLock);
-    QList<TPanelMsgObj> copies;
-    for (const auto& m : FStatusMessages)
-        copies << *m;
-    return copies;
 }

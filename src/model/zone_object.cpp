@@ -5,18 +5,21 @@
 #include "model/sensor_object.h"
 #include "model/value_text.h"
 
-#include <QMutexLocker>
 
-TzoneObject::TzoneObject(QObject* owner, TProgramMode mode)
-    : QObject(owner), FMode(mode), FID(QUuid::createUuid())
+TzoneObject::TzoneObject(TProgramMode mode)
+    : FMode(mode)
+    , FSensors(std::make_shared<TItemList<TsensorObject>>(true))
+    , FID(QUuid::createUuid())
 {
 }
 
 TzoneObject::~TzoneObject() = default;
 
-TzoneObject* TzoneObject::CreateShadow(TzoneObject& main, const QUuid& planId, QObject* owner)
+std::unique_ptr<TzoneObject> TzoneObject::CreateShadow(TzoneObject& main, const QUuid& planId)
 {
-    auto* shadow = new TzoneObject(owner, main.FMode);
+    auto shadow = std::make_unique<TzoneObject>(main.FMode);
+    shadow->FSensors = std::make_shared<TItemList<TsensorObject>>(false);
+    shadow->FMainSensors = main.FSensors;
     shadow->FShadowID = QUuid::createUuid();
     shadow->FID = main.FID;
     shadow->FName = main.FName;
@@ -24,45 +27,76 @@ TzoneObject* TzoneObject::CreateShadow(TzoneObject& main, const QUuid& planId, Q
     shadow->FxmlZoneIndex = main.FxmlZoneIndex;
     shadow->FPanelID = main.FPanelID;
     shadow->FVirtualZoneID = planId;
-    shadow->FMainZone = &main;
     main.FShadowZoneIDs.insert(shadow->FShadowID, planId);
     return shadow;
 }
 
-const QList<TsensorObject*>& TzoneObject::OriginalSensors() const
+TsensorObject* TzoneObject::AddSensor(std::unique_ptr<TsensorObject> item)
 {
-    if (IsShadow() && FMainZone)
-        return FMainZone->FSensors;
+    if (!item)
+        return nullptr;
+    item->SetZone(this);
+    return FSensors->Add(std::move(item));
+}
+
+void TzoneObject::ReferSensor(TsensorObject* item)
+{
+    if (item)
+        FSensors->Refer(item);
+}
+
+QList<TsensorObject*> TzoneObject::OriginalSensors() const
+{
+    if (IsShadow()) {
+        const auto main = FMainSensors.lock();
+        return main ? main->Items() : QList<TsensorObject*>();
+    }
     return FOriginalSensors;
+}
+
+std::int32_t TzoneObject::isDisabled() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.Disabled; });
+}
+
+void TzoneObject::SetisDisabled(std::int32_t value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Registers.Disabled = value; });
+}
+
+std::int32_t TzoneObject::OldValue() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.OldValue; });
 }
 
 void TzoneObject::setOldValue(std::int32_t value)
 {
-    FIsChanged.store(FOldValue.exchange(value) != value);
+    FLive.Update([value](TLiveValues& v) {
+        v.Registers.Changed = v.Registers.OldValue != value;
+        v.Registers.OldValue = value;
+    });
+}
+
+bool TzoneObject::IsChanged() const
+{
+    return FLive.Read([](const TLiveValues& v) { return v.Registers.Changed; });
+}
+
+void TzoneObject::SetIsChanged(bool value)
+{
+    FLive.Update([value](TLiveValues& v) { v.Registers.Changed = value; });
 }
 
 QMap<QUuid, std::int32_t> TzoneObject::ErrorList() const
 {
-    QMutexLocker lock(&FLock);
-    return FErrorList;
+    return FLive.Read([](const TLiveValues& v) { return v.Errors.Levels; });
 }
 
-std::int32_t TzoneObject::SetErrorList(const QUuid& detector, std::int32_t level)
+std::int32_t TzoneObject::CheckLevels(const QMap<QUuid, std::int32_t>& levels)
 {
-    {
-        QMutexLocker lock(&FLock);
-        FErrorList.insert(detector, level);
-    }
-    setIndicator();
-    return 0;
-}
-
-std::int32_t TzoneObject::CheckErrorList() const
-{
-    QMutexLocker lock(&FLock);
     bool two = false;
     bool one = false;
-    for (const std::int32_t level : FErrorList) {
+    for (const std::int32_t level : levels) {
         if (level == 3)
             return 3;
         two = two || level == 2;
@@ -71,61 +105,87 @@ std::int32_t TzoneObject::CheckErrorList() const
     return two ? 2 : one ? 1 : 4;
 }
 
-std::int32_t TzoneObject::setIndicator()
+QString TzoneObject::PictureOfLevel(std::int32_t level)
 {
-    const std::int32_t level = CheckErrorList();
-    QString name;
     switch (level) {
     case 2:
-        name = QStringLiteral("orange_circle");
-        break;
+        return QStringLiteral("orange_circle");
     case 3:
-        name = QStringLiteral("red_circle");
-        break;
+        return QStringLiteral("red_circle");
     case 4:
-        name = QStringLiteral("gray_circle");
-        break;
+        return QStringLiteral("gray_circle");
     default:
-        name = QStringLiteral("green_circle");
-        break;
+        return QStringLiteral("green_circle");
     }
-    QMutexLocker lock(&FLock);
-    FLastIndicator = name;
-    FIndicatorName = name;
+}
+
+namespace {
+
+// The zone's indicator follows its error list.
+std::int32_t ShowLevel(TLiveValues& v)
+{
+    const std::int32_t level = TzoneObject::CheckLevels(v.Errors.Levels);
+    const QString name = TzoneObject::PictureOfLevel(level);
+    v.Indicator.LastChosen = name;
+    v.Indicator.Name = name;
+    v.Indicator.Picture = name;
+    v.Indicator.Source = TIndicatorSource::Resource;
+    return level;
+}
+
+} // namespace
+
+std::int32_t TzoneObject::SetErrorList(const QUuid& detector, std::int32_t level)
+{
+    FLive.Update([&](TLiveValues& v) {
+        v.Errors.Levels.insert(detector, level);
+        ShowLevel(v);
+    });
+    return 0;
+}
+
+std::int32_t TzoneObject::CheckErrorList() const
+{
+    return FLive.Read([](const TLiveValues& v) { return CheckLevels(v.Errors.Levels); });
+}
+
+std::int32_t TzoneObject::setIndicator()
+{
+    std::int32_t level = 0;
+    FLive.Update([&level](TLiveValues& v) { level = ShowLevel(v); });
     return level;
 }
 
 void TzoneObject::InitErrorList()
 {
-    QMutexLocker lock(&FLock);
-    for (const TsensorObject* sensor : std::as_const(FSensors)) {
-        if (sensor)
-            FErrorList.insert(sensor->ID(), 1);
-    }
+    const QList<TsensorObject*> items = FSensors->Items();
+    FLive.Update([&items](TLiveValues& v) {
+        for (const TsensorObject* sensor : items) {
+            if (sensor)
+                v.Errors.Levels.insert(sensor->ID(), 1);
+        }
+    });
 }
 
 QString TzoneObject::LastIndicator() const
 {
-    QMutexLocker lock(&FLock);
-    return FLastIndicator;
+    return FLive.Read([](const TLiveValues& v) { return v.Indicator.LastChosen; });
 }
 
 QString TzoneObject::IndicatorName() const
 {
-    QMutexLocker lock(&FLock);
-    return FIndicatorName;
+    return FLive.Read([](const TLiveValues& v) { return v.Indicator.Name; });
 }
 
 void TzoneObject::SetImageIndicatorResourceByName(const QString& name)
 {
-    QMutexLocker lock(&FLock);
-    FIndicatorName = name;
+    FLive.SetImageIndicatorResourceByName(name);
 }
 
 QList<TsensorObject*> TzoneObject::getSensorByGroup(const QString& group) const
 {
     QList<TsensorObject*> result;
-    const QList<TsensorObject*>& source = FMode == TProgramMode::Designer ? FSensors : OriginalSensors();
+    const QList<TsensorObject*> source = FMode == TProgramMode::Designer ? FSensors->Items() : OriginalSensors();
     for (TsensorObject* sensor : source) {
         if (sensor && sensor->SensorGroup() == group)
             result.append(sensor);
@@ -144,7 +204,7 @@ void TzoneObject::WriteRecord(QXmlStreamWriter& w, int n, const QUuid& systemPla
     w.writeAttribute(QStringLiteral("ID"), QStringLiteral("ZoneImage"));
     w.writeStartElement(QStringLiteral("SENSORS"));
     int m = 1;
-    for (TsensorObject* sensor : std::as_const(FSensors)) {
+    for (TsensorObject* sensor : *FSensors) {
         w.writeStartElement(TProjectRecord::RecordName(QStringLiteral("SENSOR"), m++));
         if (!sensor->added())
             sensor->SetVzoneID(systemPlanId);

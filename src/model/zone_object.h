@@ -1,40 +1,44 @@
 #pragma once
-// One fire zone of a fire panel: holds its detectors and cameras, keeps an error level per detector and
-// sums them up in one indicator picture. In the monitor a zone whose detectors lie on several plans is
-// also shown on each of them through a shadow zone that holds only that plan's detectors.
+// One fire zone of a fire panel: owns its detectors and cameras, keeps an error level per detector and
+// sums them up in one indicator picture (its live state). In the monitor a zone whose detectors lie on
+// several plans is also shown on each of them through a shadow zone that holds only that plan's
+// detectors and a live state of its own, known by its ShadowID.
+#include "model/item_list.h"
+#include "model/live_state.h"
 #include "model/program_mode.h"
 #include "model/search_functions.h"
 
 #include <QDomNode>
 #include <QList>
 #include <QMap>
-#include <QMutex>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <QXmlStreamWriter>
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 
+class TPanelObject;
 class TsensorObject;
 
-class TzoneObject : public QObject {
+class TzoneObject {
 public:
     // A value no zone state word takes, so the first word read always counts as new.
     static constexpr std::int32_t NoDisablement = 44444;
 
-    // owner: the zone's panel, which destroys the zone and with it the detectors the zone owns.
-    explicit TzoneObject(QObject* owner = nullptr, TProgramMode mode = TProgramMode::Monitor);
-    ~TzoneObject() override;
+    explicit TzoneObject(TProgramMode mode = TProgramMode::Monitor);
+    ~TzoneObject();
     TzoneObject(const TzoneObject&) = delete;
     TzoneObject& operator=(const TzoneObject&) = delete;
 
     // A shadow of main on the plan planId: same ID, names, index and panel, a new ShadowID, main's
-    // detector list as OriginalSensors and an empty own list for the detectors placed on that plan.
-    // main records it in its ShadowZoneIDs.
-    static TzoneObject* CreateShadow(TzoneObject& main, const QUuid& planId, QObject* owner);
+    // detector list as OriginalSensors and an empty list that refers to the detectors placed on that
+    // plan. main records it in its ShadowZoneIDs.
+    static std::unique_ptr<TzoneObject> CreateShadow(TzoneObject& main, const QUuid& planId);
+
+    // The panel that owns the zone (set when the panel takes it over); none for a shadow.
+    TPanelObject* Panel() const { return FPanel; }
+    void SetPanel(TPanelObject* panel) { FPanel = panel; }
 
     TProgramMode Mode() const { return FMode; }
 
@@ -42,12 +46,16 @@ public:
     void SetxmlZoneIndex(std::int32_t v) { FxmlZoneIndex = v; }
     const QString& ZIndex() const { return FZIndex; }
     void SetZIndex(const QString& v) { FZIndex = v; }
-    // The detectors and cameras in file order (a shadow: those placed on its plan). Refers to them;
-    // the detectors created with this zone as owner are destroyed with it.
-    const QList<TsensorObject*>& sensors() const { return FSensors; }
-    QList<TsensorObject*>& sensors() { return FSensors; }
-    // A main zone's own list (empty unless filled); a shadow zone's main zone's sensors.
-    const QList<TsensorObject*>& OriginalSensors() const;
+    // The detectors and cameras in file order: a main zone owns them, a shadow refers to those of its
+    // main zone placed on its plan.
+    const TItemList<TsensorObject>& sensors() const { return *FSensors; }
+    // A main zone takes the item over, appends it and becomes its zone; raises on a shadow.
+    TsensorObject* AddSensor(std::unique_ptr<TsensorObject> item);
+    // A shadow refers to an item of its main zone; raises on a main zone.
+    void ReferSensor(TsensorObject* item);
+    // A main zone's own list (empty unless filled); a shadow zone's main zone's sensors (none once the
+    // main zone is gone).
+    QList<TsensorObject*> OriginalSensors() const;
     QList<TsensorObject*>& OwnOriginalSensors() { return FOriginalSensors; }
     const QUuid& PanelID() const { return FPanelID; }
     void SetPanelID(const QUuid& v) { FPanelID = v; }
@@ -77,22 +85,27 @@ public:
     void SetShadowID(const QUuid& v) { FShadowID = v; }
     bool IsShadow() const { return !FShadowID.isNull(); }
 
-    // Written by the fire link's threads.
-    std::int32_t isDisabled() const { return FisDisabled.load(); }
-    void SetisDisabled(std::int32_t v) { FisDisabled.store(v); }
-    std::int32_t OldValue() const { return FOldValue.load(); }
-    // IsChanged := the value differs from the held one; then the value is stored.
+    // ---- live state (written by the fire link's threads) ----
+    TLiveState& Live() { return FLive; }
+    const TLiveState& Live() const { return FLive; }
+    std::int32_t isDisabled() const;
+    void SetisDisabled(std::int32_t v);
+    std::int32_t OldValue() const;
+    // IsChanged := the value differs from the held one; then the value is stored (one step).
     void setOldValue(std::int32_t value);
-    bool IsChanged() const { return FIsChanged.load(); }
-    void SetIsChanged(bool v) { FIsChanged.store(v); }
+    bool IsChanged() const;
+    void SetIsChanged(bool v);
 
     // Error level per detector ID: 1 normal, 2 warning, 3 alarm.
     QMap<QUuid, std::int32_t> ErrorList() const;
-    // Stores the level, then setIndicator; returns 0.
+    // Stores the level and shows the picture of the list with it, in one step; returns 0.
     std::int32_t SetErrorList(const QUuid& detector, std::int32_t level);
     // 3 when any level is 3, else 2, else 1, else 4 (empty list or other values only).
+    static std::int32_t CheckLevels(const QMap<QUuid, std::int32_t>& levels);
     std::int32_t CheckErrorList() const;
-    // Shows the picture of CheckErrorList (2 orange, 3 red, 4 gray, else green); returns the level.
+    // The picture of a level: 2 orange, 3 red, 4 gray, else green.
+    static QString PictureOfLevel(std::int32_t level);
+    // Shows the picture of CheckErrorList; returns the level.
     std::int32_t setIndicator();
     // Level 1 for every detector of sensors.
     void InitErrorList();
@@ -114,12 +127,13 @@ public:
 
 private:
     const TProgramMode FMode;
-    mutable QMutex FLock;
+    TPanelObject* FPanel = nullptr;
     std::int32_t FxmlZoneIndex = 0;
     QString FZIndex;
-    QList<TsensorObject*> FSensors;
+    // Shared so that a shadow can see whether its main zone's list still exists.
+    std::shared_ptr<TItemList<TsensorObject>> FSensors;
+    std::weak_ptr<const TItemList<TsensorObject>> FMainSensors; // shadow zones
     QList<TsensorObject*> FOriginalSensors;
-    QPointer<TzoneObject> FMainZone; // shadow zones: whose sensors are OriginalSensors
     QUuid FPanelID;
     QString FName, FCustomName;
     QUuid FID;
@@ -127,12 +141,8 @@ private:
     float FFontSize = 0;
     double FPosX = 0, FPosY = 0;
     bool FIsEnabled = true;
-    QMap<QUuid, std::int32_t> FErrorList; // under FLock
-    QString FLastIndicator, FIndicatorName; // under FLock
     QUuid FVirtualZoneID;
     QMap<QUuid, QUuid> FShadowZoneIDs;
     QUuid FShadowID;
-    std::atomic<std::int32_t> FisDisabled { NoDisablement };
-    std::atomic<std::int32_t> FOldValue { 0 };
-    std::atomic<bool> FIsChanged { false };
+    TLiveState FLive { TItemKind::FireZone, &FID, &FShadowID };
 };

@@ -43,7 +43,7 @@ void TFelkPanelFile::LoadFelkPanelNode(
     const SearchNode find = TRecordPropertyIndex::NodeSearch();
     const QDomElement zones = node.firstChildElement(QStringLiteral("ZONES"));
     for (QDomElement record = zones.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
-        auto zone = std::make_unique<TzoneObject>(&panel, panel.Mode());
+        TzoneObject* zone = panel.AddZone(std::make_unique<TzoneObject>(panel.Mode()));
         zone->ReadRecord(record, find);
         zone->SetPanelID(panel.ID());
         const QDomElement sensors = record.firstChildElement(QStringLiteral("SENSORS"));
@@ -53,7 +53,7 @@ void TFelkPanelFile::LoadFelkPanelNode(
         int j = 0;
         for (QDomElement itemRecord = sensors.firstChildElement(); !itemRecord.isNull();
              itemRecord = itemRecord.nextSiblingElement(), ++j) {
-            auto item = std::make_unique<TsensorObject>(zone.get(), panel.Mode());
+            TsensorObject* item = zone->AddSensor(std::make_unique<TsensorObject>(panel.Mode()));
             item->ReadRecord(itemRecord, find);
             // The record reader keeps the stored name as it is; here it is checked and its picture read.
             context.ReadSensorPicture(*item, find(itemRecord, QStringLiteral("Image")), version);
@@ -62,9 +62,7 @@ void TFelkPanelFile::LoadFelkPanelNode(
                 QStringLiteral("[%1/%2] %3")
                     .arg(item->NumberinTview().toInt(), 3, 10, QLatin1Char('0'))
                     .arg(item->loopIndex(), item->Name()));
-            zone->sensors().append(item.release());
         }
-        panel.Zones().append(zone.release());
     }
 }
 

@@ -60,7 +60,7 @@ void TIntruderPanelRecords::PrepareItem(
 std::unique_ptr<TsensorObject> TIntruderPanelRecords::ReadCamera(
     const QDomElement& record, TProgramMode mode, const QString& version, TPanelReadContext& context)
 {
-    auto camera = std::make_unique<TsensorObject>(nullptr, mode);
+    auto camera = std::make_unique<TsensorObject>(mode);
     camera->DefaultSettings();
     camera->ReadRecord(record, &FindOwnProperty);
     // The record reader keeps the stored name as it is; here it is checked and the picture read.

@@ -52,16 +52,14 @@ int TPanelFileReaders::Rank(const QUuid& panelId)
     return rank >= 0 ? rank : std::numeric_limits<int>::max();
 }
 
-template <typename List, typename Panel, typename IdOf> void TPanelFileReaders::Insert(List& list, Panel* panel, IdOf idOf)
+template <typename List, typename IdOf>
+qsizetype TPanelFileReaders::Position(const List& list, const QUuid& id, IdOf idOf)
 {
-    const int rank = Rank(idOf(panel));
-    int at = static_cast<int>(list.size());
-    for (int i = 0; i < list.size(); ++i)
-        if (Rank(idOf(list[i])) > rank) {
-            at = i;
-            break;
-        }
-    list.insert(at, panel);
+    const int rank = Rank(id);
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (Rank(idOf(list[i])) > rank)
+            return i;
+    return list.size();
 }
 
 TDesignerProjectLoader::TPanelReaders TPanelFileReaders::Readers()
@@ -79,11 +77,11 @@ void TPanelFileReaders::LoadFelkPanelNode(const QDomElement& node, const QString
 {
     auto panel = std::make_unique<TPanelObject>(FContext.Master().Mode());
     TFelkPanelFile::LoadFelkPanelNode(*panel, node, version, FContext);
-    TPanelObject* read = panel.release();
-    if (version.isEmpty())
-        FContext.Master().Panels().append(read);
-    else
-        Insert(FContext.Master().Panels(), read, [](const TPanelObject* p) { return p->ID(); });
+    TMasterObject& site = FContext.Master();
+    const qsizetype at = version.isEmpty()
+        ? -1
+        : Position(site.Panels(), panel->ID(), [](const TPanelObject* p) { return p->ID(); });
+    TPanelObject* read = site.AddPanel(std::move(panel), at);
     // Once in the site, the panel stays there whatever its plans or the window make of it.
     TFelkPanelFile::JoinSite(*read, FContext);
 }
@@ -100,7 +98,8 @@ void TPanelFileReaders::ProcessVostrelPanelNode(const QDomElement& node, const Q
     if (version.isEmpty())
         master->VostrelPanels().append(read);
     else
-        Insert(master->VostrelPanels(), read, [](const TVostrelPanel* p) { return p->ID; });
+        master->VostrelPanels().insert(
+            Position(master->VostrelPanels(), read->ID, [](const TVostrelPanel* p) { return p->ID; }), read);
     TVostrelPanelFile::JoinSite(*read, FContext);
 }
 
@@ -113,6 +112,7 @@ void TPanelFileReaders::ProcessKeltoPanelNode(const QDomElement& node)
     TKeltoPanelFile::ProcessKeltoPanelNode(*panel, node, FContext);
     // The panel belongs to the site tree from here on (the Kelto list only refers to its panels).
     TKeltoPanel* read = panel.release();
-    Insert(master->KeltoPanels(), read, [](const TKeltoPanel* p) { return p->ID; });
+    master->KeltoPanels().insert(
+        Position(master->KeltoPanels(), read->ID, [](const TKeltoPanel* p) { return p->ID; }), read);
     TKeltoPanelFile::JoinSite(*read, FContext);
 }

@@ -25,7 +25,8 @@ private:
     // file gives it among the panels of its family, so that a load followed by a save writes the same
     // files. The order is taken from the root file once per load.
     int Rank(const QUuid& panelId);
-    template <typename List, typename Panel, typename IdOf> void Insert(List& list, Panel* panel, IdOf idOf);
+    // Where a panel of that ID goes in list so that panels keep the root file's order.
+    template <typename List, typename IdOf> qsizetype Position(const List& list, const QUuid& id, IdOf idOf);
 
     TPanelReadContext FContext;
     QString FWorkFolder;

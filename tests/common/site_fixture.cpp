@@ -155,27 +155,25 @@ TSite::TSite(const TSiteOptions& options)
     const QUuid firstPlan = options.Plans > 0 ? Plans[0].ID : QUuid();
     int counter = 0;
     for (int p = 0; p < options.FirePanels; ++p) {
-        auto* panel = new TPanelObject(TProgramMode::Designer);
+        TPanelObject* panel = Master.AddPanel(std::make_unique<TPanelObject>(TProgramMode::Designer));
         panel->SetID(Next());
         panel->SetName(QStringLiteral("Fire panel %1").arg(p + 1));
         panel->SetIP(QStringLiteral("10.0.%1.%2").arg(p / 250).arg(p % 250 + 1));
         panel->Setmask(QStringLiteral("255.255.255.0"));
         panel->Setport(QStringLiteral("502"));
         panel->SetPanelType(static_cast<std::int16_t>(p % 4));
-        Master.Panels().append(panel);
         for (int z = 0; z < options.ZonesPerPanel; ++z) {
-            auto* zone = new TzoneObject(panel, TProgramMode::Designer);
+            TzoneObject* zone = panel->AddZone(std::make_unique<TzoneObject>(TProgramMode::Designer));
             zone->SetID(Next());
             zone->SetPanelID(panel->ID());
             zone->SetName(QStringLiteral("Zone %1").arg(z + 1));
             zone->SetCustomName(QStringLiteral("Zóna %1").arg(z + 1));
             zone->SetxmlZoneIndex(z + 1);
-            panel->Zones().append(zone);
             const bool camera = options.Cameras && z == 0;
             const int items = options.DetectorsPerZone + (camera ? 1 : 0);
             for (int d = 0; d < items; ++d) {
                 const bool isCamera = camera && d == items - 1;
-                auto* item = new TsensorObject(zone, TProgramMode::Designer);
+                TsensorObject* item = zone->AddSensor(std::make_unique<TsensorObject>(TProgramMode::Designer));
                 item->DefaultSettings();
                 item->SetID(Next());
                 item->SetPanelID(panel->ID());
@@ -205,16 +203,14 @@ TSite::TSite(const TSiteOptions& options)
                 }
                 if (options.Pictures && d < 2)
                     item->SetIcon(Picture(16, 16, qRgb(255, 40 * d, 0), d));
-                zone->sensors().append(item);
                 if (isCamera)
                     Master.AllCameras().append(item);
             }
         }
         // A zone without items: the file leaves it out.
-        auto* empty = new TzoneObject(panel, TProgramMode::Designer);
+        TzoneObject* empty = panel->AddZone(std::make_unique<TzoneObject>(TProgramMode::Designer));
         empty->SetID(Next());
         empty->SetName(QStringLiteral("Empty zone"));
-        panel->Zones().append(empty);
     }
     for (int p = 0; p < options.VostrelPanels; ++p)
         AddVostrelPanel(p);
@@ -227,7 +223,7 @@ TSite::~TSite() = default;
 std::unique_ptr<TsensorObject> TSite::IntruderCamera(const QUuid& panelId, bool placed)
 {
     const int seed = static_cast<int>(FNext % 97);
-    auto camera = std::make_unique<TsensorObject>(nullptr, TProgramMode::Designer);
+    auto camera = std::make_unique<TsensorObject>(TProgramMode::Designer);
     camera->DefaultSettings();
     camera->SetID(Next());
     camera->SetPanelID(panelId);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using Pairs = QList<QPair<QString, QString>>;
@@ -169,7 +171,7 @@ TEST(FireRecords, DetectorPropertiesInOrderWithValueTexts)
         for (const QLocale& readLocale : {vantor::test::pointLocale(), vantor::test::commaLocale()}) {
             vantor::test::LocaleGuard readGuard(readLocale);
             for (TProgramMode mode : {TProgramMode::Monitor, TProgramMode::Designer}) {
-                TsensorObject back(nullptr, mode);
+                TsensorObject back(mode);
                 back.ReadRecord(doc.documentElement(), Find);
                 ExpectSameRecord(s, back);
                 EXPECT_EQ(back.AssociatedCameraId(), CameraId);
@@ -193,7 +195,7 @@ TEST(FireRecords, MissingValuesAndBadTexts)
     const QDomDocument doc
         = Parse(QStringLiteral("<SENSOR_1><PROPERTY ID=\"Name\" VALUE=\"SD\"/><PROPERTY ID=\"SensType\" "
                                "VALUE=\"24\"/><PROPERTY ID=\"Description\"/></SENSOR_1>"));
-    TsensorObject monitor(nullptr, TProgramMode::Monitor);
+    TsensorObject monitor(TProgramMode::Monitor);
     const QUuid born = monitor.ID();
     monitor.ReadRecord(doc.documentElement(), Find);
     EXPECT_EQ(monitor.ID(), born); // kept
@@ -203,7 +205,7 @@ TEST(FireRecords, MissingValuesAndBadTexts)
     EXPECT_EQ(monitor.ImageSize(), 0);
     EXPECT_EQ(monitor.GeneralState(), 6);
 
-    TsensorObject designer(nullptr, TProgramMode::Designer);
+    TsensorObject designer(TProgramMode::Designer);
     designer.ReadRecord(doc.documentElement(), Find);
 
     // The monitor marks the item's loop as present on the panel that owns its zone.
@@ -211,8 +213,8 @@ TEST(FireRecords, MissingValuesAndBadTexts)
         "<S><PROPERTY ID=\"LoopIndex\" VALUE=\"3\"/><PROPERTY ID=\"SensorIndex\" VALUE=\"1\"/></S>"));
     for (TProgramMode mode : {TProgramMode::Monitor, TProgramMode::Designer}) {
         TPanelObject panel(mode);
-        auto* zone = new TzoneObject(&panel, mode);
-        auto* item = new TsensorObject(zone, mode);
+        TzoneObject* zone = panel.AddZone(std::make_unique<TzoneObject>(mode));
+        TsensorObject* item = zone->AddSensor(std::make_unique<TsensorObject>(mode));
         item->ReadRecord(looped.documentElement(), Find);
         EXPECT_EQ(panel.getloop(3), mode == TProgramMode::Monitor);
         EXPECT_FALSE(panel.getloop(1));
@@ -249,9 +251,9 @@ TEST(FireRecords, ZoneRecordWithItsDetectorsAndCamera)
     zone.SetName(QStringLiteral("Ground \u00e9"));
     zone.SetCustomName(QStringLiteral("GF"));
     zone.SetxmlZoneIndex(3);
-    auto* detector = new TsensorObject(&zone);
+    TsensorObject* detector = zone.AddSensor(std::make_unique<TsensorObject>());
     FillDetector(*detector);
-    auto* camera = new TsensorObject(&zone);
+    TsensorObject* camera = zone.AddSensor(std::make_unique<TsensorObject>());
     camera->SetName(QStringLiteral("Gate"));
     camera->SetsensType(QStringLiteral("3E7"));
     camera->setSensorType();
@@ -259,7 +261,6 @@ TEST(FireRecords, ZoneRecordWithItsDetectorsAndCamera)
     camera->SetPass(QStringLiteral("s:ecret"));
     camera->SetURL(QStringLiteral("rtsp://10.0.0.5/1"));
     camera->SetFilename(QStringLiteral("config/images/gate.png"));
-    zone.sensors() = {detector, camera};
 
     QString xml;
     QXmlStreamWriter w(&xml);
@@ -289,16 +290,14 @@ TEST(FireRecords, ZoneRecordWithItsDetectorsAndCamera)
     EXPECT_EQ(camera->Filename(), QStringLiteral("config/images/gate.png"));
 
     for (TProgramMode mode : {TProgramMode::Monitor, TProgramMode::Designer}) {
-        TzoneObject back(nullptr, mode);
+        TzoneObject back(mode);
         back.ReadRecord(record, Find);
         EXPECT_EQ(back.ID(), ZoneId);
         EXPECT_EQ(back.Name(), zone.Name());
         EXPECT_EQ(back.CustomName(), QStringLiteral("GF"));
         EXPECT_EQ(back.xmlZoneIndex(), 3);
         for (QDomElement item = sensors.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-            auto* s = new TsensorObject(&back, mode);
-            s->ReadRecord(item, Find);
-            back.sensors().append(s);
+            back.AddSensor(std::make_unique<TsensorObject>(mode))->ReadRecord(item, Find);
         }
         ASSERT_EQ(back.sensors().size(), 2);
         ExpectSameRecord(*detector, *back.sensors()[0]);
@@ -358,7 +357,7 @@ TEST(FireRecords, AreaCameraRecord)
         expected << "Image";
         EXPECT_EQ(ids, expected);
         for (TProgramMode mode : {TProgramMode::Monitor, TProgramMode::Designer}) {
-            TsensorObject back(nullptr, mode);
+            TsensorObject back(mode);
             back.ReadRecord(record, Find);
             ExpectSameRecord(camera, back);
             EXPECT_TRUE(back.isDirectURL());
@@ -373,9 +372,8 @@ TEST(FireZone, IndicatorLevelsShadowsAndOldValue)
     EXPECT_EQ(zone.isDisabled(), 44444);
     EXPECT_EQ(zone.setIndicator(), 4);
     EXPECT_EQ(zone.LastIndicator(), QStringLiteral("gray_circle"));
-    auto* a = new TsensorObject(&zone);
-    auto* b = new TsensorObject(&zone);
-    zone.sensors() = {a, b};
+    TsensorObject* a = zone.AddSensor(std::make_unique<TsensorObject>());
+    TsensorObject* b = zone.AddSensor(std::make_unique<TsensorObject>());
     zone.InitErrorList();
     EXPECT_EQ(zone.setIndicator(), 1);
     EXPECT_EQ(zone.LastIndicator(), QStringLiteral("green_circle"));
@@ -408,16 +406,16 @@ TEST(FireZone, IndicatorLevelsShadowsAndOldValue)
 
     b->SetsensType(QStringLiteral("3E7"));
     b->setSensorType();
-    auto* shadow = TzoneObject::CreateShadow(zone, PlanId, nullptr);
-    shadow->sensors().append(b);
+    std::unique_ptr<TzoneObject> shadow = TzoneObject::CreateShadow(zone, PlanId);
+    shadow->ReferSensor(b);
     EXPECT_EQ(shadow->ID(), zone.ID());
     EXPECT_FALSE(shadow->ShadowID().isNull());
     EXPECT_EQ(zone.ShadowZoneIDs().value(shadow->ShadowID()), PlanId);
-    EXPECT_EQ(&shadow->OriginalSensors(), &zone.sensors());
+    EXPECT_EQ(shadow->OriginalSensors(), zone.sensors().Items());
     EXPECT_EQ(shadow->getSensorByGroup(QStringLiteral("CAMERA")), (QList<TsensorObject*> {b}));
     EXPECT_TRUE(shadow->getSensorByGroup(QStringLiteral("camera")).isEmpty());
     EXPECT_TRUE(zone.getSensorByGroup(QStringLiteral("CAMERA")).isEmpty()); // a main zone's own list is empty
-    delete shadow;
-    EXPECT_EQ(zone.sensors(), (QList<TsensorObject*> {a, b}));
-    EXPECT_EQ(b->parent(), &zone);
+    shadow.reset();
+    EXPECT_EQ(zone.sensors().Items(), (QList<TsensorObject*> {a, b}));
+    EXPECT_EQ(b->Zone(), &zone);
 }

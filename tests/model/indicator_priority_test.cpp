@@ -1,3 +1,4 @@
+#include "live_notice_recorder.h"
 #include "model/icon_list.h"
 #include "model/resource_image_helpers.h"
 #include "model/sound_requester.h"
@@ -14,70 +15,30 @@
 
 namespace {
 
-using K = TIndicatorKind;
+using K = TItemKind;
 using P = TEventPriority;
 
-class FakeItem : public TIndicatorTarget {
-public:
-    explicit FakeItem(K kind, QString zoneType = QStringLiteral("0"))
-        : Kind(kind)
-        , Type(std::move(zoneType))
+// A live state with the GUID and type text an item would give it; it starts recording "start".
+struct Item {
+    explicit Item(K kind, QString zoneType = QStringLiteral("0"))
+        : Type(std::move(zoneType))
+        , Live(kind, &Id, nullptr, &Type)
     {
+        Live.Initialize(
+            [](TLiveValues& v) { v.Indicator.Name = v.Indicator.Picture = QStringLiteral("start"); });
     }
-    K IndicatorKind() const override { return Kind; }
-    bool isAssignedToPlan() const override { return Assigned; }
-    bool isPanicAlarm() const override { return Panic; }
-    bool isBurglaryAlarm() const override { return Burglary; }
-    bool isFireAlarm() const override { return Fire; }
-    bool isActiveTamper() const override { return ActiveTamper; }
-    bool isTampered() const override { return Tampered; }
-    bool isLost() const override { return Lost; }
-    QString ZoneType() const override { return Type; }
-    bool RecordsPictureName() const override { return Kind != K::Plan && Kind != K::FireZone; }
-    QString PictureName() const override { return Name; }
-    void SetPictureName(const QString& n) override { Name = n; }
-    void ShowIndicatorPicture(const QImage& picture) override
+    void SetAlarm(bool alarm)
     {
-        Shown = picture;
-        ++Copies;
+        Live.setStateIndicatorOverlay(
+            alarm ? TZoneStateEnumerator::AlarmState : TZoneStateEnumerator::NormalState);
     }
-    const TIconList* IconList() const override
-    {
-        switch (Kind) {
-        case K::VostrelZone:
-            return &TIconList::ForClass(TIconList::TKind::VostrelZone);
-        case K::KeltoZone:
-            return &TIconList::ForClass(TIconList::TKind::KeltoZone);
-        case K::KeltoSiren:
-            return &TIconList::ForClass(TIconList::TKind::KeltoSiren);
-        case K::VostrelPGM:
-            return &TIconList::ForClass(TIconList::TKind::VostrelPGM);
-        case K::VostrelArea:
-            return &TIconList::ForClass(TIconList::TKind::VostrelArea);
-        case K::KeltoArea:
-            return &TIconList::ForClass(TIconList::TKind::KeltoArea);
-        case K::VostrelPanel:
-            return &TIconList::ForClass(TIconList::TKind::VostrelPanel);
-        default:
-            return nullptr;
-        }
-    }
-    bool InAlarmState() const override { return Alarm; }
-    void SetAlarmState(bool a) override
-    {
-        Alarm = a;
-        ++OverlayWrites;
-    }
+    bool Alarm() const { return Live.getStateIndicator() == TZoneStateEnumerator::AlarmState; }
+    QString Name() const { return Live.Circle(); }
+    QImage Shown() const { return TResourceImageHelpers::IndicatorPicture(Live.Kind(), Live.Indicator()); }
 
-    K Kind;
+    QUuid Id = QUuid::createUuid();
     QString Type;
-    bool Assigned = false, Panic = false, Burglary = false, Fire = false, ActiveTamper = false,
-         Tampered = false, Lost = false;
-    QString Name = QStringLiteral("start");
-    QImage Shown;
-    int Copies = 0;
-    bool Alarm = false;
-    int OverlayWrites = 0;
+    TLiveState Live;
 };
 
 class CountingSound : public TSoundRequester {
@@ -97,24 +58,23 @@ protected:
     {
         ASSERT_TRUE(TVantorArtwork::WriteIconFolders("."));
         TSoundRequester::SetCurrent(&Sound);
-        TResourceImageHelpers::SetSelectHandler([this](TIndicatorTarget& obj, bool click) {
-            ++Selections;
-            Clicked = click;
-            LastSelected = &obj;
-        });
     }
-    void TearDown() override
-    {
-        TSoundRequester::SetCurrent(nullptr);
-        TResourceImageHelpers::SetSelectHandler({});
-    }
+    void TearDown() override { TSoundRequester::SetCurrent(nullptr); }
     static QImage Resource(const char* n) { return TResourceImageHelpers::loadImageFromResource(n); }
-    static QImage Icon(const TIndicatorTarget& o, const char* n) { return o.IconList()->getBitMapByName(n); }
+    static QImage Icon(K kind, const char* n) { return TIconList::ForItem(kind)->getBitMapByName(n); }
+    // Selection requests delivered so far, for key.
+    int Selections(const QUuid& key)
+    {
+        Notices.Deliver();
+        int n = 0;
+        for (const auto& batch : Notices.Batches)
+            for (const TLiveNotice& notice : batch)
+                n += notice.Key == key && (notice.Changes & TLiveChange::Select) ? 1 : 0;
+        return n;
+    }
 
     CountingSound Sound;
-    int Selections = 0;
-    bool Clicked = false;
-    TIndicatorTarget* LastSelected = nullptr;
+    vantor::test::LiveNoticeRecorder Notices;
 };
 
 // One row per (priority, item): the picture ChangeIndicatorByPriority shows (a state picture "r:name",
@@ -154,6 +114,7 @@ TEST_F(IndicatorPriority, TablePerItemClass)
         { P::VostrelAreaSleepArm, K::VostrelArea, "0", "i:sleep_arm", "sleep_arm", true, 0, "sleep_arm" },
         { P::VostrelZoneOpen, K::VostrelZone, "3", "i:person-nomovement", "person-nomovement", true, 0,
             "person-nomovement" },
+        // The zone icons hold no "nomovement": the list shows "movement" for it.
         { P::VostrelZoneOpen, K::VostrelZone, "1", "i:movement", "nomovement", true, 0, "nomovement" },
         { P::VostrelZoneOpen, K::KeltoZone, "1", "r:orange_circle", "orange_circle", true, 0, "movement" },
         { P::VostrelZoneOpen, K::KeltoZone, "7", "r:orange_circle", "orange_circle", true, 0,
@@ -181,68 +142,76 @@ TEST_F(IndicatorPriority, TablePerItemClass)
         const std::string what = std::to_string(static_cast<int>(row.priority)) + "/"
             + std::to_string(static_cast<int>(row.kind)) + "/" + row.type;
         // Every item starts in AlarmState so that clearing shows; items without an overlay keep it.
-        FakeItem changed(row.kind, row.type);
-        changed.Alarm = true;
+        Item changed(row.kind, row.type);
+        changed.SetAlarm(true);
         const int songs = Sound.Plays;
-        TResourceImageHelpers::ChangeIndicatorByPriority(row.priority, &changed, false);
+        TResourceImageHelpers::ChangeIndicatorByPriority(row.priority, &changed.Live, false);
         const QString shown = QString::fromLatin1(row.shown);
         if (shown.isEmpty()) {
-            EXPECT_EQ(changed.Copies, 0) << what;
+            EXPECT_EQ(changed.Live.Indicator().Picture, "start") << what;
         } else if (shown.startsWith("r:")) {
-            EXPECT_EQ(changed.Shown, Resource(shown.mid(2).toLatin1().constData())) << what;
+            EXPECT_EQ(changed.Live.Indicator().Source, TIndicatorSource::Resource) << what;
+            EXPECT_EQ(changed.Shown(), Resource(shown.mid(2).toLatin1().constData())) << what;
         } else {
-            EXPECT_EQ(changed.Shown, Icon(changed, shown.mid(2).toLatin1().constData())) << what;
+            EXPECT_EQ(changed.Live.Indicator().Source, TIndicatorSource::IconList) << what;
+            EXPECT_EQ(changed.Shown(), Icon(row.kind, shown.mid(2).toLatin1().constData())) << what;
         }
-        EXPECT_EQ(changed.Name, QString::fromLatin1(row.recorded)) << what;
-        EXPECT_EQ(changed.Alarm, row.overlay) << what;
+        // Plans and fire zones record no name of their own: the name is the picture.
+        const bool records = row.kind != K::Plan && row.kind != K::FireZone;
+        EXPECT_EQ(
+            changed.Name(), records || shown.isEmpty() ? QString::fromLatin1(row.recorded) : shown.mid(2))
+            << what;
+        EXPECT_EQ(changed.Alarm(), row.overlay) << what;
         EXPECT_EQ(Sound.Plays - songs, row.songs) << what;
 
-        FakeItem extracted(row.kind, row.type);
-        extracted.Alarm = true;
+        Item extracted(row.kind, row.type);
+        extracted.SetAlarm(true);
         QString name = QStringLiteral("start");
-        TResourceImageHelpers::ExtractIndicatorByPriority(row.priority, &extracted, false, name);
+        TResourceImageHelpers::ExtractIndicatorByPriority(row.priority, &extracted.Live, false, name);
         EXPECT_EQ(name, QString::fromLatin1(row.extracted)) << what;
-        EXPECT_EQ(extracted.Copies, 0) << what;
-        EXPECT_EQ(extracted.Alarm, row.overlay) << what;
+        EXPECT_EQ(extracted.Live.Indicator().Picture, "start") << what;
+        EXPECT_EQ(extracted.Name(), "start") << what;
+        EXPECT_EQ(extracted.Alarm(), row.overlay) << what;
         EXPECT_EQ(Sound.Plays - songs, 2 * row.songs) << what;
+        EXPECT_EQ(Selections(changed.Id) + Selections(extracted.Id), 0) << what;
     }
-    EXPECT_EQ(Selections, 0);
 }
 
 TEST_F(IndicatorPriority, ZoneTamperAndAlarmSetTheOverlay)
 {
     for (K kind : { K::VostrelZone, K::KeltoZone, K::KeltoSiren }) {
         for (P p : { P::VostrelZoneTamper, P::VostrelAlarm }) {
-            FakeItem a(kind);
-            TResourceImageHelpers::ChangeIndicatorByPriority(p, &a, false);
-            EXPECT_TRUE(a.Alarm);
-            FakeItem b(kind);
+            Item a(kind);
+            TResourceImageHelpers::ChangeIndicatorByPriority(p, &a.Live, false);
+            EXPECT_TRUE(a.Alarm());
+            Item b(kind);
             QString n;
-            TResourceImageHelpers::ExtractIndicatorByPriority(p, &b, false, n);
-            EXPECT_TRUE(b.Alarm);
+            TResourceImageHelpers::ExtractIndicatorByPriority(p, &b.Live, false, n);
+            EXPECT_TRUE(b.Alarm());
         }
     }
 }
 
-TEST_F(IndicatorPriority, AlreadyShownPictureIsNotCopiedAgainButOverlayClears)
+TEST_F(IndicatorPriority, AlreadyShownPictureIsNotTakenAgainButOverlayClears)
 {
-    FakeItem zone(K::VostrelZone);
-    zone.Name = QStringLiteral("green_circle");
-    zone.Alarm = true;
-    TResourceImageHelpers::ChangeIndicatorByPriority(P::Common, &zone, false);
-    EXPECT_EQ(zone.Copies, 0);
-    EXPECT_FALSE(zone.Alarm);
+    Item zone(K::VostrelZone);
+    zone.Live.SetCircle(QStringLiteral("green_circle"));
+    zone.SetAlarm(true);
+    TResourceImageHelpers::ChangeIndicatorByPriority(P::Common, &zone.Live, false);
+    // The recorded name says the picture is shown: the picture is not taken again.
+    EXPECT_EQ(zone.Live.Indicator().Picture, "start");
+    EXPECT_FALSE(zone.Alarm());
     // A plan records no name: it always takes the picture.
-    FakeItem plan(K::Plan);
-    plan.Name = QStringLiteral("red_circle");
-    TResourceImageHelpers::ChangeIndicatorResource("red_circle", &plan);
-    EXPECT_EQ(plan.Copies, 1);
-    EXPECT_THROW(TResourceImageHelpers::ChangeIndicatorResource("nothing_here", &plan), EVantorError);
+    Item plan(K::Plan);
+    TResourceImageHelpers::ChangeIndicatorResource("red_circle", &plan.Live);
+    EXPECT_EQ(plan.Live.Indicator().Picture, "red_circle");
     try {
-        TResourceImageHelpers::ChangeIndicatorResource("nothing_here", &plan);
+        TResourceImageHelpers::ChangeIndicatorResource("nothing_here", &plan.Live);
+        FAIL();
     } catch (const EVantorError& e) {
         EXPECT_TRUE(e.Message().startsWith("Error Error changing Bitmap "));
     }
+    EXPECT_EQ(plan.Live.Indicator().Picture, "red_circle");
     // No item: nothing happens.
     QString name = QStringLiteral("kept");
     TResourceImageHelpers::ExtractIndicatorByPriority(P::Alarm, nullptr, true, name);
@@ -269,76 +238,87 @@ TEST_F(IndicatorPriority, SelectionRule)
         { K::VostrelZone, false, false, false, false, false, false, true, false, true },
         { K::VostrelZone, false, false, false, false, false, true, false, false, false },
         { K::KeltoSiren, false, false, false, false, false, false, false, true, true },
-        { K::KeltoSiren, false, false, true, true, true, false, false, false, false },
+        { K::KeltoSiren, false, false, true, false, false, false, false, false, false },
         { K::VostrelPGM, true, true, false, false, false, false, false, false, true },
-        { K::VostrelPGM, false, true, true, true, true, true, true, true, false },
-        { K::Sensor, true, true, true, true, true, true, true, true, false },
-        { K::VostrelPanel, true, true, true, true, true, true, true, true, false },
+        { K::VostrelPGM, false, true, true, false, false, true, true, false, false },
+        { K::Sensor, true, true, true, false, false, true, true, false, false },
+        { K::VostrelPanel, true, true, true, false, false, true, true, false, false },
     };
     for (const auto& r : rows) {
-        FakeItem item(r.kind);
-        item.Assigned = r.assigned;
-        item.Panic = r.panic;
-        item.Burglary = r.burglary;
-        item.Fire = r.fire;
-        item.ActiveTamper = r.activeTamper;
-        item.Tampered = r.tampered;
-        item.Lost = r.lost;
-        EXPECT_EQ(TResourceImageHelpers::ShouldSelect(item, r.shouldClick), r.selected)
+        Item item(r.kind);
+        item.Live.Update([&r](TLiveValues& v) {
+            v.Flags.AssignedToPlan = r.assigned;
+            v.Flags.ActiveTamper = r.activeTamper;
+            if (r.panic)
+                v.Flags.Alarm = 1u << TAlarmFlags::PanicAlarm;
+            if (r.burglary)
+                v.Flags.Alarm = 1u << TAlarmFlags::BurglaryAlarm;
+            if (r.fire)
+                v.Flags.Alarm = 1u << TAlarmFlags::FireAlarm;
+            if (r.tampered)
+                v.Flags.Status = 1u << TZoneFlags::Tampered;
+            if (r.lost)
+                v.Flags.Status = 1u << TSirenFlags::Lost;
+        });
+        EXPECT_EQ(TResourceImageHelpers::ShouldSelect(item.Live.Values(), r.shouldClick), r.selected)
             << static_cast<int>(r.kind);
-        const int before = Selections;
         QString n = QStringLiteral("x");
         // Restore has no entry: only the selection step runs, and the name stays.
-        TResourceImageHelpers::ExtractIndicatorByPriority(P::Restore, &item, r.shouldClick, n);
-        EXPECT_EQ(Selections - before, r.selected ? 1 : 0);
+        TResourceImageHelpers::ExtractIndicatorByPriority(P::Restore, &item.Live, r.shouldClick, n);
+        EXPECT_EQ(Selections(item.Id), r.selected ? 1 : 0);
         EXPECT_EQ(n, "x");
-        TResourceImageHelpers::ChangeIndicatorByPriority(P::Restore, &item, r.shouldClick);
-        EXPECT_EQ(Selections - before, r.selected ? 2 : 0);
+        Notices.Clear();
+        TResourceImageHelpers::ChangeIndicatorByPriority(P::Restore, &item.Live, r.shouldClick);
+        EXPECT_EQ(Selections(item.Id), r.selected ? 1 : 0);
+        Notices.Clear();
     }
     // A lost siren is selected and clicked whatever shouldClick says.
-    FakeItem siren(K::KeltoSiren);
-    siren.Lost = true;
-    TResourceImageHelpers::ChangeIndicatorByPriority(P::Alarm, &siren, false);
-    EXPECT_EQ(LastSelected, &siren);
-    EXPECT_TRUE(Clicked);
+    Item siren(K::KeltoSiren);
+    siren.Live.SetStatusFlag(TSirenFlags::Lost, true);
+    TResourceImageHelpers::ChangeIndicatorByPriority(P::Alarm, &siren.Live, false);
+    Notices.Deliver();
+    EXPECT_TRUE(
+        Notices.ChangesOf(siren.Id).testFlags(TLiveChanges(TLiveChange::Select) | TLiveChange::Click));
 }
 
 TEST_F(IndicatorPriority, SelectAndClickByKind)
 {
     EXPECT_FALSE(TResourceImageHelpers::SelectAndClick(nullptr));
-    FakeItem panel(K::KeltoPanel);
-    EXPECT_TRUE(TResourceImageHelpers::SelectAndClick(&panel));
-    EXPECT_FALSE(Clicked);
-    FakeItem fireZone(K::FireZone);
-    EXPECT_TRUE(TResourceImageHelpers::SelectAndClick(&fireZone));
-    EXPECT_TRUE(Clicked);
-    FakeItem plan(K::Plan);
-    const int before = Selections;
-    EXPECT_FALSE(TResourceImageHelpers::SelectAndClick(&plan));
-    EXPECT_EQ(Selections, before);
-    TResourceImageHelpers::SetSelectHandler([](TIndicatorTarget&, bool) { throw EVantorError("tree gone"); });
-    try {
-        TResourceImageHelpers::SelectAndClick(&panel);
-        FAIL();
-    } catch (const EVantorError& e) {
-        EXPECT_EQ(e.Message(), "Error Message: tree gone");
-    }
+    Item panel(K::KeltoPanel);
+    Item fireZone(K::FireZone);
+    Item plan(K::Plan);
+    EXPECT_TRUE(TResourceImageHelpers::SelectAndClick(&panel.Live));
+    EXPECT_TRUE(TResourceImageHelpers::SelectAndClick(&fireZone.Live));
+    EXPECT_FALSE(TResourceImageHelpers::SelectAndClick(&plan.Live));
+    Notices.Deliver();
+    // A panel is only selected; other items are clicked too; a plan is neither.
+    EXPECT_EQ(Notices.ChangesOf(panel.Id), TLiveChanges(TLiveChange::Select));
+    EXPECT_EQ(Notices.ChangesOf(fireZone.Id), TLiveChanges(TLiveChange::Select) | TLiveChange::Click);
+    EXPECT_FALSE(Notices.ChangesOf(plan.Id));
 }
 
-TEST_F(IndicatorPriority, ExtractFromAWorkerThreadDefersGuiChangesToTheGuiThread)
+TEST_F(IndicatorPriority, ExtractOnAWorkerThreadWritesTheStateAndTheViewsHearOfItOnTheGuiThread)
 {
-    FakeItem zone(K::VostrelZone);
-    zone.Panic = true;
+    Item zone(K::VostrelZone);
+    zone.Live.SetAlarmFlag(TAlarmFlags::PanicAlarm, true);
+    Notices.Deliver();
+    Notices.Clear();
     QString name;
-    std::unique_ptr<QThread> worker(QThread::create(
-        [&] { TResourceImageHelpers::ExtractIndicatorByPriority(P::VostrelAlarm, &zone, false, name); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        TResourceImageHelpers::ExtractIndicatorByPriority(P::VostrelAlarm, &zone.Live, false, name);
+    }));
     worker->start();
     worker->wait();
     EXPECT_EQ(name, "siren");
-    EXPECT_EQ(Selections, 0);
-    EXPECT_FALSE(zone.Alarm);
-    EXPECT_TRUE(vantor::test::waitUntil([&] { return zone.Alarm && Selections == 1; }));
-    EXPECT_EQ(LastSelected, &zone);
+    // The state is written at once; nothing reached the views yet.
+    EXPECT_TRUE(zone.Alarm());
+    EXPECT_TRUE(Notices.Batches.empty());
+    EXPECT_TRUE(vantor::test::waitUntil([&] { return !Notices.Batches.empty(); }));
+    EXPECT_TRUE(Notices.DeliveredOnGuiThread);
+    // One notice: selection, click and overlay merged.
+    ASSERT_EQ(Notices.NoticeCount(), 1);
+    EXPECT_EQ(Notices.ChangesOf(zone.Id),
+        TLiveChanges(TLiveChange::Select) | TLiveChange::Click | TLiveChange::Overlay);
 }
 
 } // namespace

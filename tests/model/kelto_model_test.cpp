@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "live_notice_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -87,18 +89,18 @@ TEST(KeltoModel, FlagGroupsKeepAtMostOneFlagSet)
         std::function<bool(int)> get;
     };
     const std::vector<Group> groups {
-        { "area status", 8, [&](int i, bool v) { area.SetStatusFlag(i, v); },
-            [&](int i) { return area.StatusFlag(i); } },
-        { "area alarm", 4, [&](int i, bool v) { area.SetAlarmFlag(i, v); },
-            [&](int i) { return area.AlarmFlag(i); } },
-        { "zone status", 5, [&](int i, bool v) { zone.SetStatusFlag(i, v); },
-            [&](int i) { return zone.StatusFlag(i); } },
-        { "zone alarm", 4, [&](int i, bool v) { zone.SetAlarmFlag(i, v); },
-            [&](int i) { return zone.AlarmFlag(i); } },
-        { "siren status", 5, [&](int i, bool v) { siren.SetStatusFlag(i, v); },
-            [&](int i) { return siren.StatusFlag(i); } },
-        { "siren activity", 3, [&](int i, bool v) { siren.SetActivityFlag(i, v); },
-            [&](int i) { return siren.ActivityFlag(i); } },
+        { "area status", 8, [&](int i, bool v) { area.Live().SetStatusFlag(i, v); },
+            [&](int i) { return area.Live().StatusFlag(i); } },
+        { "area alarm", 4, [&](int i, bool v) { area.Live().SetAlarmFlag(i, v); },
+            [&](int i) { return area.Live().AlarmFlag(i); } },
+        { "zone status", 5, [&](int i, bool v) { zone.Live().SetStatusFlag(i, v); },
+            [&](int i) { return zone.Live().StatusFlag(i); } },
+        { "zone alarm", 4, [&](int i, bool v) { zone.Live().SetAlarmFlag(i, v); },
+            [&](int i) { return zone.Live().AlarmFlag(i); } },
+        { "siren status", 5, [&](int i, bool v) { siren.Live().SetStatusFlag(i, v); },
+            [&](int i) { return siren.Live().StatusFlag(i); } },
+        { "siren activity", 3, [&](int i, bool v) { siren.Live().SetAlarmFlag(i, v); },
+            [&](int i) { return siren.Live().AlarmFlag(i); } },
     };
     for (const Group& g : groups) {
         auto setFlags = [&]() {
@@ -126,23 +128,23 @@ TEST(KeltoModel, FlagGroupsKeepAtMostOneFlagSet)
     }
 
     // The named readers follow the table of each class.
-    area.SetStatusFlag(TKeltoArea::DisarmedReady, true);
-    area.SetStatusFlag(TKeltoArea::FullArmed, true);
-    EXPECT_TRUE(area.isFullArmed());
-    EXPECT_FALSE(area.isDisarmedReady());
-    area.SetStatusFlag(TKeltoArea::FullArmed, false);
-    EXPECT_FALSE(area.isFullArmed() || area.isNotUsed() || area.isExitTime() || area.isEntryTime());
-    siren.SetActivityFlag(TKeltoSiren::Idle, true);
-    siren.SetActivityFlag(TKeltoSiren::Active, true);
-    EXPECT_TRUE(siren.isActive());
-    EXPECT_FALSE(siren.isIdle() || siren.isFailed());
-    siren.SetStatusFlag(TKeltoSiren::Lost, true);
-    EXPECT_TRUE(siren.isLost());
-    EXPECT_FALSE(siren.isOperational());
-    zone.SetAlarmFlag(TKeltoZone::BurglaryAlarm, true);
-    zone.SetAlarmFlag(TKeltoZone::PanicAlarm, true);
-    EXPECT_TRUE(zone.isPanicAlarm());
-    EXPECT_FALSE(zone.isBurglaryAlarm());
+    area.Live().SetStatusFlag(TAreaFlags::DisarmedReady, true);
+    area.Live().SetStatusFlag(TAreaFlags::FullArmed, true);
+    EXPECT_TRUE(area.Live().Values().isFullArmed());
+    EXPECT_FALSE(area.Live().Values().isDisarmedReady());
+    area.Live().SetStatusFlag(TAreaFlags::FullArmed, false);
+    EXPECT_FALSE(area.Live().Values().isFullArmed() || area.Live().Values().isNotUsed() || area.Live().Values().isExitTime() || area.Live().Values().isEntryTime());
+    siren.Live().SetAlarmFlag(TSirenActivity::Idle, true);
+    siren.Live().SetAlarmFlag(TSirenActivity::Active, true);
+    EXPECT_TRUE(siren.Live().Values().isActive());
+    EXPECT_FALSE(siren.Live().Values().isIdle() || siren.Live().Values().isFailed());
+    siren.Live().SetStatusFlag(TSirenFlags::Lost, true);
+    EXPECT_TRUE(siren.Live().Values().isLost());
+    EXPECT_FALSE(siren.Live().Values().isOperational());
+    zone.Live().SetAlarmFlag(TAlarmFlags::BurglaryAlarm, true);
+    zone.Live().SetAlarmFlag(TAlarmFlags::PanicAlarm, true);
+    EXPECT_TRUE(zone.Live().Values().isPanicAlarm());
+    EXPECT_FALSE(zone.Live().Values().isBurglaryAlarm());
 }
 
 TEST(KeltoModel, PrioritiesOnlyRiseUntilReset)
@@ -151,9 +153,9 @@ TEST(KeltoModel, PrioritiesOnlyRiseUntilReset)
     TKeltoZone zone(QDomNode(), Search, QString(), TProgramMode::Monitor);
     TKeltoSiren siren(QDomNode(), Search, QString(), TProgramMode::Monitor);
     const std::vector<std::pair<std::function<void(TEventPriority)>, std::function<TEventPriority()>>> items {
-        { [&](TEventPriority p) { area.UpdatePriority(p); }, [&] { return area.CurrentEventPriority(); } },
-        { [&](TEventPriority p) { zone.UpdatePriority(p); }, [&] { return zone.CurrentEventPriority(); } },
-        { [&](TEventPriority p) { siren.UpdatePriority(p); }, [&] { return siren.CurrentEventPriority(); } },
+        { [&](TEventPriority p) { area.Live().UpdatePriority(p); }, [&] { return area.Live().CurrentEventPriority(); } },
+        { [&](TEventPriority p) { zone.Live().UpdatePriority(p); }, [&] { return zone.Live().CurrentEventPriority(); } },
+        { [&](TEventPriority p) { siren.Live().UpdatePriority(p); }, [&] { return siren.Live().CurrentEventPriority(); } },
     };
     for (const auto& [update, current] : items) {
         EXPECT_EQ(current(), Priority(0));
@@ -166,9 +168,9 @@ TEST(KeltoModel, PrioritiesOnlyRiseUntilReset)
             EXPECT_EQ(current(), Priority(s.expected)) << s.given;
         }
     }
-    area.ResetPriority();
-    zone.ResetPriority();
-    siren.ResetPriority();
+    area.Live().ResetPriority();
+    zone.Live().ResetPriority();
+    siren.Live().ResetPriority();
     for (const auto& [update, current] : items) {
         EXPECT_EQ(current(), Priority(0));
         update(Priority(1));
@@ -179,27 +181,34 @@ TEST(KeltoModel, PrioritiesOnlyRiseUntilReset)
 TEST(KeltoModel, NewItemsStartAsSpecifiedPerProgram)
 {
     TKeltoPanel monitor(TProgramMode::Monitor);
-    EXPECT_EQ(monitor.PanelZoneCounter(), -1.0f);
-    EXPECT_EQ(monitor.PanelAreaCounter(), 0.0f);
-    EXPECT_EQ(monitor.Status(), 1);
-    EXPECT_EQ(monitor.PreviousStatus(), 1);
-    EXPECT_EQ(monitor.Circle(), QStringLiteral("green_circle"));
+    const TLiveLink link = monitor.Live().Values().Link;
+    EXPECT_EQ(link.ZoneCounter, -1.0f);
+    EXPECT_EQ(link.AreaCounter, 0.0f);
+    EXPECT_EQ(link.Status, 1);
+    EXPECT_EQ(link.PreviousStatus, 1);
+    EXPECT_EQ(monitor.Live().Circle(), QStringLiteral("green_circle"));
     EXPECT_EQ(monitor.EmailSettings(), nullptr);
     EXPECT_FALSE(monitor.ID.isNull());
+    auto oldStatus = [&monitor](int index) {
+        return monitor.Live().Read([index](const TLiveValues& v) { return v.Link.OldStatusReg(index); });
+    };
+    auto setOldStatus = [&monitor](int index, std::uint8_t value) {
+        monitor.Live().Update([index, value](TLiveValues& v) { v.Link.SetOldStatusReg(index, value); });
+    };
     for (int index : { 0, 3, -1 }) {
-        monitor.setOldStatus(index, 7);
-        EXPECT_EQ(monitor.GetOldStatus(index), 0) << index;
+        setOldStatus(index, 7);
+        EXPECT_EQ(oldStatus(index), 0) << index;
     }
-    monitor.setOldStatus(1, 0x12);
-    monitor.setOldStatus(2, 0x34);
-    EXPECT_EQ(monitor.GetOldStatus(1), 0x12);
-    EXPECT_EQ(monitor.GetOldStatus(2), 0x34);
+    setOldStatus(1, 0x12);
+    setOldStatus(2, 0x34);
+    EXPECT_EQ(oldStatus(1), 0x12);
+    EXPECT_EQ(oldStatus(2), 0x34);
 
     TKeltoZone zone(QDomNode(), Search, QString(), TProgramMode::Monitor);
     EXPECT_EQ(zone.ImageSize, 5);
-    EXPECT_EQ(zone.OldRegisterValue(), 255);
-    EXPECT_EQ(zone.Circle(), QStringLiteral("green_circle"));
-    EXPECT_EQ(zone.getStateIndicator(), TZoneStateEnumerator::NormalState);
+    EXPECT_EQ(zone.Live().OldRegisterValue(), 255);
+    EXPECT_EQ(zone.Live().Circle(), QStringLiteral("green_circle"));
+    EXPECT_EQ(zone.Live().getStateIndicator(), TZoneStateEnumerator::NormalState);
     EXPECT_EQ(zone.textColor(), 0xFFFFFFFFu);
     EXPECT_EQ(zone.textBackground(), 0xFF000000u);
     EXPECT_EQ(zone.FontSize(), 12.0f);
@@ -277,7 +286,7 @@ TEST(KeltoModel, FindItemsByIndexCollectsAreaByAreaAndStartsEmpty)
     EXPECT_EQ(panel.FindAreaByID(QUuid::createUuid()), nullptr);
 }
 
-TEST(KeltoModel, ShadowCopySharesTheZoneListWithoutOwningIt)
+TEST(KeltoModel, ShadowCopySharesTheZoneListAndStateWithoutOwningThem)
 {
     auto source = std::make_unique<TKeltoArea>(Search, QDomNode());
     source->Name = QStringLiteral("Ground floor");
@@ -285,10 +294,10 @@ TEST(KeltoModel, ShadowCopySharesTheZoneListWithoutOwningIt)
     source->HasItems = true;
     source->indexPosition = 4;
     source->PanelID = PanelGuid;
-    source->SetisAssignedToPlan(true);
-    source->SetCircle(QStringLiteral("full_arm"));
-    source->SetStatusFlag(TKeltoArea::FullArmed, true);
-    source->UpdatePriority(TEventPriority::VostrelAreaFullArm);
+    source->Live().SetisAssignedToPlan(true);
+    source->Live().SetCircle(QStringLiteral("full_arm"));
+    source->Live().SetStatusFlag(TAreaFlags::FullArmed, true);
+    source->Live().UpdatePriority(TEventPriority::VostrelAreaFullArm);
     TKeltoZone* zone = source->AddKeltoZone(std::make_unique<TKeltoZone>(QDomNode(), Search, QString()));
     zone->Name = QStringLiteral("Hall");
     {
@@ -296,7 +305,7 @@ TEST(KeltoModel, ShadowCopySharesTheZoneListWithoutOwningIt)
         EXPECT_TRUE(copy.IsBare());
         EXPECT_EQ(copy.KeltoZones(), nullptr);
         EXPECT_EQ(copy.KeltoSirens(), nullptr);
-        EXPECT_TRUE(copy.Circle().isEmpty());
+        EXPECT_FALSE(copy.SharesLiveState(*source));
         copy.VZoneID = PlanGuid;
         TJorvObjectHelpers::CopyKeltoArea(*source, copy);
         EXPECT_EQ(copy.ID, source->ID);
@@ -305,12 +314,13 @@ TEST(KeltoModel, ShadowCopySharesTheZoneListWithoutOwningIt)
         EXPECT_TRUE(copy.HasItems);
         EXPECT_EQ(copy.indexPosition, 4);
         EXPECT_EQ(copy.PanelID, PanelGuid);
-        EXPECT_TRUE(copy.isAssignedToPlan());
-        EXPECT_EQ(copy.Circle(), QStringLiteral("full_arm"));
+        EXPECT_TRUE(copy.Live().isAssignedToPlan());
+        EXPECT_EQ(copy.Live().Circle(), QStringLiteral("full_arm"));
         EXPECT_EQ(copy.VZoneID, PlanGuid);
-        // Flags and priority are the copy's own.
-        EXPECT_FALSE(copy.isFullArmed());
-        EXPECT_EQ(copy.CurrentEventPriority(), TEventPriority::None);
+        // Flags and priority are the source's: the copy shows its source's live state itself.
+        EXPECT_TRUE(copy.SharesLiveState(*source));
+        EXPECT_TRUE(copy.Live().Values().isFullArmed());
+        EXPECT_EQ(copy.Live().CurrentEventPriority(), TEventPriority::VostrelAreaFullArm);
         EXPECT_EQ(copy.KeltoZones(), source->KeltoZones());
         EXPECT_FALSE(copy.OwnsKeltoZones());
         EXPECT_THROW(
@@ -643,9 +653,9 @@ TEST(KeltoModel, PanelAttributesAreWrittenInOrderAndReadBack)
 // caption's visibility, its background and the alarm overlay as they are; the Vostrel zone re-applies them.
 TEST(KeltoModel, AlignSelfLeavesCaptionAndOverlayUnlikeTheVostrelZone)
 {
-    struct Recorder : TPlanItemView {
-        std::vector<TPlanItemChange> changes;
-        void PlanItemChanged(TPlanItemPresentation&, TPlanItemChange c) override { changes.push_back(c); }
+    vantor::test::LiveNoticeRecorder notices;
+    auto overlayShown = [](const TPlanItemPresentation& item) {
+        return item.Live().getStateIndicator() == TZoneStateEnumerator::AlarmState;
     };
     TKeltoZone kelto(QDomNode(), Search, QString());
     TKeltoSiren siren(QDomNode(), Search, QString());
@@ -656,19 +666,19 @@ TEST(KeltoModel, AlignSelfLeavesCaptionAndOverlayUnlikeTheVostrelZone)
         item->SetCaptionShown(false); // hidden by the plan code, not through textVisible
         item->SetHasBackgroundField(true);
     }
-    Recorder view;
-    kelto.SetView(&view);
-    kelto.setStateIndicatorOverlay(TZoneStateEnumerator::AlarmState);
-    EXPECT_TRUE(kelto.OverlayShown());
+    notices.Deliver();
+    notices.Clear();
+    kelto.Live().setStateIndicatorOverlay(TZoneStateEnumerator::AlarmState);
+    EXPECT_TRUE(overlayShown(kelto));
     kelto.alignSelf();
     siren.alignSelf();
     vostrel.alignSelf();
     EXPECT_FALSE(kelto.CaptionShown());
     EXPECT_FALSE(siren.CaptionShown());
     EXPECT_TRUE(vostrel.CaptionShown());
-    EXPECT_TRUE(kelto.OverlayShown());
-    ASSERT_FALSE(view.changes.empty());
-    EXPECT_EQ(view.changes.back(), TPlanItemChange::Geometry);
+    EXPECT_TRUE(overlayShown(kelto));
+    notices.Deliver();
+    EXPECT_EQ(notices.ChangesOf(kelto.ID), TLiveChanges(TLiveChange::Overlay) | TLiveChange::Presentation);
 
     // A hidden caption stays hidden, and in the Kelto item keeps its background flag.
     kelto.SetTextLabelVis(false);
@@ -677,9 +687,8 @@ TEST(KeltoModel, AlignSelfLeavesCaptionAndOverlayUnlikeTheVostrelZone)
     EXPECT_FALSE(kelto.CaptionShown());
     EXPECT_FALSE(kelto.textVisible());
     EXPECT_TRUE(kelto.hasBackground());
-    kelto.setStateIndicatorOverlay(TZoneStateEnumerator::NormalState);
-    EXPECT_FALSE(kelto.OverlayShown());
-    kelto.SetView(nullptr);
+    kelto.Live().setStateIndicatorOverlay(TZoneStateEnumerator::NormalState);
+    EXPECT_FALSE(overlayShown(kelto));
 }
 
 TEST(KeltoModel, MasterFindsTheFirstPanelOfAnID)
@@ -703,47 +712,49 @@ TEST(KeltoModel, PriorityPicturesOnKeltoItems)
     TKeltoArea area(Search, QDomNode());
     TKeltoZone zone(QDomNode(), Search, QString());
     TKeltoSiren siren(QDomNode(), Search, QString());
-    std::vector<TIndicatorKind> selected;
-    TResourceImageHelpers::SetSelectHandler(
-        [&selected](TIndicatorTarget& target, bool) { selected.push_back(target.IndicatorKind()); });
+    vantor::test::LiveNoticeRecorder notices;
+    auto selected = [&notices](const QUuid& id) {
+        notices.Deliver();
+        return bool(notices.ChangesOf(id) & TLiveChange::Select);
+    };
 
     TResourceImageHelpers::ChangeIndicatorByPriority(
-        TEventPriority::VostrelAreaDisarmReady, area.IndicatorTarget(), false);
-    EXPECT_EQ(area.Circle(), QStringLiteral("disarm"));
+        TEventPriority::VostrelAreaDisarmReady, &area.Live(), false);
+    EXPECT_EQ(area.Live().Circle(), QStringLiteral("disarm"));
     TResourceImageHelpers::ChangeIndicatorByPriority(
-        TEventPriority::VostrelAreaStayArm, area.IndicatorTarget(), false);
-    EXPECT_EQ(area.Circle(), QStringLiteral("stay_arm"));
-    EXPECT_FALSE(area.IndicatorImage().isNull());
+        TEventPriority::VostrelAreaStayArm, &area.Live(), false);
+    EXPECT_EQ(area.Live().Circle(), QStringLiteral("stay_arm"));
+    EXPECT_FALSE(TResourceImageHelpers::IndicatorPicture(TItemKind::KeltoArea, area.Live().Indicator()).isNull());
 
     zone.ZoneType = QStringLiteral("1");
     QString name;
     TResourceImageHelpers::ExtractIndicatorByPriority(
-        TEventPriority::VostrelZoneOpen, zone.IndicatorTarget(), false, name);
+        TEventPriority::VostrelZoneOpen, &zone.Live(), false, name);
     EXPECT_EQ(name, QStringLiteral("movement"));
     TResourceImageHelpers::ChangeIndicatorByPriority(
-        TEventPriority::VostrelZoneOpen, zone.IndicatorTarget(), false);
-    EXPECT_EQ(zone.Circle(), QStringLiteral("orange_circle"));
+        TEventPriority::VostrelZoneOpen, &zone.Live(), false);
+    EXPECT_EQ(zone.Live().Circle(), QStringLiteral("orange_circle"));
     TResourceImageHelpers::ChangeIndicatorByPriority(
-        TEventPriority::VostrelZoneTamper, zone.IndicatorTarget(), false);
-    EXPECT_EQ(zone.Circle(), QStringLiteral("red_circle"));
-    EXPECT_EQ(zone.getStateIndicator(), TZoneStateEnumerator::AlarmState);
-    EXPECT_TRUE(zone.OverlayShown());
-    TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::Common, zone.IndicatorTarget(), false);
-    EXPECT_EQ(zone.Circle(), QStringLiteral("green_circle"));
-    EXPECT_EQ(zone.getStateIndicator(), TZoneStateEnumerator::NormalState);
+        TEventPriority::VostrelZoneTamper, &zone.Live(), false);
+    EXPECT_EQ(zone.Live().Circle(), QStringLiteral("red_circle"));
+    EXPECT_EQ(zone.Live().getStateIndicator(), TZoneStateEnumerator::AlarmState);
 
-    EXPECT_TRUE(selected.empty());
-    siren.SetStatusFlag(TKeltoSiren::Lost, true);
+    TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::Common, &zone.Live(), false);
+    EXPECT_EQ(zone.Live().Circle(), QStringLiteral("green_circle"));
+    EXPECT_EQ(zone.Live().getStateIndicator(), TZoneStateEnumerator::NormalState);
+
+    EXPECT_FALSE(selected(area.ID) || selected(zone.ID) || selected(siren.ID));
+    siren.Live().SetStatusFlag(TSirenFlags::Lost, true);
     name.clear();
     TResourceImageHelpers::ExtractIndicatorByPriority(
-        TEventPriority::VostrelAlarm, siren.IndicatorTarget(), false, name);
+        TEventPriority::VostrelAlarm, &siren.Live(), false, name);
     EXPECT_EQ(name, QStringLiteral("siren"));
-    EXPECT_EQ(siren.getStateIndicator(), TZoneStateEnumerator::AlarmState);
-    area.SetAlarmFlag(TKeltoArea::BurglaryAlarm, true);
+    EXPECT_EQ(siren.Live().getStateIndicator(), TZoneStateEnumerator::AlarmState);
+    area.Live().SetAlarmFlag(TAlarmFlags::BurglaryAlarm, true);
     TResourceImageHelpers::ChangeIndicatorByPriority(
-        TEventPriority::VostrelAlarm, area.IndicatorTarget(), false);
-    EXPECT_EQ(area.Circle(), QStringLiteral("siren"));
-    EXPECT_EQ(
-        selected, (std::vector<TIndicatorKind> { TIndicatorKind::KeltoSiren, TIndicatorKind::KeltoArea }));
-    TResourceImageHelpers::SetSelectHandler({});
+        TEventPriority::VostrelAlarm, &area.Live(), false);
+    EXPECT_EQ(area.Live().Circle(), QStringLiteral("siren"));
+    EXPECT_TRUE(selected(siren.ID));
+    EXPECT_TRUE(selected(area.ID));
+    EXPECT_FALSE(selected(zone.ID));
 }

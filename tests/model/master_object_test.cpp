@@ -9,19 +9,24 @@
 #include "model/zone_object.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
 TsensorObject* AddSensor(TzoneObject* zone, const char* sensType)
 {
-    auto* s = new TsensorObject(zone);
+    TsensorObject* s = zone->AddSensor(std::make_unique<TsensorObject>(zone->Mode()));
     s->SetsensType(QString::fromLatin1(sensType));
     s->setSensorType();
-    zone->sensors().append(s);
     return s;
+}
+
+TzoneObject* AddZone(TPanelObject* panel)
+{
+    return panel->AddZone(std::make_unique<TzoneObject>(panel->Mode()));
 }
 
 } // namespace
@@ -35,19 +40,16 @@ TEST(MasterObject, FirstMatchLookups)
     EXPECT_EQ(none, nullptr);
 
     const QUuid same = QUuid::createUuid();
-    auto* first = new TPanelObject;
-    auto* second = new TPanelObject;
+    TPanelObject* first = root.AddPanel(std::make_unique<TPanelObject>());
+    TPanelObject* second = root.AddPanel(std::make_unique<TPanelObject>());
     first->SetID(same);
     second->SetID(same);
-    root.Panels() = {first, second};
     EXPECT_EQ(root.FindPanelByID(same), first);
 
-    auto* zone = new TzoneObject(second);
-    second->Zones().append(zone);
-    auto* other = new TPanelObject;
-    root.Panels().append(other);
-    auto* otherZone = new TzoneObject(other);
-    other->Zones().append(otherZone);
+    TzoneObject* zone = AddZone(second);
+    TPanelObject* other = root.AddPanel(std::make_unique<TPanelObject>());
+    TzoneObject* otherZone = AddZone(other);
+    EXPECT_EQ(otherZone->Panel(), other);
 
     TPanelObject* panel = reinterpret_cast<TPanelObject*>(0x1);
     // the zone lives on the second panel of that GUID, which is never seen
@@ -91,15 +93,13 @@ TEST(MasterObject, SelectionsAcrossPanelsZonesAndItems)
 {
     TMasterObject root;
     EXPECT_TRUE(root.getAllSensorsFromAllZones().isEmpty());
-    auto* empty = new TPanelObject; // no zones
-    auto* p1 = new TPanelObject;
-    auto* p2 = new TPanelObject;
-    root.Panels() = {empty, p1, p2};
-    auto* z1 = new TzoneObject(p1);
-    auto* z2 = new TzoneObject(p1); // no items
-    auto* z3 = new TzoneObject(p2);
-    p1->Zones() = {z1, z2};
-    p2->Zones() = {z3};
+    root.AddPanel(std::make_unique<TPanelObject>()); // no zones
+    TPanelObject* p2 = root.AddPanel(std::make_unique<TPanelObject>());
+    // Added before p2 all the same.
+    TPanelObject* p1 = root.AddPanel(std::make_unique<TPanelObject>(), 1);
+    TzoneObject* z1 = AddZone(p1);
+    AddZone(p1); // no items
+    TzoneObject* z3 = AddZone(p2);
     TsensorObject* a = AddSensor(z1, "26");
     TsensorObject* b = AddSensor(z1, "3E7");
     TsensorObject* c = AddSensor(z3, "24");
@@ -113,13 +113,10 @@ TEST(MasterObject, SelectionsAcrossPanelsZonesAndItems)
 TEST(MasterObject, RemovingAPanelRenumbersTheCamerasBehindIt)
 {
     TMasterObject root(TProgramMode::Designer);
-    auto* keep = new TPanelObject(TProgramMode::Designer);
-    auto* gone = new TPanelObject(TProgramMode::Designer);
-    root.Panels() = {keep, gone};
-    auto* keepZone = new TzoneObject(keep, TProgramMode::Designer);
-    auto* goneZone = new TzoneObject(gone, TProgramMode::Designer);
-    keep->Zones().append(keepZone);
-    gone->Zones().append(goneZone);
+    TPanelObject* keep = root.AddPanel(std::make_unique<TPanelObject>(TProgramMode::Designer));
+    TPanelObject* gone = root.AddPanel(std::make_unique<TPanelObject>(TProgramMode::Designer));
+    TzoneObject* keepZone = AddZone(keep);
+    TzoneObject* goneZone = AddZone(gone);
     TsensorObject* cams[5];
     for (int i = 0; i < 5; ++i)
         cams[i] = AddSensor(i == 1 ? goneZone : keepZone, "3E7");
@@ -137,24 +134,23 @@ TEST(MasterObject, RemovingAPanelRenumbersTheCamerasBehindIt)
     stray->SetVzoneID(plan.ID());
     plan.sensors = {cams[0], cams[1], detector, stray};
 
-    QPointer<TPanelObject> watch(gone);
-    QPointer<TsensorObject> goneDetector(detector);
+    // A shadow of the removed panel's zone tells whether the zone's items still exist.
+    const std::unique_ptr<TzoneObject> watch = TzoneObject::CreateShadow(*goneZone, plan.ID());
     EXPECT_TRUE(root.removePanel(gone));
     EXPECT_EQ(root.AllCameras(), (QList<TsensorObject*> {cams[0], cams[2], cams[3], cams[4]}));
     EXPECT_EQ(root.AllCameras().indexOf(cams[2]), 1);
-    EXPECT_EQ(root.Panels(), (QList<TPanelObject*> {keep}));
+    EXPECT_EQ(root.Panels().Items(), (QList<TPanelObject*> {keep}));
     EXPECT_EQ(plan.sensors, (QList<TsensorObject*> {cams[0], stray}));
     plan.sensors.clear();
     root.VirtualZones().clear();
-    EXPECT_FALSE(watch.isNull()); // released after the current event
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(watch.isNull());
-    EXPECT_TRUE(goneDetector.isNull()); // the panel's zones and their items went with it
+    // Released after the current event, with its zones and their items.
+    EXPECT_EQ(watch->OriginalSensors().size(), 3);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(watch->OriginalSensors().isEmpty());
 
-    auto* stranger = new TPanelObject(TProgramMode::Designer);
-    EXPECT_FALSE(root.removePanel(stranger)); // not in the list: the list stays as it was
+    TPanelObject stranger(TProgramMode::Designer);
+    EXPECT_FALSE(root.removePanel(&stranger)); // not in the list: the list stays as it was
     EXPECT_EQ(root.Panels().size(), 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(MasterObject, FamilyMastersReferToTheirPanelsOnly)

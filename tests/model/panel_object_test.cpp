@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using P = TEventPriority;
@@ -199,15 +201,14 @@ TEST(PanelObject, ZoneLookupsAndSensorSelection)
     EXPECT_TRUE(invalid);
 
     const QUuid shared = QUuid::createUuid();
-    auto* z1 = new TzoneObject(&panel);
-    auto* z2 = new TzoneObject(&panel);
-    auto* z3 = new TzoneObject(&panel);
+    TzoneObject* z1 = panel.AddZone(std::make_unique<TzoneObject>());
+    TzoneObject* z2 = panel.AddZone(std::make_unique<TzoneObject>());
+    TzoneObject* z3 = panel.AddZone(std::make_unique<TzoneObject>());
     z1->SetID(shared);
     z2->SetID(shared);
     z1->SetZIndex(QStringLiteral("1"));
     z2->SetZIndex(QStringLiteral("2"));
     z3->SetZIndex(QStringLiteral("1"));
-    panel.Zones() = {z1, z2, z3};
     EXPECT_EQ(panel.getZoneByID(shared), z1);
     EXPECT_EQ(panel.getZoneByID(QUuid::createUuid()), nullptr);
 
@@ -224,11 +225,9 @@ TEST(PanelObject, ZoneLookupsAndSensorSelection)
     panel.getZoneByZindex(QStringLiteral("2"), invalid);
     EXPECT_TRUE(invalid);
 
-    auto* a = new TsensorObject(z1);
-    auto* b = new TsensorObject(z1);
-    auto* c = new TsensorObject(z3);
-    z1->sensors() = {a, b};
-    z3->sensors() = {c};
+    TsensorObject* a = z1->AddSensor(std::make_unique<TsensorObject>());
+    TsensorObject* b = z1->AddSensor(std::make_unique<TsensorObject>());
+    TsensorObject* c = z3->AddSensor(std::make_unique<TsensorObject>());
     EXPECT_EQ(panel.getAllSensors(), (QList<TsensorObject*> {a, b, c}));
 }
 

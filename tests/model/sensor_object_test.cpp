@@ -62,7 +62,7 @@ TEST(SensorObject, DeviceTypeTablesOfBothPrograms)
         {"", D, -1, "UNKNOWN", "Uknown Device", 0, 0},
     };
     for (const TypeCase& c : cases) {
-        TsensorObject s(nullptr, c.mode);
+        TsensorObject s(c.mode);
         s.SetsensType(QString::fromLatin1(c.sensType));
         s.setSensorType();
         const QString where = QStringLiteral("%1 %2").arg(QLatin1String(c.sensType)).arg(int(c.mode));
@@ -216,7 +216,7 @@ TEST(SensorObject, CameraAddressStatusAndModelTexts)
     };
     for (const Status& st : statuses) {
         for (TProgramMode mode : {M, D}) {
-            TsensorObject c(nullptr, mode);
+            TsensorObject c(mode);
             c.SetCamStatus(QLatin1String(st.status));
             QString indicator = QStringLiteral("x");
             EXPECT_EQ(c.GetCameraStatusLabel(&indicator), QLatin1String(st.text));
@@ -239,8 +239,8 @@ TEST(SensorObject, CameraAddressStatusAndModelTexts)
         {"NO_PREFIX", "NO PREFIX", "NO PREFIX"},
     };
     for (const ModelCase& m : models) {
-        TsensorObject monitor(nullptr, M);
-        TsensorObject designer(nullptr, D);
+        TsensorObject monitor(M);
+        TsensorObject designer(D);
         monitor.SetModel(QLatin1String(m.in));
         designer.SetModel(QLatin1String(m.in));
         EXPECT_EQ(monitor.Model(), QLatin1String(m.monitor));

@@ -70,7 +70,7 @@ TEST(SensorTypeTable, DesignerTypesThroughTheSensor)
         { "2C", 44, "INPUT1", "Module one INPUT - PANIC" },
     };
     for (const auto& c : cases) {
-        TsensorObject s(nullptr, TProgramMode::Designer);
+        TsensorObject s(TProgramMode::Designer);
         s.SetsensType(c.code);
         s.setSensorType();
         EXPECT_EQ(s.SensorType(), c.number) << c.code;
@@ -79,7 +79,7 @@ TEST(SensorTypeTable, DesignerTypesThroughTheSensor)
             EXPECT_EQ(s.Description(), c.description) << c.code;
         }
     }
-    TsensorObject s(nullptr, TProgramMode::Designer);
+    TsensorObject s(TProgramMode::Designer);
     s.SetsensType("3E");
     s.setSensorType();
     s.SetsensType("XYZ");
@@ -91,7 +91,7 @@ TEST(SensorTypeTable, DesignerTypesThroughTheSensor)
         const char* out;
     } models[] = { { "FELK8_LOOP_CARD", "LOOP CARD" }, { "felk_a_b", "a b" }, { "NO_PREFIX", "NO PREFIX" } };
     for (const auto& m : models) {
-        TsensorObject d(nullptr, TProgramMode::Designer);
+        TsensorObject d(TProgramMode::Designer);
         d.SetModel(m.in);
         EXPECT_EQ(d.Model(), m.out);
     }

@@ -7,6 +7,7 @@
 #include "model/virtual_zone_sub_object.h"
 #include "model/vostrel_area.h"
 #include "model/zone_object.h"
+#include "live_notice_recorder.h"
 #include "test_support.h"
 
 #include <QThread>
@@ -34,14 +35,11 @@ TEST(VirtualZoneObject, ErrorLevelsGiveTheCircles)
     };
     for (const auto& c : cases) {
         TvirtualZoneObject plan(QImage(), "P");
-        int changes = 0;
-        plan.IndicatorChanged = [&] { ++changes; };
         plan.setIndicator();
         for (int level : c.levels)
             plan.SetErrorList(QUuid::createUuid(), level);
         EXPECT_EQ(plan.IndicatorPictureName(), c.picture);
         EXPECT_EQ(plan.IndicatorPicture(), TResourceImageHelpers::loadImageFromResource(c.picture));
-        EXPECT_EQ(changes, static_cast<int>(c.levels.size()) + 1);
     }
 }
 
@@ -70,15 +68,15 @@ TEST(VirtualZoneObject, ErrorListAddsReplacesAndInitialises)
 
 TEST(VirtualZoneObject, IndicatorChangesFromALinkThreadReachTheGuiThread)
 {
+    vantor::test::LiveNoticeRecorder notices;
     TvirtualZoneObject plan(QImage(), "P");
-    QThread* seenOn = nullptr;
-    plan.IndicatorChanged = [&] { seenOn = QThread::currentThread(); };
     std::unique_ptr<QThread> link(QThread::create([&] { plan.SetErrorList(QUuid::createUuid(), 3); }));
     link->start();
     link->wait();
     EXPECT_EQ(plan.IndicatorPictureName(), "red_circle");
-    EXPECT_TRUE(vantor::test::waitUntil([&] { return seenOn != nullptr; }));
-    EXPECT_EQ(seenOn, QThread::currentThread());
+    EXPECT_TRUE(vantor::test::waitUntil([&] { return !notices.Batches.empty(); }));
+    EXPECT_TRUE(notices.DeliveredOnGuiThread);
+    EXPECT_EQ(notices.ChangesOf(plan.ID()), TLiveChanges(TLiveChange::Errors) | TLiveChange::Indicator);
 }
 
 TEST(VirtualZoneObject, LookUps)
@@ -130,8 +128,8 @@ TEST(VirtualZoneObject, DesignerPlanFilenameAndSettings)
 TEST(VirtualZoneObject, ClearingTakesItemsOffThePlan)
 {
     TvirtualZoneObject plan("", QImage(1, 1, QImage::Format_RGB32), "P", false, false);
-    TsensorObject s1(nullptr, TProgramMode::Designer);
-    TsensorObject s2(nullptr, TProgramMode::Designer);
+    TsensorObject s1(TProgramMode::Designer);
+    TsensorObject s2(TProgramMode::Designer);
     s1.Setadded(true);
     s2.Setadded(true);
     plan.sensors << &s1 << &s2;

@@ -33,7 +33,7 @@ std::vector<bool> ArmFlags(const TVostrelArea& a)
 {
     std::vector<bool> flags;
     for (int i = 0; i < 8; ++i)
-        flags.push_back(a.StatusFlag(i));
+        flags.push_back(a.Live().StatusFlag(i));
     return flags;
 }
 
@@ -41,7 +41,7 @@ std::vector<bool> AlarmFlags(const TVostrelArea& a)
 {
     std::vector<bool> flags;
     for (int i = 0; i < 4; ++i)
-        flags.push_back(a.AlarmFlag(i));
+        flags.push_back(a.Live().AlarmFlag(i));
     return flags;
 }
 
@@ -61,7 +61,7 @@ TEST(VostrelArea, ReadingConstructorTakesPanelWideValuesFromTheFirstArea)
     EXPECT_FALSE(area.IsShadowCopy());
     EXPECT_TRUE(area.ShadowID.isNull());
     EXPECT_FALSE(area.ID.isNull());
-    EXPECT_EQ(area.Circle(), QStringLiteral("green_circle"));
+    EXPECT_EQ(area.Live().Circle(), QStringLiteral("green_circle"));
 
     TVostrelArea first(PropertySearch(), areas.firstChildElement(QStringLiteral("AREA_1")), areas);
     EXPECT_EQ(first.IndexPosition, 2);
@@ -121,59 +121,63 @@ TEST(VostrelArea, RecordIsWrittenInOrderAndReadsBack)
 TEST(VostrelArea, FlagWritersPriorityAndMessages)
 {
     TVostrelArea area;
-    area.SetStatusFlag(TVostrelArea::ArmNotUsed, true);
-    area.SetStatusFlag(TVostrelArea::ArmFullArmed, true);
+    area.Live().SetStatusFlag(TAreaFlags::NotUsed, true);
+    area.Live().SetStatusFlag(TAreaFlags::FullArmed, true);
     EXPECT_EQ(ArmFlags(area), (std::vector<bool> { false, false, false, true, false, false, false, false }));
-    area.SetStatusFlag(TVostrelArea::ArmFullArmed, false);
+    area.Live().SetStatusFlag(TAreaFlags::FullArmed, false);
     EXPECT_EQ(ArmFlags(area), std::vector<bool>(8, false));
-    area.SetStatusFlag(TVostrelArea::ArmExitTime, true);
-    area.SetStatusFlag(9, false); // outside the group: nothing
-    EXPECT_TRUE(area.isExitTime());
-    area.SetStatusFlag(9, true); // outside the group, true: the group is cleared
+    area.Live().SetStatusFlag(TAreaFlags::ExitTime, true);
+    area.Live().SetStatusFlag(9, false); // outside the group: nothing
+    EXPECT_TRUE(area.Live().Values().isExitTime());
+    area.Live().SetStatusFlag(9, true); // outside the group, true: the group is cleared
     EXPECT_EQ(ArmFlags(area), std::vector<bool>(8, false));
 
-    area.SetAlarmFlag(TVostrelArea::BurglaryAlarm, true);
-    area.SetAlarmFlag(TVostrelArea::PanicAlarm, true);
+    area.Live().SetAlarmFlag(TAlarmFlags::BurglaryAlarm, true);
+    area.Live().SetAlarmFlag(TAlarmFlags::PanicAlarm, true);
     EXPECT_EQ(AlarmFlags(area), (std::vector<bool> { false, false, true, false }));
 
-    area.UpdatePriority(TEventPriority::VostrelAreaFullArm);
-    area.UpdatePriority(TEventPriority::VostrelAreaDisarmReady);
-    EXPECT_EQ(area.CurrentEventPriority(), TEventPriority::VostrelAreaFullArm);
-    area.ResetPriority();
-    EXPECT_EQ(area.CurrentEventPriority(), TEventPriority::None);
+    area.Live().UpdatePriority(TEventPriority::VostrelAreaFullArm);
+    area.Live().UpdatePriority(TEventPriority::VostrelAreaDisarmReady);
+    EXPECT_EQ(area.Live().CurrentEventPriority(), TEventPriority::VostrelAreaFullArm);
+    area.Live().ResetPriority();
+    EXPECT_EQ(area.Live().CurrentEventPriority(), TEventPriority::None);
 
-    area.AddStatusMessage(std::make_unique<TPanelMsgObj>(QStringLiteral("Armed"), TEventPriority::Common, 0));
-    EXPECT_EQ(area.StatusMessages().size(), 1);
-    area.ClearStatusMessages();
-    EXPECT_TRUE(area.StatusMessages().isEmpty());
+    area.Live().AddStatusMessage(TPanelMsgObj(QStringLiteral("Armed"), TEventPriority::Common, 0));
+    EXPECT_EQ(area.Live().StatusMessages().size(), 1);
+    area.Live().ClearStatusMessages();
+    EXPECT_TRUE(area.Live().StatusMessages().isEmpty());
 
-    area.SetImageIndicatorBitmapByName(QStringLiteral("full_arm"));
-    EXPECT_EQ(area.Circle(), QStringLiteral("full_arm"));
-    EXPECT_EQ(area.Indicator().Source(), TIndicatorSource::IconList);
+    area.Live().SetImageIndicatorBitmapByName(QStringLiteral("full_arm"));
+    EXPECT_EQ(area.Live().Circle(), QStringLiteral("full_arm"));
+    EXPECT_EQ(area.Live().Indicator().Source, TIndicatorSource::IconList);
 }
 
 TEST(VostrelPanel, NewPanelRegistersAndStatus)
 {
     TVostrelPanel panel;
-    EXPECT_EQ(panel.Status(), 1);
-    EXPECT_EQ(panel.PreviousStatus(), 1);
-    EXPECT_EQ(panel.Circle(), QStringLiteral("green_circle"));
-    EXPECT_EQ(panel.PanelZoneCounter(), -1.0f);
-    EXPECT_EQ(panel.PanelAreaCounter(), -1.0f);
-    EXPECT_EQ(panel.PanelPGMCounter(), -1.0f);
+    TLiveLink link = panel.Live().Values().Link;
+    EXPECT_EQ(link.Status, 1);
+    EXPECT_EQ(link.PreviousStatus, 1);
+    EXPECT_EQ(panel.Live().Circle(), QStringLiteral("green_circle"));
+    EXPECT_EQ(link.ZoneCounter, -1.0f);
+    EXPECT_EQ(link.AreaCounter, -1.0f);
+    EXPECT_EQ(link.PGMCounter, -1.0f);
     EXPECT_FALSE(panel.ID.isNull());
 
-    panel.SetOldStatusReg(1, 0x12);
-    panel.SetOldStatusReg(2, 0x34);
-    panel.SetOldStatusReg(3, 0x56);
-    EXPECT_EQ(panel.OldStatusRegLOW(), 0x12);
-    EXPECT_EQ(panel.OldStatusRegHI(), 0x34);
-    EXPECT_EQ(panel.OldStatusReg(0), 0);
-    EXPECT_EQ(panel.OldStatusReg(3), 0);
-    panel.SetState(4);
-    panel.SetPreviousState(2);
-    EXPECT_EQ(panel.Status(), 4);
-    EXPECT_EQ(panel.PreviousStatus(), 2);
+    panel.Live().Update([](TLiveValues& v) {
+        v.Link.SetOldStatusReg(1, 0x12);
+        v.Link.SetOldStatusReg(2, 0x34);
+        v.Link.SetOldStatusReg(3, 0x56);
+        v.Link.Status = 4;
+        v.Link.PreviousStatus = 2;
+    });
+    link = panel.Live().Values().Link;
+    EXPECT_EQ(link.OldStatusLow, 0x12);
+    EXPECT_EQ(link.OldStatusHigh, 0x34);
+    EXPECT_EQ(link.OldStatusReg(0), 0);
+    EXPECT_EQ(link.OldStatusReg(3), 0);
+    EXPECT_EQ(link.Status, 4);
+    EXPECT_EQ(link.PreviousStatus, 2);
 }
 
 TEST(VostrelPanel, ConvertStringIdToIntID)
@@ -309,10 +313,10 @@ TEST(VostrelShadowCopy, CopyFillsAndRegisters)
     source.HasItems = true;
     source.Caption = QStringLiteral("Office");
     source.PanelID = QUuid::createUuid();
-    source.SetisAssignedToPlan(true);
-    source.SetImageIndicatorBitmapByName(QStringLiteral("full_arm"));
-    source.SetStatusFlag(TVostrelArea::ArmFullArmed, true);
-    source.UpdatePriority(TEventPriority::Alarm);
+    source.Live().SetisAssignedToPlan(true);
+    source.Live().SetImageIndicatorBitmapByName(QStringLiteral("full_arm"));
+    source.Live().SetStatusFlag(TAreaFlags::FullArmed, true);
+    source.Live().UpdatePriority(TEventPriority::Alarm);
 
     const QUuid planA = QUuid::createUuid();
     const QUuid planB = QUuid::createUuid();
@@ -334,42 +338,49 @@ TEST(VostrelShadowCopy, CopyFillsAndRegisters)
     EXPECT_EQ(copyA.AccLen, source.AccLen);
     EXPECT_EQ(copyA.IndexPosition, 2);
     EXPECT_EQ(copyA.Caption, QStringLiteral("Office"));
-    EXPECT_EQ(copyA.Circle(), QStringLiteral("full_arm"));
-    EXPECT_EQ(copyA.Indicator().Source(), TIndicatorSource::Resource);
     EXPECT_TRUE(copyA.HasItems);
     EXPECT_EQ(copyA.PanelID, source.PanelID);
-    EXPECT_TRUE(copyA.isAssignedToPlan());
     EXPECT_NE(copyA.ShadowID, copyB.ShadowID);
     EXPECT_EQ(copyA.VzoneID, planA);
-    EXPECT_EQ(ArmFlags(copyA), std::vector<bool>(8, false));
-    EXPECT_EQ(copyA.CurrentEventPriority(), TEventPriority::None);
+    // Both copies show the source's state itself: indicator, flags and priority follow the source.
+    EXPECT_TRUE(copyA.SharesLiveState(source));
+    EXPECT_TRUE(copyB.SharesLiveState(source));
+    EXPECT_EQ(copyA.Live().Circle(), QStringLiteral("full_arm"));
+    EXPECT_EQ(copyA.Live().Indicator().Source, TIndicatorSource::IconList);
+    EXPECT_TRUE(copyA.Live().isAssignedToPlan());
+    EXPECT_EQ(ArmFlags(copyA), ArmFlags(source));
+    EXPECT_EQ(copyA.Live().CurrentEventPriority(), TEventPriority::Alarm);
+    source.Live().SetStatusFlag(TAreaFlags::StayArmed, true);
+    EXPECT_TRUE(copyB.Live().Values().isStayArmed());
 }
 
 TEST(VostrelShadowCopy, CopyAreaStates)
 {
     TVostrelArea source;
-    source.SetStatusFlag(TVostrelArea::ArmFullArmed, true);
-    source.SetAlarmFlag(TVostrelArea::BurglaryAlarm, true);
-    source.SetisActiveTamper(true);
-    source.SetisMemory(true);
-    source.UpdatePriority(TEventPriority::Alarm);
-    source.SetOldRegisterValue(7);
+    source.Live().SetStatusFlag(TAreaFlags::FullArmed, true);
+    source.Live().SetAlarmFlag(TAlarmFlags::BurglaryAlarm, true);
+    source.Live().Update([](TLiveValues& v) {
+        v.Flags.ActiveTamper = true;
+        v.Flags.Memory = true;
+    });
+    source.Live().UpdatePriority(TEventPriority::Alarm);
+    source.Live().SetOldRegisterValue(7);
     TVostrelArea copy;
-    copy.SetStatusFlag(TVostrelArea::ArmStayArmed, true);
-    copy.SetAlarmFlag(TVostrelArea::FireAlarm, true);
+    copy.Live().SetStatusFlag(TAreaFlags::StayArmed, true);
+    copy.Live().SetAlarmFlag(TAlarmFlags::FireAlarm, true);
     TJorvObjectHelpers::CopyAreaStates(source, copy);
     EXPECT_EQ(ArmFlags(copy), ArmFlags(source));
     EXPECT_EQ(AlarmFlags(copy), (std::vector<bool> { false, true, false, false }));
-    EXPECT_TRUE(copy.isActiveTamper());
-    EXPECT_TRUE(copy.isMemory());
-    EXPECT_EQ(copy.CurrentEventPriority(), TEventPriority::None);
-    EXPECT_EQ(copy.OldRegisterValue(), 0);
+    EXPECT_TRUE(copy.Live().Values().isActiveTamper());
+    EXPECT_TRUE(copy.Live().Values().isMemory());
+    EXPECT_EQ(copy.Live().CurrentEventPriority(), TEventPriority::None);
+    EXPECT_EQ(copy.Live().OldRegisterValue(), 0);
 
     TVostrelArea clear;
     TJorvObjectHelpers::CopyAreaStates(clear, copy);
     EXPECT_EQ(ArmFlags(copy), std::vector<bool>(8, false));
     EXPECT_EQ(AlarmFlags(copy), std::vector<bool>(4, false));
-    EXPECT_FALSE(copy.isActiveTamper());
+    EXPECT_FALSE(copy.Live().Values().isActiveTamper());
 }
 
 TEST(VostrelShadowCopy, DestroyingACopyLeavesTheSourceAndItsItems)

@@ -104,13 +104,13 @@ TEST(VostrelPGM, RecordReadsBackAndWritesTheSameText)
 TEST(VostrelPGM, FlagsCaptionAndOverlay)
 {
     TVostrelPGM pgm(PropertySearch());
-    pgm.SetStatusFlag(TVostrelPGM::NotActive, true);
-    pgm.SetStatusFlag(TVostrelPGM::Active, true);
-    EXPECT_TRUE(pgm.IsActive());
-    EXPECT_FALSE(pgm.IsNotActive());
-    pgm.SetStatusFlag(TVostrelPGM::FireMode, false);
-    EXPECT_TRUE(pgm.IsActive());
-    EXPECT_FALSE(pgm.IsNotUsed() || pgm.IsFireMode());
+    pgm.Live().SetStatusFlag(TOutputFlags::NotActive, true);
+    pgm.Live().SetStatusFlag(TOutputFlags::Active, true);
+    EXPECT_TRUE(pgm.Live().Values().IsActive());
+    EXPECT_FALSE(pgm.Live().Values().IsNotActive());
+    pgm.Live().SetStatusFlag(TOutputFlags::FireMode, false);
+    EXPECT_TRUE(pgm.Live().Values().IsActive());
+    EXPECT_FALSE(pgm.Live().Values().IsNotUsed() || pgm.Live().Values().IsFireMode());
 
     // Hiding the text drops the background but leaves the caption as visible as it was.
     pgm.SetCaptionShown(true);
@@ -120,11 +120,11 @@ TEST(VostrelPGM, FlagsCaptionAndOverlay)
     EXPECT_FALSE(pgm.textVisible());
     EXPECT_TRUE(pgm.CaptionShown());
 
-    EXPECT_EQ(pgm.OldRegisterValue(), 255);
-    pgm.setStateIndicatorOverlay(TStateEnumerator::AlarmState);
-    EXPECT_TRUE(pgm.OverlayShown());
-    pgm.SetStatusMessages({ TPanelMsgObj(QStringLiteral("On"), TEventPriority::VostrelPGMActive, 0) });
-    EXPECT_EQ(pgm.StatusMessages().size(), 1);
+    EXPECT_EQ(pgm.Live().OldRegisterValue(), 255);
+    pgm.Live().setStateIndicatorOverlay(TZoneStateEnumerator::AlarmState);
+    EXPECT_TRUE(pgm.Live().Values().InAlarmState());
+    pgm.Live().SetStatusMessages({ TPanelMsgObj(QStringLiteral("On"), TEventPriority::VostrelPGMActive, 0) });
+    EXPECT_EQ(pgm.Live().StatusMessages().size(), 1);
 }
 
 TEST(VostrelDevice, RecordLayoutFieldNumbersAndReadBack)

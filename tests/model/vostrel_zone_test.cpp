@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include "live_notice_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,23 +228,23 @@ TEST(VostrelZone, FlagGroupsKeepAtMostOneFlag)
 {
     TVostrelZone zone(QDomNode(), PropertySearch(), QStringLiteral("P"));
     const auto status = [&] {
-        return std::vector<bool> { zone.isNotUsed(), zone.isClosed(), zone.isOpened(), zone.isTampered(),
-                                   zone.isBypassed() };
+        return std::vector<bool> { zone.Live().Values().isNotUsed(), zone.Live().Values().isClosed(), zone.Live().Values().isOpened(), zone.Live().Values().isTampered(),
+                                   zone.Live().Values().isBypassed() };
     };
-    zone.SetStatusFlag(TVostrelZone::Closed, true);
-    zone.SetStatusFlag(TVostrelZone::Opened, true);
+    zone.Live().SetStatusFlag(TZoneFlags::Closed, true);
+    zone.Live().SetStatusFlag(TZoneFlags::Opened, true);
     EXPECT_EQ(status(), (std::vector<bool> { false, false, true, false, false }));
-    zone.SetStatusFlag(TVostrelZone::Opened, false);
+    zone.Live().SetStatusFlag(TZoneFlags::Opened, false);
     EXPECT_EQ(status(), (std::vector<bool>(5, false)));
-    zone.SetStatusFlag(TVostrelZone::Opened, true);
-    zone.SetStatusFlag(TVostrelZone::Closed, false);
+    zone.Live().SetStatusFlag(TZoneFlags::Opened, true);
+    zone.Live().SetStatusFlag(TZoneFlags::Closed, false);
     EXPECT_EQ(status(), (std::vector<bool> { false, false, true, false, false }));
 
-    zone.SetAlarmFlag(TVostrelZone::BurglaryAlarm, true);
-    zone.SetAlarmFlag(TVostrelZone::FireAlarm, true);
-    EXPECT_FALSE(zone.isBurglaryAlarm());
-    EXPECT_TRUE(zone.isFireAlarm());
-    EXPECT_FALSE(zone.isNotAlarm());
+    zone.Live().SetAlarmFlag(TAlarmFlags::BurglaryAlarm, true);
+    zone.Live().SetAlarmFlag(TAlarmFlags::FireAlarm, true);
+    EXPECT_FALSE(zone.Live().Values().isBurglaryAlarm());
+    EXPECT_TRUE(zone.Live().Values().isFireAlarm());
+    EXPECT_FALSE(zone.Live().Values().isNotAlarm());
 }
 
 TEST(VostrelZone, PriorityOnlyRisesUntilReset)
@@ -257,45 +259,40 @@ TEST(VostrelZone, PriorityOnlyRisesUntilReset)
         {TEventPriority::VostrelAlarm, TEventPriority::Alarm},
     };
     for (const Step& s : steps) {
-        zone.UpdatePriority(s.given);
-        EXPECT_EQ(zone.CurrentEventPriority(), s.held);
+        zone.Live().UpdatePriority(s.given);
+        EXPECT_EQ(zone.Live().CurrentEventPriority(), s.held);
     }
-    zone.ResetPriority();
-    EXPECT_EQ(zone.CurrentEventPriority(), TEventPriority::None);
-    zone.UpdatePriority(TEventPriority::Common);
-    EXPECT_EQ(zone.CurrentEventPriority(), TEventPriority::Common);
+    zone.Live().ResetPriority();
+    EXPECT_EQ(zone.Live().CurrentEventPriority(), TEventPriority::None);
+    zone.Live().UpdatePriority(TEventPriority::Common);
+    EXPECT_EQ(zone.Live().CurrentEventPriority(), TEventPriority::Common);
 }
 
 TEST(VostrelZone, StartingStateAndStatusMessages)
 {
     TVostrelZone zone(QDomNode(), PropertySearch(), QStringLiteral("P"));
-    EXPECT_EQ(zone.OldRegisterValue(), 255);
-    EXPECT_EQ(zone.Circle(), QStringLiteral("green_circle"));
+    EXPECT_EQ(zone.Live().OldRegisterValue(), 255);
+    EXPECT_EQ(zone.Live().Circle(), QStringLiteral("green_circle"));
     EXPECT_EQ(zone.ImageSize, 5);
     EXPECT_EQ(zone.textColor(), 0xFFFFFFFFu);
-    EXPECT_EQ(zone.getStateIndicator(), TZoneStateEnumerator::NormalState);
-    zone.setStateIndicatorOverlay(TZoneStateEnumerator::AlarmState);
-    EXPECT_TRUE(zone.OverlayShown());
-    EXPECT_EQ(zone.getStateIndicator(), TZoneStateEnumerator::AlarmState);
-    zone.setStateIndicatorOverlay(TZoneStateEnumerator::NormalState);
-    EXPECT_FALSE(zone.OverlayShown());
+    EXPECT_EQ(zone.Live().getStateIndicator(), TZoneStateEnumerator::NormalState);
+    zone.Live().setStateIndicatorOverlay(TZoneStateEnumerator::AlarmState);
+    EXPECT_TRUE(zone.Live().Values().InAlarmState());
+    zone.Live().setStateIndicatorOverlay(TZoneStateEnumerator::NormalState);
+    EXPECT_FALSE(zone.Live().Values().InAlarmState());
 
-    zone.AddStatusMessage(std::make_unique<TPanelMsgObj>(QStringLiteral("Open"), TEventPriority::Fault, 0));
-    zone.AddStatusMessage(std::make_unique<TPanelMsgObj>(QStringLiteral("Tamper"), TEventPriority::Alarm, 0));
-    ASSERT_EQ(zone.StatusMessages().size(), 2);
-    EXPECT_EQ(zone.StatusMessages().at(1).Msg(), QStringLiteral("Tamper"));
-    zone.ClearStatusMessages();
-    EXPECT_TRUE(zone.StatusMessages().isEmpty());
+    zone.Live().AddStatusMessage(TPanelMsgObj(QStringLiteral("Open"), TEventPriority::Fault, 0));
+    zone.Live().AddStatusMessage(TPanelMsgObj(QStringLiteral("Tamper"), TEventPriority::Alarm, 0));
+    ASSERT_EQ(zone.Live().StatusMessages().size(), 2);
+    EXPECT_EQ(zone.Live().StatusMessages().at(1).Msg(), QStringLiteral("Tamper"));
+    zone.Live().ClearStatusMessages();
+    EXPECT_TRUE(zone.Live().StatusMessages().isEmpty());
 }
 
 TEST(VostrelZone, CaptionWriters)
 {
-    struct View : TPlanItemView {
-        std::vector<TPlanItemChange> changes;
-        void PlanItemChanged(TPlanItemPresentation&, TPlanItemChange c) override { changes.push_back(c); }
-    } view;
+    vantor::test::LiveNoticeRecorder notices;
     TVostrelZone zone(QDomNode(), PropertySearch(), QStringLiteral("P"));
-    zone.SetView(&view);
     zone.setLabelText(QStringLiteral("Hall"));
     EXPECT_FALSE(zone.CaptionShown()); // text not visible yet
     zone.SetTextLabelVis(true);
@@ -308,12 +305,15 @@ TEST(VostrelZone, CaptionWriters)
     EXPECT_TRUE(zone.CaptionShown());
     EXPECT_FALSE(zone.hasBackground());
 
-    // An empty caption text is stored and leaves the view alone.
-    view.changes.clear();
+    notices.Deliver();
+    EXPECT_EQ(notices.ChangesOf(zone.ID), TLiveChanges(TLiveChange::Presentation));
+
+    // An empty caption text is stored and leaves the views alone.
+    notices.Clear();
     zone.setLabelText(QString());
+    notices.Deliver();
     EXPECT_TRUE(zone.CustomName().isEmpty());
-    EXPECT_TRUE(view.changes.empty());
-    zone.SetView(nullptr);
+    EXPECT_TRUE(notices.Batches.empty());
 }
 
 TEST(VostrelZone, FlagGroupIsNeverSeenWithTwoFlagsWhileLinkThreadsWrite)
@@ -324,18 +324,18 @@ TEST(VostrelZone, FlagGroupIsNeverSeenWithTwoFlagsWhileLinkThreadsWrite)
     for (int t = 0; t < 3; ++t)
         writers.emplace_back([&, t] {
             for (int i = 0; i < 20000; ++i) {
-                zone.SetStatusFlag((i + t) % 5, (i % 3) != 0);
-                zone.UpdatePriority(static_cast<TEventPriority>((i * 5 + t) % 21));
+                zone.Live().SetStatusFlag((i + t) % 5, (i % 3) != 0);
+                zone.Live().UpdatePriority(static_cast<TEventPriority>((i * 5 + t) % 21));
             }
             --running;
         });
     int worst = 0;
     while (running.load() > 0)
-        worst = std::max(worst, std::popcount(static_cast<unsigned>(zone.StatusFlags())));
+        worst = std::max(worst, std::popcount(static_cast<unsigned>(zone.Live().Flags().Status)));
     for (auto& w : writers)
         w.join();
     EXPECT_LE(worst, 1);
-    EXPECT_EQ(zone.CurrentEventPriority(), TEventPriority::Alarm);
+    EXPECT_EQ(zone.Live().CurrentEventPriority(), TEventPriority::Alarm);
 }
 
 TEST(VostrelZone, IconFileIsWrittenOnceAndNeverOverwritten)

@@ -78,9 +78,8 @@ struct TLoadFixture {
             Read << QStringLiteral("fire:") + panel.attribute("Name") + QLatin1Char('/') + version;
             if (panel.attribute("Name") == QLatin1String("explodes"))
                 throw EVantorError(QStringLiteral("Error reading fire panel"));
-            auto* fire = new TPanelObject(TProgramMode::Designer);
+            TPanelObject* fire = master.AddPanel(std::make_unique<TPanelObject>(TProgramMode::Designer));
             fire->SetName(panel.attribute("Name"));
-            master.Panels().append(fire);
         };
         readers.ProcessVostrelPanelNode = [this](const QDomElement& panel, const QString& version) {
             Read << QStringLiteral("vostrel:") + panel.attribute("Name") + QLatin1Char('/') + version;
@@ -430,8 +429,7 @@ public:
         F.sink.Calls.clear();
         F.Read.clear();
         F.Posted.clear();
-        qDeleteAll(F.master.Panels());
-        F.master.Panels().clear();
+        F.master.ClearPanels();
         qDeleteAll(F.master.VirtualZones());
         F.master.VirtualZones().clear();
     }

@@ -2,11 +2,9 @@
 
 #include "model/plan_item_geometry.h"
 
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QThread>
 
 #include <QHash>
 
@@ -22,8 +20,7 @@ TPlanItemGraphic::TPlanItemGraphic(QGraphicsItem* parent)
 
 TPlanItemGraphic::~TPlanItemGraphic()
 {
-    if (FItem && FItem->View() == this)
-        FItem->SetView(nullptr);
+    TLiveViews::Unregister(this);
 }
 
 QFont TPlanItemGraphic::CaptionFont(float fontSize, bool bold)
@@ -163,12 +160,11 @@ void TPlanItemGraphic::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
 
 void TPlanItemGraphic::AttachPresentation(TPlanItemPresentation* item, const QImage& overlayPicture)
 {
-    if (FItem && FItem->View() == this)
-        FItem->SetView(nullptr);
+    TLiveViews::Unregister(this);
     FItem = item;
     FOverlayPicture = overlayPicture;
     if (FItem) {
-        FItem->SetView(this);
+        TLiveViews::Register(FItem->Live().Key(), this);
         SyncFromPresentation();
     }
 }
@@ -193,7 +189,7 @@ void TPlanItemGraphic::SyncFromPresentation()
     look.Bold = FItem->textBold();
     look.CaptionVisible = FItem->CaptionShown();
     look.BackgroundVisible = FItem->hasBackground();
-    look.Overlay = FItem->OverlayShown();
+    look.Overlay = FItem->Live().getStateIndicator() == TZoneStateEnumerator::AlarmState;
     look.OverlayPicture = FOverlayPicture;
     setVisible(FItem->Added);
     SetLook(look);
@@ -201,15 +197,9 @@ void TPlanItemGraphic::SyncFromPresentation()
         Realign(FHolder);
 }
 
-void TPlanItemGraphic::PlanItemChanged(TPlanItemPresentation& item, TPlanItemChange change)
+void TPlanItemGraphic::LiveStateChanged(TLiveChanges changes)
 {
-    (void)item;
-    (void)change;
-    // Items may report from a link thread; the view is only touched on the GUI thread.
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this] { SyncFromPresentation(); }, Qt::QueuedConnection);
-        return;
-    }
-    SyncFromPresentation();
+    // Only what the plan icon shows; flags, priority and messages are for the tree and the popups.
+    if (changes & (TLiveChanges(TLiveChange::Presentation) | TLiveChange::Overlay | TLiveChange::Indicator))
+        SyncFromPresentation();
 }

@@ -2,8 +2,10 @@
 // The picture of one item on a plan view: its icon, the caption above it with the caption's background,
 // and the alarm overlay over the icon, drawn as one graphics item in plan-layout pixels (the scene's
 // coordinates). Only the icon takes mouse hits. The plan-bound controls of the item families derive
-// from it and add their references back to the model object.
+// from it and add their references back to the model object. A view bound to an item redraws when a
+// notice of that item's GUID arrives on the GUI thread; the item never calls it.
 #include "model/plan_item_presentation.h"
+#include "model/ui/live_views.h"
 
 #include <QFont>
 #include <QGraphicsObject>
@@ -27,7 +29,7 @@ struct TPlanItemLook {
     QImage OverlayPicture;
 };
 
-class TPlanItemGraphic : public QGraphicsObject, public TPlanItemView {
+class TPlanItemGraphic : public QGraphicsObject, public TLiveView {
     Q_OBJECT
 public:
     explicit TPlanItemGraphic(QGraphicsItem* parent = nullptr);
@@ -49,8 +51,8 @@ public:
     // Text size of the caption at the look's font (what the caption box is measured from).
     QSizeF CaptionTextSize() const { return FTextSize; }
 
-    // Binds the view to an item of the shared presentation: the look follows every change the item
-    // reports, and the icon is placed from ImageSize, PosX and PosY on a holder of the given size.
+    // Binds the view to an item of the shared presentation: the look follows every change noticed for
+    // the item's GUID, and the icon is placed from ImageSize, PosX and PosY on a holder of the given size.
     void AttachPresentation(TPlanItemPresentation* item, const QImage& overlayPicture = QImage());
     TPlanItemPresentation* Presentation() const { return FItem; }
     // Re-applies size and position on a holder (the plan layout) of that size.
@@ -60,8 +62,8 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-    // TPlanItemView
-    void PlanItemChanged(TPlanItemPresentation& item, TPlanItemChange change) override;
+    // TLiveView
+    void LiveStateChanged(TLiveChanges changes) override;
 
     static QFont CaptionFont(float fontSize, bool bold);
 

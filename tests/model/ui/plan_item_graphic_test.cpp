@@ -8,6 +8,7 @@
 #include "model/resource_image_helpers.h"
 #include "model/virtual_zone_object.h"
 #include "model/virtual_zone_sub_object.h"
+#include "live_notice_recorder.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -25,10 +26,13 @@ namespace {
 class TestItem : public TPlanItemPresentation {
 public:
     TestItem()
-        : TPlanItemPresentation(TProgramMode::Monitor, TRules {})
+        : TPlanItemPresentation(TProgramMode::Monitor, TRules {}, TItemKind::VostrelZone)
     {
     }
-    void SetAlarm(bool a) { SetOverlayShown(a); }
+    void SetAlarm(bool a)
+    {
+        Live().setStateIndicatorOverlay(a ? TZoneStateEnumerator::AlarmState : TZoneStateEnumerator::NormalState);
+    }
 };
 
 QImage Solid(QColor c, int side = 64)
@@ -49,6 +53,7 @@ QImage Render(QGraphicsScene& scene, const QSize& size)
 
 TEST(PlanItemGraphic, FollowsThePresentationOfItsItem)
 {
+    vantor::test::LiveNoticeRecorder notices;
     TestItem item;
     item.Added = true;
     item.SetImageBitmap(Solid(Qt::blue));
@@ -57,7 +62,7 @@ TEST(PlanItemGraphic, FollowsThePresentationOfItsItem)
     auto* view = new TPlanItemGraphic;
     view->AttachPresentation(&item, Solid(Qt::red, 32));
     scene.AddPlanItem(view);
-    EXPECT_EQ(item.View(), view);
+    EXPECT_EQ(TLiveViews::ViewsOf(item.ID), QList<TLiveView*> { view });
     EXPECT_EQ(view->IconRect(), QRectF(400, 300, 40, 40));
 
     item.setLabelText(QStringLiteral("Hall"));
@@ -65,6 +70,9 @@ TEST(PlanItemGraphic, FollowsThePresentationOfItsItem)
     item.setHasBackground(true);
     item.setBackGround(0xFF00FF00u);
     item.alignSelf();
+    // The view redraws when the notice arrives, not when the item changes.
+    EXPECT_TRUE(view->Look().Caption.isEmpty());
+    notices.Deliver();
     EXPECT_EQ(view->Look().Caption, "Hall");
     const auto boxes = TPlanItemGeometry::CaptionBoxesForIcon(view->IconRect(), view->CaptionTextSize());
     EXPECT_EQ(view->CaptionRect(), boxes.Caption);
@@ -81,6 +89,7 @@ TEST(PlanItemGraphic, FollowsThePresentationOfItsItem)
     EXPECT_EQ(shot.pixelColor(view->BackgroundRect().topLeft().toPoint() + QPoint(1, 1)), QColor(Qt::green));
 
     item.SetAlarm(true);
+    notices.Deliver();
     shot = Render(scene, QSize(800, 600));
     EXPECT_EQ(shot.pixelColor(420, 320), QColor(Qt::red)); // overlay on the icon's centre
     EXPECT_EQ(view->OverlayRect(), QRectF(410, 310, 20, 20));
@@ -90,18 +99,24 @@ TEST(PlanItemGraphic, FollowsThePresentationOfItsItem)
     EXPECT_EQ(view->IconRect(), QRectF(500, 250, 50, 50));
 
     item.SetTextLabelVis(false);
+    notices.Deliver();
     EXPECT_FALSE(view->Look().CaptionVisible);
     EXPECT_FALSE(view->Look().BackgroundVisible);
 
     item.Added = false;
     item.alignSelf();
+    notices.Deliver();
     EXPECT_FALSE(view->isVisible());
     delete view;
-    EXPECT_EQ(item.View(), nullptr);
+    EXPECT_TRUE(TLiveViews::ViewsOf(item.ID).isEmpty());
+    // A notice for an item whose view is gone reaches nobody.
+    item.SetAlarm(false);
+    notices.Deliver();
 }
 
 TEST(PlanItemGraphic, ChangesFromALinkThreadAreAppliedOnTheGuiThread)
 {
+    vantor::test::LiveNoticeRecorder notices;
     TestItem item;
     item.Added = true;
     TPlanScene scene;
@@ -111,7 +126,10 @@ TEST(PlanItemGraphic, ChangesFromALinkThreadAreAppliedOnTheGuiThread)
     std::unique_ptr<QThread> link(QThread::create([&] { item.SetAlarm(true); }));
     link->start();
     link->wait();
+    // The link wrote the state only; the view follows once the GUI thread runs.
+    EXPECT_FALSE(view->Look().Overlay);
     EXPECT_TRUE(vantor::test::waitUntil([&] { return view->Look().Overlay; }));
+    EXPECT_TRUE(notices.DeliveredOnGuiThread);
 }
 
 TEST(PlanItemGraphic, PlanPictureWithSubZones)

@@ -61,9 +61,9 @@ TEST(VostrelImage, FreeingTheIconLeavesTheItem)
     auto* icon = new TVostrelImage(nullptr, TVostrelImage::ZoneType, &zone);
     icon->AttachPresentation(&zone);
     scene.addItem(icon);
-    EXPECT_EQ(zone.View(), icon);
+    EXPECT_EQ(TLiveViews::ViewsOf(zone.ID), QList<TLiveView*> { icon });
     delete icon;
-    EXPECT_EQ(zone.View(), nullptr);
+    EXPECT_TRUE(TLiveViews::ViewsOf(zone.ID).isEmpty());
     EXPECT_EQ(zone.Name, QStringLiteral("kept"));
     zone.setLabelText(QStringLiteral("still works"));
     EXPECT_EQ(zone.CustomName(), QStringLiteral("still works"));
