@@ -3,6 +3,7 @@
 #include "model/vantor_error.h"
 #include "model/vantor_settings.h"
 #include "records/password_hash.h"
+#include "records/records_shutdown.h"
 #include "records/scoped_connection.h"
 #include "records/sql_manager.h"
 #include "records/vantor_database.h"
@@ -237,7 +238,7 @@ TEST(SQLManager, FailuresRaiseAndLogWithoutValues)
         m.Insert("INSERT INTO logs (state) VALUES (?)", { secret });
         TSQLBaseManager::SetDebugMode(false);
     }
-    TSQLBaseManager::StopSharedLog();
+    TRecordsShutdown::Run();
     const QString log = readLog("SQLManager.log");
     EXPECT_TRUE(log.contains("Error insert/update ")) << log.toStdString();
     EXPECT_TRUE(log.contains("Error Selecting: ")) << log.toStdString();
