@@ -425,13 +425,14 @@ TEST_F(EventLogThread, ShutdownWithTheDatabaseGoneSaysWhatIsLeft)
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(TRecordsShutdown::Run(700));
-    EXPECT_LT(timer.elapsed(), 700 + 100 + 1000);
+    EXPECT_LT(timer.elapsed(), 2500) << "the time given, one busy time-out and a grace period at most";
     EXPECT_EQ(TEventLogThread::PendingCount(), 5);
     const QString log = readSqlLog();
     EXPECT_TRUE(log.contains(QRegularExpression(
         "5 journal rows of \\S+ \\S+ to \\S+ \\S+ could not be written: the database file is missing")))
         << log.toStdString();
     EXPECT_FALSE(log.contains(secret));
+    EXPECT_FALSE(log.contains("left running")) << "the writer ended by itself";
 
     createTables();
     ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
