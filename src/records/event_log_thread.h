@@ -1,34 +1,50 @@
 #pragma once
-// Journals one event row into the logs table on a thread of its own and frees itself. Each writer
-// has its own manager and connection.
+// The event journal's writer: one long-lived thread per process that takes the rows queued by
+// Journal() and writes them into the logs table over one connection of its own, many rows to a
+// transaction. A row that cannot be written stays queued and is tried again; none is dropped quietly.
 #include "model/thread_base.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 class TSQLManager;
+struct TJournalRow;
 
 class TEventLogThread : public TVantorThreadBase {
     Q_OBJECT
 
 public:
-    // Starts a writer for one row; it frees itself when done. ConfirmedOn is the row's confirmation
-    // text: the row gets a confirmation date only when it is not empty and Confirmed is true.
-    static TEventLogThread* Journal(const QString& ConfirmedOn, const QString& eventPanel,
-        const QString& eventZone, const QString& eventDevice, const QString& ConfirmedBy,
-        const QString& EventState, bool Confirmed, qint32 eventType);
+    // How long the writer's connection waits for another writer of the file before a pass counts as
+    // failed, and the longest pause between two tries of a failed pass (milliseconds).
+    static constexpr int DefaultBusyTimeoutMs = 5000;
+    static constexpr int DefaultMaxRetryPauseMs = 5000;
 
-    // The insert itself, as the thread runs it, on the given manager (raises on failure).
-    static void WriteRow(TSQLManager& manager, const QString& ConfirmedOn, const QString& eventPanel,
-        const QString& eventZone, const QString& eventDevice, const QString& ConfirmedBy,
-        const QString& EventState, bool Confirmed, qint32 eventType);
+    // Queues one row for the writer (started on first use) and returns at once; callable from any
+    // thread, never touches the database. ConfirmedOn is the row's confirmation text: the row gets a
+    // confirmation date only when it is not empty and Confirmed is true. Both dates are taken here,
+    // when the event is journalled, not when the row reaches the file.
+    static void Journal(const QString& ConfirmedOn, const QString& eventPanel, const QString& eventZone,
+        const QString& eventDevice, const QString& ConfirmedBy, const QString& EventState, bool Confirmed,
+        qint32 eventType);
 
-    // Writers started and not yet ended.
-    static int ActiveCount();
-    // Waits until every writer has ended (the programs call it when closing); true when none is left.
-    static bool WaitForAll(int timeoutMs);
+    // Rows queued and not yet in the database.
+    static qint64 PendingCount();
+    // Waits until every row queued before the call is in the database; true when so. Never call it
+    // with rows queued that cannot be written unless a time-out is given.
+    static bool WaitUntilWritten(int timeoutMs);
+
+    // Lets the writer write what is queued, for at most timeoutMs (plus one busy time-out when a pass
+    // is under way), then ends it. Rows it could not write stay queued, are named by number in the
+    // database log, and a later Journal() starts a new writer that tries them again. Returns true when
+    // nothing is left unwritten. The records' shut-down calls this.
+    static bool Stop(int timeoutMs);
+
+    // Tests shorten these; the defaults hold otherwise. Takes effect for the next writer started.
+    static void SetRetryTiming(int busyTimeoutMs, int maxRetryPauseMs);
 
     ~TEventLogThread() override;
 
@@ -37,12 +53,25 @@ protected:
     void HandleException(const QString& errorLine) override;
 
 private:
-    TEventLogThread(const QString& ConfirmedOn, const QString& eventPanel, const QString& eventZone,
-        const QString& eventDevice, const QString& ConfirmedBy, const QString& EventState, bool Confirmed,
-        qint32 eventType);
+    TEventLogThread();
+    // A new writer, started; a drain-only writer ends as soon as the queue is empty.
+    static TEventLogThread* StartWriter(bool drainOnly);
+    // Called with the queue locked: starts a writer unless one runs or a stop is under way; true when
+    // one was started.
+    static bool EnsureWriterLocked();
+
+    // Opens the connection when needed and writes the batch in one transaction; false (logged) on
+    // any failure, with the transaction rolled back and the connection closed for a fresh start.
+    bool WriteBatch(const std::vector<TJournalRow>& batch);
+    void CloseConnection();
+    void ReportFailure(const QString& message);
 
     std::unique_ptr<TSQLManager> SQLManager;
-    QString mConfirmedOn, mEventPanel, mEventZone, mEventDevice, mConfirmedBy, mEventState;
-    bool mConfirmed;
-    qint32 mEventType;
+    QString FDatabaseFile;
+    // Identity of the file the connection has open, so that a replaced or removed file is noticed.
+    quint64 FFileDevice = 0;
+    quint64 FFileInode = 0;
+    bool FPrepared = false;
+    int FFailedPasses = 0;
+    QElapsedTimer FSinceFailureLogged;
 };

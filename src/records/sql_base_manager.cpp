@@ -2,6 +2,7 @@
 
 #include "model/log_file.h"
 #include "model/vantor_error.h"
+#include "records/records_shutdown.h"
 #include "records/vantor_database.h"
 
 #include <QCoreApplication>
@@ -9,36 +10,21 @@
 #include <QSqlQuery>
 
 #include <atomic>
-#include <mutex>
+#include <memory>
 
 namespace {
 
 std::atomic_bool debugMode { false };
 std::atomic_int liveManagers { 0 };
 QMutex logLock;
-TLogFile* sharedLog = nullptr;
+// Owned here alone; only StopSharedLog() (through the records' shut-down) ends it.
+std::unique_ptr<TLogFile> sharedLog;
 
 QString qtDriverName(const QString& driverName)
 {
     if (driverName.isEmpty() || driverName.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("QSQLITE");
     return driverName;
-}
-
-// Runs while the application object is destroyed: no event loop any more, so a plain join.
-void stopAtExit()
-{
-    TLogFile* log = nullptr;
-    {
-        QMutexLocker lock(&logLock);
-        log = sharedLog;
-        sharedLog = nullptr;
-    }
-    if (!log)
-        return;
-    log->Terminate();
-    log->wait();
-    delete log;
 }
 
 } // namespace
@@ -128,25 +114,28 @@ bool TSQLBaseManager::DebugMode()
 
 void TSQLBaseManager::EnsureSharedLog()
 {
-    QMutexLocker lock(&logLock);
-    if (sharedLog || liveManagers.load() != 0)
-        return;
-    try {
-        sharedLog = new TLogFile(QStringLiteral("SQLManager.log"), true);
-    } catch (const std::exception&) {
-        sharedLog = nullptr; // no log folder: the managers work without their log
-        return;
+    {
+        QMutexLocker lock(&logLock);
+        if (sharedLog || liveManagers.load() != 0)
+            return;
+        try {
+            sharedLog = std::make_unique<TLogFile>(QStringLiteral("SQLManager.log"), true);
+        } catch (const std::exception&) {
+            return; // no log folder: the managers work without their log
+        }
+        // The first manager may be made on a worker thread (the journal writer's); the log object
+        // belongs to the application thread, which stops it.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            sharedLog->moveToThread(app->thread());
     }
-    // A program that ends without stopping the log still gets its queued lines written.
-    static std::once_flag postRoutine;
-    if (QCoreApplication::instance())
-        std::call_once(postRoutine, [] { qAddPostRoutine(stopAtExit); });
+    // A program that ends without its shut-down still gets the log's queued lines written.
+    TRecordsShutdown::EnsureRunsAtExit();
 }
 
 TLogFile* TSQLBaseManager::SharedLog()
 {
     QMutexLocker lock(&logLock);
-    return sharedLog;
+    return sharedLog.get();
 }
 
 void TSQLBaseManager::LogLine(const QString& line)
@@ -158,17 +147,14 @@ void TSQLBaseManager::LogLine(const QString& line)
 
 void TSQLBaseManager::StopSharedLog()
 {
-    TLogFile* log = nullptr;
+    std::unique_ptr<TLogFile> log;
     {
         QMutexLocker lock(&logLock);
-        log = sharedLog;
-        sharedLog = nullptr;
+        log.swap(sharedLog);
     }
-    if (!log)
-        return;
-    log->Terminate();
-    log->WaitFor();
-    delete log;
+    // The log's destructor stops its thread and writes every line still queued. Its thread never calls
+    // the GUI, so the plain join inside is safe on any thread, also while the application object goes.
+    log.reset();
 }
 
 int TSQLBaseManager::LiveCount()

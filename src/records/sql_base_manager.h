@@ -1,7 +1,7 @@
 #pragma once
-// One database connection with its query, for one job of one thread (the event-log writer uses one
-// per row). Every manager writes its errors, and in debug mode its statements, to the shared log
-// "SQLManager.log"; values never appear there, statements carry them as bound parameters.
+// One database connection with its query, for one job of one thread (the event-log writer keeps one
+// for as long as it runs). Every manager writes its errors, and in debug mode its statements, to the
+// shared log "SQLManager.log"; values never appear there, statements carry them as bound parameters.
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -39,15 +39,12 @@ public:
     // The debug switch of the monitor (RuntimeSettings): statements are logged only when it is on.
     static void SetDebugMode(bool on);
     static bool DebugMode();
-    // Creates the shared log unless it exists or managers are alive (the first manager does this; a
-    // writer thread calls it on the thread that creates it, before its manager is made on the worker).
+    // Creates the shared log unless it exists or managers are alive (the first manager does this).
     static void EnsureSharedLog();
-    // The shared log, created by the first manager; nullptr before that or after StopSharedLog.
+    // The shared log, created by the first manager; nullptr before that or after the shut-down.
     static TLogFile* SharedLog();
     // Writes one line to the shared log when it exists.
     static void LogLine(const QString& line);
-    // Stops the shared log, writing what is queued, and frees it (the programs do this at shut-down).
-    static void StopSharedLog();
     static int LiveCount();
 
 protected:
@@ -57,5 +54,10 @@ protected:
     QString FDriverName;
 
 private:
+    // Stops the shared log, writing what is queued, and frees it. The records' shut-down is its one
+    // caller, after the journal writer has written out.
+    static void StopSharedLog();
+    friend class TRecordsShutdown;
+
     QString FConnectionName;
 };

@@ -6,11 +6,16 @@
 #include "records/password_hash.h"
 
 #include <QAtomicInteger>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +57,40 @@ constexpr int DesignerTableCount = 6;
 
 QAtomicInteger<quint64> connectionCounter;
 
+// SQLite's "busy" and "locked" results (primary or extended codes).
+bool isBusy(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    return ok && (code == 5 || code == 6);
+}
+
+// Switches the file to WAL unless it is already. The switch needs the file to itself for a moment, and
+// SQLite reports "database is locked" at once instead of waiting when another program holds it (as
+// happens when several programs start together on a new folder), so it is tried again, with growing
+// pauses, for as long as a busy time-out.
+void ensureWal(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    const QDeadlineTimer deadline(TVantorDatabase::BusyTimeoutMs);
+    for (int pauseMs = 2;; pauseMs = std::min(pauseMs * 2, 100)) {
+        bool ok = q.exec(QStringLiteral("PRAGMA journal_mode"));
+        if (ok && q.next() && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            return;
+        if (ok) {
+            q.finish();
+            ok = q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            if (ok)
+                return;
+        }
+        const QSqlError error = q.lastError();
+        q.finish();
+        if (!isBusy(error) || deadline.hasExpired())
+            throw EVantorError(error.text());
+        QThread::msleep(static_cast<unsigned long>(pauseMs + QRandomGenerator::global()->bounded(pauseMs)));
+    }
+}
+
 } // namespace
 
 QString TVantorDatabase::DatabaseFileName()
@@ -85,12 +124,10 @@ void TVantorDatabase::Open(QSqlDatabase& db)
     if (isNew)
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
-        QSqlQuery q(db);
         // The journal mode is a property of the file: switch once, then every connection finds WAL.
-        Exec(q, QStringLiteral("PRAGMA journal_mode"));
-        const QString mode = q.next() ? q.value(0).toString().toLower() : QString();
-        if (mode != QLatin1String("wal") && file != QLatin1String(":memory:"))
-            Exec(q, QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (file != QLatin1String(":memory:"))
+            ensureWal(db);
+        QSqlQuery q(db);
         // WAL with NORMAL keeps the file consistent after any crash and commits without an fsync each.
         Exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
     } catch (const EVantorError& e) {

@@ -3,6 +3,7 @@
 #include "model/vantor_error.h"
 #include "model/vantor_settings.h"
 #include "records/password_hash.h"
+#include "records/records_shutdown.h"
 #include "records/scoped_connection.h"
 #include "records/sql_manager.h"
 #include "records/vantor_database.h"
@@ -11,9 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -109,6 +118,91 @@ TEST(Database, SetupRunsAgainWithoutChangingAnything)
     EXPECT_EQ(scalar(con.Database(), "SELECT COUNT(*) FROM logs").toInt(), 1);
     EXPECT_EQ(
         scalar(con.Database(), "SELECT userpass FROM users WHERE username = 'admin'").toString(), adminPass);
+}
+
+// One program's start-up set-up in a folder of the parent's choice, started by the test below in
+// eight processes at once. It runs only when that test asks for it.
+TEST(Database, DISABLED_SetupChildProgram)
+{
+    const QString folder = qEnvironmentVariable("VANTOR_SETUP_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by Database.SetupFromEightProgramsAtOnce";
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    const QString id = qEnvironmentVariable("VANTOR_SETUP_ID");
+    const TProgramMode mode = qEnvironmentVariable("VANTOR_SETUP_MODE") == "designer" ? TProgramMode::Designer
+                                                                                      : TProgramMode::Monitor;
+    {
+        QFile ready(QStringLiteral("ready-") + id);
+        ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists("go")) {
+        ASSERT_LT(waited.elapsed(), 60000) << "no start signal";
+        QThread::usleep(200);
+    }
+    const QString name = TVantorDatabase::UniqueConnectionName(QStringLiteral("setup"));
+    {
+        QSqlDatabase db = TVantorDatabase::AddConnection(name, TVantorDatabase::DatabaseFileName());
+        try {
+            const QList<TUserList> users = TVantorDatabase::check_db(db, mode);
+            ASSERT_EQ(users.size(), 1);
+            EXPECT_EQ(users[0].username, "admin");
+        } catch (const EVantorError& e) {
+            ADD_FAILURE() << "set-up failed: " << e.Message().toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Programs started together on a new folder all set up the one database: every set-up succeeds, the
+// tables are there, there is one administrator, and the file is in WAL mode.
+TEST(Database, SetupFromEightProgramsAtOnce)
+{
+    constexpr int Programs = 8;
+    constexpr int Rounds = 4;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString folder = QDir::current().filePath(QStringLiteral("round%1").arg(round));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        std::vector<std::unique_ptr<QProcess>> programs;
+        for (int i = 0; i < Programs; ++i) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("VANTOR_SETUP_FOLDER", folder);
+            env.insert("VANTOR_SETUP_ID", QString::number(i));
+            env.insert("VANTOR_SETUP_MODE", i % 2 ? "designer" : "monitor");
+            p->setProcessEnvironment(env);
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->start(QCoreApplication::applicationFilePath(),
+                { "--gtest_also_run_disabled_tests", "--gtest_filter=Database.DISABLED_SetupChildProgram" });
+            programs.push_back(std::move(p));
+        }
+        for (auto& p : programs)
+            ASSERT_TRUE(p->waitForStarted(30000));
+        // Released together once every program is up, so that their set-ups really overlap.
+        ASSERT_TRUE(vantor::test::waitUntil(
+            [&] { return QDir(folder).entryList({ "ready-*" }, QDir::Files).size() == Programs; },
+            std::chrono::seconds(60)));
+        {
+            QFile go(QDir(folder).filePath("go"));
+            ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+        }
+        for (auto& p : programs) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            const QString out = QString::fromUtf8(p->readAll());
+            EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+            EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        }
+
+        TScopedConnection con(
+            QStringLiteral("check"), QDir(folder).filePath(TVantorDatabase::DatabaseFileName()));
+        // Whichever program came first, RuntimeSettings is the only table the designer leaves out, and
+        // it comes last either way.
+        EXPECT_EQ(tablesInCreationOrder(con.Database()), TVantorDatabase::TableNames(TProgramMode::Monitor));
+        EXPECT_EQ(scalar(con.Database(), "SELECT COUNT(*) FROM users").toInt(), 1);
+        EXPECT_EQ(scalar(con.Database(), "PRAGMA journal_mode").toString(), "wal");
+    }
 }
 
 // Existing accounts are never promoted or reset; a new administrator appears only when none exists.
@@ -237,7 +331,7 @@ TEST(SQLManager, FailuresRaiseAndLogWithoutValues)
         m.Insert("INSERT INTO logs (state) VALUES (?)", { secret });
         TSQLBaseManager::SetDebugMode(false);
     }
-    TSQLBaseManager::StopSharedLog();
+    TRecordsShutdown::Run();
     const QString log = readLog("SQLManager.log");
     EXPECT_TRUE(log.contains("Error insert/update ")) << log.toStdString();
     EXPECT_TRUE(log.contains("Error Selecting: ")) << log.toStdString();

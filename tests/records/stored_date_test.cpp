@@ -61,7 +61,7 @@ TEST(StoredDate, WallClockSecondsUnderAnyTimeZone)
 
         // A journalled row carries the wall clock: stored minus real UTC seconds is the zone's offset.
         TEventLogThread::Journal("", "P", "Z", "D", "", "FIRE", false, 0);
-        ASSERT_TRUE(TEventLogThread::WaitForAll(10000));
+        ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
         const qint64 utcNow = QDateTime::currentSecsSinceEpoch();
         const int offset = QDateTime::currentDateTime().offsetFromUtc();
         TScopedConnection con(QStringLiteral("check"));

@@ -1,0 +1,37 @@
+#include "records/records_shutdown.h"
+
+#include "records/event_log_thread.h"
+#include "records/sql_base_manager.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+#include <mutex>
+
+namespace {
+
+// Runs while the application object is destroyed.
+void runAtExit()
+{
+    try {
+        TRecordsShutdown::Run();
+    } catch (const std::exception& e) {
+        qWarning("Records shut-down failed: %s", e.what());
+    }
+}
+
+} // namespace
+
+bool TRecordsShutdown::Run(int timeoutMs)
+{
+    const bool written = TEventLogThread::Stop(timeoutMs);
+    // Last, so that what the journal writer had to say is in the log.
+    TSQLBaseManager::StopSharedLog();
+    return written;
+}
+
+void TRecordsShutdown::EnsureRunsAtExit()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { qAddPostRoutine(runAtExit); });
+}
