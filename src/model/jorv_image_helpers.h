@@ -1,7 +1,7 @@
 #pragma once
 // Picture helpers of the designer and the project writer: pictures embedded in the program or read from
-// icon files, an item's pixel size from its size percentage, and a picture as Base64 text. Unlike the
-// monitor's state-picture loaders they keep no cache: every call returns a picture of the caller's own.
+// icon files (the rules of TResourceImageHelpers, without its cache: every call reads anew), an item's
+// pixel size from its size percentage, and a picture as Base64 text.
 #include <QImage>
 #include <QString>
 

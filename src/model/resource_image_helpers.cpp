@@ -7,9 +7,7 @@
 #include "model/vantor_artwork.h"
 #include "model/vantor_error.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -19,10 +17,17 @@
 #include <atomic>
 #include <cmath>
 
+// The pictures of common_images.qrc live in this static library; the linker keeps them only when
+// something refers to their initialiser.
+static void InitCommonImages()
+{
+    Q_INIT_RESOURCE(common_images);
+}
+
 namespace {
 
 // Entries are only ever added; cached pictures live until the program ends. The lock is re-entrant:
-// a file that fails falls back to the placeholder while the lock is held.
+// a missing file falls back to the placeholder while the lock is held.
 struct TImageCache {
     QRecursiveMutex Lock;
     QHash<QString, QImage> Entries;
@@ -35,7 +40,71 @@ TImageCache& Cache()
     return cache;
 }
 
+const QString ResourceFolder = QStringLiteral(":/images");
+
+// The embedded picture file of that name, by its base name or its file name, letter case ignored when
+// nothing matches exactly; empty when the program holds no such file.
+QString FindResourceFile(const QString& name)
+{
+    static const bool initialised = (InitCommonImages(), true);
+    Q_UNUSED(initialised);
+    const QDir folder(ResourceFolder);
+    QString caseInsensitiveMatch;
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files, QDir::Name)) {
+        if (entry.completeBaseName() == name || entry.fileName() == name)
+            return entry.filePath();
+        if (caseInsensitiveMatch.isEmpty()
+            && (entry.completeBaseName().compare(name, Qt::CaseInsensitive) == 0
+                || entry.fileName().compare(name, Qt::CaseInsensitive) == 0))
+            caseInsensitiveMatch = entry.filePath();
+    }
+    return caseInsensitiveMatch;
+}
+
+// A name that stays in its folder: no folder separators and no "..".
+bool IsPlainFileName(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QLatin1String(".."));
+}
+
+QString PictureFilePath(const QString& path, const QString& imgName, const QString& imageType)
+{
+    QString folder = path;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return folder + QLatin1Char('/') + imgName + QLatin1Char('.') + imageType;
+}
+
 } // namespace
+
+QImage TResourceImageHelpers::ReadEmbeddedPicture(const QString& name)
+{
+    const QString file = FindResourceFile(name);
+    if (file.isEmpty()) {
+        // The pictures the product draws for itself (state circles, indicators) are embedded too.
+        QImage drawn = TVantorArtwork::Draw(name);
+        if (drawn.isNull())
+            throw EVantorError(QStringLiteral("Resource %1 not found").arg(name));
+        return drawn;
+    }
+    QImageReader reader(file);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw EVantorError(reader.errorString());
+    return image;
+}
+
+QImage TResourceImageHelpers::ReadPictureFile(const QString& path, const QString& imgName, const QString& imageType)
+{
+    const QString file = PictureFilePath(path, imgName, imageType);
+    if (!IsPlainFileName(imgName) || !IsPlainFileName(imageType) || !QFileInfo(file).isFile())
+        return ReadEmbeddedPicture(QStringLiteral("unknown_img"));
+    QImageReader reader(file);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw EVantorError(reader.errorString());
+    return image;
+}
 
 QImage TResourceImageHelpers::loadImageFromResource(const QString& res_name)
 {
@@ -44,10 +113,8 @@ QImage TResourceImageHelpers::loadImageFromResource(const QString& res_name)
     const auto it = c.Entries.constFind(res_name);
     if (it != c.Entries.constEnd())
         return it.value();
-    QImage img = TVantorArtwork::Draw(res_name);
     c.Decodes.fetch_add(1);
-    if (img.isNull())
-        throw EVantorError(QStringLiteral("Resource %1 not found").arg(res_name));
+    QImage img = ReadEmbeddedPicture(res_name);
     c.Entries.insert(res_name, img);
     return img;
 }
@@ -55,21 +122,21 @@ QImage TResourceImageHelpers::loadImageFromResource(const QString& res_name)
 QImage TResourceImageHelpers::loadImageFromFile(
     const QString& path, const QString& imgName, const QString& imageType)
 {
-    const QString key = path + QLatin1Char('/') + imgName + QLatin1Char('.') + imageType;
+    const QString key = PictureFilePath(path, imgName, imageType);
     TImageCache& c = Cache();
     QMutexLocker lock(&c.Lock);
     const auto it = c.Entries.constFind(key);
     if (it != c.Entries.constEnd())
         return it.value();
     QImage img;
-    if (QFileInfo(key).isFile()) {
-        QImageReader reader(key);
-        img = reader.read();
+    if (IsPlainFileName(imgName) && IsPlainFileName(imageType) && QFileInfo(key).isFile()) {
         c.Decodes.fetch_add(1);
-    }
-    // A corrupt file is treated as a missing one: the item shows the placeholder, never nothing.
-    if (img.isNull())
+        // A file that cannot be decoded raises and is not cached: it is read again once mended.
+        img = ReadPictureFile(path, imgName, imageType);
+    } else {
+        // A missing file maps to the cached placeholder, so the disk is asked once.
         img = loadImageFromResource(QStringLiteral("unknown_img"));
+    }
     c.Entries.insert(key, img);
     return img;
 }

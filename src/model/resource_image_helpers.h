@@ -1,7 +1,8 @@
 #pragma once
-// State pictures of the monitor: the process-wide picture cache (embedded pictures and icon files,
-// each decoded once), the icon size of plan items and the rule that turns an event priority into the
-// picture an item shows. Thread-safe: the link threads ask for pictures too.
+// The picture helper of both programs: how embedded pictures and icon files are read (one placeholder,
+// one set of rules), the monitor's process-wide picture cache (each picture decoded once), the icon size
+// of plan items and the rule that turns an event priority into the picture an item shows. Thread-safe:
+// the link threads ask for pictures too.
 #include "model/event_priority.h"
 #include "model/item_kind.h"
 #include "model/live_state.h"
@@ -15,11 +16,21 @@ class TResourceImageHelpers {
 public:
     TResourceImageHelpers() = delete;
 
-    // The cached embedded picture of that name (letter case ignored when looking it up; the cache key
-    // is the name as given). An unknown name raises EVantorError and caches nothing.
+    // ---- reading pictures: the one set of rules both programs use ----
+
+    // The embedded picture of that name, read anew: letter case ignored, a ".png" after the name
+    // allowed. A name the program does not hold raises EVantorError.
+    static QImage ReadEmbeddedPicture(const QString& name);
+    // The picture file path + "/" + imgName + "." + imageType (relative to the working folder, "\" in
+    // path read as "/"), read anew. A missing file, or a name that would leave the folder ("/", "\" or
+    // ".."), gives the placeholder "unknown_img"; a file that cannot be decoded raises EVantorError with
+    // the reader's message.
+    static QImage ReadPictureFile(const QString& path, const QString& imgName, const QString& imageType);
+
+    // The same, through the monitor's process-wide cache. The cache key of an embedded picture is the
+    // name as given; a missing file is cached as the placeholder under the file's key, so the disk is
+    // asked once; a failure caches nothing.
     static QImage loadImageFromResource(const QString& res_name);
-    // The cached picture of the file path + "/" + imgName + "." + imageType. A missing or undecodable
-    // file gives the "unknown_img" placeholder, cached under the file's key so the disk is asked once.
     static QImage loadImageFromFile(const QString& path, const QString& imgName, const QString& imageType);
     // Holder width x imgSize / 100, rounded to the nearest whole number, halves to even.
     static float calcImageSize(double holderWidth, int imgSize);

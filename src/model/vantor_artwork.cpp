@@ -253,10 +253,6 @@ const std::vector<std::pair<QString, Painter>>& Embedded()
         { QStringLiteral("green_circle"), [](int) { return Circle(QColor(40, 170, 60)); } },
         { QStringLiteral("orange_circle"), [](int) { return Circle(QColor(240, 150, 20)); } },
         { QStringLiteral("red_circle"), [](int) { return Circle(QColor(215, 30, 30)); } },
-        { QStringLiteral("unknown_img"),
-            [](int) {
-                return Badge(QColor(128, 128, 128), [](QPainter& p) { Letter(p, QStringLiteral("?")); });
-            } },
         { QStringLiteral("FaultIndicator"), [](int) { return Badge(QColor(230, 140, 0), Exclamation); } },
         { QStringLiteral("fireAlarm_indicator"), [](int) { return Badge(QColor(215, 30, 30), Flame); } },
         { QStringLiteral("GasAlarm_indicator"), [](int) { return Badge(QColor(150, 150, 20), Gas); } },

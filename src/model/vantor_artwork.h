@@ -1,6 +1,6 @@
 #pragma once
-// The pictures this product draws for itself: state circles, the placeholder for a missing icon, the
-// fire-device indicators and the default icon folders. Drawn with QPainter, nothing loaded from outside.
+// The pictures this product draws for itself: state circles, the fire-device indicators and the
+// default icon folders (the placeholder for a missing icon is a picture file of the program's own). Drawn with QPainter, nothing loaded from outside.
 #include <QImage>
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "model/resource_image_helpers.h"
 
 #include "model/icon_list.h"
+#include "model/jorv_image_helpers.h"
 #include "model/vantor_artwork.h"
 #include "model/vantor_error.h"
 
@@ -54,7 +55,7 @@ TEST(ResourceImages, CirclesHaveTheirColours)
     EXPECT_GT(orange.green(), orange.blue() + 60);
 }
 
-TEST(ResourceImages, MissingOrCorruptFilesGiveThePlaceholderOnce)
+TEST(ResourceImages, MissingFilesGiveThePlaceholderOnceAndCorruptOnesRaise)
 {
     QDir().mkpath("icons");
     QFile bad("icons/broken.png");
@@ -66,8 +67,14 @@ TEST(ResourceImages, MissingOrCorruptFilesGiveThePlaceholderOnce)
     const QImage placeholder = TResourceImageHelpers::loadImageFromResource("unknown_img");
     EXPECT_EQ(TResourceImageHelpers::loadImageFromFile("icons", "missing", "png").cacheKey(),
         placeholder.cacheKey());
-    EXPECT_EQ(TResourceImageHelpers::loadImageFromFile("icons", "broken", "png").cacheKey(),
-        placeholder.cacheKey());
+    // Both programs read pictures by one set of rules and show one placeholder.
+    EXPECT_EQ(placeholder, TJorvImageHelpers::loadImageFromFile("icons", "missing", "png"));
+    // A file that cannot be decoded raises and is not remembered: once mended it is read.
+    EXPECT_THROW(TResourceImageHelpers::loadImageFromFile("icons", "broken", "png"), EVantorError);
+    EXPECT_THROW(TJorvImageHelpers::loadImageFromFile("icons", "broken", "png"), EVantorError);
+    ASSERT_TRUE(QFile::remove("icons/broken.png"));
+    ASSERT_TRUE(TVantorArtwork::DrawIcon("siren").save("icons/broken.png"));
+    EXPECT_EQ(TResourceImageHelpers::loadImageFromFile("icons", "broken", "png").size(), QSize(256, 256));
     const QImage door = TResourceImageHelpers::loadImageFromFile("icons", "door", "png");
     EXPECT_EQ(door.size(), QSize(256, 256));
 
