@@ -1,9 +1,11 @@
 #include "model/thread_base.h"
 
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QtGlobal>
 
 #include <cxxabi.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,42 @@ bool onGuiThread()
     const QCoreApplication* app = QCoreApplication::instance();
     return app == nullptr || QThread::currentThread() == app->thread();
 }
+
+// Holds back user input that reaches objects of the GUI thread while it waits for a thread, and posts
+// it again, in its order, once the wait is over. The wait runs inside whatever the GUI thread was doing
+// (often freeing a window's parts): a click or a key handled there could reach half-freed objects or
+// start the very work being stopped. Input still queued by the window system is kept back by
+// ExcludeUserInputEvents; this covers input that is posted or sent to objects directly.
+class TUserInputHold : public QObject {
+public:
+    TUserInputHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TUserInputHold() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (THeld& held : FHeld)
+            if (held.Receiver)
+                QCoreApplication::postEvent(held.Receiver, held.Event.release());
+    }
+    TUserInputHold(const TUserInputHold&) = delete;
+    TUserInputHold& operator=(const TUserInputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!event->isInputEvent())
+            return false;
+        // The event itself belongs to whoever delivers it; a copy is kept for later.
+        FHeld.push_back(THeld { receiver, std::unique_ptr<QEvent>(event->clone()) });
+        return true;
+    }
+
+private:
+    struct THeld {
+        QPointer<QObject> Receiver;
+        std::unique_ptr<QEvent> Event;
+    };
+    std::vector<THeld> FHeld;
+};
 
 } // namespace
 
@@ -110,11 +149,17 @@ bool TVantorThreadBase::WaitForThread(QThread* thread, int timeoutMs)
     const QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread())
         return thread->wait(deadline);
-    // On the GUI thread a bare wait() could dead-lock against a worker blocked in Synchronize().
-    while (!thread->wait(QDeadlineTimer(10))) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (thread->wait(QDeadlineTimer(0)))
+        return true;
+    // On the GUI thread a bare wait() could dead-lock against a worker blocked in Synchronize(): the
+    // wait serves queued calls and posted events, never user input. A thread that frees itself may be
+    // deleted by a deferred delete served here; once it is gone it has ended.
+    const QPointer<QThread> alive(thread);
+    const TUserInputHold hold;
+    while (alive && !alive->wait(QDeadlineTimer(10))) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (deadline.hasExpired())
-            return thread->wait(QDeadlineTimer(0));
+            return !alive || alive->wait(QDeadlineTimer(0));
     }
     return true;
 }
@@ -189,7 +234,9 @@ bool TVantorThreadBase::RunStep(const std::function<void()>& step)
         try {
             HandleException(line);
         } catch (...) {
-            // Reporting must never take the thread down.
+            // Reporting must never take the thread down: both lines go to the model's log instead.
+            TVantorLog::Warning("TVantorThreadBase::RunStep", line);
+            TVantorLog::Caught("TVantorThreadBase::HandleException");
         }
         return false;
     }
@@ -197,7 +244,7 @@ bool TVantorThreadBase::RunStep(const std::function<void()>& step)
 
 void TVantorThreadBase::HandleException(const QString& errorLine)
 {
-    qWarning("%s: %s", qUtf8Printable(objectName()), qUtf8Printable(errorLine));
+    TVantorLog::Warning("TVantorThreadBase", objectName() + QStringLiteral(": ") + errorLine);
 }
 
 void TVantorThreadBase::run()

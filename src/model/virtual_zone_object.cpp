@@ -5,6 +5,7 @@
 #include "model/sensor_object_settings.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "model/virtual_zone_sub_object.h"
 #include "model/vostrel_area.h"
 #include "model/vostrel_device.h"
@@ -73,6 +74,7 @@ void TvirtualZoneObject::InitErrorList()
         }
     } catch (...) {
         // The zones taken before the failure keep their levels.
+        TVantorLog::Caught("TvirtualZoneObject::InitErrorList");
     }
 }
 
@@ -231,6 +233,7 @@ void TvirtualZoneObject::ClearSensors()
                 sensor->Setadded(false);
         }
     } catch (...) {
+        TVantorLog::Caught("TvirtualZoneObject::ClearSensors");
     }
 }
 
