@@ -10,6 +10,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -32,6 +33,18 @@ bool onGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+// Only the GUI thread of a running application has events to serve while it waits.
+bool servesEventsWhileWaiting()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+QDeadlineTimer deadlineOf(int timeoutMs)
+{
+    return timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
 }
 
 // Holds back user input that reaches objects of the GUI thread while it waits for a thread, and posts
@@ -69,6 +82,22 @@ private:
     };
     std::vector<THeld> FHeld;
 };
+
+// Every wait of the GUI thread: a bare wait() there could dead-lock against a worker blocked in
+// Synchronize(), so queued calls and posted events are served meanwhile, never user input. ended(ms) may
+// block for up to ms milliseconds and tells whether the wait is over.
+bool waitServing(const std::function<bool(int)>& ended, const QDeadlineTimer& deadline)
+{
+    if (ended(0))
+        return true;
+    const TUserInputHold hold;
+    while (!ended(10)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (deadline.hasExpired())
+            return ended(0);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -144,23 +173,30 @@ bool TVantorThreadBase::WaitForThread(QThread* thread, int timeoutMs)
         return true;
     if (QThread::currentThread() == thread)
         return false;
-    const QDeadlineTimer deadline
-        = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() != app->thread())
-        return thread->wait(deadline);
-    if (thread->wait(QDeadlineTimer(0)))
-        return true;
-    // On the GUI thread a bare wait() could dead-lock against a worker blocked in Synchronize(): the
-    // wait serves queued calls and posted events, never user input. A thread that frees itself may be
-    // deleted by a deferred delete served here; once it is gone it has ended.
+    if (!servesEventsWhileWaiting())
+        return thread->wait(deadlineOf(timeoutMs));
+    // A thread that frees itself may be deleted by a deferred delete served during the wait; once it is
+    // gone it has ended.
     const QPointer<QThread> alive(thread);
-    const TUserInputHold hold;
-    while (alive && !alive->wait(QDeadlineTimer(10))) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return waitServing([&alive](int blockMs) { return !alive || alive->wait(QDeadlineTimer(blockMs)); },
+        deadlineOf(timeoutMs));
+}
+
+bool TVantorThreadBase::WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto ended = [&done](int blockMs) {
+        if (done())
+            return true;
+        if (blockMs > 0)
+            QThread::msleep(static_cast<unsigned long>(std::min(blockMs, 5)));
+        return done();
+    };
+    const QDeadlineTimer deadline = deadlineOf(timeoutMs);
+    if (servesEventsWhileWaiting())
+        return waitServing(ended, deadline);
+    while (!ended(10))
         if (deadline.hasExpired())
-            return !alive || alive->wait(QDeadlineTimer(0));
-    }
+            return ended(0);
     return true;
 }
 

@@ -47,6 +47,9 @@ public:
     // The same for any QThread. A thread that frees itself may be deleted during the wait; it counts as
     // ended.
     static bool WaitForThread(QThread* thread, int timeoutMs = -1);
+    // The same wait for what is not one QThread (a set of threads that free themselves, say): until
+    // done() holds, which it is asked every few milliseconds. Returns done().
+    static bool WaitUntil(const std::function<bool()>& done, int timeoutMs = -1);
 
     // Runs fn on the GUI thread and waits for it (the worker's "synchronised call"). Runs fn directly
     // when called on the GUI thread or when there is no application object. An exception thrown by fn

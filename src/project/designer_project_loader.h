@@ -43,11 +43,6 @@ public:
     // be freed from inside one of its own panel readers.
     ~TDesignerProjectLoader() override;
 
-    // Asks every panel file loader still running to stop and waits until all have ended; a stopped loader
-    // hands nothing more over, so no reader runs and nothing is posted for them afterwards. Runs on the
-    // GUI thread; the wait serves the loaders' synchronised calls, never user input.
-    void StopPanelFileLoads();
-
     // The site root the load fills; the configuration import replaces it between loads. The plans the
     // load appends to its plan list belong to the site: the designer frees them with it.
     void SetMaster(TMasterObject* master) { Fmaster = master; }
@@ -96,6 +91,10 @@ private:
     // Starts a loader for a confined panel file path; PanelFileLoadEnded starts the next waiting one.
     void LaunchPanelFileLoad(const QString& confined);
     void PanelFileLoadEnded();
+    // Asks every panel file loader still running to stop and waits until all have ended; a stopped loader
+    // hands nothing more over, so no reader runs and nothing is posted for them afterwards. Runs on the
+    // GUI thread; the wait serves the loaders' synchronised calls, never user input.
+    void StopPanelFileLoads();
     static int MaxRunningPanelLoads();
     void FinishLoad(bool buildVostrelTree);
     void Post(const QString& text);

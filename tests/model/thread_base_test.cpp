@@ -247,18 +247,29 @@ TEST(VantorThreadBase, WaitingOnTheGuiThreadServesSynchronisedCallsButHoldsUserI
     // first. The input devices the events name are made here, on the GUI thread they belong to.
     QPointingDevice::primaryPointingDevice();
     QInputDevice::primaryKeyboard();
-    for (const bool plainThread : { false, true }) {
-        SCOPED_TRACE(plainThread ? "WaitForThread on a plain QThread" : "WaitFor");
+    enum class Wait { For, ForThread, Until };
+    for (const Wait wait : { Wait::For, Wait::ForThread, Wait::Until }) {
+        SCOPED_TRACE(static_cast<int>(wait));
         TInputCounter counter;
         std::atomic_int seenAtCall { -1 };
         std::unique_ptr<QThread> thread;
-        if (plainThread)
-            thread.reset(QThread::create([&]() { PostInputThenSynchronize(counter, seenAtCall); }));
-        else
+        if (wait == Wait::For)
             thread = std::make_unique<InputPoster>(counter, seenAtCall);
+        else
+            thread.reset(QThread::create([&]() { PostInputThenSynchronize(counter, seenAtCall); }));
         thread->start();
-        const bool ended = plainThread ? TVantorThreadBase::WaitForThread(thread.get(), 5000)
-                                       : static_cast<InputPoster*>(thread.get())->WaitFor(5000);
+        bool ended = false;
+        switch (wait) {
+        case Wait::For:
+            ended = static_cast<InputPoster*>(thread.get())->WaitFor(5000);
+            break;
+        case Wait::ForThread:
+            ended = TVantorThreadBase::WaitForThread(thread.get(), 5000);
+            break;
+        case Wait::Until:
+            ended = TVantorThreadBase::WaitUntil([&thread]() { return thread->isFinished(); }, 5000);
+            break;
+        }
         ASSERT_TRUE(ended);
         EXPECT_EQ(seenAtCall.load(), 0);
         EXPECT_TRUE(counter.Seen.isEmpty());
