@@ -1,6 +1,7 @@
 #include "model/icon_list.h"
 
 #include "model/resource_image_helpers.h"
+#include "model/vantor_log.h"
 
 #include <QMutexLocker>
 
@@ -149,6 +150,7 @@ void TIconList::addIcon(const QString& imgPath, const QString& imgName, const QS
         ++FListIconCounter;
     } catch (...) {
         // A name that fails stays without a picture; the list goes on with the next one.
+        TVantorLog::Caught("TIconList: icon not loaded");
     }
 }
 

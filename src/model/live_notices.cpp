@@ -1,7 +1,7 @@
 #include "model/live_notices.h"
 
 #include "model/messaging.h"
-#include "model/thread_base.h"
+#include "model/vantor_log.h"
 
 #include <QMutexLocker>
 
@@ -91,8 +91,7 @@ void TLiveNotices::Deliver()
             entry.Listener(batch);
         } catch (...) {
             // One failing view must not keep the others from their notices.
-            qWarning("Live state listener failed: %s",
-                qUtf8Printable(TVantorThreadBase::FormatError(std::current_exception())));
+            TVantorLog::Caught("TLiveNotices::Deliver");
         }
     }
     std::erase_if(FListeners, [](const TListenerEntry& e) { return e.ContextKey && !e.Context; });

@@ -1,6 +1,7 @@
 #include "model/log_file.h"
 
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,11 +71,12 @@ TLogFile::TLogFile(const QString& LogFileName, bool Logging, QObject* parent)
 TLogFile::~TLogFile()
 {
     Terminate();
-    wait();
+    WaitFor();
     // Lines queued after the writer ended are written too: a log never drops what it was given.
     try {
         WriteQueued();
     } catch (...) {
+        TVantorLog::Caught("TLogFile: final lines of the log");
     }
     LogFile.close();
 }
@@ -152,7 +154,8 @@ void TLogFile::WriteLine(const QString& text)
             + text + QStringLiteral("\r\n");
         LogFile.write(line.toUtf8());
     } catch (...) {
-        // A line that cannot be written is lost; the writer goes on with the next one.
+        // A line that cannot be written is lost, and said so elsewhere; the writer goes on with the next.
+        TVantorLog::Caught("TLogFile::WriteLine");
     }
     LogFile.flush();
 }

@@ -3,6 +3,7 @@
 #include "model/live_notices.h"
 #include "model/thread_base.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -128,9 +129,11 @@ void TMessagingSystem::Dispatch(TMessage& message)
             if (reporter)
                 reporter(line);
             else
-                qWarning("TMessagingSystem: %s", qUtf8Printable(line));
+                TVantorLog::Warning("TMessagingSystem", line);
         } catch (...) {
-            // Reporting must never take the GUI thread down.
+            // Reporting must never take the GUI thread down: both lines go to the model's log instead.
+            TVantorLog::Warning("TMessagingSystem", line);
+            TVantorLog::Caught("TMessagingSystem: error reporter");
         }
     }
 }

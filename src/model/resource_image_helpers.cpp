@@ -1,7 +1,7 @@
 #include "model/resource_image_helpers.h"
 
 #include "model/icon_list.h"
-#include "model/thread_base.h"
+#include "model/vantor_log.h"
 #include "model/sound_requester.h"
 #include "model/value_text.h"
 #include "model/vantor_artwork.h"
@@ -210,11 +210,13 @@ TRule FallbackExtracting(const QString& name)
     return r;
 }
 
+// Inside a catch block: what the rule could not apply, for which item.
 void LogFallback(const char* where, TEventPriority priority, const TLiveState& obj)
 {
-    qWarning("%s: priority %d on %s falls back to the normal picture: %s", where, static_cast<int>(priority),
-        qUtf8Printable(TValueText::GuidToText(obj.Key())),
-        qUtf8Printable(TVantorThreadBase::ExceptionMessage(std::current_exception())));
+    TVantorLog::Warning(where,
+        QStringLiteral("priority %1 on %2 falls back to the normal picture: %3")
+            .arg(static_cast<int>(priority))
+            .arg(TValueText::GuidToText(obj.Key()), TVantorLog::Describe()));
 }
 
 // The overlay the rule asks for, applied to values.

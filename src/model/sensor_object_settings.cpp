@@ -2,6 +2,7 @@
 
 #include "model/value_text.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 
 #include <QLocale>
 
@@ -65,6 +66,7 @@ bool TSensorObjectSettings::InitKey()
         SetIsTextVisible(TValueText::TextToBool(v));
         return true;
     } catch (...) {
+        TVantorLog::Caught("TSensorObjectSettings: display settings not read");
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "model/sound_requester.h"
 
+#include "model/vantor_log.h"
+
 void TSoundRequester::Request(int songN, const QString& cmd)
 {
     TSoundRequester* requester = Current();
@@ -9,5 +11,6 @@ void TSoundRequester::Request(int songN, const QString& cmd)
         requester->PlaySong(songN, cmd);
     } catch (...) {
         // a sound is never worth failing the caller's state change
+        TVantorLog::Caught("TSoundRequester::Request");
     }
 }

@@ -1,6 +1,7 @@
 #include "model/string_helpers.h"
 
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "model/vantor_settings.h"
 
 #include <QFont>
@@ -197,6 +198,7 @@ float TJorvStringHelpers::TextWidth(const QString& text, const QFont& font)
     try {
         return static_cast<float>(QFontMetricsF(font).horizontalAdvance(text));
     } catch (...) {
+        TVantorLog::Caught("TJorvStringHelpers::TextWidth");
         return 0;
     }
 }

@@ -1,16 +1,20 @@
 #include "model/thread_base.h"
 
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QtGlobal>
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,70 @@ bool onGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+// Only the GUI thread of a running application has events to serve while it waits.
+bool servesEventsWhileWaiting()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+QDeadlineTimer deadlineOf(int timeoutMs)
+{
+    return timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+}
+
+// Holds back user input that reaches objects of the GUI thread while it waits for a thread, and posts
+// it again, in its order, once the wait is over. The wait runs inside whatever the GUI thread was doing
+// (often freeing a window's parts): a click or a key handled there could reach half-freed objects or
+// start the very work being stopped. Input still queued by the window system is kept back by
+// ExcludeUserInputEvents; this covers input that is posted or sent to objects directly.
+class TUserInputHold : public QObject {
+public:
+    TUserInputHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TUserInputHold() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (THeld& held : FHeld)
+            if (held.Receiver)
+                QCoreApplication::postEvent(held.Receiver, held.Event.release());
+    }
+    TUserInputHold(const TUserInputHold&) = delete;
+    TUserInputHold& operator=(const TUserInputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!event->isInputEvent())
+            return false;
+        // The event itself belongs to whoever delivers it; a copy is kept for later.
+        FHeld.push_back(THeld { receiver, std::unique_ptr<QEvent>(event->clone()) });
+        return true;
+    }
+
+private:
+    struct THeld {
+        QPointer<QObject> Receiver;
+        std::unique_ptr<QEvent> Event;
+    };
+    std::vector<THeld> FHeld;
+};
+
+// Every wait of the GUI thread: a bare wait() there could dead-lock against a worker blocked in
+// Synchronize(), so queued calls and posted events are served meanwhile, never user input. ended(ms) may
+// block for up to ms milliseconds and tells whether the wait is over.
+bool waitServing(const std::function<bool(int)>& ended, const QDeadlineTimer& deadline)
+{
+    if (ended(0))
+        return true;
+    const TUserInputHold hold;
+    while (!ended(10)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (deadline.hasExpired())
+            return ended(0);
+    }
+    return true;
 }
 
 } // namespace
@@ -105,17 +173,30 @@ bool TVantorThreadBase::WaitForThread(QThread* thread, int timeoutMs)
         return true;
     if (QThread::currentThread() == thread)
         return false;
-    const QDeadlineTimer deadline
-        = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() != app->thread())
-        return thread->wait(deadline);
-    // On the GUI thread a bare wait() could dead-lock against a worker blocked in Synchronize().
-    while (!thread->wait(QDeadlineTimer(10))) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!servesEventsWhileWaiting())
+        return thread->wait(deadlineOf(timeoutMs));
+    // A thread that frees itself may be deleted by a deferred delete served during the wait; once it is
+    // gone it has ended.
+    const QPointer<QThread> alive(thread);
+    return waitServing([&alive](int blockMs) { return !alive || alive->wait(QDeadlineTimer(blockMs)); },
+        deadlineOf(timeoutMs));
+}
+
+bool TVantorThreadBase::WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto ended = [&done](int blockMs) {
+        if (done())
+            return true;
+        if (blockMs > 0)
+            QThread::msleep(static_cast<unsigned long>(std::min(blockMs, 5)));
+        return done();
+    };
+    const QDeadlineTimer deadline = deadlineOf(timeoutMs);
+    if (servesEventsWhileWaiting())
+        return waitServing(ended, deadline);
+    while (!ended(10))
         if (deadline.hasExpired())
-            return thread->wait(QDeadlineTimer(0));
-    }
+            return ended(0);
     return true;
 }
 
@@ -189,7 +270,9 @@ bool TVantorThreadBase::RunStep(const std::function<void()>& step)
         try {
             HandleException(line);
         } catch (...) {
-            // Reporting must never take the thread down.
+            // Reporting must never take the thread down: both lines go to the model's log instead.
+            TVantorLog::Warning("TVantorThreadBase::RunStep", line);
+            TVantorLog::Caught("TVantorThreadBase::HandleException");
         }
         return false;
     }
@@ -197,7 +280,7 @@ bool TVantorThreadBase::RunStep(const std::function<void()>& step)
 
 void TVantorThreadBase::HandleException(const QString& errorLine)
 {
-    qWarning("%s: %s", qUtf8Printable(objectName()), qUtf8Printable(errorLine));
+    TVantorLog::Warning("TVantorThreadBase", objectName() + QStringLiteral(": ") + errorLine);
 }
 
 void TVantorThreadBase::run()

@@ -38,12 +38,18 @@ public:
     void SetFreeOnTerminate(bool value);
     bool FreeOnTerminate() const;
 
-    // Waits for the thread to end. On the GUI thread it keeps serving queued calls and events while it
-    // waits, so a worker in the middle of Synchronize() can finish. timeoutMs < 0: no limit.
-    // Returns true when the thread has ended.
+    // Waits for the thread to end. On the GUI thread it keeps serving queued calls and posted events
+    // while it waits, so a worker in the middle of Synchronize() can finish; user input (mouse, keys,
+    // touch, whether from the window system or posted) never runs meanwhile: it is held back and runs
+    // after the wait, in its order. timeoutMs < 0: no limit. Returns true when the thread has ended.
+    // Every wait for a thread on the GUI thread goes through here.
     bool WaitFor(int timeoutMs = -1);
-    // The same for any QThread (the loader and save threads are plain QThreads).
+    // The same for any QThread. A thread that frees itself may be deleted during the wait; it counts as
+    // ended.
     static bool WaitForThread(QThread* thread, int timeoutMs = -1);
+    // The same wait for what is not one QThread (a set of threads that free themselves, say): until
+    // done() holds, which it is asked every few milliseconds. Returns done().
+    static bool WaitUntil(const std::function<bool()>& done, int timeoutMs = -1);
 
     // Runs fn on the GUI thread and waits for it (the worker's "synchronised call"). Runs fn directly
     // when called on the GUI thread or when there is no application object. An exception thrown by fn
@@ -64,7 +70,7 @@ protected:
     bool RunStep(const std::function<void()>& step);
 
     // Called on the worker thread with the formatted line of an exception that a step or Execute() let
-    // escape. The default writes it to the Qt warning output; threads with a log write it there.
+    // escape. The default writes it to the model's log (TVantorLog); threads with a log write it there.
     virtual void HandleException(const QString& errorLine);
 
 private:

@@ -5,6 +5,7 @@
 #include "model/sensor_object_settings.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "model/virtual_zone_sub_object.h"
 #include "model/vostrel_area.h"
 #include "model/vostrel_device.h"

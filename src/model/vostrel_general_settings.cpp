@@ -1,6 +1,7 @@
 #include "model/vostrel_general_settings.h"
 
 #include "model/project_record.h"
+#include "model/vantor_log.h"
 
 #include <exception>
 
@@ -33,6 +34,7 @@ TVostrelGeneralSettings::TVostrelGeneralSettings(const QDomNode& CodesNode, cons
         }
     } catch (const std::exception&) {
         // A settings record is informative only: keep what was read.
+        TVantorLog::Caught("TVostrelGeneralSettings");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "model/vostrel_hollidays.h"
 
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 
 #include <QDomElement>
 
@@ -26,6 +27,8 @@ TVostrelHollidays::TVostrelHollidays(const QDomNode& MonNodes, const SearchPrope
                 Months.insert(key, FSearchProperty(day, QStringLiteral("DAYS")));
         }
     } catch (const std::exception&) {
+        // The message raised names no cause: the cause is logged here.
+        TVantorLog::Caught("TVostrelHollidays");
         throw EVantorError(QStringLiteral("Error creating hollidays."));
     }
 }

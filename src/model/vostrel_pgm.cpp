@@ -4,6 +4,7 @@
 #include "model/project_record.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "model/vostrel_item_record.h"
 
 #include <exception>
@@ -61,6 +62,7 @@ void TVostrelPGM::addKVPProperties(const QDomNode& Node)
                 PanelID = TValueText::TextToGuid(value("PANEL_ID"));
                 AreaID = TValueText::TextToGuid(value("AREA_ID"));
             } catch (const EConvertError&) {
+                TVantorLog::Caught("TVostrelPGM: an older output record ends its group early");
             }
         }
         const QString index = value("INDEX_POSITION");

@@ -1,6 +1,7 @@
 #include "model/vostrel_time_slot_settings.h"
 
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 
 #include <QDomElement>
 
@@ -21,6 +22,8 @@ TVostrelTimeSlotSettings::TVostrelTimeSlotSettings(const QDomNode& SettingsNode,
                 std::make_unique<TVostrelTimeSlot>(FBeginTime, FEndTime, FWeekDays, FEnableHollidays));
         }
     } catch (const std::exception&) {
+        // The message raised names no cause: the cause is logged here.
+        TVantorLog::Caught("TVostrelTimeSlotSettings");
         throw EVantorError(QStringLiteral("Error creating Vostrel TimeSlotSettings!"));
     }
 }

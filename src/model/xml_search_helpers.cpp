@@ -1,5 +1,7 @@
 #include "model/xml_search_helpers.h"
 
+#include "model/vantor_log.h"
+
 #include <exception>
 
 namespace {
@@ -39,6 +41,7 @@ void SearchValue(const QDomNode& node, const QString& id, QString& result)
                 return;
         } catch (const std::exception&) {
             // a child that fails is treated as not matching
+            TVantorLog::Caught("GetPropertyValue");
         }
     }
 }
@@ -84,6 +87,7 @@ void SearchNodes(const QDomNode& node, const QString& id, bool exact, QList<QDom
             }
         } catch (const std::exception&) {
             // a child that fails is skipped
+            TVantorLog::Caught("FindPropertyNodes");
         }
     }
 }
@@ -99,6 +103,7 @@ QString GetPropertyValue(const QDomNode& node, const QString& id)
         SearchValue(node, id, result);
     } catch (...) {
         // the result is what was found until then
+        TVantorLog::Caught("GetPropertyValue");
     }
     return result;
 }
@@ -117,6 +122,7 @@ QList<QDomElement> FindPropertyNodes(const QDomNode& node, const QString& id, bo
         SearchNodes(node, id, exact, result);
     } catch (...) {
         // the list as built
+        TVantorLog::Caught("FindPropertyNodes");
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "project/config_archive.h"
 
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "project/config_archive_sink.h"
 
 #include <QDateTime>
@@ -469,8 +470,10 @@ void TConfigArchive::Guarded(const std::function<void()>& step)
     try {
         step();
     } catch (const std::exception& e) {
+        TVantorLog::Caught("TConfigArchive: window step");
         FLastError += QStringLiteral("; ") + QString::fromUtf8(e.what());
     } catch (...) {
+        TVantorLog::Caught("TConfigArchive: window step");
         FLastError += QStringLiteral("; unknown failure");
     }
 }
@@ -508,6 +511,7 @@ QString TConfigArchive::ExportBtnClick(const QDate& date)
         result = Path(name);
         FSink.ShowCustomInformationMessage(FSink.translateMessage(KeyExportDone) + QLatin1Char(' ') + name);
     } catch (const std::exception& e) {
+        TVantorLog::Caught("TConfigArchive: export");
         result.clear();
         FLastError = QString::fromUtf8(e.what());
         Guarded([this]() { FSink.ShowCustomErrorMessage(FSink.translateMessage(KeyExportFailed)); });
@@ -560,8 +564,10 @@ bool TConfigArchive::Import(const QString& archivePath)
         FSink.ReloadProject();
         return true;
     } catch (const std::exception& e) {
+        TVantorLog::Caught("TConfigArchive: import");
         FLastError = QString::fromUtf8(e.what());
     } catch (...) {
+        TVantorLog::Caught("TConfigArchive: import");
         FLastError = QStringLiteral("Unknown failure");
     }
 
@@ -583,8 +589,10 @@ bool TConfigArchive::Import(const QString& archivePath)
             FSink.TearDownSite();
             FSink.ReloadProject();
         } catch (const std::exception& e) {
+            TVantorLog::Caught("TConfigArchive: reload of the previous project");
             note(QStringLiteral("reload of the previous project failed: ") + QString::fromUtf8(e.what()));
         } catch (...) {
+            TVantorLog::Caught("TConfigArchive: reload of the previous project");
             note(QStringLiteral("reload of the previous project failed"));
         }
     }

@@ -9,6 +9,7 @@
 #include "model/sensor_object_settings.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
 #include "model/virtual_zone_sub_object.h"
 #include "model/vostrel_master.h"
@@ -87,7 +88,27 @@ TDesignerProjectLoader::TDesignerProjectLoader(
 {
 }
 
-TDesignerProjectLoader::~TDesignerProjectLoader() = default;
+TDesignerProjectLoader::~TDesignerProjectLoader()
+{
+    // A loader outliving this object would hand its file to a freed sink: closing the designer during a
+    // load ends here.
+    StopPanelFileLoads();
+}
+
+void TDesignerProjectLoader::StopPanelFileLoads()
+{
+    // All are asked first, so that they stop together rather than one after the other.
+    for (const TPanelLoad& load : FPanelLoads)
+        if (load.Worker)
+            load.Worker->Terminate();
+    for (const TPanelLoad& load : FPanelLoads)
+        if (load.Worker)
+            load.Worker->WaitFor();
+    FPendingPanelFiles.clear();
+    FRunningPanelLoads = 0;
+    // The loaders have ended; those not yet freed free themselves later and no longer need their sinks.
+    FPanelLoads.clear();
+}
 
 QString TDesignerProjectLoader::Path(const QString& relative) const
 {
@@ -296,10 +317,13 @@ int TDesignerProjectLoader::MaxRunningPanelLoads()
 
 void TDesignerProjectLoader::LaunchPanelFileLoad(const QString& confined)
 {
+    // Loaders that have freed themselves no longer need their sinks.
+    std::erase_if(FPanelLoads, [](const TPanelLoad& load) { return load.Worker.isNull(); });
     ++FRunningPanelLoads;
-    FLoaderSinks.push_back(std::make_unique<TGenerationSink>(*this, FGeneration));
-    TmyWorker::StartLoad(Path(confined), QStringLiteral("PKVP"), TProgramMode::Designer, *FLoaderSinks.back(),
-        this, FMsgSys, FLog);
+    auto sink = std::make_unique<TGenerationSink>(*this, FGeneration);
+    TmyWorker* worker = TmyWorker::StartLoad(
+        Path(confined), QStringLiteral("PKVP"), TProgramMode::Designer, *sink, this, FMsgSys, FLog);
+    FPanelLoads.push_back(TPanelLoad { worker, std::move(sink) });
 }
 
 void TDesignerProjectLoader::PanelFileLoadEnded()
@@ -336,7 +360,7 @@ void TDesignerProjectLoader::loadXMLKvpPanel(const QDomDocument& document, const
 
 void TDesignerProjectLoader::PanelFileFailed(const QString& fileName, const QString& message)
 {
-    Log(QStringLiteral("Panel file ") + fileName + QStringLiteral(" not loaded: ") + message);
+    LogFailure(QStringLiteral("Panel file ") + fileName + QStringLiteral(" not loaded: ") + message);
     FFailedPanelFiles << fileName;
     CountProcessed();
 }
@@ -361,13 +385,14 @@ void TDesignerProjectLoader::FinishLoad(bool buildVostrelTree)
         if (FFirstPlan && !FFirstPlan->IsSystemVzone)
             FSink.VZ_pnl_click(FFirstPlan);
     } catch (const std::exception& e) {
-        Log(ErrorMessage(e));
+        LogFailure(QStringLiteral("Building the tree: ") + TVantorLog::Describe());
         Post(TmyWorker::KvpException + ErrorMessage(e));
     } catch (...) {
+        LogFailure(QStringLiteral("Building the tree: ") + TVantorLog::Describe());
         Post(TmyWorker::KvpException + QStringLiteral("Unknown failure while building the tree"));
     }
     if (!FFailedPanelFiles.isEmpty())
-        Log(QStringLiteral("Project loaded without ") + FFailedPanelFiles.join(QStringLiteral(", ")));
+        LogFailure(QStringLiteral("Project loaded without ") + FFailedPanelFiles.join(QStringLiteral(", ")));
     Post(KvpLoaded);
     XMLDocumentKvp = QDomDocument();
 }
@@ -382,4 +407,12 @@ void TDesignerProjectLoader::Log(const QString& text)
 {
     if (FLog)
         FLog->SetMsg(QStringLiteral("Project load: ") + text);
+}
+
+void TDesignerProjectLoader::LogFailure(const QString& text)
+{
+    if (FLog)
+        Log(text);
+    else
+        TVantorLog::Warning("Project load", text);
 }

@@ -7,6 +7,7 @@
 
 #include <QDomDocument>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,8 @@ public:
     // workFolder: where "project.kvp" and "config" live (the process's working folder when empty).
     TDesignerProjectLoader(TProjectLoadSink& sink, TPanelReaders readers,
         const QString& workFolder = QString(), QObject* parent = nullptr);
+    // Stops every panel file loader it started and waits for them (see StopPanelFileLoads). It must not
+    // be freed from inside one of its own panel readers.
     ~TDesignerProjectLoader() override;
 
     // The site root the load fills; the configuration import replaces it between loads. The plans the
@@ -88,10 +91,16 @@ private:
     // Starts a loader for a confined panel file path; PanelFileLoadEnded starts the next waiting one.
     void LaunchPanelFileLoad(const QString& confined);
     void PanelFileLoadEnded();
+    // Asks every panel file loader still running to stop and waits until all have ended; a stopped loader
+    // hands nothing more over, so no reader runs and nothing is posted for them afterwards. Runs on the
+    // GUI thread; the wait serves the loaders' synchronised calls, never user input.
+    void StopPanelFileLoads();
     static int MaxRunningPanelLoads();
     void FinishLoad(bool buildVostrelTree);
     void Post(const QString& text);
     void Log(const QString& text);
+    // A failure: written to the program log, or to the model's log when there is none.
+    void LogFailure(const QString& text);
 
     TProjectLoadSink& FSink;
     TPanelReaders FReaders;
@@ -108,7 +117,13 @@ private:
     TvirtualZoneObject* FFirstPlan = nullptr;
     // Each load has its own number; loaders of an earlier load that end late are ignored.
     std::uint64_t FGeneration = 0;
-    std::vector<std::unique_ptr<TGenerationSink>> FLoaderSinks;
+    // Every panel file loader started and not yet freed, with the sink it hands its file to; the sink
+    // lives until its loader has ended.
+    struct TPanelLoad {
+        QPointer<TmyWorker> Worker;
+        std::unique_ptr<TGenerationSink> Sink;
+    };
+    std::vector<TPanelLoad> FPanelLoads;
     QStringList FPendingPanelFiles;
     int FRunningPanelLoads = 0;
 };

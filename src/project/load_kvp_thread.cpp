@@ -3,13 +3,14 @@
 #include "model/log_file.h"
 #include "model/messaging.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "project/loader_sink.h"
 #include "project/project_document.h"
 
-#include <QEventLoop>
 #include <QFile>
-#include <QMetaObject>
 #include <QStringDecoder>
+
+#include <atomic>
 
 const QString TmyWorker::KvpException = QStringLiteral("KVP EXCEPTION|");
 const QString TmyWorker::KvpError = QStringLiteral("KVP ERROR");
@@ -23,6 +24,8 @@ const QString KKvp = QStringLiteral("KVP");
 const QString KPkvp = QStringLiteral("PKVP");
 const QString KXml = QStringLiteral("XML");
 
+std::atomic_int activeLoaders { 0 };
+
 } // namespace
 
 TmyWorker::TmyWorker(
@@ -33,23 +36,24 @@ TmyWorker::TmyWorker(
     , FSink(sink)
     , FGuiContext(guiContext)
 {
-    connect(this, &QThread::finished, this, [this]() {
-        if (FreeOnTerminate)
-            deleteLater();
-    });
+    setObjectName(QStringLiteral("Loader ") + FFile);
+    SetFreeOnTerminate(true);
 }
 
 TmyWorker::~TmyWorker()
 {
-    // A loader may be waiting for its handler on the GUI thread: waiting for it there with a bare wait()
-    // would never end, so the GUI thread keeps handling events until the loader is done.
-    if (isRunning() && QThread::currentThread() == thread()) {
-        QEventLoop loop;
-        connect(this, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        if (isRunning())
-            loop.exec();
+    // The body reads this object's members: it must end before they go. A bare wait() on the GUI thread
+    // would never end while the loader waits there for its handler; WaitFor serves that call, which
+    // finds the loader stopped and hands nothing over.
+    if (isRunning() && QThread::currentThread() != this) {
+        Terminate();
+        WaitFor();
     }
-    wait();
+}
+
+int TmyWorker::ActiveCount()
+{
+    return activeLoaders.load();
 }
 
 TmyWorker* TmyWorker::StartLoad(const QString& FFile, const QString& Ilent, TProgramMode mode,
@@ -91,13 +95,15 @@ QString TmyWorker::DecodeOldXml(const QByteArray& bytes)
     return kept;
 }
 
-void TmyWorker::run()
-{
-    Execute();
-}
-
 void TmyWorker::Execute()
 {
+    activeLoaders.fetch_add(1);
+    struct TDone {
+        ~TDone() { activeLoaders.fetch_sub(1); }
+    } done;
+    // A loader stopped before it began has nothing to do.
+    if (Terminated())
+        return;
     // Nothing may escape into Qt: a failure is reported through the kind's own error path.
     try {
         if (FMode == TProgramMode::Designer)
@@ -111,6 +117,8 @@ void TmyWorker::Execute()
         Log(TmpFileName + QStringLiteral(": unknown failure"));
         Post(FMode == TProgramMode::Designer ? KvpException + QStringLiteral("Unknown failure") : KvpError);
     }
+    if (Terminated())
+        Log(TmpFileName + QStringLiteral(": stopped, nothing more handed over"));
     streamin.clear();
 }
 
@@ -146,8 +154,10 @@ void TmyWorker::ExecuteDesigner()
                 [this](TLoaderSink& sink, const QDomDocument& document) {
                     sink.LoadWqfDocument(document, TmpFileName);
                 });
-        if (!failure.isEmpty())
+        if (!failure.isEmpty()) {
+            Log(failure);
             Post(KvpException + failure);
+        }
         Post(WqfLoaded);
     } else if (Filent == KPkvp) {
         const QString failure
@@ -156,6 +166,7 @@ void TmyWorker::ExecuteDesigner()
                     sink.loadXMLKvpPanel(document, TmpFileName);
                 });
         if (!failure.isEmpty()) {
+            Log(failure);
             Post(KvpException + failure);
             ReportPanelFailure(failure);
         }
@@ -170,8 +181,10 @@ void TmyWorker::ExecuteDesigner()
                 [this](TLoaderSink& sink, const QDomDocument& document) {
                     sink.loadOldVantorXML(document, TmpFileName);
                 });
-        if (!failure.isEmpty())
+        if (!failure.isEmpty()) {
+            Log(failure);
             Post(KvpException + failure);
+        }
     }
     // The designer reads its root file itself: a "KVP" loader has nothing to hand over there.
 }
@@ -213,14 +226,19 @@ void TmyWorker::ExecuteMonitor()
 
 bool TmyWorker::OnGui(const std::function<void()>& f)
 {
-    QObject* context = FGuiContext.data();
-    if (!context)
+    if (Terminated())
         return false;
-    if (QThread::currentThread() == context->thread()) {
+    // The call is queued to the application object, which outlives every window, and the loader's own
+    // state is looked at only once it runs on the GUI thread: an owner that stops the loader, or a
+    // window freed meanwhile, is seen there without a race.
+    bool handed = false;
+    Synchronize([this, &f, &handed]() {
+        if (Terminated() || FGuiContext.isNull())
+            return;
         f();
-        return true;
-    }
-    return QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
+        handed = true;
+    });
+    return handed;
 }
 
 QString TmyWorker::ParseAndHand(const std::function<QDomDocument()>& parse,
@@ -228,10 +246,14 @@ QString TmyWorker::ParseAndHand(const std::function<QDomDocument()>& parse,
 {
     // Parsing runs on the loader's thread; only the reader runs on the GUI thread. A malformed file and a
     // failing reader take the same road.
+    // A large file takes a while to parse: a loader stopped by then skips it.
+    if (Terminated())
+        return {};
     QDomDocument document;
     try {
         document = parse();
     } catch (const std::exception& e) {
+        // The caller logs and posts the message.
         return ErrorMessage(e);
     }
     QString failure;
@@ -239,12 +261,13 @@ QString TmyWorker::ParseAndHand(const std::function<QDomDocument()>& parse,
         try {
             handler(FSink, document);
         } catch (const std::exception& e) {
+            // Reported by the caller through the kind's error path.
             failure = ErrorMessage(e);
         } catch (...) {
             failure = QStringLiteral("Unknown failure in the handler of ") + TmpFileName;
         }
     });
-    if (!ran)
+    if (!ran && !Terminated())
         Log(TmpFileName + QStringLiteral(": the window is gone, nothing was handed over"));
     return failure;
 }
@@ -264,7 +287,7 @@ void TmyWorker::ReportPanelFailure(const QString& message)
 
 void TmyWorker::Post(const QString& text)
 {
-    if (MsgSys)
+    if (MsgSys && !Terminated())
         MsgSys->PostMessage(TMessagingSystem::WM_WORKER_STATUS, text);
 }
 
@@ -272,4 +295,11 @@ void TmyWorker::Log(const QString& text)
 {
     if (LogFile)
         LogFile->SetMsg(QStringLiteral("Loader: ") + text);
+    else
+        TVantorLog::Warning("Loader", text);
+}
+
+void TmyWorker::HandleException(const QString& errorLine)
+{
+    Log(TmpFileName + QStringLiteral(": ") + errorLine);
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The loader thread: reads one file (a project, panel or export file) off the GUI thread, parses it
 // and hands the document to its handler on the GUI thread, waiting until the handler is done. Its outcome
-// reaches the GUI as texts posted with message 1025. One thread reads one file and frees itself.
+// reaches the GUI as texts posted with message 1025. One thread reads one file and frees itself. A loader
+// asked to stop (Terminate) hands nothing more to the GUI: no handler runs and nothing more is posted.
 #include "model/program_mode.h"
+#include "model/thread_base.h"
 
 #include <QByteArray>
 #include <QDomDocument>
 #include <QPointer>
 #include <QString>
-#include <QThread>
 
 #include <functional>
 
@@ -16,15 +17,18 @@ class TLoaderSink;
 class TLogFile;
 class TMessagingSystem;
 
-class TmyWorker : public QThread {
+class TmyWorker : public TVantorThreadBase {
     Q_OBJECT
 
 public:
     // FFile: the file to read (relative names are taken from the working folder); Ilent: the kind, "WQF",
     // "KVP", "PKVP" or "XML". The handlers are the sink's; they run on the thread of guiContext, which must
-    // live on the GUI thread exactly as long as the sink. The thread is created, not started.
+    // live on the GUI thread exactly as long as the sink. The thread is created, not started; it frees
+    // itself when it ends (SetFreeOnTerminate(false) to keep it).
     TmyWorker(const QString& FFile, const QString& Ilent, TProgramMode mode, TLoaderSink& sink,
         QObject* guiContext);
+    // Stops a loader still running and waits for it; on the GUI thread the wait serves the loader's
+    // synchronised call, which then hands nothing over.
     ~TmyWorker() override;
 
     // Creates and starts a loader that frees itself when it ends.
@@ -50,23 +54,26 @@ public:
     // The main window's message bridge, where the outcome is posted with message 1025; set by the starter
     // before the thread starts. It must outlive the thread.
     TMessagingSystem* MsgSys = nullptr;
-    // The host program's log, where failures are written; none by default.
+    // The host program's log, where failures are written; none by default. It must outlive the thread.
     TLogFile* LogFile = nullptr;
-    // The thread deletes itself (on the GUI thread) when it has ended.
-    bool FreeOnTerminate = true;
+
+    // Loaders whose body is running in this process.
+    static int ActiveCount();
 
     // The thread body; also callable on the GUI thread itself, where the handlers then run directly.
-    void Execute();
+    void Execute() override;
 
 protected:
-    void run() override;
+    void HandleException(const QString& errorLine) override;
 
 private:
     void ExecuteDesigner();
     void ExecuteMonitor();
     void ReadFile();
-    // Runs f on the GUI thread and waits for it; false when the GUI side is gone.
+    // Runs f on the GUI thread and waits for it; false, with f not run, when the loader was stopped or
+    // the GUI side is gone (both looked at on the GUI thread, where stops and frees happen).
     bool OnGui(const std::function<void()>& f);
+    // Posts text with message 1025 unless the loader was stopped.
     void Post(const QString& text);
     void Log(const QString& text);
     // Parses the document, then runs the kind's handler with it on the GUI thread; a failure of either is

@@ -4,8 +4,9 @@
 #include "model/kelto_panel.h"
 #include "model/master_object.h"
 #include "model/panel_object.h"
-#include "model/vantor_error.h"
 #include "model/value_text.h"
+#include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "project/felk_panel_file.h"
@@ -46,6 +47,7 @@ int TPanelFileReaders::Rank(const QUuid& panelId)
             }
         } catch (const std::exception&) {
             // No order to keep: panels stay in the order they were read.
+            TVantorLog::Caught("TPanelFileReaders: panel order of the root file");
         }
     }
     rank = static_cast<int>(FOrder.indexOf(panelId));

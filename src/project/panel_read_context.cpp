@@ -2,6 +2,7 @@
 
 #include "model/master_object.h"
 #include "model/sensor_object.h"
+#include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
 #include "project/designer_project_loader.h"
 #include "project/panel_read_sink.h"
@@ -37,6 +38,7 @@ QImage TPanelReadContext::ReadPicture(
         try {
             return TDesignerProjectLoader::Base64ToBitmap(text);
         } catch (const std::exception& e) {
+            TVantorLog::Caught("TPanelReadContext: inline picture");
             FSink.PictureNotLoaded(QString(), QString::fromUtf8(e.what()));
             return {};
         }

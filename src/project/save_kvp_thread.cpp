@@ -6,6 +6,7 @@
 #include "model/messaging.h"
 #include "model/panel_object.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "project/felk_panel_file.h"
@@ -17,6 +18,8 @@
 #include "project/remove_panel_file_data.h"
 #include "project/vostrel_panel_file.h"
 
+#include <QCoreApplication>
+
 const QString TsaveWorker::KvpSaved = QStringLiteral("KVP SAVED");
 const QString TsaveWorker::KvpException = QStringLiteral("KVP EXCEPTION|");
 
@@ -27,6 +30,7 @@ TsaveWorker::TsaveWorker(
     , FWorkFolder(workFolder)
     , FPlans(std::move(plans))
 {
+    setObjectName(QStringLiteral("Save ") + FFile);
     if (Master) {
         VostrelMasterObj = Master->VostrelMaster();
         KeltoMasterObj = Master->KeltoMaster();
@@ -35,13 +39,9 @@ TsaveWorker::TsaveWorker(
 
 TsaveWorker::~TsaveWorker()
 {
-    // The owner waits for the save before it frees it (the close query does); never leave it running.
-    wait();
-}
-
-void TsaveWorker::run()
-{
-    Execute();
+    // The owner waits for the save before it frees it (the close query does); a save still running is
+    // waited for here, not stopped, and never left running.
+    WaitFor();
 }
 
 void TsaveWorker::BuildProjectDocument()
@@ -114,13 +114,20 @@ void TsaveWorker::Execute()
                 keep.insert(file.first);
             FileRemover->DoDelete(FWorkFolder, keep);
         }
-        if (Sink && GuiContext) {
+        if (Sink && !GuiContext.isNull() && QCoreApplication::instance()) {
+            // Queued to the application object, which outlives every window; whether the window is still
+            // there is looked at on the GUI thread, where it is freed.
+            const QPointer<QObject> context = GuiContext;
             for (const TPlanSaveData& plan : std::as_const(FPlans)) {
                 TProjectSaveSink* sink = Sink;
                 TvirtualZoneObject* saved = plan.Plan;
                 const QString fileName = plan.IsSystemVzone ? QString() : plan.Filename;
                 QMetaObject::invokeMethod(
-                    GuiContext.data(), [sink, saved, fileName] { sink->PlanSaved(saved, fileName); },
+                    QCoreApplication::instance(),
+                    [context, sink, saved, fileName] {
+                        if (context)
+                            sink->PlanSaved(saved, fileName);
+                    },
                     Qt::QueuedConnection);
             }
         }
@@ -128,8 +135,10 @@ void TsaveWorker::Execute()
         Ferr = ErrorMessage(e);
         if (Ferr.isEmpty())
             Ferr = QStringLiteral("The project could not be saved");
+        TVantorLog::Warning("TsaveWorker", TmpFileName + QStringLiteral(": ") + TVantorLog::Describe());
     } catch (...) {
         Ferr = QStringLiteral("The project could not be saved");
+        TVantorLog::Caught("TsaveWorker");
     }
     Post(Ferr.isEmpty() ? KvpSaved : KvpException + Ferr);
 }

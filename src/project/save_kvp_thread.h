@@ -3,6 +3,7 @@
 // panel, the pictures of plans and items) and posts "KVP SAVED" or "KVP EXCEPTION|" + the failure with
 // message 1025. Every file of the set is put in place together; a failed save leaves the previous set as
 // it was. The designer keeps editing switched off while it runs, which keeps the model still.
+#include "model/thread_base.h"
 #include "project/plan_save_data.h"
 #include "project/project_file_set.h"
 
@@ -10,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThread>
 #include <QUuid>
 #include <QXmlStreamWriter>
 
@@ -25,13 +25,17 @@ class TProjectSaveSink;
 class TRemovePanelFileData;
 class TVostrelMaster;
 
-class TsaveWorker : public QThread {
+class TsaveWorker : public TVantorThreadBase {
+    Q_OBJECT
+
 public:
     // FFile: the root file, "project.kvp"; MasterObj: the site; plans: the site's plan list in order (the
     // system plan included; the save refuses a site without one). workFolder: the project folder (the
     // working folder when empty). The thread is created, not started, and not freed when it ends.
     TsaveWorker(const QString& FFile, TMasterObject* MasterObj, QList<TPlanSaveData> plans,
         const QString& workFolder = QString());
+    // Waits for a save still running (through WaitFor on the GUI thread). A save is never cut short: its
+    // files go in place together or not at all, and a save begun is let finish.
     ~TsaveWorker() override;
 
     static const QString KvpSaved; // "KVP SAVED"
@@ -39,7 +43,8 @@ public:
 
     // Set by the starter before the thread starts.
     TMessagingSystem* MsgSys = nullptr;
-    // The window's sink and a GUI-thread object its calls are queued to.
+    // The window's sink and a GUI-thread object that lives exactly as long as it: the sink's calls are
+    // queued to the GUI thread and skipped there once the object is gone.
     TProjectSaveSink* Sink = nullptr;
     QPointer<QObject> GuiContext;
     // Files of removed panels, deleted once the new set is in place.
@@ -55,15 +60,12 @@ public:
     // Builds the root document and every panel document and picture into the file set.
     void BuildProjectDocument();
     // Builds, writes, reports; never raises.
-    void Execute();
+    void Execute() override;
 
     // The plans as saved, with the file names the save gave them.
     const QList<TPlanSaveData>& Plans() const { return FPlans; }
     // Every file the last build put into the set, by project-relative path.
     const TProjectFileSet& Files() const { return *FFiles; }
-
-protected:
-    void run() override;
 
 private:
     // One panel file: its path joins the root file's list, write fills its document.

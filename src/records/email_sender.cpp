@@ -2,6 +2,7 @@
 
 #include "model/string_helpers.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "model/vantor_settings.h"
 #include "records/email_body_helper.h"
 #include "records/mail_message.h"
@@ -138,12 +139,16 @@ void TEmailSender::Execute()
     struct TDone {
         ~TDone() { activeSenders.fetch_sub(1); }
     } done;
-    Send(FEmailSettings, TEmailBodyHelper::GetSubject(), FMessage);
+    // Silent for the operator, never for the log.
+    const TSendResult result = Send(FEmailSettings, TEmailBodyHelper::GetSubject(), FMessage);
+    if (!result.Ok)
+        TVantorLog::Warning("TEmailSender", QStringLiteral("mail not sent: ") + result.Error);
 }
 
-void TEmailSender::HandleException(const QString&)
+void TEmailSender::HandleException(const QString& errorLine)
 {
-    // Mail failures are silent.
+    // Mail failures are silent for the operator; the line goes to the log.
+    TVantorLog::Warning("TEmailSender", errorLine);
 }
 
 TSendResult TEmailSender::Send(const TEmailSettings& settings, const QString& subject, const QString& body)
@@ -164,6 +169,7 @@ TSendResult TEmailSender::Send(const TEmailSettings& settings, const QString& su
         upload.data = TMailMessage::Build(settings.DisplayName(), settings.Username(),
             settings.ReceiverName(), settings.ReceiverEmail(), subject, body);
     } catch (const EVantorError& e) {
+        // The caller logs the result's error.
         result.Error = e.Message();
         return result;
     }
@@ -213,6 +219,7 @@ TSendResult TEmailSender::Send(const TEmailSettings& settings, const QString& su
         try {
             password = TJorvStringHelpers::decrypt_string(settings.Password()).toUtf8();
         } catch (const std::exception&) {
+            TVantorLog::Caught("TEmailSender: SMTP password");
             result.Error = QStringLiteral("Unreadable SMTP password");
             return result;
         }

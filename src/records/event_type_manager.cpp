@@ -1,5 +1,6 @@
 #include "records/event_type_manager.h"
 
+#include "model/vantor_log.h"
 #include "records/scoped_connection.h"
 #include "records/vantor_database.h"
 
@@ -46,6 +47,7 @@ const QList<TLogEventType>& types()
         }
     } catch (const std::exception&) {
         // no table or no file: no event types
+        TVantorLog::Caught("TEventTypeManager");
     }
     loaded.store(true, std::memory_order_release);
     return cache;

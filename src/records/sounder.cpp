@@ -1,5 +1,7 @@
 #include "records/sounder.h"
 
+#include "model/vantor_log.h"
+
 #include <QTcpSocket>
 
 TSounder::TSounder(const QString& host, std::uint16_t port, int connectTimeoutMs, int readTimeoutMs)
@@ -53,11 +55,13 @@ void TSounder::Send()
         }
     } catch (...) {
         // the relay is optional: a failed request is not the caller's concern
+        TVantorLog::Caught("TSounder: request to the sound relay");
     }
     if (OnSoundFinish) {
         try {
             OnSoundFinish();
         } catch (...) {
+            TVantorLog::Caught("TSounder: OnSoundFinish");
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One request to the sound relay: one TCP connection, one command text written in ASCII with no line end,
-// nothing read back, then closed. Every failure is swallowed; the caller goes on unaffected.
+// nothing read back, then closed. Every failure is logged and stops there; the caller goes on unaffected.
 #include <QString>
 
 #include <cstdint>

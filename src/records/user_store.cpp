@@ -2,6 +2,7 @@
 
 #include "model/string_helpers.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "records/open_scope.h"
 #include "records/password_hash.h"
 #include "records/user_list.h"
@@ -75,6 +76,8 @@ bool TUserStore::CheckPassword(QSqlDatabase& db, qint32 userId, const QString& c
     try {
         legacy = TJorvStringHelpers::decrypt_string(stored);
     } catch (const std::exception&) {
+        // A stored password that does not decipher refuses the login; the cause is logged, never the text.
+        TVantorLog::Caught("TUserStore: stored password");
         return false;
     }
     if (legacy.isEmpty() || legacy != clearPassword)

@@ -1,5 +1,6 @@
 #include "records/va_vod_helper.h"
 
+#include "model/vantor_log.h"
 #include "records/sounder.h"
 
 #include <QStringList>
@@ -31,6 +32,7 @@ void TVaVodHelper::PlaySong(int songN, const QString& cmd)
         sounder.PlaySound();
     } catch (...) {
         // never raised into the caller
+        TVantorLog::Caught("TVaVodHelper::PlaySong");
     }
 }
 
@@ -41,6 +43,7 @@ void TVaVodHelper::StopSound()
         TSounder sounder(FHost, FPort, FConnectTimeoutMs, FReadTimeoutMs);
         sounder.StopSound();
     } catch (...) {
+        TVantorLog::Caught("TVaVodHelper::StopSound");
     }
 }
 
@@ -50,5 +53,6 @@ void TVaVodHelper::ShutDown()
         TSounder sounder(FHost, FPort, FConnectTimeoutMs, FReadTimeoutMs);
         sounder.ShutDown();
     } catch (...) {
+        TVantorLog::Caught("TVaVodHelper::ShutDown");
     }
 }

@@ -1,6 +1,7 @@
 #include "records/vantor_database.h"
 
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "model/vantor_settings.h"
 #include "records/open_scope.h"
 #include "records/password_hash.h"
@@ -247,6 +248,7 @@ bool TVantorDatabase::ReadDebugSwitch(QSqlDatabase& db)
             on = q.value(0).toInt() == 1;
         return on;
     } catch (const EVantorError&) {
+        TVantorLog::Caught("TVantorDatabase::ReadDebugSwitch");
         return false;
     }
 }

@@ -6,9 +6,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QInputDevice>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPointingDevice>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -187,4 +192,89 @@ TEST(VantorThreadBase, FreeOnTerminateDeletesTheFinishedThread)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return worker.isNull();
     }));
+}
+
+namespace {
+
+// Notes the user input it receives, in order.
+class TInputCounter : public QObject {
+public:
+    QList<QEvent::Type> Seen;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->isInputEvent())
+            Seen << e->type();
+        return QObject::event(e);
+    }
+};
+
+// Posts a click and a key to the counter, then makes a synchronised call that notes what the counter had
+// received by then, and lingers a little so that the GUI thread keeps waiting.
+void PostInputThenSynchronize(TInputCounter& counter, std::atomic_int& seenAtCall)
+{
+    QCoreApplication::postEvent(&counter,
+        new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&counter, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    TVantorThreadBase::Synchronize([&]() { seenAtCall = static_cast<int>(counter.Seen.size()); });
+    QThread::msleep(50);
+}
+
+class InputPoster : public TVantorThreadBase {
+public:
+    InputPoster(TInputCounter& counter, std::atomic_int& seenAtCall)
+        : FCounter(counter)
+        , FSeenAtCall(seenAtCall)
+    {
+    }
+    ~InputPoster() override { wait(); }
+
+protected:
+    void Execute() override { PostInputThenSynchronize(FCounter, FSeenAtCall); }
+
+private:
+    TInputCounter& FCounter;
+    std::atomic_int& FSeenAtCall;
+};
+
+} // namespace
+
+TEST(VantorThreadBase, WaitingOnTheGuiThreadServesSynchronisedCallsButHoldsUserInputBack)
+{
+    // The input is posted ahead of the synchronised call: a wait serving every event would deliver it
+    // first. The input devices the events name are made here, on the GUI thread they belong to.
+    QPointingDevice::primaryPointingDevice();
+    QInputDevice::primaryKeyboard();
+    enum class Wait { For, ForThread, Until };
+    for (const Wait wait : { Wait::For, Wait::ForThread, Wait::Until }) {
+        SCOPED_TRACE(static_cast<int>(wait));
+        TInputCounter counter;
+        std::atomic_int seenAtCall { -1 };
+        std::unique_ptr<QThread> thread;
+        if (wait == Wait::For)
+            thread = std::make_unique<InputPoster>(counter, seenAtCall);
+        else
+            thread.reset(QThread::create([&]() { PostInputThenSynchronize(counter, seenAtCall); }));
+        thread->start();
+        bool ended = false;
+        switch (wait) {
+        case Wait::For:
+            ended = static_cast<InputPoster*>(thread.get())->WaitFor(5000);
+            break;
+        case Wait::ForThread:
+            ended = TVantorThreadBase::WaitForThread(thread.get(), 5000);
+            break;
+        case Wait::Until:
+            ended = TVantorThreadBase::WaitUntil([&thread]() { return thread->isFinished(); }, 5000);
+            break;
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(seenAtCall.load(), 0);
+        EXPECT_TRUE(counter.Seen.isEmpty());
+        // Held back, not lost: it runs after the wait, in its order.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.Seen, QList<QEvent::Type>({ QEvent::MouseButtonPress, QEvent::KeyPress }));
+    }
 }

@@ -20,9 +20,12 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 
+#include <memory>
 #include <vector>
 
 using vantor::test::waitUntil;
@@ -199,6 +202,19 @@ QByteArray PanelFile(const char* type, const char* name)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PANEL Type=\"" + QByteArray(type) + "\" Name=\""
         + name + "\"/>\n";
+}
+
+// A panel file of many detector records: big enough that its loader is still parsing it a while after
+// it started.
+QByteArray LargePanelFile(const char* name, int records)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PANEL Type=\"FELK8\" Name=\""
+        + QByteArray(name) + "\">\n";
+    xml.reserve(records * 90);
+    for (int i = 0; i < records; ++i)
+        xml += "  <DETECTOR_" + QByteArray::number(i) + "><PROPERTY ID=\"NAME\" VALUE=\"Detector "
+            + QByteArray::number(i) + "\"/></DETECTOR_" + QByteArray::number(i) + ">\n";
+    return xml + "</PANEL>\n";
 }
 
 } // namespace
@@ -469,4 +485,45 @@ TEST(DesignerProjectLoading, AnImportWhoseProjectFailsToLoadLeavesThePreviousSit
     EXPECT_EQ(f.master.Panels()[0]->Name(), "previous fire");
     EXPECT_TRUE(QFile::exists("config/{F1}.kvp"));
     EXPECT_FALSE(QFile::exists("config/{F2}.kvp"));
+}
+
+TEST(DesignerProjectLoading, FreeingTheLoadingWhilePanelFilesLoadStopsEveryLoaderAndNothingArrivesLate)
+{
+    WritePictures();
+    // The second file is small: its loader soon waits for its handler, which is queued to this thread
+    // when the loading is freed; the large ones are still being parsed then.
+    constexpr int panelFiles = 6;
+    QList<QByteArray> paths;
+    for (int i = 0; i < panelFiles; ++i) {
+        paths << "config/{F" + QByteArray::number(i) + "}.kvp";
+        WriteFile(QString::fromLatin1(paths.last()), LargePanelFile("fire", i == 1 ? 10 : 25000));
+    }
+    WriteFile("project.kvp", RootFile(paths));
+
+    TLoadFixture f;
+    auto loader = std::make_unique<TDesignerProjectLoader>(f.sink, f.Readers());
+    loader->SetMaster(&f.master);
+    loader->SetMsgSys(&f.bridge);
+    loader->ReadFileChunk();
+    // No event is served meanwhile, so nothing can have been handed over yet.
+    QElapsedTimer started;
+    started.start();
+    while (TmyWorker::ActiveCount() < 2 && started.elapsed() < 5000)
+        QThread::msleep(1);
+    QThread::msleep(100);
+    ASSERT_GE(TmyWorker::ActiveCount(), 2);
+
+    const QStringList calls = f.sink.Calls;
+    loader.reset();
+    // Every loader has ended by the time the loading is gone, and none handed its file over.
+    EXPECT_EQ(TmyWorker::ActiveCount(), 0);
+    EXPECT_TRUE(f.Read.isEmpty());
+
+    // Whatever the loaders had queued or posted is served now: none of it reaches a reader, the window or
+    // the message bridge.
+    waitUntil([]() { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(f.Read.isEmpty());
+    EXPECT_EQ(f.sink.Calls, calls);
+    EXPECT_TRUE(f.Posted.isEmpty()) << f.Posted.join(", ").toStdString();
+    EXPECT_TRUE(f.master.Panels().isEmpty());
 }

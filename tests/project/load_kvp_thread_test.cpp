@@ -97,7 +97,7 @@ void RunLoader(TFakeLoaderSink& sink, const QString& file, const QString& kind, 
     worker->MsgSys = sink.Poster();
     QPointer<TmyWorker> alive(worker);
     if (ferr) {
-        worker->FreeOnTerminate = false;
+        worker->SetFreeOnTerminate(false);
         QObject::connect(worker, &QThread::finished, &sink, [worker, ferr]() {
             *ferr = worker->Ferr;
             worker->deleteLater();
@@ -273,15 +273,19 @@ TEST(LoaderThread, ManyLoadersAtOnceHandOverOneAtATime)
     EXPECT_EQ(sink.Roots.removeDuplicates(), 0);
 }
 
-TEST(LoaderThread, DeletingARunningLoaderOnTheGuiThreadWaitsWithoutBlockingItsHandler)
+TEST(LoaderThread, DeletingARunningLoaderOnTheGuiThreadStopsItAndHandsNothingOver)
 {
     WriteFile("panel.kvp", "<PANEL/>");
     TFakeLoaderSink sink;
     auto* worker = new TmyWorker("panel.kvp", "PKVP", TProgramMode::Designer, sink, &sink);
-    worker->FreeOnTerminate = false;
+    worker->MsgSys = sink.Poster();
+    worker->SetFreeOnTerminate(false);
     worker->start();
-    // The loader soon waits for its handler on this thread; deleting it must still end.
+    // The loader soon waits for its handler on this thread; deleting it must still end, and the handler
+    // it was waiting for never runs.
     QThread::msleep(50);
     delete worker;
-    EXPECT_EQ(sink.Events, QStringList({ "PKVP:panel.kvp" }));
+    EXPECT_EQ(TmyWorker::ActiveCount(), 0);
+    waitUntil([]() { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(sink.Events.isEmpty()) << sink.Events.join(", ").toStdString();
 }

@@ -28,6 +28,7 @@
 #include <QImage>
 
 #include <map>
+#include <memory>
 
 using vantor::fixture::TSite;
 using vantor::fixture::TSiteOptions;
@@ -341,6 +342,18 @@ TEST(ProjectSave, TheWorkerThreadPostsItsOutcomeAndHandsBackPlanFileNames)
     failing.start();
     ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }));
     EXPECT_TRUE(posted.first().startsWith(TsaveWorker::KvpException));
+
+    // A window closed before the plan file names reach it gets none of them.
+    sink.Saved.clear();
+    auto closing = std::make_unique<QObject>();
+    TsaveWorker late(TProjectFileSet::RootFileName, &site.Master, site.Plans, work);
+    late.Sink = &sink;
+    late.GuiContext = closing.get();
+    late.start();
+    ASSERT_TRUE(late.wait(10000)); // not WaitFor: that would hand the names over meanwhile
+    closing.reset();
+    waitUntil([]() { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(sink.Saved.isEmpty());
 }
 
 namespace {
