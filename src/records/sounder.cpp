@@ -1,6 +1,7 @@
 #include "records/sounder.h"
 
 #include "model/vantor_log.h"
+#include "records/sound_relay_protocol.h"
 
 #include <QTcpSocket>
 
@@ -12,10 +13,10 @@ TSounder::TSounder(const QString& host, std::uint16_t port, int connectTimeoutMs
 void TSounder::SetCMD(const QString& verb)
 {
     if (FSongNumber != -1)
-        FCMD = QStringLiteral("cmd:") + verb + QLatin1Char(':') + QString::number(FSongNumber) + QLatin1Char('~');
+        FCMD = TSoundRelayProtocol::PlayCommand(verb, FSongNumber);
     const QString lower = verb.toLower();
     if (lower == QLatin1String("stop") || lower == QLatin1String("shutdown"))
-        FCMD = QStringLiteral("cmd:") + verb + QLatin1Char('~');
+        FCMD = TSoundRelayProtocol::VerbCommand(verb);
 }
 
 void TSounder::PlaySound()
@@ -27,13 +28,13 @@ void TSounder::PlaySound()
 
 void TSounder::StopSound()
 {
-    FCMD = QStringLiteral("cmd:stop~");
+    FCMD = TSoundRelayProtocol::StopCommand();
     Send();
 }
 
 void TSounder::ShutDown()
 {
-    FCMD = QStringLiteral("cmd:shutdown~");
+    FCMD = TSoundRelayProtocol::ShutdownCommand();
     Send();
 }
 

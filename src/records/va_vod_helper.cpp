@@ -1,9 +1,35 @@
 #include "records/va_vod_helper.h"
 
+#include "model/fire_alarm_button.h"
 #include "model/vantor_log.h"
+#include "model/vantor_settings.h"
 #include "records/sounder.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
+
+namespace {
+
+bool onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// Runs step on the GUI thread: now when called there, else queued for it (nothing without an
+// application: there is no button then either).
+void onGui(void (*step)())
+{
+    if (onGuiThread())
+        step();
+    else if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, step, Qt::QueuedConnection);
+}
+
+} // namespace
+
+const QString TVaVodHelper::KeyPort = QStringLiteral("relays/soundRelayPort");
 
 const QStringList& TVaVodHelper::SoundFiles()
 {
@@ -11,6 +37,18 @@ const QStringList& TVaVodHelper::SoundFiles()
                                     QStringLiteral("error.wav"),  QStringLiteral("fire.wav"),
                                     QStringLiteral("notify.wav"), QStringLiteral("warning.wav")};
     return files;
+}
+
+std::uint16_t TVaVodHelper::ConfiguredPort()
+{
+    bool ok = false;
+    const uint port = TVantorSettings::Value(KeyPort, DefaultPort).toUInt(&ok);
+    return ok && port > 0 && port <= 65535 ? static_cast<std::uint16_t>(port) : DefaultPort;
+}
+
+TVaVodHelper::TVaVodHelper()
+    : TVaVodHelper(QStringLiteral("127.0.0.1"), ConfiguredPort())
+{
 }
 
 TVaVodHelper::TVaVodHelper(const QString& host, std::uint16_t port, int connectTimeoutMs, int readTimeoutMs)
@@ -23,8 +61,46 @@ int TVaVodHelper::SongMatch(const QString& fileName)
     return static_cast<int>(SoundFiles().indexOf(fileName));
 }
 
+void TVaVodHelper::SetFireAlarmButton(TFireAlarmButton* button)
+{
+    FButton = button;
+    if (button == nullptr)
+        FBlinking.store(false);
+}
+
+void TVaVodHelper::BringUpFireButton()
+{
+    if (FButton == nullptr || FBlinking.load())
+        return;
+    try {
+        if (FButton->ShowAndBlink())
+            FBlinking.store(true);
+    } catch (...) {
+        TVantorLog::Caught("TVaVodHelper: fire alarm button");
+    }
+}
+
+void TVaVodHelper::EndBlink()
+{
+    FBlinking.store(false);
+    if (FButton == nullptr)
+        return;
+    try {
+        FButton->StopBlink();
+    } catch (...) {
+        TVantorLog::Caught("TVaVodHelper: fire alarm button");
+    }
+}
+
 void TVaVodHelper::PlaySong(int songN, const QString& cmd)
 {
+    PlaySong(songN, cmd, false);
+}
+
+void TVaVodHelper::PlaySong(int songN, const QString& cmd, bool fireButton)
+{
+    if (fireButton && songN == FireSong)
+        onGui(&TVaVodHelper::BringUpFireButton);
     try {
         TSounder sounder(FHost, FPort, FConnectTimeoutMs, FReadTimeoutMs);
         sounder.SetSongNumber(songN);
@@ -38,7 +114,7 @@ void TVaVodHelper::PlaySong(int songN, const QString& cmd)
 
 void TVaVodHelper::StopSound()
 {
-    FBlinking.store(false);
+    onGui(&TVaVodHelper::EndBlink);
     try {
         TSounder sounder(FHost, FPort, FConnectTimeoutMs, FReadTimeoutMs);
         sounder.StopSound();

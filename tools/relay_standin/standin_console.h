@@ -1,0 +1,30 @@
+#pragma once
+// The console of a relay stand-in: what it tells whoever started it on standard output ("LISTENING"
+// and the port, "CMD" and each command received, "OK" or "ERR" and each control line), the record file
+// every command is appended to, and the control lines read from standard input.
+#include <QFile>
+#include <QObject>
+#include <QString>
+
+class TStandInConsole : public QObject {
+    Q_OBJECT
+
+public:
+    // recordFile: where every command is appended, one per line (none when empty).
+    explicit TStandInConsole(const QString& recordFile, QObject* parent = nullptr);
+
+    void Listening(quint16 port);
+    void Record(const QString& command);
+    void Answer(bool ok, const QString& line);
+    void Say(const QString& line);
+
+    // Reads standard input on a thread of its own: each line reaches ControlLine on the main thread, and
+    // the end of the input ends the program (the test that started it has gone).
+    void StartControl();
+
+Q_SIGNALS:
+    void ControlLine(const QString& line);
+
+private:
+    QFile FRecord;
+};

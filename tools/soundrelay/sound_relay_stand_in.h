@@ -1,0 +1,36 @@
+#pragma once
+// The sound relay stand-in: takes the sound commands on 127.0.0.1 (one per connection, no reply),
+// records every one, and can be made to keep silent (take connections, read nothing) or refuse them.
+//
+// Control lines (standard input), each answered "OK <line>" or "ERR <line>":
+//   mode normal|silent|refuse
+//   ping
+#include "standin_console.h"
+
+#include <QObject>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+class TSoundRelayStandIn : public QObject {
+    Q_OBJECT
+
+public:
+    enum class TMode { Normal, Silent, Refuse };
+
+    TSoundRelayStandIn(TStandInConsole& console, bool keepRunning, QObject* parent = nullptr);
+
+    bool Listen(quint16 port);
+    bool Control(const QString& line);
+    bool SetMode(const QString& name);
+
+private:
+    void Accept();
+    void Finish(QTcpSocket* socket);
+
+    TStandInConsole& FConsole;
+    const bool FKeepRunning;
+    QTcpServer FServer;
+    quint16 FPort = 0;
+    TMode FMode = TMode::Normal;
+};
