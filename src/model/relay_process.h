@@ -1,0 +1,36 @@
+#pragma once
+// A relay program that the site programs start beside themselves (the camera relay, the sound relay):
+// started by absolute path from the program's folder, without a shell, and left to run on its own. It
+// remembers the process it started, so that a request carrying secrets can be checked to reach that very
+// process and not whatever else listens on the relay's port.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class TRelayProcess {
+public:
+    // program: a file name in the running program's folder, or an absolute path.
+    explicit TRelayProcess(const QString& program, const QStringList& arguments = {});
+
+    // The absolute path the program is started from.
+    const QString& Path() const { return FPath; }
+    // Starts the program detached, in its own folder, without a shell. False, with a log line, when the
+    // file is missing, not executable or could not be started.
+    bool Start();
+    // The started process, 0 before a successful start.
+    qint64 Pid() const { return FPid; }
+    // Whether the relay this object started answers on 127.0.0.1:port (see ListenerOwnedBy).
+    bool OwnsListener(std::uint16_t port) const { return ListenerOwnedBy(port, FPid); }
+
+    // Whether every socket listening for 127.0.0.1:port belongs to process pid or to a process it
+    // started. False when pid is 0, when nothing listens, or when any such listener is another's.
+    static bool ListenerOwnedBy(std::uint16_t port, qint64 pid);
+    // The absolute path of fileName in the running program's folder.
+    static QString ProgramFolderPath(const QString& fileName);
+
+private:
+    QString FPath;
+    QStringList FArguments;
+    qint64 FPid = 0;
+};
