@@ -1,0 +1,80 @@
+#pragma once
+// The text exchange with the camera relay, apart from any socket: request lines and replies as the link
+// writes and reads them and as the relay stand-in reads and writes them, the camera fields that may go
+// into a request, and the form of a request fit for a log line, its secrets masked.
+//
+// A request is one line, "cmd:" + verb + ":" + argument + "~" (or "cmd:shutdown~"), ended by CR LF. A
+// reply is read up to and including its first "~", carriage returns dropped; it holds two fields split at
+// ":", the outcome ("ok" or "error") and the camera's state text.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A reply as the link keeps it.
+struct TCamRelayReply {
+    // The reply without its "~" (the thread's FRelayResponse).
+    QString Text;
+    // The reply split at ":", the "~" taken out of the second field (the thread's splitDyn).
+    QStringList Fields;
+
+    QString Outcome() const { return Fields.value(0); }
+    QString State() const { return Fields.value(1); }
+    bool IsEmpty() const { return Text.isEmpty() && Fields.isEmpty(); }
+};
+
+// A request as the relay reads it.
+struct TCamRelayRequest {
+    QString Verb;
+    QString Argument;
+};
+
+class TCamRelayProtocol {
+public:
+    TCamRelayProtocol() = delete;
+
+    static const QString VerbCreate; // "create"
+    static const QString VerbCreateDirect; // "create-direct": create from a direct URL
+    static const QString VerbStop;
+    static const QString VerbFocus;
+    static const QString VerbStatus;
+    static const QString VerbShutdown;
+    static const QString OutcomeOk; // "ok"
+    static const QString OutcomeError; // "error"
+
+    // ---- the link's side ----
+    // "cmd:" + verb + ":" + argument + "~" + CR LF, in ASCII.
+    static QByteArray Request(const QString& verb, const QString& argument);
+    // "cmd:shutdown~" + CR LF.
+    static QByteArray ShutdownRequest();
+    // The request line without its line end, as text.
+    static QString RequestText(const QString& verb, const QString& argument);
+    // The relay's 8-bit text: ASCII characters as they are, every other character "?".
+    static QByteArray ToAscii(const QString& text);
+    // Adds the characters of one read to the growing reply text, up to and including the first "~";
+    // carriage returns are dropped. Returns whether the reply is complete (text ends with "~").
+    static bool AppendReply(QString& text, const QByteArray& read);
+    // The reply kept from a complete reply text (with its "~").
+    static TCamRelayReply ParseReply(const QString& text);
+
+    // ---- the relay's side ----
+    // A request line (line end optional); nothing when it is not "cmd:...~". "cmd:shutdown~" has no
+    // argument; the argument of a create request is everything after the verb.
+    static bool ParseRequest(const QByteArray& line, TCamRelayRequest* request);
+    // outcome + ":" + state + "~".
+    static QByteArray Reply(const QString& outcome, const QString& state);
+
+    // ---- camera fields ----
+    // A name, user or password the protocol can carry: none of ":", "|", "~", CR, LF or NUL (each would
+    // split the request, the relay's fields or the window report that names the camera).
+    static bool IsSafeField(const QString& text);
+    // A stream address the protocol can carry: it may hold ":" but none of "~", CR, LF or NUL.
+    static bool IsSafeUrl(const QString& url);
+    // Whether a stream address holds a user part ("user[:password]@host").
+    static bool HasUrlCredentials(const QString& url);
+    // The address with its user part, if any, replaced by "***".
+    static QString MaskUrl(const QString& url);
+    // The create argument fit for a log line: string ID, name, user, password ("***" when set) and the
+    // masked URL joined by ":" (string ID, name and masked URL for a direct URL).
+    static QString MaskedAddress(const QString& stringID, const QString& name, const QString& user,
+        const QString& password, const QString& url, bool directUrl);
+};

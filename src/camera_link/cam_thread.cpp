@@ -1,0 +1,328 @@
+#include "camera_link/cam_thread.h"
+
+#include "camera_link/cam_relay_protocol.h"
+#include "camera_link/state_machine.h"
+#include "model/master_object.h"
+#include "model/sensor_object.h"
+#include "model/vantor_log.h"
+
+#include <QHash>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+const QString TCamThread::StartText = QStringLiteral("TH START");
+
+namespace {
+
+bool isCommandVerb(const QString& verb)
+{
+    return verb == TCamRelayProtocol::VerbCreate || verb == TCamRelayProtocol::VerbFocus
+        || verb == TCamRelayProtocol::VerbStop || verb == TCamRelayProtocol::VerbShutdown;
+}
+
+} // namespace
+
+TCamThread::TCamThread(TstateMachine* machine, TMessagingSystem* msgSys, TMasterObject* master,
+    TProgramMode mode, const TCameraLinkSettings& settings)
+    : FMachine(machine)
+    , Cam_MsgSys(msgSys)
+    , FmasterRef(master)
+    , FMode(mode)
+    , FSettings(settings)
+    , FSelf(std::make_shared<TCamThread*>(this))
+{
+    setObjectName(QStringLiteral("TCamThread"));
+    RefreshCameras();
+    if (Cam_MsgSys) {
+        // The bridge keeps the handler after the thread is gone; the handler then finds nobody.
+        const std::weak_ptr<TCamThread*> self = FSelf;
+        Cam_MsgSys->RegisterMessageHandler(TMessagingSystem::WM_CAMERA_COMMAND, [self](TMessage& message) {
+            if (const std::shared_ptr<TCamThread*> alive = self.lock())
+                (*alive)->Messaging(message);
+        });
+    }
+}
+
+TCamThread::~TCamThread()
+{
+    FSelf.reset();
+    if (isRunning()) {
+        Terminate();
+        WaitFor();
+    }
+}
+
+void TCamThread::Execute()
+{
+    Post(StartText);
+    while (!Terminated()) {
+        {
+            QMutexLocker lock(&cSection);
+            if (FcurrentReadCam > FcamList.size() - 1)
+                FcurrentReadCam = 0;
+        }
+        RunStep([this] { FMachine->process(); });
+        SleepUnlessTerminated(FSettings.StepPauseMs);
+    }
+    RunStep([this] { FMachine->FlushShutdown(); });
+}
+
+void TCamThread::Messaging(TMessage& message)
+{
+    QString text = message.Text;
+    text.remove(QChar(0)); // senders may end their text with a NUL
+    if (!text.contains(QLatin1String("CMD WRITE")))
+        return;
+    const QStringList fields = text.split(QLatin1Char('|'));
+    const QString verb = fields.value(1).trimmed().toLower();
+    bool numeric = false;
+    const int index = fields.value(2).trimmed().toInt(&numeric);
+    if (!numeric) {
+        Refuse(QStringLiteral("camera command without a camera number dropped: ") + text);
+        return;
+    }
+    if (!isCommandVerb(verb)) {
+        Refuse(QStringLiteral("unknown camera command dropped: ") + text);
+        return;
+    }
+    RefreshCameras();
+    QMutexLocker lock(&cSection);
+    TmessageQue_Plon command(index, verb);
+    if (verb != TCamRelayProtocol::VerbShutdown) {
+        if (index < 0 || index >= FcamList.size() || FcamList.at(index).ID.isNull()) {
+            lock.unlock();
+            Refuse(
+                QStringLiteral("camera command for camera %1, which is not in the camera list, dropped: %2")
+                    .arg(index)
+                    .arg(text));
+            return;
+        }
+        command.Camera = FcamList.at(index).ID;
+    }
+    // The monitor's close must reach the relay before anything still waiting.
+    if (verb == TCamRelayProtocol::VerbShutdown && FMode == TProgramMode::Monitor)
+        MessageQueue.push_front(command);
+    else
+        MessageQueue.push_back(command);
+}
+
+void TCamThread::RefreshCameras()
+{
+    QList<TCamEntry> fresh;
+    if (FmasterRef)
+        for (const TsensorObject* camera : FmasterRef->AllCameras()) {
+            TCamEntry entry;
+            if (camera) {
+                entry.ID = camera->ID();
+                entry.StringID = camera->StringID();
+                entry.Name = camera->Name();
+                entry.USR = camera->USR();
+                entry.Pass = camera->Pass();
+                entry.URL = camera->URL();
+                entry.Addr = camera->Addr();
+                entry.DirectURL = camera->isDirectURL();
+                entry.CurrentState = camera->CurrentState();
+                entry.OldState = camera->OldState();
+            }
+            fresh.append(entry);
+        }
+    QMutexLocker lock(&cSection);
+    // The link's own state texts run ahead of the model's between two reports: keep them.
+    QHash<QUuid, const TCamEntry*> known;
+    for (const TCamEntry& entry : std::as_const(FcamList))
+        if (!entry.ID.isNull())
+            known.insert(entry.ID, &entry);
+    for (TCamEntry& entry : fresh)
+        if (const TCamEntry* old = known.value(entry.ID)) {
+            entry.CurrentState = old->CurrentState;
+            entry.OldState = old->OldState;
+        }
+    FcamList = fresh;
+}
+
+std::vector<TmessageQue_Plon> TCamThread::QueuedCommands() const
+{
+    QMutexLocker lock(&cSection);
+    return { MessageQueue.begin(), MessageQueue.end() };
+}
+
+QList<TCamEntry> TCamThread::Cameras() const
+{
+    QMutexLocker lock(&cSection);
+    return FcamList;
+}
+
+int TCamThread::CameraCount() const
+{
+    QMutexLocker lock(&cSection);
+    return static_cast<int>(FcamList.size());
+}
+
+bool TCamThread::CameraAt(int index, TCamEntry* entry) const
+{
+    QMutexLocker lock(&cSection);
+    if (index < 0 || index >= FcamList.size() || FcamList.at(index).ID.isNull())
+        return false;
+    *entry = FcamList.at(index);
+    return true;
+}
+
+bool TCamThread::FindCamera(const QUuid& id, TCamEntry* entry, int* index) const
+{
+    QMutexLocker lock(&cSection);
+    for (qsizetype i = 0; i < FcamList.size(); ++i)
+        if (!id.isNull() && FcamList.at(i).ID == id) {
+            *entry = FcamList.at(i);
+            *index = static_cast<int>(i);
+            return true;
+        }
+    return false;
+}
+
+void TCamThread::SetCurrentState(const QUuid& id, const QString& state)
+{
+    QMutexLocker lock(&cSection);
+    for (TCamEntry& entry : FcamList)
+        if (entry.ID == id)
+            entry.CurrentState = state;
+}
+
+bool TCamThread::TakeStateChange(const QUuid& id, QString* state)
+{
+    QMutexLocker lock(&cSection);
+    for (TCamEntry& entry : FcamList)
+        if (!id.isNull() && entry.ID == id) {
+            if (entry.OldState == entry.CurrentState)
+                return false;
+            entry.OldState = entry.CurrentState;
+            if (state)
+                *state = entry.CurrentState;
+            return true;
+        }
+    return false;
+}
+
+QString TCamThread::SettleState(const QUuid& id)
+{
+    QMutexLocker lock(&cSection);
+    for (TCamEntry& entry : FcamList)
+        if (entry.ID == id) {
+            entry.OldState = entry.CurrentState;
+            return entry.CurrentState;
+        }
+    return {};
+}
+
+bool TCamThread::QueueEmpty() const
+{
+    QMutexLocker lock(&cSection);
+    return MessageQueue.empty();
+}
+
+bool TCamThread::TakeShutdown()
+{
+    QMutexLocker lock(&cSection);
+    const auto end = std::remove_if(MessageQueue.begin(), MessageQueue.end(),
+        [](const TmessageQue_Plon& c) { return c.CMD == TCamRelayProtocol::VerbShutdown; });
+    const bool found = end != MessageQueue.end();
+    MessageQueue.erase(end, MessageQueue.end());
+    return found;
+}
+
+void TCamThread::Report(const QUuid& id, const std::function<QString(TsensorObject&, int)>& apply)
+{
+    Synchronize([&] {
+        RefreshCameras();
+        if (!FmasterRef)
+            return;
+        const QList<TsensorObject*>& cameras = FmasterRef->AllCameras();
+        for (qsizetype i = 0; i < cameras.size(); ++i)
+            if (cameras.at(i) && cameras.at(i)->ID() == id) {
+                const QString text = apply(*cameras.at(i), static_cast<int>(i));
+                if (!text.isEmpty())
+                    Post(text);
+                return;
+            }
+    });
+}
+
+void TCamThread::syncCall()
+{
+    const QUuid id = FMachine->FInFlight;
+    const bool designer = FMode == TProgramMode::Designer;
+    const auto update = [](TsensorObject& camera, int index) {
+        return QStringLiteral("UPDATE|%1|%2| ended ").arg(index).arg(camera.Name());
+    };
+    try {
+        if (FlastActiveState == 2) {
+            int index = -1;
+            QString verb;
+            {
+                QMutexLocker lock(&cSection);
+                index = FCamToWrite;
+                verb = FCmd;
+            }
+            if (designer)
+                FMachine->logToFile(
+                    QStringLiteral("Synchronize info: LastState->2 Camera index->%1 Command->%2 "
+                                   "sending command->STATUS")
+                        .arg(index)
+                        .arg(verb));
+            // The state question runs here on the camera thread; only its outcome goes to the GUI thread.
+            FMachine->Read_write_socket(TCamRelayProtocol::VerbStatus, id);
+            const bool ok = Ferror.isEmpty() && splitDyn.value(0) == TCamRelayProtocol::OutcomeOk;
+            const QString state = splitDyn.value(1);
+            const QString settled = SettleState(id);
+            Report(id, [&](TsensorObject& camera, int at) {
+                camera.Live().Update([&](TLiveValues& v) {
+                    if (ok)
+                        v.Camera.CamStatus = state;
+                    v.Camera.CurrentState = settled;
+                    v.Camera.OldState = settled;
+                });
+                return update(camera, at);
+            });
+        } else {
+            const QString state = splitDyn.value(1);
+            if (designer) {
+                QString verb;
+                {
+                    QMutexLocker lock(&cSection);
+                    verb = FCmd;
+                }
+                FMachine->logToFile(
+                    QStringLiteral("Synchronize info: LastState->1 Camera index->%1 Command->%2 "
+                                   "sending command->STATUS")
+                        .arg(FMachine->FInFlightIndex)
+                        .arg(verb));
+            }
+            const QString settled = SettleState(id);
+            Report(id, [&](TsensorObject& camera, int at) {
+                camera.Live().Update([&](TLiveValues& v) {
+                    v.Camera.CamStatus = state;
+                    v.Camera.Playing = state.toLower() == QLatin1String("running");
+                    v.Camera.CurrentState = settled;
+                    v.Camera.OldState = settled;
+                });
+                return update(camera, at);
+            });
+        }
+    } catch (...) {
+        TVantorLog::Caught("TCamThread::syncCall");
+    }
+    // The pause after a report runs here, not on the GUI thread, and ends when the thread is stopped.
+    SleepUnlessTerminated(FSettings.UiStepPauseMs);
+}
+
+void TCamThread::Post(const QString& text)
+{
+    if (Cam_MsgSys)
+        Cam_MsgSys->PostMessage(TMessagingSystem::WM_WORKER_STATUS, 0, text);
+}
+
+void TCamThread::Refuse(const QString& text)
+{
+    TVantorLog::Warning("TCamThread", text);
+    FMachine->logToFile(text);
+}

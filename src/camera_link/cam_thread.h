@@ -1,0 +1,143 @@
+#pragma once
+// The camera thread: runs the camera state machine one step at a time, keeps the queue of the camera
+// commands that the windows and the fire link ask for (message 1026) and reports camera changes to the
+// main window (message 1025).
+//
+// The cameras it serves are a copy of the site root's camera list, taken on the GUI thread: when the
+// thread is made, with every command, before every report, and whenever the owner says the list
+// changed. The thread never walks the live list nor keeps a camera item, so the designer may add, edit
+// and remove cameras while it runs. A queued command names its camera by GUID as well as by position,
+// so that a change of the list never sends it, nor its report, to another camera.
+#include "camera_link/camera_link_settings.h"
+#include "model/messaging.h"
+#include "model/program_mode.h"
+#include "model/thread_base.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TMasterObject;
+class TsensorObject;
+class TstateMachine;
+
+// One queued camera command.
+struct TmessageQue_Plon {
+    TmessageQue_Plon() = default;
+    TmessageQue_Plon(int id, const QString& cmd, const QUuid& camera = {})
+        : ID(id)
+        , CMD(cmd)
+        , Camera(camera)
+    {
+    }
+    // The camera's position in the camera list when the command was asked for.
+    int ID = -1;
+    // "create", "focus", "stop" or "shutdown".
+    QString CMD;
+    // The camera it is for (null for "shutdown").
+    QUuid Camera;
+};
+
+// What the link keeps of one camera: the fields it sends, copied on the GUI thread, and the state texts
+// it compares.
+struct TCamEntry {
+    QUuid ID;
+    QString StringID;
+    QString Name;
+    QString USR;
+    QString Pass;
+    QString URL;
+    QString Addr;
+    bool DirectURL = false;
+    // The state text of the last reply for the camera, and the one last reported.
+    QString CurrentState;
+    QString OldState;
+};
+
+class TCamThread final : public TVantorThreadBase {
+    Q_OBJECT
+
+public:
+    // Posted with message 1025 when the thread starts.
+    static const QString StartText;
+
+    // GUI thread. Takes the camera list and registers the handler of message 1026 on the bridge at once,
+    // so that no command posted from here on is lost. The bridge and the site root outlive the thread;
+    // the state machine starts it.
+    TCamThread(TstateMachine* machine, TMessagingSystem* msgSys, TMasterObject* master, TProgramMode mode,
+        const TCameraLinkSettings& settings);
+    // Stops and joins the thread; commands posted afterwards are dropped.
+    ~TCamThread() override;
+
+    // GUI thread: the handler of message 1026. "CMD WRITE|" + verb + "|" + camera index (+ "|ended ")
+    // queues the command; "shutdown" goes first in the monitor. A non-numeric index, an unknown verb, or
+    // a camera index outside the camera list queue nothing (logged).
+    void Messaging(TMessage& message);
+    // GUI thread: takes the site root's camera list again (after cameras were added, edited or removed).
+    void RefreshCameras();
+
+    // Copies of the queue and of the cameras served.
+    std::vector<TmessageQue_Plon> QueuedCommands() const;
+    QList<TCamEntry> Cameras() const;
+
+protected:
+    void Execute() override;
+
+private:
+    friend class TstateMachine;
+
+    // ---- for the state machine, on the camera thread ----
+    int CameraCount() const;
+    bool CameraAt(int index, TCamEntry* entry) const;
+    // The camera and its position in the list now; false when it has left the list.
+    bool FindCamera(const QUuid& id, TCamEntry* entry, int* index) const;
+    void SetCurrentState(const QUuid& id, const QString& state);
+    // When the camera's state text differs from the one last reported: the reported one := the state
+    // text, which goes into state; true. False when nothing changed or the camera is gone.
+    bool TakeStateChange(const QUuid& id, QString* state);
+    // The camera's state text, now also the one last reported.
+    QString SettleState(const QUuid& id);
+    bool QueueEmpty() const;
+    // Takes every queued "shutdown" out of the queue; whether there was one.
+    bool TakeShutdown();
+    // Runs apply on the GUI thread with the camera (found again by GUID in a fresh copy of the list) and
+    // its position, and posts the text apply returns with message 1025. Nothing when the camera is gone.
+    void Report(const QUuid& id, const std::function<QString(TsensorObject&, int)>& apply);
+    // The UI step after a camera's change (see TstateMachine::UpdateCams).
+    void syncCall();
+    void Post(const QString& text);
+    // A command refused by the handler or a request the link would not send: logged, never shown.
+    void Refuse(const QString& text);
+
+    TstateMachine* const FMachine;
+    TMessagingSystem* const Cam_MsgSys;
+    TMasterObject* const FmasterRef;
+    const TProgramMode FMode;
+    const TCameraLinkSettings FSettings;
+    // The handler of message 1026 reaches the thread through this; it is gone once the thread is.
+    std::shared_ptr<TCamThread*> FSelf;
+
+    // Guards the copy of the camera list, the queue, the command fields and the read index.
+    mutable QMutex cSection;
+    QList<TCamEntry> FcamList;
+    std::deque<TmessageQue_Plon> MessageQueue;
+    int FCamToWrite = -1;
+    int FcurrentReadCam = -1;
+    // The verb of the last command taken (the handler only queues: it never touches what is in flight).
+    QString FCmd;
+    // Always 0: commands are taken from the front.
+    const int currentMessage = 0;
+
+    // ---- the camera thread's own ----
+    QStringList splitDyn;
+    QString FRelayResponse;
+    QString Ferror;
+    int FlastActiveState = 0;
+};

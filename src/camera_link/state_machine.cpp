@@ -1,0 +1,439 @@
+#include "camera_link/state_machine.h"
+
+#include "camera_link/cam_relay_protocol.h"
+#include "model/relay_process.h"
+#include "model/sensor_object.h"
+#include "model/vantor_log.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QTcpSocket>
+
+const QString TstateMachine::SocketError = QStringLiteral("Socket Error");
+const QString TstateMachine::NoConnectionError = QStringLiteral("No connection to camera");
+const QString TstateMachine::LogFileName = QStringLiteral("LogFileConfigurator.txt");
+
+namespace {
+
+// Longest single wait inside an exchange: a stop request is seen within it.
+constexpr int WaitSliceMs = 50;
+
+} // namespace
+
+TstateMachine::TstateMachine(
+    TMasterObject* master, TMessagingSystem* msgSys, TProgramMode mode, const TCameraLinkSettings& settings)
+    : FMode(mode)
+    , FSettings(settings)
+    , FMaster(master)
+    , FMsgSys(msgSys)
+{
+    initialiseStates();
+}
+
+TstateMachine::TstateMachine(TMasterObject* master, TMessagingSystem* msgSys, TProgramMode mode)
+    : TstateMachine(master, msgSys, mode, TCameraLinkSettings::For(mode))
+{
+}
+
+TstateMachine::~TstateMachine()
+{
+    Stop();
+}
+
+void TstateMachine::initialiseStates()
+{
+    const bool monitor = FMode == TProgramMode::Monitor;
+    addState(1, [this, monitor] { return Guarded("stateRead", &TstateMachine::stateRead, monitor ? 2 : 1); });
+    addState(2, [this] { return Guarded("stateWrite", &TstateMachine::stateWrite, 1); });
+    addState(4, [this] { return Guarded("checkError", &TstateMachine::checkError, 1); });
+    addState(5, [this] { return Guarded("sendError", &TstateMachine::sendError, 1); });
+    addState(7, [this] { return Guarded("UpdateCams", &TstateMachine::UpdateCams, 1); });
+    setCurrentState(1);
+    FLogging = FMode == TProgramMode::Designer;
+    // Everything the thread uses exists before it starts; it is handed this machine directly.
+    FThread = std::make_unique<TCamThread>(this, FMsgSys, FMaster, FMode, FSettings);
+    FThread->start();
+}
+
+void TstateMachine::Stop()
+{
+    if (!FThread)
+        return;
+    FThread->Terminate();
+    FThread->WaitFor();
+}
+
+void TstateMachine::CamerasChanged()
+{
+    if (FThread)
+        FThread->RefreshCameras();
+}
+
+QString TstateMachine::msgErr() const
+{
+    QMutexLocker lock(&FErrLock);
+    return FmsgErr;
+}
+
+int TstateMachine::Guarded(const char* where, int (TstateMachine::*state)(), int errorNext)
+{
+    try {
+        return (this->*state)();
+    } catch (...) {
+        const QString line = TVantorThreadBase::FormatError(std::current_exception());
+        TVantorLog::Warning(where, line);
+        logToFile(QString::fromLatin1(where) + QStringLiteral(": ") + line);
+        return errorNext;
+    }
+}
+
+// ---- states ----
+
+int TstateMachine::stateRead()
+{
+    TCamThread& th = *FThread;
+    const int count = th.CameraCount();
+    // Without cameras only a shutdown can be waiting; it still goes out.
+    if (count == 0)
+        return th.QueueEmpty() ? 1 : 2;
+    int index = -1;
+    {
+        QMutexLocker lock(&th.cSection);
+        // Right after a command the camera read last is read again.
+        if (FLastActiveState != 2 || th.FcurrentReadCam < 0)
+            ++th.FcurrentReadCam;
+        if (th.FcurrentReadCam > count - 1) {
+            th.FcurrentReadCam = -1;
+            return 1;
+        }
+        index = th.FcurrentReadCam;
+    }
+    FLastActiveState = 1;
+    th.FlastActiveState = 1;
+    TCamEntry camera;
+    if (!th.CameraAt(index, &camera))
+        return 1;
+    FInFlight = camera.ID;
+    FInFlightIndex = index;
+    logToFile(QStringLiteral("READING Camera: ") + camera.Name + QStringLiteral(" index: ")
+        + QString::number(index));
+    Read_write_socket(TCamRelayProtocol::VerbStatus, camera.ID);
+
+    // A shutdown that arrived meanwhile goes out at once, ahead of any other command, and only once.
+    const bool shutdown = th.TakeShutdown();
+    const bool pending = !th.QueueEmpty();
+    if (pending || shutdown)
+        logToFile(QStringLiteral("COMMAND WRITE CAME WHILE READING"));
+    // The relay is told to end even when the thread is being stopped: only the connect time-out bounds it.
+    if (shutdown)
+        SendShutdown();
+    return pending ? 2 : 4;
+}
+
+int TstateMachine::stateWrite()
+{
+    TCamThread& th = *FThread;
+    TmessageQue_Plon command;
+    QStringList lines;
+    {
+        QMutexLocker lock(&th.cSection);
+        if (th.MessageQueue.empty()) {
+            lock.unlock();
+            logToFile(QStringLiteral("NO MORE COMMANDS TO WRITE GOING TO READ MODE"));
+            return 1;
+        }
+        command = th.MessageQueue.front();
+        if (FLogging) {
+            lines << QStringLiteral("Must write to camera with index: ") + QString::number(command.ID)
+                    + QStringLiteral("With command: ") + command.CMD
+                  << QStringLiteral("Current message is: %1").arg(th.currentMessage)
+                  << QStringLiteral("Commands Que:");
+            int position = 1;
+            for (const TmessageQue_Plon& queued : th.MessageQueue)
+                lines << QStringLiteral("%1. %2 on %3").arg(position++).arg(queued.CMD).arg(queued.ID);
+            lines << QStringLiteral("MessageQue length [Before Delete]: %1").arg(th.MessageQueue.size())
+                  << QStringLiteral("Deleting message with index: 0");
+        }
+        th.MessageQueue.pop_front();
+        if (FLogging)
+            lines << QStringLiteral("MessageQue length [After Delete]: ")
+                    + QString::number(th.MessageQueue.size());
+        th.FCamToWrite = command.ID;
+        th.FCmd = command.CMD;
+    }
+    for (const QString& line : std::as_const(lines))
+        logToFile(line);
+    FLastActiveState = 2;
+    th.FlastActiveState = 2;
+    FInFlight = command.Camera;
+    FInFlightIndex = command.ID;
+    if (command.CMD == TCamRelayProtocol::VerbShutdown)
+        th.TakeShutdown(); // one shutdown is enough: the relay ends with it
+    Read_write_socket(command.CMD, command.Camera);
+    return 4;
+}
+
+int TstateMachine::checkError()
+{
+    TCamThread& th = *FThread;
+    QMutexLocker lock(&FErrLock);
+    if (!th.Ferror.isEmpty()) {
+        FmsgErr = SocketError;
+        return 5;
+    }
+    if (!th.FRelayResponse.isEmpty() || !th.splitDyn.isEmpty()) {
+        const QString outcome = th.splitDyn.value(0);
+        if (outcome == TCamRelayProtocol::OutcomeOk) {
+            FmsgErr.clear();
+            lock.unlock();
+            logToFile(QStringLiteral("Checking error: Going to update info"));
+            return 7;
+        }
+        if (outcome == TCamRelayProtocol::OutcomeError) {
+            FmsgErr = NoConnectionError;
+            lock.unlock();
+            logToFile(QStringLiteral("Checking error: Going to Send error"));
+            return 5;
+        }
+    }
+    return 1;
+}
+
+int TstateMachine::sendError()
+{
+    TCamThread& th = *FThread;
+    QString state;
+    if (!th.TakeStateChange(FInFlight, &state))
+        return 1;
+    const QString error = msgErr();
+    // A failed command ends its report without a blank, a failed state question with one.
+    const QString ending = th.FlastActiveState == 2 ? QStringLiteral("| ended") : QStringLiteral("| ended ");
+    th.Report(FInFlight, [&](TsensorObject& camera, int index) {
+        camera.Live().Update([&](TLiveValues& v) {
+            v.Camera.CurrentState = state;
+            v.Camera.OldState = state;
+            v.Camera.CamStatus = error;
+        });
+        return QStringLiteral("ERRORSOCK|") + error + QLatin1Char('|') + QString::number(index) + ending;
+    });
+    {
+        QMutexLocker lock(&th.cSection);
+        th.FCamToWrite = -1;
+    }
+    return th.QueueEmpty() ? 1 : 2;
+}
+
+int TstateMachine::UpdateCams()
+{
+    TCamThread& th = *FThread;
+    if (!th.TakeStateChange(FInFlight, nullptr))
+        return 1;
+    th.syncCall();
+    if (FSettings.UpdatePauseMs > 0)
+        th.SleepUnlessTerminated(FSettings.UpdatePauseMs);
+    {
+        QMutexLocker lock(&th.cSection);
+        th.FCamToWrite = -1;
+    }
+    return th.QueueEmpty() ? 1 : 2;
+}
+
+// ---- one exchange ----
+
+void TstateMachine::Fail(const QString& reason)
+{
+    FThread->Ferror = SocketError;
+    logToFile(QStringLiteral("Exchange failed: ") + reason);
+}
+
+void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& camera)
+{
+    TCamThread& th = *FThread;
+    TCamEntry entry;
+    int index = -1;
+    const bool known = th.FindCamera(camera, &entry, &index);
+    if (FLogging) {
+        logToFile(QStringLiteral("Writing to socket with command: ") + TScommand
+            + QStringLiteral(" on camera with index ") + QString::number(known ? index : FInFlightIndex));
+        logToFile(QStringLiteral("Cameras Count: %1").arg(th.CameraCount()));
+    }
+    // A reply is never credited to another exchange.
+    th.FRelayResponse.clear();
+    th.Ferror.clear();
+    th.splitDyn.clear();
+
+    if (TScommand == TCamRelayProtocol::VerbShutdown) {
+        if (!SendShutdown())
+            Fail(QStringLiteral("the relay could not be told to end"));
+        return;
+    }
+    if (!known) {
+        Fail(QStringLiteral("the camera is not in the camera list"));
+        return;
+    }
+
+    QString verb = TScommand;
+    QString argument;
+    QString logged;
+    if (verb == TCamRelayProtocol::VerbCreate) {
+        if (!TCamRelayProtocol::IsSafeField(entry.Name) || !TCamRelayProtocol::IsSafeField(entry.USR)
+            || !TCamRelayProtocol::IsSafeField(entry.Pass) || !TCamRelayProtocol::IsSafeUrl(entry.URL)
+            || !TCamRelayProtocol::IsSafeUrl(entry.Addr)) {
+            th.Refuse(QStringLiteral("camera %1 not created: its name, user, password or address holds a "
+                                     "character of the relay protocol (\":\", \"|\", \"~\", CR, LF)")
+                          .arg(entry.StringID));
+            th.Ferror = SocketError;
+            return;
+        }
+        const bool secrets = !entry.DirectURL || !entry.USR.isEmpty() || !entry.Pass.isEmpty()
+            || TCamRelayProtocol::HasUrlCredentials(entry.URL);
+        if (secrets && !TRelayProcess::ListenerOwnedBy(FSettings.Port, FSettings.TrustedRelayPid)) {
+            th.Refuse(
+                QStringLiteral("camera %1 not created: the relay on port %2 is not the one this program "
+                               "started, and the request carries the camera's credentials")
+                    .arg(entry.StringID)
+                    .arg(FSettings.Port));
+            th.Ferror = SocketError;
+            return;
+        }
+        if (entry.DirectURL)
+            verb = TCamRelayProtocol::VerbCreateDirect;
+        argument = entry.Addr;
+        logged = TCamRelayProtocol::RequestText(verb,
+            TCamRelayProtocol::MaskedAddress(
+                entry.StringID, entry.Name, entry.USR, entry.Pass, entry.URL, entry.DirectURL));
+    } else {
+        // Without its string ID the relay cannot know the camera: nothing is sent.
+        if (entry.StringID.isEmpty())
+            return;
+        argument = entry.StringID;
+        logged = TCamRelayProtocol::RequestText(verb, argument);
+    }
+
+    QTcpSocket socket;
+    if (!CreateSocket(socket, true)) {
+        Fail(QStringLiteral("no connection to the relay"));
+        return;
+    }
+    logToFile(QStringLiteral("%1: %2").arg(QStringLiteral("Command"), logged));
+    if (!WriteRequest(socket, TCamRelayProtocol::Request(verb, argument), true)) {
+        Fail(QStringLiteral("the request could not be written"));
+        return;
+    }
+    if (th.SleepUnlessTerminated(FSettings.ReplyDelayMs) || th.Terminated()) {
+        Fail(QStringLiteral("stopped"));
+        return;
+    }
+    // The whole reply must come within the read time-out, however many reads it takes.
+    const QDeadlineTimer deadline(FSettings.ReadTimeoutMs);
+    QString text;
+    bool complete = false;
+    int passes = 0;
+    while (!complete && passes < FSettings.MaxReadPasses) {
+        ++passes;
+        th.SleepUnlessTerminated(FSettings.ReadPassMs);
+        if (th.Terminated())
+            break;
+        socket.waitForReadyRead(0);
+        complete = TCamRelayProtocol::AppendReply(text, readBuffer_by_char(socket));
+        if (complete)
+            break;
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+            break; // closed without "~"
+        if (deadline.hasExpired())
+            break;
+    }
+    socket.abort();
+    if (!complete) {
+        Fail(th.Terminated() ? QStringLiteral("stopped") : QStringLiteral("no complete reply"));
+        return;
+    }
+    logToFile(QStringLiteral("TIME: %1").arg(passes * FSettings.ReadPassMs));
+    const TCamRelayReply reply = TCamRelayProtocol::ParseReply(text);
+    th.FRelayResponse = reply.Text;
+    th.splitDyn = reply.Fields;
+    logToFile(QStringLiteral("RESPONSE [AFTER REPLACE]: ") + th.FRelayResponse);
+    if (FLastActiveState == 1 || FLastActiveState == 2)
+        th.SetCurrentState(camera, reply.State());
+}
+
+bool TstateMachine::CreateSocket(QTcpSocket& socket, bool honourStop)
+{
+    socket.connectToHost(FSettings.Host, FSettings.Port);
+    const QDeadlineTimer deadline(FSettings.ConnectTimeoutMs);
+    while (socket.state() != QAbstractSocket::ConnectedState) {
+        if (socket.state() == QAbstractSocket::UnconnectedState || deadline.hasExpired()
+            || (honourStop && FThread->Terminated())) {
+            socket.abort();
+            return false;
+        }
+        socket.waitForConnected(static_cast<int>(std::min<qint64>(WaitSliceMs, deadline.remainingTime())));
+    }
+    return true;
+}
+
+bool TstateMachine::WriteRequest(QTcpSocket& socket, const QByteArray& request, bool honourStop)
+{
+    if (socket.write(request) != request.size())
+        return false;
+    const QDeadlineTimer deadline(FSettings.ConnectTimeoutMs);
+    while (socket.bytesToWrite() > 0) {
+        if (socket.state() != QAbstractSocket::ConnectedState || deadline.hasExpired()
+            || (honourStop && FThread->Terminated()))
+            return false;
+        socket.waitForBytesWritten(WaitSliceMs);
+    }
+    return true;
+}
+
+QByteArray TstateMachine::readBuffer_by_char(QTcpSocket& socket)
+{
+    QByteArray read;
+    char c = 0;
+    while ((FSettings.MaxReadChars <= 0 || read.size() < FSettings.MaxReadChars) && socket.getChar(&c)) {
+        read.append(c);
+        if (c == '~')
+            break;
+    }
+    return read;
+}
+
+bool TstateMachine::SendShutdown()
+{
+    QTcpSocket socket;
+    if (!CreateSocket(socket, false))
+        return false;
+    const QByteArray request = TCamRelayProtocol::ShutdownRequest();
+    logToFile(
+        QStringLiteral("%1: %2").arg(QStringLiteral("Command"), QString::fromLatin1(request.trimmed())));
+    const bool written = WriteRequest(socket, request, false);
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(WaitSliceMs);
+    return written;
+}
+
+void TstateMachine::FlushShutdown()
+{
+    if (FThread->TakeShutdown() && !SendShutdown())
+        TVantorLog::Warning("TstateMachine", QStringLiteral("the camera relay could not be told to end"));
+}
+
+void TstateMachine::logToFile(const QString& text)
+{
+    if (!FLogging)
+        return;
+    QMutexLocker lock(&FLogLock);
+    QFile file(QDir::current().filePath(LogFileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        TVantorLog::Warning("TstateMachine::logToFile", file.errorString());
+        return;
+    }
+    const QString stamp = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    file.write((stamp + QStringLiteral(": ") + text + QStringLiteral("\r\n")).toUtf8());
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The camera state machine: keeps the camera relay told what to show and the cameras' states in the
+// site model up to date. Between commands it asks the relay for the state of each camera in turn; a
+// queued command is written between two such questions. Every exchange is one connection to the relay:
+// one request line, then (except "shutdown") one reply read up to its "~", bounded by the connect and
+// read time-outs and ended early when the camera thread is told to stop.
+//
+// States: 1 stateRead, 2 stateWrite, 4 checkError, 5 sendError, 7 UpdateCams. A change of a camera's
+// state text is reported once: "UPDATE|" + index + "|" + name + "| ended " after a good reply,
+// "ERRORSOCK|" + error text + "|" + index + "| ended" (after a command; "| ended " after a state question)
+// otherwise. The machine keeps the camera of the exchange in flight itself, so a command that arrives
+// meanwhile never redirects a report.
+#include "camera_link/base_statemachine.h"
+#include "camera_link/cam_thread.h"
+#include "camera_link/camera_link_settings.h"
+#include "model/program_mode.h"
+
+#include <QMutex>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+class QTcpSocket;
+class TMasterObject;
+class TMessagingSystem;
+
+class TstateMachine final : public TBaseStatemachine {
+public:
+    // Error texts of a failed exchange and of a reply with the outcome "error".
+    static const QString SocketError; // "Socket Error"
+    static const QString NoConnectionError; // "No connection to camera"
+    // The designer's camera log, in the working folder.
+    static const QString LogFileName; // "LogFileConfigurator.txt"
+
+    // GUI thread. Builds the states, creates the camera thread on the main window's bridge and site root
+    // and starts it. master may be none (no cameras). msgSys and master outlive the machine: whoever
+    // replaces the site (a project reload, an archive import) stops the link first.
+    TstateMachine(TMasterObject* master, TMessagingSystem* msgSys, TProgramMode mode,
+        const TCameraLinkSettings& settings);
+    TstateMachine(TMasterObject* master, TMessagingSystem* msgSys, TProgramMode mode);
+    // Stops the camera thread and waits for it (serving its GUI calls meanwhile) before anything goes.
+    ~TstateMachine() override;
+
+    // GUI thread: stops the camera thread and waits for it. Idempotent.
+    void Stop();
+    // GUI thread: the site root's camera list changed (a camera added, edited or removed).
+    void CamerasChanged();
+
+    TCamThread* SThreadCameras() const { return FThread.get(); }
+    TProgramMode Mode() const { return FMode; }
+    const TCameraLinkSettings& Settings() const { return FSettings; }
+    // 1 after a state question, 2 after a command (0 before either).
+    int LastActiveState() const { return FLastActiveState.load(); }
+    // The error text of the last failed exchange ("Socket Error", "No connection to camera" or empty).
+    QString msgErr() const;
+    // The designer's camera log is written.
+    bool Logging() const { return FLogging; }
+
+    // Camera thread: one exchange of the verb with the camera. The reply is left in the thread's
+    // FRelayResponse and splitDyn and the camera's state text; a failure sets the thread's Ferror.
+    void Read_write_socket(const QString& TScommand, const QUuid& camera);
+    // Appends one line to the designer's camera log (nothing in the monitor).
+    void logToFile(const QString& text);
+
+protected:
+    void initialiseStates() override;
+    QString ClassName() const override { return QStringLiteral("TstateMachine"); }
+
+private:
+    friend class TCamThread;
+
+    int stateRead();
+    int stateWrite();
+    int checkError();
+    int sendError();
+    int UpdateCams();
+    // Runs a state; an exception is logged and gives errorNext.
+    int Guarded(const char* where, int (TstateMachine::*state)(), int errorNext);
+
+    // A client connected to the relay; false when it cannot be reached in the connect time-out (or, when
+    // honourStop, once the camera thread is told to stop).
+    bool CreateSocket(QTcpSocket& socket, bool honourStop);
+    bool WriteRequest(QTcpSocket& socket, const QByteArray& request, bool honourStop);
+    // What has arrived of the reply, up to and including the first "~" (the designer at most 500
+    // characters at a time).
+    QByteArray readBuffer_by_char(QTcpSocket& socket);
+    // Writes "cmd:shutdown~" without waiting for a reply; whether it went out. It goes out even while the
+    // thread is being stopped (the close tells the relay to end): only the connect time-out bounds it.
+    bool SendShutdown();
+    // At the thread's end: a shutdown still queued goes out.
+    void FlushShutdown();
+    void Fail(const QString& reason);
+
+    const TProgramMode FMode;
+    const TCameraLinkSettings FSettings;
+    TMasterObject* const FMaster;
+    TMessagingSystem* const FMsgSys;
+    bool FLogging = false;
+    QMutex FLogLock;
+
+    // Camera thread only, apart from the reads above.
+    std::atomic<int> FLastActiveState { 0 };
+    mutable QMutex FErrLock;
+    QString FmsgErr;
+    // The camera of the exchange in flight: the one read after a read, the one written after a write.
+    QUuid FInFlight;
+    int FInFlightIndex = -1;
+
+    std::unique_ptr<TCamThread> FThread;
+};

@@ -1,0 +1,334 @@
+// The camera link against the camera relay stand-in over loopback: the round of state questions, the
+// order of commands, reports once per change with their exact texts, the monitor's shutdown ahead of the
+// queue, commands the relay must never see, and a relay that is away, silent or hangs up.
+#include "camera_link_fixture.h"
+
+#include "camera_link/cam_relay_protocol.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+
+using vantor::test::CameraLinkTest;
+using vantor::test::waitUntil;
+
+TEST_F(CameraLinkTest, AsksEachCameraInTurnAndReportsEachChangeOnce)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"));
+    TsensorObject* b = AddCamera(QStringLiteral("Hall"), QStringLiteral("admin"), QStringLiteral("s3cret"));
+    TsensorObject* c = AddCamera(QStringLiteral("Yard"));
+    StartRelay({ QStringLiteral("running"), QStringLiteral("stopped"), QStringLiteral("running") });
+    StartLink();
+
+    const QStringList asked = Relay->WaitForCommands(9);
+    ASSERT_GE(asked.size(), 9);
+    EXPECT_EQ(asked.mid(0, 9),
+        (QStringList { Status(a), Status(b), Status(c), Status(a), Status(b), Status(c), Status(a), Status(b),
+            Status(c) }));
+    ASSERT_TRUE(WaitForReports(3));
+    EXPECT_EQ(Reports.value(0), QStringLiteral("TH START"));
+    EXPECT_EQ(CameraReports(),
+        (QStringList { "UPDATE|0|Gate| ended ", "UPDATE|1|Hall| ended ", "UPDATE|2|Yard| ended " }));
+    EXPECT_EQ(a->CamStatus(), QStringLiteral("running"));
+    EXPECT_TRUE(a->isPlaying());
+    EXPECT_EQ(b->CamStatus(), QStringLiteral("stopped"));
+    EXPECT_FALSE(b->isPlaying());
+    EXPECT_EQ(c->OldState(), QStringLiteral("running"));
+
+    // The same answers again report nothing; a change reports once.
+    ASSERT_TRUE(Relay->Control(QStringLiteral("state ") + b->StringID() + QStringLiteral(" running")));
+    ASSERT_TRUE(WaitForReports(4));
+    Relay->WaitForCommands(Relay->Commands().size() + 6);
+    EXPECT_EQ(CameraReports().mid(3), (QStringList { "UPDATE|1|Hall| ended " }));
+    EXPECT_EQ(b->CamStatus(), QStringLiteral("running"));
+}
+
+TEST_F(CameraLinkTest, WritesCommandsInTheOrderPostedBetweenStateQuestions)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"),
+        QStringLiteral("rtsp://10.0.0.7:554/live"));
+    TsensorObject* b = AddCamera(QStringLiteral("Hall"));
+    TsensorObject* c = AddCamera(QStringLiteral("Yard"));
+    StartRelay({ QStringLiteral("stopped"), QStringLiteral("running"), QStringLiteral("running") });
+    StartLink();
+    ASSERT_TRUE(WaitForReports(3));
+
+    PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
+    PostCommand(QStringLiteral("CMD WRITE|focus|1|ended "));
+    PostCommand(QStringLiteral("CMD WRITE|stop|2|ended "));
+    PostCommand(QStringLiteral("CMD WRITE|create|1|ended "));
+    ASSERT_TRUE(WaitForRelayCommands(4));
+    EXPECT_EQ(RelayCommands(),
+        (QStringList {
+            QStringLiteral("cmd:create:") + a->StringID() + ":Gate:admin:s3cret:rtsp://10.0.0.7:554/live~",
+            QStringLiteral("cmd:focus:") + b->StringID() + "~",
+            QStringLiteral("cmd:stop:") + c->StringID() + "~",
+            QStringLiteral("cmd:create-direct:") + b->StringID() + ":Hall:10.0.0.7:554/Streaming/001~" }));
+
+    // A command that changes a camera is followed by a state question to that very camera, then reported
+    // as a change of that camera.
+    const QStringList all = Relay->Commands();
+    const qsizetype create = all.indexOf(RelayCommands().first());
+    EXPECT_EQ(all.value(create + 1), Status(a));
+    ASSERT_TRUE(waitUntil([&] { return CameraReports().contains(QStringLiteral("UPDATE|2|Yard| ended ")); }));
+    EXPECT_TRUE(CameraReports().contains(QStringLiteral("UPDATE|0|Gate| ended ")));
+    EXPECT_EQ(a->CamStatus(), QStringLiteral("running"));
+    EXPECT_EQ(c->CamStatus(), QStringLiteral("stopped"));
+}
+
+TEST_F(CameraLinkTest, ACommandArrivingMidExchangeNeverRedirectsTheReport)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"));
+    TsensorObject* b = AddCamera(QStringLiteral("Hall"));
+    StartRelay({ QStringLiteral("stopped"), QStringLiteral("running") });
+    StartLink();
+    ASSERT_TRUE(WaitForReports(2));
+    ASSERT_TRUE(Relay->Control(QStringLiteral("delay 300")));
+
+    PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
+    // While the relay takes its time over the create, a stop for the other camera comes in.
+    ASSERT_TRUE(WaitForRelayCommands(1));
+    PostCommand(QStringLiteral("CMD WRITE|stop|1|ended "));
+    ASSERT_TRUE(WaitForReports(4));
+    EXPECT_EQ(CameraReports().mid(2), (QStringList { "UPDATE|0|Gate| ended ", "UPDATE|1|Hall| ended " }));
+    EXPECT_EQ(a->CamStatus(), QStringLiteral("running"));
+    EXPECT_EQ(b->CamStatus(), QStringLiteral("stopped"));
+}
+
+TEST_F(CameraLinkTest, ReportsAnUnreachableCameraOnceWithTheErrorText)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"));
+    StartRelay({ QStringLiteral("running") });
+    StartLink();
+    ASSERT_TRUE(WaitForReports(1));
+
+    // After a state question: the report ends with a blank.
+    ASSERT_TRUE(Relay->Control(QStringLiteral("state ") + a->StringID() + QStringLiteral(" noconn")));
+    ASSERT_TRUE(WaitForReports(2));
+    Relay->WaitForCommands(Relay->Commands().size() + 5);
+    EXPECT_EQ(CameraReports(),
+        (QStringList { "UPDATE|0|Gate| ended ", "ERRORSOCK|No connection to camera|0| ended " }));
+    EXPECT_EQ(a->CamStatus(), QStringLiteral("No connection to camera"));
+    EXPECT_EQ(a->OldState(), QStringLiteral("no connection to camera"));
+
+    // Back, then lost through a command: that report ends without the blank.
+    ASSERT_TRUE(Relay->Control(QStringLiteral("state ") + a->StringID() + QStringLiteral(" stopped")));
+    ASSERT_TRUE(WaitForReports(3));
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode silent")));
+    const int asked = static_cast<int>(Relay->Commands().size());
+    Relay->WaitForCommands(asked + 1); // a state question now hangs
+    ASSERT_TRUE(Relay->Control(QStringLiteral("state ") + a->StringID() + QStringLiteral(" noconn")));
+    PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode normal")));
+    ASSERT_TRUE(WaitForReports(4));
+    EXPECT_EQ(CameraReports().mid(2),
+        (QStringList { "UPDATE|0|Gate| ended ", "ERRORSOCK|No connection to camera|0| ended" }));
+}
+
+TEST_F(CameraLinkTest, RepliesThatAreNotOkOrErrorReportNothing)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"));
+    StartRelay({ QStringLiteral("running") });
+    for (const char* raw : { "maybe:running~", "ok~", "OK:running~" }) {
+        ASSERT_TRUE(
+            Relay->Control(QStringLiteral("raw ") + a->StringID() + QLatin1Char(' ') + QLatin1String(raw)));
+        if (!Machine)
+            StartLink();
+        Relay->WaitForCommands(Relay->Commands().size() + 3);
+    }
+    EXPECT_TRUE(CameraReports().isEmpty()) << CameraReports().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(Relay->Control(QStringLiteral("raw ") + a->StringID()));
+    ASSERT_TRUE(WaitForReports(1));
+    EXPECT_EQ(CameraReports(), QStringList { "UPDATE|0|Gate| ended " });
+}
+
+TEST_F(CameraLinkTest, CommandsForNoCameraInTheListNeverReachTheRelay)
+{
+    AddCamera(QStringLiteral("Gate"));
+    AddCamera(QStringLiteral("Hall"));
+    StartRelay({ QStringLiteral("running"), QStringLiteral("running") });
+    StartLink();
+    ASSERT_TRUE(WaitForReports(2));
+    for (const char* text : { "CMD WRITE|focus|-1|ended ", "CMD WRITE|focus|2|ended ",
+             "CMD WRITE|create|x|ended ", "CMD WRITE|zoom|0|ended ", "CMD WRITE|focus", "focus|0" })
+        PostCommand(QLatin1String(text));
+    EXPECT_TRUE(Machine->SThreadCameras()->QueuedCommands().empty());
+    Relay->WaitForCommands(Relay->Commands().size() + 4);
+    EXPECT_TRUE(RelayCommands().isEmpty()) << RelayCommands().join(QLatin1Char('\n')).toStdString();
+
+    // A text ended by a NUL, as the monitor's buttons build it, is a command like any other.
+    PostCommand(QStringLiteral("CMD WRITE|focus|1|ended ") + QChar(0));
+    ASSERT_TRUE(WaitForRelayCommands(1));
+}
+
+TEST_F(CameraLinkTest, FieldsThatWouldSplitARequestAreNeverSent)
+{
+    const QString url = QStringLiteral("10.0.0.7:554/live");
+    struct Case {
+        const char* name;
+        QString user;
+        QString password;
+        QString address;
+    };
+    const Case cases[] = {
+        { "Gate:1", "admin", "pw", url },
+        { "Gate|1", "", "", url },
+        { "Gate", "ad:min", "pw", url },
+        { "Gate", "admin", "p~w", url },
+        { "Gate", "admin", "p\r\nw", url },
+        { "Gate", "", "", QStringLiteral("10.0.0.7:554/live~cmd:shutdown") },
+    };
+    for (const Case& c : cases)
+        AddCamera(QLatin1String(c.name), c.user, c.password, c.address);
+    StartRelay({});
+    StartLink();
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+        PostCommand(QStringLiteral("CMD WRITE|create|%1|ended ").arg(i));
+    PostCommand(QStringLiteral("CMD WRITE|focus|0|ended "));
+    ASSERT_TRUE(WaitForRelayCommands(1));
+    EXPECT_EQ(RelayCommands(),
+        QStringList { QStringLiteral("cmd:focus:") + Master.AllCameras().at(0)->StringID() + "~" });
+}
+
+TEST_F(CameraLinkTest, CredentialsGoOnlyToTheRelayThisProgramStarted)
+{
+    AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"));
+    AddCamera(QStringLiteral("Hall"), {}, {}, QStringLiteral("rtsp://viewer:pw@10.0.0.8/live"));
+    TsensorObject* c = AddCamera(QStringLiteral("Yard"));
+    StartRelay({});
+    TCameraLinkSettings settings = FastSettings();
+    settings.TrustedRelayPid = QCoreApplication::applicationPid() + 100000; // not the relay
+    StartLink(settings);
+    PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
+    PostCommand(QStringLiteral("CMD WRITE|create|1|ended "));
+    PostCommand(QStringLiteral("CMD WRITE|create|2|ended "));
+    ASSERT_TRUE(WaitForRelayCommands(1));
+    Relay->WaitForCommands(Relay->Commands().size() + 3);
+    EXPECT_EQ(RelayCommands(),
+        QStringList {
+            QStringLiteral("cmd:create-direct:") + c->StringID() + ":Yard:10.0.0.7:554/Streaming/001~" });
+}
+
+TEST_F(CameraLinkTest, TheMonitorPutsShutdownFirstAndSendsItOnce)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"));
+    TsensorObject* b = AddCamera(QStringLiteral("Hall"));
+    StartRelay({ QStringLiteral("running"), QStringLiteral("running") });
+    StartLink();
+    ASSERT_TRUE(WaitForReports(2));
+
+    // The relay keeps silent, so the link hangs in a state question while the commands come in.
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode silent")));
+    Relay->WaitForCommands(Relay->Commands().size() + 1);
+    PostCommand(QStringLiteral("CMD WRITE|focus|0|ended "));
+    PostCommand(QStringLiteral("CMD WRITE|stop|1|ended "));
+    PostCommand(QStringLiteral("CMD WRITE|shutdown|0"));
+    const std::vector<TmessageQue_Plon> queued = Machine->SThreadCameras()->QueuedCommands();
+    ASSERT_EQ(queued.size(), 3u);
+    EXPECT_EQ(queued.front().CMD, QStringLiteral("shutdown"));
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode normal")));
+
+    ASSERT_TRUE(WaitForRelayCommands(3));
+    EXPECT_EQ(RelayCommands().mid(0, 3),
+        (QStringList { "cmd:shutdown~", QStringLiteral("cmd:focus:") + a->StringID() + "~",
+            QStringLiteral("cmd:stop:") + b->StringID() + "~" }));
+    Relay->WaitForCommands(Relay->Commands().size() + 3);
+    EXPECT_EQ(RelayCommands().count(QStringLiteral("cmd:shutdown~")), 1);
+}
+
+TEST_F(CameraLinkTest, ASilentOrAbsentRelayCostsNoMoreThanItsTimeOutsAndTheThreadStopsPromptly)
+{
+    AddCamera(QStringLiteral("Gate"));
+    StartRelay({ QStringLiteral("running") }, { QStringLiteral("--mode"), QStringLiteral("silent") });
+    TCameraLinkSettings settings = FastSettings();
+    settings.ReadTimeoutMs = 5000; // the protocol's own limit
+    settings.ReplyDelayMs = 300;
+    StartLink(settings);
+    Relay->WaitForCommands(1);
+    PostCommand(QStringLiteral("CMD WRITE|shutdown|0"));
+    QElapsedTimer timer;
+    timer.start();
+    Machine.reset();
+    EXPECT_LT(timer.elapsed(), 1500);
+    // The close still tells the relay to end, although its question was cut short.
+    EXPECT_TRUE(Relay->WaitForCommands(2).contains(QStringLiteral("cmd:shutdown~")));
+
+    // A relay that hangs up without "~", or is not there at all: each question fails within its time-outs
+    // and, the state text never changing, nothing is reported.
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode hangup")));
+    settings = FastSettings();
+    StartLink(settings);
+    const int before = static_cast<int>(Relay->Commands().size());
+    Relay->WaitForCommands(before + 5);
+    EXPECT_GE(Relay->Commands().size(), before + 5);
+    Machine.reset();
+    Relay.reset();
+    timer.restart();
+    StartLink(settings); // the port is closed now
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    Machine.reset();
+    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_TRUE(CameraReports().isEmpty()) << CameraReports().join(QLatin1Char('\n')).toStdString();
+}
+
+class DesignerCameraLinkTest : public CameraLinkTest {
+protected:
+    DesignerCameraLinkTest() { Mode = TProgramMode::Designer; }
+};
+
+TEST_F(DesignerCameraLinkTest, QueuesShutdownLastAndLogsRequestsWithTheirSecretsMasked)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"),
+        QStringLiteral("rtsp://viewer:pw2@10.0.0.7/live"));
+    AddCamera(QStringLiteral("Hall"));
+    StartRelay({ QStringLiteral("stopped"), QStringLiteral("running") });
+    StartLink();
+    ASSERT_TRUE(WaitForReports(2));
+
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode silent")));
+    Relay->WaitForCommands(Relay->Commands().size() + 1);
+    PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
+    PostCommand(QStringLiteral("CMD WRITE|shutdown|0|ended "));
+    PostCommand(QStringLiteral("CMD WRITE|stop|1|ended "));
+    const std::vector<TmessageQue_Plon> queued = Machine->SThreadCameras()->QueuedCommands();
+    ASSERT_EQ(queued.size(), 3u);
+    EXPECT_EQ(queued.at(1).CMD, QStringLiteral("shutdown"));
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode normal")));
+    ASSERT_TRUE(WaitForRelayCommands(3));
+    Machine.reset();
+
+    QFile log(QDir::current().filePath(TstateMachine::LogFileName));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Command: cmd:create:") + a->StringID()
+        + QStringLiteral(":Gate:admin:***:rtsp://***@10.0.0.7/live~")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(text.contains(QStringLiteral("pw2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("READING Camera: Gate index: 0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Command: cmd:shutdown~")));
+}
+
+TEST_F(CameraLinkTest, CamerasChangedWhileTheLinkRunsAreServedByGuid)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"));
+    TsensorObject* b = AddCamera(QStringLiteral("Hall"));
+    StartRelay({ QStringLiteral("running"), QStringLiteral("stopped") });
+    StartLink();
+    ASSERT_TRUE(WaitForReports(2));
+
+    // The first camera leaves the list: the second is now camera 0, by position and in reports.
+    Master.AllCameras().removeAll(a);
+    Machine->CamerasChanged();
+    ASSERT_TRUE(Relay->Control(QStringLiteral("state ") + b->StringID() + QStringLiteral(" running")));
+    ASSERT_TRUE(WaitForReports(3));
+    EXPECT_EQ(CameraReports().at(2), QStringLiteral("UPDATE|0|Hall| ended "));
+    PostCommand(QStringLiteral("CMD WRITE|stop|0|ended "));
+    ASSERT_TRUE(WaitForRelayCommands(1));
+    EXPECT_EQ(RelayCommands().first(), QStringLiteral("cmd:stop:") + b->StringID() + "~");
+    const int asked = static_cast<int>(Relay->Commands().size());
+    Relay->WaitForCommands(asked + 3);
+    EXPECT_FALSE(Relay->Commands().mid(asked).contains(Status(a)));
+}

@@ -1,0 +1,149 @@
+#include "cam_relay_stand_in.h"
+
+#include "camera_link/cam_relay_protocol.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+const QString NoConnection = QStringLiteral("noconn");
+
+} // namespace
+
+TCamRelayStandIn::TCamRelayStandIn(TStandInConsole& console, bool keepRunning, QObject* parent)
+    : QObject(parent)
+    , FConsole(console)
+    , FKeepRunning(keepRunning)
+{
+    connect(&FServer, &QTcpServer::newConnection, this, &TCamRelayStandIn::Accept);
+}
+
+bool TCamRelayStandIn::Listen(quint16 port)
+{
+    if (!FServer.listen(QHostAddress::LocalHost, port))
+        return false;
+    FPort = FServer.serverPort();
+    FConsole.Listening(FPort);
+    return true;
+}
+
+bool TCamRelayStandIn::SetMode(const QString& name)
+{
+    static const QHash<QString, TMode> modes { { QStringLiteral("normal"), TMode::Normal },
+        { QStringLiteral("silent"), TMode::Silent }, { QStringLiteral("hangup"), TMode::Hangup },
+        { QStringLiteral("refuse"), TMode::Refuse } };
+    if (!modes.contains(name))
+        return false;
+    FMode = modes.value(name);
+    if (FMode == TMode::Refuse)
+        FServer.close();
+    else if (!FServer.isListening() && FPort != 0)
+        return FServer.listen(QHostAddress::LocalHost, FPort);
+    return true;
+}
+
+bool TCamRelayStandIn::Control(const QString& line)
+{
+    const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString what = f.value(0);
+    if (what == QLatin1String("ping"))
+        return true;
+    if (what == QLatin1String("state") && f.size() >= 3) {
+        SetState(f.at(1), line.section(QLatin1Char(' '), 2).trimmed());
+        return true;
+    }
+    if (what == QLatin1String("raw") && f.size() >= 2) {
+        const QString text = line.section(QLatin1Char(' '), 2);
+        if (text.isEmpty())
+            FRaw.remove(f.at(1));
+        else
+            FRaw.insert(f.at(1), text.toLatin1());
+        return true;
+    }
+    if (what == QLatin1String("mode") && f.size() == 2)
+        return SetMode(f.at(1));
+    if (what == QLatin1String("delay") && f.size() == 2) {
+        bool ok = false;
+        FDelayMs = f.at(1).toInt(&ok);
+        return ok;
+    }
+    return false;
+}
+
+void TCamRelayStandIn::Accept()
+{
+    while (QTcpSocket* socket = FServer.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
+    }
+}
+
+void TCamRelayStandIn::Read(QTcpSocket* socket)
+{
+    while (socket->canReadLine())
+        Handle(socket, socket->readLine());
+}
+
+void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
+{
+    QByteArray text = line;
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    FConsole.Record(QString::fromLatin1(text));
+    TCamRelayRequest request;
+    const bool valid = TCamRelayProtocol::ParseRequest(text, &request);
+    if (valid && request.Verb == TCamRelayProtocol::VerbShutdown) {
+        socket->disconnectFromHost();
+        if (!FKeepRunning)
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        return;
+    }
+    if (FMode == TMode::Silent)
+        return;
+    if (FMode == TMode::Hangup) {
+        socket->disconnectFromHost();
+        return;
+    }
+    // The camera is the argument's first field (a create request carries the whole address).
+    const QString camera = request.Argument.section(QLatin1Char(':'), 0, 0);
+    const QByteArray reply = valid
+        ? Answer(request.Verb, camera)
+        : TCamRelayProtocol::Reply(TCamRelayProtocol::OutcomeError, QStringLiteral("bad request"));
+    const QPointer<QTcpSocket> target(socket);
+    const auto send = [target, reply] {
+        if (!target)
+            return;
+        target->write(reply);
+        target->disconnectFromHost();
+    };
+    if (FDelayMs > 0)
+        QTimer::singleShot(FDelayMs, this, send);
+    else
+        send();
+}
+
+QByteArray TCamRelayStandIn::StateReply(const QString& camera) const
+{
+    if (FRaw.contains(camera))
+        return FRaw.value(camera);
+    const QString state = FStates.value(camera, QStringLiteral("no_such_camera"));
+    if (state == NoConnection)
+        return TCamRelayProtocol::Reply(
+            TCamRelayProtocol::OutcomeError, QStringLiteral("no connection to camera"));
+    return TCamRelayProtocol::Reply(TCamRelayProtocol::OutcomeOk, state);
+}
+
+QByteArray TCamRelayStandIn::Answer(const QString& verb, const QString& camera)
+{
+    const bool create = verb == TCamRelayProtocol::VerbCreate || verb == TCamRelayProtocol::VerbCreateDirect;
+    const bool stop = verb == TCamRelayProtocol::VerbStop;
+    if (!create && !stop && verb != TCamRelayProtocol::VerbStatus && verb != TCamRelayProtocol::VerbFocus)
+        return TCamRelayProtocol::Reply(TCamRelayProtocol::OutcomeError, QStringLiteral("unknown command"));
+    // A camera the relay cannot reach stays so, whatever it is told.
+    if (FStates.value(camera) != NoConnection && (create || stop))
+        FStates.insert(camera, create ? QStringLiteral("running") : QStringLiteral("stopped"));
+    return StateReply(camera);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The camera relay stand-in: answers the relay's requests on 127.0.0.1 from a state per camera that its
+// starter scripts, records every request, and can be made to keep silent, hang up without a reply, or
+// refuse connections.
+//
+// Control lines (standard input), each answered "OK <line>" or "ERR <line>":
+//   state <camera> <word>   the camera's state: "running", "stopped", "noconn" (answered
+//                           "error:no connection to camera~") or any other word (answered "ok:<word>~")
+//   raw <camera> [text]     answer exactly text to every request for the camera (nothing: back to states)
+//   mode normal|silent|hangup|refuse
+//   delay <ms>              wait before each answer
+//   ping
+#include "standin_console.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+class TCamRelayStandIn : public QObject {
+    Q_OBJECT
+
+public:
+    enum class TMode { Normal, Silent, Hangup, Refuse };
+
+    TCamRelayStandIn(TStandInConsole& console, bool keepRunning, QObject* parent = nullptr);
+
+    bool Listen(quint16 port);
+    bool Control(const QString& line);
+    void SetState(const QString& camera, const QString& word) { FStates.insert(camera, word); }
+    bool SetMode(const QString& name);
+
+private:
+    void Accept();
+    void Read(QTcpSocket* socket);
+    void Handle(QTcpSocket* socket, const QByteArray& line);
+    QByteArray Answer(const QString& verb, const QString& camera);
+    QByteArray StateReply(const QString& camera) const;
+
+    TStandInConsole& FConsole;
+    const bool FKeepRunning;
+    QTcpServer FServer;
+    quint16 FPort = 0;
+    TMode FMode = TMode::Normal;
+    int FDelayMs = 0;
+    QHash<QString, QString> FStates;
+    QHash<QString, QByteArray> FRaw;
+};
