@@ -176,7 +176,7 @@ TEST(KeltoModel, PrioritiesOnlyRiseUntilReset)
     }
 }
 
-TEST(KeltoModel, NewItemsStartAsSpecifiedPerProgram)
+TEST(KeltoModel, NewItemsStartWithTheDefaultsOfTheirProgram)
 {
     TKeltoPanel monitor(TProgramMode::Monitor);
     EXPECT_EQ(monitor.PanelZoneCounter(), -1.0f);
