@@ -50,5 +50,6 @@ function(vantor_tests name dir)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   add_test(NAME ${name}.WholeProgram COMMAND ${name})
-  set_tests_properties(${name}.WholeProgram PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+  set_tests_properties(${name}.WholeProgram PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
+                                                      LABELS whole_program)
 endfunction()
