@@ -1,34 +1,40 @@
-# One static library per source folder; a folder without sources yet defines nothing.
+# One static library per source folder. Its dependencies must be targets already defined (libraries
+# of lower folders, imported packages): a name that is not is a mistake in the build, not a folder
+# still to come, so it stops the configuration. Folders not built yet are simply not listed.
 function(vantor_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
   if(NOT srcs)
-    return()
-  endif()
-  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
-  add_library(${name} STATIC ${srcs} ${hdrs})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  set(deps)
-  foreach(d IN LISTS ARG_DEPS)
-    if(TARGET ${d} OR d MATCHES "::")
-      list(APPEND deps ${d})
-    endif()
-  endforeach()
-  target_link_libraries(${name} PUBLIC ${deps})
-  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/vantor_pch.h)
-endfunction()
-
-# One GoogleTest program per test folder; every test case runs as its own process, so each gets
-# its own temporary folder, settings file and database (see tests/common/test_main.cpp).
-function(vantor_tests name dir)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-  if(NOT srcs)
-    return()
+    message(FATAL_ERROR "vantor_library(${name}): no sources in ${dir}")
   endif()
   foreach(d IN LISTS ARG_DEPS)
     if(NOT TARGET ${d})
-      return()
+      message(FATAL_ERROR "vantor_library(${name}): unknown dependency ${d}")
+    endif()
+  endforeach()
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  add_library(${name} STATIC ${srcs} ${hdrs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/vantor_pch.h)
+endfunction()
+
+# One GoogleTest program per test folder, run by CTest both ways: every test case as its own process
+# (each gets its own temporary folder, settings file and database), and the whole program as one
+# process, where tests/common/test_main.cpp gives each test a fresh folder and settings of its own.
+# A missing folder or dependency stops the configuration, as for the libraries.
+function(vantor_tests name dir)
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
+  if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    message(FATAL_ERROR "vantor_tests(${name}): no test folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    message(FATAL_ERROR "vantor_tests(${name}): no sources in ${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+  endif()
+  foreach(d IN LISTS ARG_DEPS)
+    if(NOT TARGET ${d})
+      message(FATAL_ERROR "vantor_tests(${name}): unknown dependency ${d}")
     endif()
   endforeach()
   add_executable(${name} ${srcs})
@@ -43,4 +49,7 @@ function(vantor_tests name dir)
                                              VANTOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  add_test(NAME ${name}.WholeProgram COMMAND ${name})
+  set_tests_properties(${name}.WholeProgram PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
+                                                      LABELS whole_program)
 endfunction()

@@ -12,6 +12,9 @@ namespace {
 // Pause between two passes of the writer.
 constexpr int WriterPauseMs = 10;
 
+// The separator a short date or time format puts between its fields: its first punctuation mark or
+// symbol outside quoted text. Blanks and writing-direction marks are no separator: a format that has
+// nothing else (the C locale's "d MMM yyyy") gives the fallback.
 QString firstSeparator(const QString& format, const QString& fallback)
 {
     bool quoted = false;
@@ -20,7 +23,7 @@ QString firstSeparator(const QString& format, const QString& fallback)
             quoted = !quoted;
             continue;
         }
-        if (!quoted && !c.isLetter())
+        if (!quoted && (c.isPunct() || c.isSymbol()))
             return QString(c);
     }
     return fallback;

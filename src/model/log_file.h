@@ -42,8 +42,8 @@ public:
     // "dd/mmmm/yyyy hh:nn:ss.zzz" under the locale: full month name, the locale's date separator for
     // "/" and its time separator for ":", "." a literal full stop.
     static QString FormatTimeStamp(const QDateTime& moment, const QLocale& locale);
-    // The locale's date and time separators (first separator of its short formats; "/" and ":" when
-    // a format has none).
+    // The locale's date and time separators: the first punctuation mark or symbol of its short formats,
+    // "/" and ":" when a format has none (blanks and writing-direction marks do not count).
     static QString DateSeparator(const QLocale& locale);
     static QString TimeSeparator(const QLocale& locale);
 

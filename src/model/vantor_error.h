@@ -1,5 +1,5 @@
 #pragma once
-// The exception every layer raises: it carries the system's own message text, exactly as specified.
+// The exception every layer raises, carrying the system's own message text exactly as it is shown and logged.
 #include <QString>
 
 #include <stdexcept>

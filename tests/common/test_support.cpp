@@ -2,7 +2,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <vector>
 
 namespace vantor::test {
 
@@ -37,6 +43,60 @@ QLocale commaLocale()
 QLocale pointLocale()
 {
     return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+namespace {
+
+// Set in the process that InOwnProcess starts: the name of the test it runs.
+constexpr char OwnProcessVariable[] = "VANTOR_TEST_OWN_PROCESS";
+
+std::vector<std::function<void()>>& testEndFunctions()
+{
+    static std::vector<std::function<void()>> functions;
+    return functions;
+}
+
+} // namespace
+
+bool InOwnProcess()
+{
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    const ::testing::TestInfo& test = *unit.current_test_info();
+    const QString name = QString::fromUtf8(test.test_suite_name()) + u'.' + QString::fromUtf8(test.name());
+    // Already alone: started for this test, or a process that runs this test only (as ctest does).
+    if (qEnvironmentVariable(OwnProcessVariable) == name || unit.test_to_run_count() == 1)
+        return true;
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(OwnProcessVariable), name);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=") + name, QStringLiteral("--gtest_also_run_disabled_tests") });
+    const bool finished = child.waitForFinished(300000);
+    const QByteArray output = child.readAll();
+    EXPECT_TRUE(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+        << "the test in a process of its own failed:\n"
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    return false;
+}
+
+void AtEachTestEnd(std::function<void()> fn)
+{
+    testEndFunctions().push_back(std::move(fn));
+}
+
+void RunTestEndFunctions()
+{
+    for (const std::function<void()>& fn : testEndFunctions()) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "stopping a process-wide service after the test failed: " << e.what();
+        }
+    }
 }
 
 } // namespace vantor::test

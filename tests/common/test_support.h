@@ -27,4 +27,15 @@ private:
 QLocale commaLocale();
 QLocale pointLocale();
 
+// For a test that needs the process to itself (state that a process loads once and keeps): true in a
+// process that runs nothing but the current test, where the test goes on. Otherwise the current test
+// is run again in a new process of the test program, whose failures fail it here, and false is given.
+bool InOwnProcess();
+
+// Runs fn at the end of every test, before its working folder goes: a test program registers there
+// how process-wide services that keep a folder open are stopped between tests.
+void AtEachTestEnd(std::function<void()> fn);
+// The functions registered with AtEachTestEnd, in order (the test entry point calls it).
+void RunTestEndFunctions();
+
 } // namespace vantor::test

@@ -178,7 +178,7 @@ TEST(KeltoModel, PrioritiesOnlyRiseUntilReset)
     }
 }
 
-TEST(KeltoModel, NewItemsStartAsSpecifiedPerProgram)
+TEST(KeltoModel, NewItemsStartWithTheDefaultsOfTheirProgram)
 {
     TKeltoPanel monitor(TProgramMode::Monitor);
     const TLiveLink link = monitor.Live().Values().Link;

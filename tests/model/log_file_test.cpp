@@ -48,16 +48,40 @@ TEST(LogFile, TimeStampUsesTheLocalesMonthNamesAndSeparators)
         QDateTime moment;
         const char* text;
     };
+    const QDateTime december(QDate(2026, 12, 5), QTime(14, 3, 7, 45));
     const Case cases[] = {
-        { vantor::test::pointLocale(), QDateTime(QDate(2026, 12, 5), QTime(14, 3, 7, 45)),
-            "05/December/2026 14:03:07.045" },
+        { vantor::test::pointLocale(), december, "05/December/2026 14:03:07.045" },
         { vantor::test::pointLocale(), QDateTime(QDate(2027, 1, 9), QTime(0, 0, 0, 5)),
             "09/January/2027 00:00:00.005" },
         { vantor::test::commaLocale(), QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 999)),
             "31.März.2026 23:59:59.999" },
+        // Formats with blanks only ("d MMM yyyy") have no date separator: "/" stands.
+        { QLocale::c(), december, "05/December/2026 14:03:07.045" },
+        { QLocale(QLocale::Swedish, QLocale::Sweden), december, "05-december-2026 14:03:07.045" },
+        { QLocale(QLocale::Finnish, QLocale::Finland), december, "05.joulukuuta.2026 14.03.07.045" },
+        // Writing-direction marks around the separator are not part of it.
+        { QLocale(QLocale::Arabic, QLocale::Egypt), december, "05/ديسمبر/2026 14:03:07.045" },
+        // Blanks before the separator ("AP h.mm") and quoted text ("HH 'h' mm") are not separators.
+        { QLocale(QLocale::Assamese, QLocale::India), december, "05-ডিচেম্বৰ-2026 14.03.07.045" },
+        { QLocale(QLocale::French, QLocale::Canada), december, "05-décembre-2026 14:03:07.045" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TLogFile::FormatTimeStamp(c.moment, c.locale), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(TLogFile::FormatTimeStamp(c.moment, c.locale), QString::fromUtf8(c.text))
+            << c.locale.name().toStdString();
+}
+
+TEST(LogFile, UnderTheCLocaleLinesStillCarrySeparators)
+{
+    LocaleGuard c(QLocale::c());
+    {
+        TLogFile log(QStringLiteral("c.log"), true);
+        log.SetMsg(QStringLiteral("Starting ..."));
+    }
+    const QList<QByteArray> lines = linesOf(QStringLiteral("log/c.log"));
+    ASSERT_EQ(lines.size(), 1);
+    const QRegularExpression format(
+        QStringLiteral("^\\d\\d/[A-Z][a-z]+/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: Starting \\.\\.\\.\r$"));
+    EXPECT_TRUE(format.match(QString::fromUtf8(lines[0])).hasMatch()) << lines[0].constData();
 }
 
 TEST(LogFile, WritesStampedUtf8LinesIntoTheLogFolderAndAppends)

@@ -20,13 +20,17 @@ namespace {
 
 TEST(ResourceImages, EmbeddedPicturesAreDecodedOnceAndShared)
 {
+    // The cache lives as long as the process: an earlier test may have drawn a picture already, so
+    // only a lookup after the first is sure to be a hit.
     for (const QString& n : TVantorArtwork::EmbeddedNames()) {
         const int before = TResourceImageHelpers::DecodeCount();
         const QImage a = TResourceImageHelpers::loadImageFromResource(n);
+        const int afterFirst = TResourceImageHelpers::DecodeCount();
         const QImage b = TResourceImageHelpers::loadImageFromResource(n);
         EXPECT_FALSE(a.isNull()) << n.toStdString();
         EXPECT_EQ(a.cacheKey(), b.cacheKey());
-        EXPECT_EQ(TResourceImageHelpers::DecodeCount(), before + 1);
+        EXPECT_LE(afterFirst - before, 1) << n.toStdString();
+        EXPECT_EQ(TResourceImageHelpers::DecodeCount(), afterFirst) << n.toStdString();
     }
     // Looked up without regard to case, cached under the name as given.
     const QImage upper = TResourceImageHelpers::loadImageFromResource("GREEN_CIRCLE");
@@ -90,7 +94,10 @@ TEST(ResourceImages, MissingFilesGiveThePlaceholderOnceAndCorruptOnesRaise)
 
 TEST(ResourceImages, EachKeyIsDecodedOnceUnderConcurrentUse)
 {
-    ASSERT_TRUE(TVantorArtwork::WriteIconFolders("."));
+    // Files are cached by their path for the whole process: a folder no other test uses makes every
+    // key new here.
+    ASSERT_TRUE(TVantorArtwork::WriteIconFolders("concurrent"));
+    const QString folder = "concurrent/" + TIconList::FolderOf(TIconList::TKind::VostrelArea);
     const QStringList names = TIconList::NamesOf(TIconList::TKind::VostrelArea);
     const int before = TResourceImageHelpers::DecodeCount();
     std::atomic<bool> go { false };
@@ -103,13 +110,15 @@ TEST(ResourceImages, EachKeyIsDecodedOnceUnderConcurrentUse)
                 QThread::yieldCurrentThread();
             for (int round = 0; round < 20; ++round) {
                 for (const QString& n : names) {
-                    const QImage img = TResourceImageHelpers::loadImageFromFile("JORV/icons/areas", n, "png");
+                    const QImage img = TResourceImageHelpers::loadImageFromFile(folder, n, "png");
                     if (img.isNull())
                         failures.fetch_add(1);
                     if (round == 0)
                         keys[t].push_back(img.cacheKey());
                 }
-                TResourceImageHelpers::loadImageFromResource("red_circle");
+                const QImage circle = TResourceImageHelpers::loadImageFromResource("red_circle");
+                if (round == 0)
+                    keys[t].push_back(circle.cacheKey());
             }
         }));
         threads.back()->start();
@@ -118,31 +127,49 @@ TEST(ResourceImages, EachKeyIsDecodedOnceUnderConcurrentUse)
     for (auto& th : threads)
         th->wait();
     EXPECT_EQ(failures.load(), 0);
-    // Every file decoded exactly once, plus "red_circle"; every thread saw the very same pictures.
-    EXPECT_EQ(TResourceImageHelpers::DecodeCount() - before, names.size() + 1);
+    // Every file decoded exactly once, and "red_circle" at most once (an earlier test may have drawn
+    // it); every thread saw the very same pictures.
+    const int decodes = TResourceImageHelpers::DecodeCount() - before;
+    EXPECT_GE(decodes, names.size());
+    EXPECT_LE(decodes, names.size() + 1);
     for (int t = 1; t < 8; ++t)
         EXPECT_EQ(keys[t], keys[0]);
 }
 
 TEST(IconLists, LoadTheirFoldersAndFallBack)
 {
-    ASSERT_TRUE(TVantorArtwork::WriteIconFolders("."));
+    // The class lists are loaded once per process, from whatever the working folder held then: the
+    // loading itself is shown on lists of this test's own, from a folder no other test uses.
+    ASSERT_TRUE(TVantorArtwork::WriteIconFolders("fallback"));
     // An icon missing from the folder still gets the placeholder: the list never lacks a name.
-    QFile::remove("JORV/icons/zones/tamper.png");
-    TIconList& zones = TIconList::ForClass(TIconList::TKind::VostrelZone);
-    EXPECT_EQ(&zones, &TIconList::ForClass(TIconList::TKind::VostrelZone));
+    QFile::remove("fallback/JORV/icons/zones/tamper.png");
+    const auto load = [](TIconList& list, TIconList::TKind kind) {
+        list.init("fallback/" + TIconList::FolderOf(kind), TIconList::NamesOf(kind));
+    };
+    TIconList zones;
+    load(zones, TIconList::TKind::VostrelZone);
     EXPECT_EQ(zones.ListIconCounter(), 8);
     EXPECT_EQ(zones.getBitMapByName("door").size(), QSize(256, 256));
     EXPECT_EQ(zones.getBitMapByName("tamper"),
         TResourceImageHelpers::loadImageFromResource("unknown_img")
             .scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    EXPECT_NE(zones.getBitMapByName("door"), zones.getBitMapByName("tamper"));
     EXPECT_TRUE(zones.getBitMapByName("disarm").isNull());
     EXPECT_EQ(zones.getBitMapByName("nomovement"), zones.getBitMapByName("movement"));
 
-    TIconList& areas = TIconList::ForClass(TIconList::TKind::KeltoArea);
+    TIconList areas;
+    load(areas, TIconList::TKind::KeltoArea);
     EXPECT_EQ(areas.ListIconCounter(), 14);
     EXPECT_FALSE(areas.getBitMapByName("disarm").isNull());
     EXPECT_TRUE(areas.getBitMapByName("nomovement").isNull());
+
+    // One list per class for the whole process, holding every name of its class.
+    ASSERT_TRUE(TVantorArtwork::WriteIconFolders("."));
+    TIconList& shared = TIconList::ForClass(TIconList::TKind::VostrelZone);
+    EXPECT_EQ(&shared, &TIconList::ForClass(TIconList::TKind::VostrelZone));
+    EXPECT_NE(&shared, &TIconList::ForClass(TIconList::TKind::KeltoZone));
+    EXPECT_EQ(shared.ListIconCounter(), 8);
+    EXPECT_EQ(TIconList::ForClass(TIconList::TKind::KeltoArea).ListIconCounter(), 14);
     EXPECT_EQ(TIconList::ForClass(TIconList::TKind::KeltoSirenOverlay).ListIconCounter(), 1);
 }
 

@@ -372,7 +372,7 @@ double PeakMemoryMiB()
 
 } // namespace
 
-// A figure, not a timed test: run with --gtest_also_run_disabled_tests --gtest_filter='*Benchmark*'.
+// Figures, not a timed test: scripts/bench runs it.
 TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
 {
     const QString work = FreshFolder(false);
@@ -390,7 +390,12 @@ TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
     TLoadedSite loaded(work, std::chrono::minutes(5));
     const qint64 loadMs = timer.elapsed();
     EXPECT_EQ(loaded.master.getAllSensorsFromAllZones().size(), site.DetectorCount());
-    std::printf("project of %lld panels and %d detectors: save %lld ms, load %lld ms, peak memory %.1f MiB\n",
-        static_cast<long long>(site.Master.Panels().size()), site.DetectorCount(), static_cast<long long>(saveMs),
-        static_cast<long long>(loadMs), PeakMemoryMiB());
+    const QByteArray size = QStringLiteral("%1 fire panels / %2 detectors")
+                                .arg(site.Master.Panels().size())
+                                .arg(site.DetectorCount())
+                                .toUtf8();
+    std::printf("BENCH project save, %s: %.2f s (goal < 0.5 s)\n", size.constData(), saveMs / 1000.0);
+    std::printf("BENCH project load, %s: %.2f s (goal < 1 s)\n", size.constData(), loadMs / 1000.0);
+    std::printf(
+        "BENCH project build, save and load, %s: peak memory %.1f MiB\n", size.constData(), PeakMemoryMiB());
 }

@@ -231,8 +231,12 @@ TEST(EventLogItem, DateAndTimeTextsUseTheLocaleSeparators)
     }
 }
 
+// The types are read once per process, at the first lookup: each of these tests needs a process whose
+// first lookup is its own.
 TEST(EventTypeManager, LooksUpIgnoringCaseAndFallsBack)
 {
+    if (!vantor::test::InOwnProcess())
+        return;
     createTables();
     {
         TScopedConnection con(QStringLiteral("types"));
@@ -261,6 +265,8 @@ TEST(EventTypeManager, LooksUpIgnoringCaseAndFallsBack)
 
 TEST(EventTypeManager, MissingTableMeansNoTypes)
 {
+    if (!vantor::test::InOwnProcess())
+        return;
     createTables();
     // Many threads arriving at the first lookup load the cache once.
     std::vector<std::thread> threads;

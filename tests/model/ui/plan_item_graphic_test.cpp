@@ -222,8 +222,9 @@ TEST(PlanSceneBenchmark, DISABLED_TwoThousandItems)
         best = std::min(best, ms);
         total += ms;
     }
-    std::printf("plan scene with 2000 items: build %.1f ms, full repaint %.1f ms (best %.1f ms) at %dx%d\n",
-        buildMs, total / rounds, best, screen.width(), screen.height());
+    std::printf("BENCH plan scene, 2000 items: build %.1f ms\n", buildMs);
+    std::printf("BENCH plan scene, 2000 items: full repaint at %dx%d %.1f ms (best of %d: %.1f ms)\n",
+        screen.width(), screen.height(), total / rounds, rounds, best);
     SUCCEED();
 }
 
