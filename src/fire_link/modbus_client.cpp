@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,11 +19,85 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
 
 namespace {
 
 // A connect in progress looks at the stop request this often.
 constexpr int ConnectSliceMs = 100;
+
+// libmodbus waits for answers with select(), which takes only descriptors below FD_SETSIZE. A monitor
+// with many panels holds far more descriptors than that (every thread and every log file has some), so
+// the link keeps low descriptor numbers in reserve from the start and moves a socket that got a higher
+// number onto one of them. A reserved number holds /dev/null while no socket uses it.
+class TLowDescriptors {
+public:
+    static constexpr int Reserve = 320;
+
+    static TLowDescriptors& Instance()
+    {
+        static TLowDescriptors instance;
+        return instance;
+    }
+
+    // The descriptor to use for socket: itself when low enough, else a reserved one it was moved onto;
+    // -1 (socket closed) when the reserve is used up.
+    int Lower(int socket)
+    {
+        if (socket < FD_SETSIZE)
+            return socket;
+        std::lock_guard lock(FLock);
+        if (FFree.empty()) {
+            ::close(socket);
+            return -1;
+        }
+        const int low = FFree.back();
+        if (::dup3(socket, low, O_CLOEXEC) < 0) {
+            ::close(socket);
+            return -1;
+        }
+        FFree.pop_back();
+        ::close(socket);
+        return low;
+    }
+
+    // Closes a socket; a reserved number goes back to the reserve.
+    void Close(int socket)
+    {
+        std::lock_guard lock(FLock);
+        if (FReserved.count(socket) != 0 && FNull >= 0 && ::dup3(FNull, socket, O_CLOEXEC) >= 0) {
+            FFree.push_back(socket);
+            return;
+        }
+        ::close(socket);
+    }
+
+private:
+    TLowDescriptors()
+    {
+        FNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        for (int i = 0; i < Reserve && FNull >= 0; ++i) {
+            const int fd = ::fcntl(FNull, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0 || fd >= FD_SETSIZE) {
+                if (fd >= 0)
+                    ::close(fd);
+                break;
+            }
+            FReserved.insert(fd);
+            FFree.push_back(fd);
+        }
+    }
+
+    std::mutex FLock;
+    int FNull = -1;
+    std::set<int> FReserved;
+    std::vector<int> FFree; // under FLock
+};
+
+// Taken when the program starts, while low numbers are still free.
+const TLowDescriptors& reserveAtStart = TLowDescriptors::Instance();
 
 void setTimeout(modbus_t* ctx, int ms)
 {
@@ -83,9 +158,12 @@ bool TModbusClient::Connect()
     ::freeaddrinfo(found);
     address.sin_port = htons(static_cast<uint16_t>(FPort));
 
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    const int opened = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (opened < 0)
         return Fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const int fd = TLowDescriptors::Instance().Lower(opened);
+    if (fd < 0)
+        return Fail(QStringLiteral("No socket descriptor below %1 left").arg(FD_SETSIZE));
     const int noDelay = FNagle ? 0 : 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
     if (FStop)
@@ -93,7 +171,7 @@ bool TModbusClient::Connect()
     auto abandon = [this, fd](const QString& why) {
         if (FStop)
             FStop->Detach(fd);
-        ::close(fd);
+        TLowDescriptors::Instance().Close(fd);
         return Fail(why);
     };
 
@@ -139,12 +217,13 @@ void TModbusClient::Disconnect()
     if (FSocket >= 0 && FStop)
         FStop->Detach(FSocket);
     if (FContext) {
-        modbus_close(FContext); // closes the socket handed to it
+        // The socket is the client's own: libmodbus forgets it rather than closing it.
+        modbus_set_socket(FContext, -1);
         modbus_free(FContext);
         FContext = nullptr;
-    } else if (FSocket >= 0) {
-        ::close(FSocket);
     }
+    if (FSocket >= 0)
+        TLowDescriptors::Instance().Close(FSocket);
     FSocket = -1;
 }
 

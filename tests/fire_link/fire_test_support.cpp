@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -460,6 +461,46 @@ void TFireTestSite::SetReceivers(
         list->append(s);
     }
     panel->SetEmailSettings(list);
+}
+
+// ---- mail ----
+
+TSmtpSink::TSmtpSink()
+    : FOut(
+        QDir::current().filePath(QStringLiteral("mail-%1").arg(QUuid::createUuid().toString(QUuid::Id128))))
+{
+    QDir().mkpath(FOut);
+    FProcess.start(QStringLiteral("/usr/bin/python3"),
+        { QStringLiteral(VANTOR_SOURCE_DIR "/tools/smtp_sink.py"), QStringLiteral("--mode"),
+            QStringLiteral("plain"), QStringLiteral("--out"), FOut });
+    if (!FProcess.waitForStarted(10000))
+        return;
+    while (FProcess.state() == QProcess::Running && !FProcess.canReadLine())
+        FProcess.waitForReadyRead(200);
+    const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
+    if (line.startsWith(QLatin1String("READY ")))
+        FPort = line.mid(6).toInt();
+}
+
+TSmtpSink::~TSmtpSink()
+{
+    FProcess.closeWriteChannel();
+    if (!FProcess.waitForFinished(5000)) {
+        FProcess.kill();
+        FProcess.waitForFinished(5000);
+    }
+}
+
+QList<QJsonObject> TSmtpSink::Mails() const
+{
+    QList<QJsonObject> mails;
+    const QDir dir(FOut);
+    for (const QString& name : dir.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            mails << QJsonDocument::fromJson(f.readAll()).object();
+    }
+    return mails;
 }
 
 // ---- records and files ----

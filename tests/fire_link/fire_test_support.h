@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QMutex>
 #include <QProcess>
@@ -179,6 +180,24 @@ public:
 private:
     std::vector<std::unique_ptr<TvirtualZoneObject>> FPlans;
     int FNext = 1;
+};
+
+// The loopback SMTP server of tools/ (plain SMTP), one per test; every mail it takes is a JSON file.
+class TSmtpSink {
+public:
+    TSmtpSink();
+    ~TSmtpSink();
+    TSmtpSink(const TSmtpSink&) = delete;
+    TSmtpSink& operator=(const TSmtpSink&) = delete;
+
+    int Port() const { return FPort; }
+    // "rcpt_tos", "body", ... of each mail taken so far, in arrival order.
+    QList<QJsonObject> Mails() const;
+
+private:
+    QString FOut;
+    QProcess FProcess;
+    int FPort = 0;
 };
 
 // The journal's event types the link looks up, with their identifiers (1 "active" ... 16 "short").
