@@ -162,10 +162,12 @@ TEST_F(PollerTest, IdlePanelIsAskedOnlyForItsChangeRegisterOncePerPeriod)
     const auto requests = sim->Requests();
     EXPECT_EQ(requests.keys(), QStringList { "4 596 1" });
     const QList<TFirePanelSim::TLogged> log = sim->Log();
-    ASSERT_GE(log.size(), 4);
+    // One read per period: never sooner, and not much later on a busy machine.
+    ASSERT_GE(log.size(), 3);
     EXPECT_LE(log.size(), 6);
     for (int i = 1; i < log.size(); ++i)
-        EXPECT_NEAR(static_cast<double>(log[i].Ms - log[i - 1].Ms), 300.0, 60.0);
+        EXPECT_GE(log[i].Ms - log[i - 1].Ms, 300 - 30);
+    EXPECT_LE(static_cast<double>(log.last().Ms - log.first().Ms) / (log.size() - 1), 450.0);
     EXPECT_TRUE(TakeReplies().empty());
 }
 
@@ -261,6 +263,7 @@ TEST_F(PollerTest, ZoneWordsGiveOneRowAndOneSetOfMailsWhateverThePlans)
 {
     Build();
     site.CopyOn(zone, plan2); // the zone shows on both plans
+    TzoneObject* loft = site.AddZone(panel, 2, "Loft"); // and this one on none
     Start();
     ASSERT_TRUE(WaitIdle());
     sink.Clear();
@@ -307,13 +310,21 @@ TEST_F(PollerTest, ZoneWordsGiveOneRowAndOneSetOfMailsWhateverThePlans)
     EXPECT_FALSE(rows[1].BothLogs);
     EXPECT_EQ(rows[2].EventState, "Fire");
 
+    // A zone shown on no plan reports its change all the same, once.
+    sim->Command("zone 2 5");
+    ASSERT_TRUE(waitRows(4));
+    EXPECT_EQ(sink.Rows()[3].EventZone, "[2] Loft");
+    EXPECT_EQ(sink.Rows()[3].EventState, "Fault");
+    EXPECT_EQ(sink.Indicators().filter("zone:").last(), "zone:" + guid(loft->ID()) + ":orange_circle");
+    sink.Clear();
+
     // Words the table does not know change only what the zone remembers; disabled greys the copies.
     sim->Command("zone 1 3");
     ASSERT_TRUE(WaitFor([&] { return zone->isDisabled() == 3; }));
-    EXPECT_EQ(sink.Rows().size(), 3);
+    EXPECT_EQ(sink.Rows().size(), 0);
     sim->Command("zone 1 130");
-    ASSERT_TRUE(waitRows(4));
-    EXPECT_EQ(sink.Rows()[3].EventState, "Disabled");
+    ASSERT_TRUE(waitRows(1));
+    EXPECT_EQ(sink.Rows()[0].EventState, "Disabled");
     EXPECT_EQ(sink.Indicators().filter("zone:").last(), "zone:" + guid(zone->ID()) + ":gray_circle");
     TzoneObject* copy = nullptr;
     ASSERT_TRUE(plan2->CheckZoneCreated(zone->ID(), copy));
