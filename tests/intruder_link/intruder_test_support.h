@@ -26,7 +26,20 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+// Texts in failure messages as texts.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << "{ \"" << list.join(QStringLiteral("\", \"")).toStdString() << "\" }";
+}
+QT_END_NAMESPACE
 
 namespace vantor::test {
 
@@ -160,6 +173,23 @@ public:
 private:
     QProcess FProcess;
     QList<quint16> FPorts;
+};
+
+// The loopback SMTP server of tools/ (Debian's python3-aiosmtpd), plain SMTP, one per test.
+class TSmtpServer {
+public:
+    TSmtpServer();
+    ~TSmtpServer();
+    TSmtpServer(const TSmtpServer&) = delete;
+    TSmtpServer& operator=(const TSmtpServer&) = delete;
+    int Port() const { return FPort; }
+    // Each mail received: its first receiver and its body.
+    QList<TMailCopy> Mails() const;
+
+private:
+    QString FOut;
+    QProcess FProcess;
+    int FPort = 0;
 };
 
 } // namespace vantor::test
