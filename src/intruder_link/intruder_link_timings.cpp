@@ -17,7 +17,6 @@ TIntruderLinkTimings TIntruderLinkTimings::FromSettings()
     read("ConnectRetryWaitMs", t.ConnectRetryWaitMs);
     read("BusyRetryWaitMs", t.BusyRetryWaitMs);
     read("RequestGapMs", t.RequestGapMs);
-    read("IdleWaitMs", t.IdleWaitMs);
     read("VostrelPollMs", t.VostrelPollMs);
     read("KeltoPollMs", t.KeltoPollMs);
     read("IdentPollMs", t.IdentPollMs);

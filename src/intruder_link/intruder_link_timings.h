@@ -11,8 +11,6 @@ struct TIntruderLinkTimings {
     int BusyRetryWaitMs = 1000;
     // Between two requests of one read job.
     int RequestGapMs = 100;
-    // Longest idle wait of the executor and result thread loops before they look again.
-    int IdleWaitMs = 10;
     int VostrelPollMs = 1000;
     int KeltoPollMs = 5000;
     int IdentPollMs = 2000;

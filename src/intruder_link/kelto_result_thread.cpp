@@ -155,7 +155,6 @@ void TKeltoResultThread::DecodeStatus(const TUDLBulkReply& reply)
 
 void TKeltoResultThread::ParsePanelStatusArea(const TKeltoBulkReply& reply)
 {
-    const TItemTexts t = ItemTexts();
     for (const std::unique_ptr<TUDLResult>& block : reply.CommResult) {
         const QByteArray objects = ObjectBytes(block->rwValue);
         for (int p = 0; p < objects.size(); ++p) {
@@ -166,15 +165,17 @@ void TKeltoResultThread::ParsePanelStatusArea(const TKeltoBulkReply& reply)
             bool click = PanelPreviousStatus() == 1;
             for (std::size_t i = 0; i < matches.size(); ++i)
                 if (TKeltoArea* area = std::get<TKeltoArea*>(matches[i]))
-                    DecodeArea(*area, b, int(i), int(matches.size()), click, t);
+                    DecodeArea(*area, b, int(i), int(matches.size()), click);
         }
     }
 }
 
-void TKeltoResultThread::DecodeArea(
-    TKeltoArea& area, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t)
+void TKeltoResultThread::DecodeArea(TKeltoArea& area, std::uint8_t b, int index, int matches, bool& click)
 {
     Progress(index, matches - 1, area.Name);
+    if (Unchanged(area.Live(), b, false, true))
+        return;
+    const TItemTexts& t = ItemTexts();
     TDecoded d;
     area.Live().Update([&](TLiveValues& v) {
         v.Messages.Status.clear();
@@ -226,7 +227,6 @@ void TKeltoResultThread::DecodeArea(
 
 void TKeltoResultThread::ParsePanelStatusZone(const TKeltoBulkReply& reply)
 {
-    const TItemTexts t = ItemTexts();
     for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
         const QByteArray objects = ObjectBytes(reply.CommResult[i]->rwValue);
         for (int p = 0; p < objects.size(); ++p) {
@@ -238,16 +238,18 @@ void TKeltoResultThread::ParsePanelStatusZone(const TKeltoBulkReply& reply)
             bool click = PanelPreviousStatus() != 1;
             for (std::size_t z = 0; z < matches.size(); ++z)
                 if (TKeltoZone* zone = std::get<TKeltoZone*>(matches[z]))
-                    DecodeZone(*zone, b, int(z), int(matches.size()), click, t);
+                    DecodeZone(*zone, b, int(z), int(matches.size()), click);
         }
     }
 }
 
-void TKeltoResultThread::DecodeZone(
-    TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t)
+void TKeltoResultThread::DecodeZone(TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click)
 {
     const bool skipped = zone.IsSkipped;
     const bool outOfRange = zone.indexPosition > 255;
+    if (Unchanged(zone.Live(), b, skipped, true))
+        return;
+    const TItemTexts& t = ItemTexts();
     TDecoded d;
     zone.Live().Update([&](TLiveValues& v) {
         v.Priority = P::None;
@@ -323,7 +325,6 @@ void TKeltoResultThread::DecodeZone(
 
 void TKeltoResultThread::ParsePanelStatusSiren(const TKeltoBulkReply& reply)
 {
-    const TItemTexts t = ItemTexts();
     for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
         const QByteArray objects = ObjectBytes(reply.CommResult[i]->rwValue);
         for (int p = 0; p < objects.size(); ++p) {
@@ -335,16 +336,18 @@ void TKeltoResultThread::ParsePanelStatusSiren(const TKeltoBulkReply& reply)
             bool click = PanelPreviousStatus() == 1;
             for (std::size_t s = 0; s < matches.size(); ++s)
                 if (TKeltoSiren* siren = std::get<TKeltoSiren*>(matches[s]))
-                    DecodeSiren(*siren, b, int(s), int(matches.size()), click, t);
+                    DecodeSiren(*siren, b, int(s), int(matches.size()), click);
         }
     }
 }
 
-void TKeltoResultThread::DecodeSiren(
-    TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t)
+void TKeltoResultThread::DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click)
 {
     const bool skipped = siren.IsSkipped;
     const bool outOfRange = siren.indexPosition > 255;
+    if (Unchanged(siren.Live(), b, skipped, true))
+        return;
+    const TItemTexts& t = ItemTexts();
     TDecoded d;
     siren.Live().Update([&](TLiveValues& v) {
         v.Priority = P::None;

@@ -43,12 +43,9 @@ protected:
     QString StoppedLine() const override { return QStringLiteral("KeltoResultThread Terminated"); }
 
 private:
-    void DecodeArea(
-        TKeltoArea& area, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t);
-    void DecodeZone(
-        TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t);
-    void DecodeSiren(
-        TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t);
+    void DecodeArea(TKeltoArea& area, std::uint8_t b, int index, int matches, bool& click);
+    void DecodeZone(TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click);
+    void DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click);
 
     TKeltoCommandExecutor* const FExecutor;
     TKeltoPanel* const FPanel;

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The longest idle wait of the loop before it looks at its stop request again.
+constexpr int IdleSliceMs = 100;
+
 // The sink of an executor made without one: nothing reaches a window.
 class TNoSink : public TIntruderLinkSink {
 public:
@@ -183,10 +186,10 @@ void TUDLCommandExecutor::Execute()
         } catch (const std::exception& e) {
             Log(QStringLiteral("T%1CommandExecutor broken %2").arg(FFamily, Message(e)));
         }
-        // Nothing to do: wait for a job (a stop request is seen within the longest slice).
+        // Nothing to do: wait for a job; a stop request is seen within one slice.
         QMutexLocker lock(&FWorkLock);
         if (WaitingJobs() == 0 && !Terminated())
-            FWorkArrived.wait(&FWorkLock, QDeadlineTimer(qMax(FTimings.IdleWaitMs, 100)));
+            FWorkArrived.wait(&FWorkLock, QDeadlineTimer(IdleSliceMs));
     }
     FConnector->CloseConnection();
     Debug(QStringLiteral("%1CommandExecutor Terminated").arg(FFamily));
@@ -300,9 +303,11 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
         try {
             FConnector->SendCommand(request.cmd);
             const QByteArray reply = FConnector->ReadReply(true);
-            Debug(QStringLiteral("VALUE OF READ COMMAND IS :::::: %1")
-                      .arg(TUDLFrameCodec::LogHex(request.cmd)));
-            Debug(QStringLiteral("VALUE OF RES IS ----- %1").arg(TUDLFrameCodec::LogHex(reply)));
+            if (DebugMode()) {
+                Debug(QStringLiteral("VALUE OF READ COMMAND IS :::::: %1")
+                          .arg(TUDLFrameCodec::LogHex(request.cmd)));
+                Debug(QStringLiteral("VALUE OF RES IS ----- %1").arg(TUDLFrameCodec::LogHex(reply)));
+            }
             if (!TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::StatusOffset))
                 throw EUDLLinkError(
                     QStringLiteral("Reply too short for its status byte"), EUDLLinkError::TKind::BadReply);
@@ -327,7 +332,8 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
     }
     FConnector->CloseConnection();
     FSilentJobs = 0;
-    Debug(QStringLiteral("Closed connection %1:%2").arg(job.IP).arg(job.Port));
+    if (DebugMode())
+        Debug(QStringLiteral("Closed connection %1:%2").arg(job.IP).arg(job.Port));
     QueueReply(CreateOkReply(job));
 }
 
@@ -488,7 +494,7 @@ void TUDLCommandExecutor::RereadStatus()
             for (const std::unique_ptr<TUDLCommand>& request : job->CommandList) {
                 FConnector->SendCommand(request->cmd);
                 const QByteArray reply = FConnector->ReadReply(true);
-                if (LogsReread()) {
+                if (LogsReread() && DebugMode()) {
                     Debug(QStringLiteral("VALUE OF PANEL STATUS %1 COMMAND IS :::::: %2")
                               .arg(QLatin1String(part.name), TUDLFrameCodec::LogHex(request->cmd)));
                     Debug(QStringLiteral("VALUE OF PANEL STATUS %1 RES IS ----- %2")

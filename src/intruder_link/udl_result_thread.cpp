@@ -198,9 +198,11 @@ void TUDLResultThread::TDecoded::RisingAlarm(int index)
         AlarmIndex = index;
 }
 
-TUDLResultThread::TItemTexts TUDLResultThread::ItemTexts() const
+const TUDLResultThread::TItemTexts& TUDLResultThread::ItemTexts() const
 {
-    TItemTexts t;
+    if (FTexts)
+        return *FTexts;
+    TItemTexts& t = FTexts.emplace();
     t.PanelLabel = Tr("log_message_label_panel", "Panel");
     t.StateLabel = Tr("log_message_label_state", "State");
     t.Restore = Tr("log_event_restore", "Restore");
@@ -233,6 +235,14 @@ TUDLResultThread::TItemTexts TUDLResultThread::ItemTexts() const
     t.Activity = { Tr("log_message_label_idle", "Idle"), Tr("log_message_label_active", "Active"),
         Tr("log_message_label_failed", "Failed") };
     return t;
+}
+
+bool TUDLResultThread::Unchanged(const TLiveState& live, std::uint8_t b, bool skipped, bool resetsPriority)
+{
+    return live.Read([&](const TLiveValues& v) {
+        return (skipped || v.Registers.OldRegisterValue == b)
+            && (!resetsPriority || v.Priority == TEventPriority::None) && v.Messages.Status.isEmpty();
+    });
 }
 
 void TUDLResultThread::ItemRow(const QString& label, const QString& name, bool zoneRow, const TPanelMsgObj& m,
@@ -279,12 +289,13 @@ void TUDLResultThread::Execute()
 
 int TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
 {
-    const QString panelLabel = Tr("log_message_label_panel", "Panel");
-    const QString errorLabel = Tr("log_message_label_error", "Error");
+    FTexts.reset();
     const QByteArray& sum = reply.SumResult ? reply.SumResult->rwValue : QByteArray();
     if (sum.size() >= 5 && reply.CommandType < 4) {
         const std::uint8_t status = TUDLFrameCodec::Byte(sum, TUDLFrameCodec::StatusOffset);
         if (status != TUDLFrameCodec::StatusAccepted && status != TUDLFrameCodec::StatusRefused) {
+            const QString panelLabel = Tr("log_message_label_panel", "Panel");
+            const QString errorLabel = Tr("log_message_label_error", "Error");
             const QString key = TJorvErrorMap::GetError(status);
             QString text = Translate(key);
             if (key.isEmpty())
@@ -308,6 +319,7 @@ int TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
         }
     }
     if (reply.Error && !reply.Error->Msg.isEmpty()) {
+        const QString errorLabel = Tr("log_message_label_error", "Error");
         ReportError(reply);
         QString text = Translate(reply.Error->Msg);
         if (text.isEmpty())
@@ -331,8 +343,9 @@ int TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
     case TUDLBulkCommands::OutputStatus:
     case 3:
     case 4:
-        Debug(QStringLiteral("Reading command Panel Status on Panel: %1 with IP: %2")
-                  .arg(PanelName(), PanelIP()));
+        if (FSink->DebugMode())
+            Debug(QStringLiteral("Reading command Panel Status on Panel: %1 with IP: %2")
+                      .arg(PanelName(), PanelIP()));
         ParsePanelStatus(reply);
         break;
     case TUDLBulkCommands::Identification:
@@ -428,12 +441,14 @@ void TUDLResultThread::ParsePanelStatus(const TUDLBulkReply& reply)
         TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::TroubleHighOffset));
     if (reply.CommandType <= TUDLBulkCommands::OutputStatus) {
         try {
-            static const char* const names[] = { "ZONE", "-g AREA" };
-            const QString name
-                = reply.CommandType < 2 ? QLatin1String(names[reply.CommandType]) : OutputKindName();
-            Debug(reply.CommandType == 1
-                    ? QStringLiteral("Command Type: %1 %2").arg(reply.CommandType).arg(name)
-                    : QStringLiteral("Command Type: %1 - %2").arg(reply.CommandType).arg(name));
+            if (FSink->DebugMode()) {
+                static const char* const names[] = { "ZONE", "-g AREA" };
+                const QString name
+                    = reply.CommandType < 2 ? QLatin1String(names[reply.CommandType]) : OutputKindName();
+                Debug(reply.CommandType == 1
+                        ? QStringLiteral("Command Type: %1 %2").arg(reply.CommandType).arg(name)
+                        : QStringLiteral("Command Type: %1 - %2").arg(reply.CommandType).arg(name));
+            }
             DecodeStatus(reply);
             if (PanelPreviousStatus() != 1)
                 ++FNewStatesAfterOfflineCnt;
@@ -475,14 +490,15 @@ TPanelTroubleTexts TUDLResultThread::TroubleTexts() const
 
 void TUDLResultThread::CheckPanelStatus(std::uint8_t low, std::uint8_t high)
 {
-    const QString panelLabel = Tr("log_message_label_panel", "Panel");
     const bool click = PanelStatus() != 1;
     if (low == 0 && high == 0) {
         // No trouble stands: forget the old ones, so one that comes back is reported again.
-        PanelLive().Update([](TLiveValues& v) {
-            v.Link.OldStatusLow = 0;
-            v.Link.OldStatusHigh = 0;
-        });
+        if (PanelLive().Read(
+                [](const TLiveValues& v) { return v.Link.OldStatusLow != 0 || v.Link.OldStatusHigh != 0; }))
+            PanelLive().Update([](TLiveValues& v) {
+                v.Link.OldStatusLow = 0;
+                v.Link.OldStatusHigh = 0;
+            });
         ShowPanelPriority(TEventPriority::Common, click, true);
         return;
     }
@@ -504,6 +520,7 @@ void TUDLResultThread::CheckPanelStatus(std::uint8_t low, std::uint8_t high)
     });
     if (troubles.isEmpty())
         return;
+    const QString panelLabel = Tr("log_message_label_panel", "Panel");
     TEventPriority highest = TEventPriority::Common;
     const TPanelMsgObj* alarm = nullptr;
     for (const TPanelMsgObj& m : troubles) {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 class TIntruderLinkSink;
 class TLiveState;
@@ -92,7 +93,8 @@ public:
 
 protected:
     // ---- shared by the decoders ----
-    TItemTexts ItemTexts() const;
+    // Translated when a reply first needs them, once per reply (the language may change between replies).
+    const TItemTexts& ItemTexts() const;
     // What decoding one object byte gave, collected inside the object's one update step.
     struct TDecoded {
         // The byte equals the remembered one, or the object is skipped: nothing to report.
@@ -107,6 +109,9 @@ protected:
         // Marks message index as a rising alarm; the most severe one (the first of equals) is kept.
         void RisingAlarm(int index);
     };
+    // Whether decoding byte b would change nothing on the item: its remembered byte equals b (or it is
+    // skipped), and there is no priority to reset (resetsPriority) and no status message to clear.
+    static bool Unchanged(const TLiveState& live, std::uint8_t b, bool skipped, bool resetsPriority);
     // One event row of an object's status message (4 lines: panel, object, state).
     void ItemRow(const QString& label, const QString& name, bool zoneRow, const TPanelMsgObj& m, bool confirm,
         std::int32_t eventType);
@@ -160,5 +165,6 @@ private:
     TPanelTroubleTexts TroubleTexts() const;
 
     int FNewStatesAfterOfflineCnt = 0;
+    mutable std::optional<TItemTexts> FTexts;
     std::unique_ptr<TSharedLog> FLog;
 };

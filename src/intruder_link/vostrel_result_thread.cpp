@@ -119,6 +119,12 @@ std::int32_t TVostrelResultThread::CommandErrorEventType(const TUDLCommandError&
 
 void TVostrelResultThread::ShowPanelPriority(TEventPriority priority, bool click, bool cleared)
 {
+    // Most status replies find a panel without trouble that shows so already.
+    if (cleared && FPanel->Live().Read([](const TLiveValues& v) {
+            return v.Indicator.Picture == QLatin1String("green_circle")
+                && v.Indicator.Name == QLatin1String("green_circle");
+        }))
+        return;
     TResourceImageHelpers::ChangeIndicatorByPriority(priority, &FPanel->Live(), cleared ? false : click);
 }
 
@@ -173,7 +179,6 @@ QString TVostrelResultThread::AreaPlanNames(const TVostrelArea& area) const
 void TVostrelResultThread::ParsePanelStatusArea(const TVostrelBulkReply& reply)
 {
     try {
-        const TItemTexts t = ItemTexts();
         for (const std::unique_ptr<TUDLResult>& block : reply.CommResult) {
             if (!BlockUsable(block->rwValue))
                 return;
@@ -186,7 +191,7 @@ void TVostrelResultThread::ParsePanelStatusArea(const TVostrelBulkReply& reply)
                 bool click = PanelPreviousStatus() == 1;
                 for (int i = 0; i < matches.size(); ++i)
                     if (TVostrelArea* area = std::get<TVostrelArea*>(matches.at(i)))
-                        DecodeArea(*area, b, i, int(matches.size()), click, t);
+                        DecodeArea(*area, b, i, int(matches.size()), click);
             }
         }
     } catch (const std::exception& e) {
@@ -194,11 +199,13 @@ void TVostrelResultThread::ParsePanelStatusArea(const TVostrelBulkReply& reply)
     }
 }
 
-void TVostrelResultThread::DecodeArea(
-    TVostrelArea& area, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t)
+void TVostrelResultThread::DecodeArea(TVostrelArea& area, std::uint8_t b, int index, int matches, bool& click)
 {
     if (PanelPreviousStatus() == 4)
         Progress(index, matches - 1, area.Name);
+    if (Unchanged(area.Live(), b, false, true))
+        return;
+    const TItemTexts& t = ItemTexts();
     TDecoded d;
     // Flags, remembered byte and priority of this byte change in one step.
     area.Live().Update([&](TLiveValues& v) {
@@ -265,7 +272,6 @@ void TVostrelResultThread::DecodeArea(
 void TVostrelResultThread::ParsePanelStatusZone(const TVostrelBulkReply& reply)
 {
     try {
-        const TItemTexts t = ItemTexts();
         for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
             const QByteArray& bytes = reply.CommResult[i]->rwValue;
             if (!BlockUsable(bytes))
@@ -280,7 +286,7 @@ void TVostrelResultThread::ParsePanelStatusZone(const TVostrelBulkReply& reply)
                 bool click = PanelPreviousStatus() != 1;
                 for (int z = 0; z < matches.size(); ++z)
                     if (TVostrelZone* zone = std::get<TVostrelZone*>(matches.at(z)))
-                        DecodeZone(*zone, b, z, int(matches.size()), click, t);
+                        DecodeZone(*zone, b, z, int(matches.size()), click);
             }
         }
     } catch (const std::exception& e) {
@@ -288,10 +294,12 @@ void TVostrelResultThread::ParsePanelStatusZone(const TVostrelBulkReply& reply)
     }
 }
 
-void TVostrelResultThread::DecodeZone(
-    TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t)
+void TVostrelResultThread::DecodeZone(TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click)
 {
     const bool skipped = zone.IsSkipped;
+    if (Unchanged(zone.Live(), b, skipped, true))
+        return;
+    const TItemTexts& t = ItemTexts();
     TDecoded d;
     zone.Live().Update([&](TLiveValues& v) {
         v.Priority = P::None;
@@ -363,7 +371,6 @@ void TVostrelResultThread::DecodeZone(
 void TVostrelResultThread::ParsePanelStatusPGM(const TVostrelBulkReply& reply)
 {
     try {
-        const TItemTexts t = ItemTexts();
         for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
             const QByteArray& bytes = reply.CommResult[i]->rwValue;
             if (!BlockUsable(bytes))
@@ -382,7 +389,7 @@ void TVostrelResultThread::ParsePanelStatusPGM(const TVostrelBulkReply& reply)
                 bool click = PanelPreviousStatus() != 1;
                 for (int o = 0; o < matches.size(); ++o)
                     if (TVostrelPGM* pgm = std::get<TVostrelPGM*>(matches.at(o)))
-                        DecodePGM(*pgm, b, o, int(matches.size()), click, t);
+                        DecodePGM(*pgm, b, o, int(matches.size()), click);
             }
         }
     } catch (const std::exception& e) {
@@ -390,8 +397,7 @@ void TVostrelResultThread::ParsePanelStatusPGM(const TVostrelBulkReply& reply)
     }
 }
 
-void TVostrelResultThread::DecodePGM(
-    TVostrelPGM& pgm, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t)
+void TVostrelResultThread::DecodePGM(TVostrelPGM& pgm, std::uint8_t b, int index, int matches, bool& click)
 {
     if (PanelPreviousStatus() == 4)
         Progress(index, matches - 1, QString(), pgm.Name);
@@ -400,6 +406,9 @@ void TVostrelResultThread::DecodePGM(
         return p == P::VostrelPGMDisabled || p == P::VostrelPGMActive || p == P::VostrelPGMSiren ? p
                                                                                                  : P::Common;
     };
+    if (Unchanged(pgm.Live(), b, false, false))
+        return;
+    const TItemTexts& t = ItemTexts();
     TDecoded d;
     pgm.Live().Update([&](TLiveValues& v) {
         v.Messages.Status.clear();

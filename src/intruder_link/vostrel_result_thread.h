@@ -43,12 +43,9 @@ protected:
 private:
     // Whether block reply bytes may be decoded (a status reply that carries states).
     bool BlockUsable(const QByteArray& bytes) const;
-    void DecodeArea(
-        TVostrelArea& area, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t);
-    void DecodeZone(
-        TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t);
-    void DecodePGM(
-        TVostrelPGM& pgm, std::uint8_t b, int index, int matches, bool& click, const TItemTexts& t);
+    void DecodeArea(TVostrelArea& area, std::uint8_t b, int index, int matches, bool& click);
+    void DecodeZone(TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click);
+    void DecodePGM(TVostrelPGM& pgm, std::uint8_t b, int index, int matches, bool& click);
     // The plans an area's mail names: its own, else those of its copies.
     QString AreaPlanNames(const TVostrelArea& area) const;
 

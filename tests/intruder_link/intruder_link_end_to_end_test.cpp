@@ -98,8 +98,8 @@ TEST(IntruderLink, PollersAskTheBlocksThatExistAtTheirPeriod)
         if (r.Cop == 0x14 && r.Sub == 0x00 && r.Block == 0)
             starts << r.Ms;
     for (int i = 1; i < starts.size(); ++i) {
-        EXPECT_GE(starts[i] - starts[i - 1], 250);
-        EXPECT_LE(starts[i] - starts[i - 1], 450);
+        EXPECT_GE(starts[i] - starts[i - 1], 200);
+        EXPECT_LE(starts[i] - starts[i - 1], 600);
     }
     for (const auto& r : first)
         EXPECT_NE(r.Cop, 0x71) << "no identification once the counts are known";

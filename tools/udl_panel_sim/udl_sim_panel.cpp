@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
+#include <cstdio>
+
 namespace {
 
 constexpr std::uint8_t WrongPcId = 0x23;
@@ -156,8 +158,9 @@ bool TUDLSimPanel::AnswerMatches(const QByteArray& body, const TSession& session
         return body.left(8)
             == TUDLCommandGenerator::CalcPassCode(
                 session.Challenge, TUDLCommandGenerator::AccessKey(UserCode));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A user code the panel was given that is no code: nothing matches it.
+        std::fprintf(stderr, "udl_panel_sim: user code not usable: %s\n", e.what());
         return false;
     }
 }
