@@ -359,7 +359,12 @@ TEST_F(PollerTest, ThreeFailedConnectsTakeThePanelOfflineOnceAndItsReturnReadsEv
         panel->CommParams(), smoke->PrepareEnableDisable(false));
     write->Panel = panel;
     EXPECT_TRUE(router.Add(std::move(write)));
-    ASSERT_TRUE(WaitFor([&] { return !RowsWithState("Offline").isEmpty(); }));
+    // The row comes first; the panel's state and its detectors follow on the poller's thread.
+    ASSERT_TRUE(WaitFor([&] {
+        return !RowsWithState("Offline").isEmpty() && panel->State() == 4
+            && unplaced->CircleIndicator() == "gray_circle" && smoke->CircleIndicator() == "gray_circle"
+            && module->CircleIndicator() == "gray_circle";
+    }));
     EXPECT_EQ(poller->CommandExecutor()->getQueueCount(TCommExecutionerBase::PriorityQueue), 0);
 
     const auto offline = RowsWithState("Offline");
