@@ -449,8 +449,11 @@ TEST_F(PollerTest, ZoneStillInFireAfterTheLinkWasDownIsShownAsItIs)
     ASSERT_TRUE(WaitFor([&] { return RowsWithState("Fire").size() == 1; }));
     ASSERT_TRUE(WaitIdle());
     sim->Command("mode refuse");
-    ASSERT_TRUE(WaitFor([&] { return !RowsWithState("Offline").isEmpty(); }));
-    EXPECT_EQ(plan1->ErrorLevel(zone->ID()), TvirtualZoneObject::LevelNormal);
+    // The zones are reset on the poller's thread after the offline row.
+    ASSERT_TRUE(WaitFor([&] {
+        return !RowsWithState("Offline").isEmpty()
+            && plan1->ErrorLevel(zone->ID()) == TvirtualZoneObject::LevelNormal;
+    }));
     sim->Command("mode normal");
     ASSERT_TRUE(WaitFor([&] { return RowsWithState("Fire").size() == 2; }));
     EXPECT_EQ(sink.Indicators().filter("zone:").last(), "zone:" + guid(zone->ID()) + ":red_circle");
