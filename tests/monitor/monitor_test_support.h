@@ -1,0 +1,111 @@
+#pragma once
+// What the monitor's tests share: fake links that keep a journal of their starts and ends, a project
+// written into the test's folder from the site fixture, the language files, and the main window started
+// on them with its boxes answered.
+#include "monitor/monitor_links.h"
+#include "monitor/vantor_main_window.h"
+
+#include "box_answerer.h"
+#include "site_fixture.h"
+
+#include <QMutex>
+#include <QStringList>
+
+#include <memory>
+
+namespace vantor::test {
+
+// Lines from any thread, in the order they happened.
+class Journal {
+public:
+    void Add(const QString& line);
+    QStringList Lines() const;
+    // Position of the first line equal to text, -1 when none.
+    int IndexOf(const QString& text) const;
+
+private:
+    mutable QMutex FLock;
+    QStringList FLines;
+};
+
+// A link thread that runs until told to stop; with callsGui it hands one call to the GUI thread while it
+// ends, as link threads do, which a close that waited without serving the GUI thread would never see end.
+class FakeLink : public TVantorThreadBase {
+public:
+    FakeLink(const QString& name, Journal& journal, bool callsGui);
+    ~FakeLink() override;
+
+protected:
+    void Execute() override;
+
+private:
+    QString FName;
+    Journal& FJournal;
+    bool FCallsGui;
+};
+
+class FakeCameraLink : public TMonitorCameraLink {
+public:
+    explicit FakeCameraLink(Journal& journal)
+        : FJournal(journal)
+    {
+    }
+    bool HasThread() const override { return true; }
+    void Stop() override { FJournal.Add("stop camera link"); }
+
+private:
+    Journal& FJournal;
+};
+
+class FakeLinks : public TMonitorLinkStarter {
+public:
+    explicit FakeLinks(Journal& journal, bool callGui = true)
+        : FJournal(journal)
+        , FCallGui(callGui)
+    {
+    }
+
+    std::unique_ptr<TVantorThreadBase> StartFireExecutor(const TMonitorLinkContext&) override;
+    std::unique_ptr<TVantorThreadBase> StartFirePoller(const TMonitorLinkContext&, int panelIndex) override;
+    std::unique_ptr<TVantorThreadBase> StartIntruderThreadManager(const TMonitorLinkContext&) override;
+    std::unique_ptr<TVantorThreadBase> StartFireReplyDecoder(const TMonitorLinkContext&) override;
+    bool StartCameraRelay() override;
+    std::unique_ptr<TMonitorCameraLink> StartCameraLink(const TMonitorLinkContext&) override;
+    bool StartSoundRelay() override;
+
+private:
+    std::unique_ptr<TVantorThreadBase> Start(const QString& name);
+    Journal& FJournal;
+    bool FCallGui;
+};
+
+// Writes the site as the project of the working folder.
+void WriteProject(const vantor::fixture::TSiteOptions& options);
+// Copies the shipped language files into the working folder.
+void CopyLanguageFiles();
+// Creates the database with the silent-login account at that level.
+void AddSilentAccount(qint32 level);
+// The texts of the main log, without their time stamps.
+QStringList MainLogTexts();
+
+// The window started on the working folder with fake links; boxes are answered through Boxes.
+class MonitorRun {
+public:
+    explicit MonitorRun(Journal& journal, TMonitorDialogs dialogs = {});
+    ~MonitorRun();
+
+    // Waits until the start-up has ended (links started, or the load failed).
+    bool WaitLoaded();
+    TVantorMainWindow& Window() { return *FWindow; }
+    // Closes the window (answering its question through Boxes); true when it closed.
+    bool Close();
+    void Destroy() { FWindow.reset(); }
+
+    BoxAnswerer Boxes;
+    int EndedWith = -1;
+
+private:
+    std::unique_ptr<TVantorMainWindow> FWindow;
+};
+
+} // namespace vantor::test
