@@ -332,6 +332,10 @@ void TVantorMainWindow::BuildForm()
     FPlanView->setObjectName(QStringLiteral("VZImageScrollBox"));
     FPlanView->setAlignment(Qt::AlignCenter);
     FPlanView->setRenderHint(QPainter::SmoothPixmapTransform);
+    // The plan is fitted into the panel whatever its size: nothing to scroll.
+    FPlanView->viewport()->installEventFilter(this);
+    FPlanView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FPlanView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     planLayout->addWidget(FPlanView);
 
     // Right: the sites tree.
@@ -612,6 +616,7 @@ void TVantorMainWindow::ShowLayouts()
     FIconHolder->show();
     FPanelHolderCC->show();
     FPanelHolderRC->show();
+    ApplyPanelSizes();
 }
 
 void TVantorMainWindow::StartLinks()
@@ -955,41 +960,38 @@ void TVantorMainWindow::RestorePanelSizes()
     try {
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-        QList<int> sizes = FMainSplitter->sizes();
         bool ok = false;
-        // 1. The event column.
+        // The side columns are still hidden here: their widths are the ones they will be shown with.
+        // 1. The event column, at the window's left edge.
         if (!TRegistryStrings::Exists(RegEventPnl)) {
-            TRegistryStrings::WriteRegistryString(RegEventPnl, QLocale().toString(FPanelHolderCC->width()));
+            TRegistryStrings::WriteRegistryString(RegEventPnl, QLocale().toString(FEventWidth));
         } else {
-            double w = readNumber(TRegistryStrings::ReadRegistryString(RegEventPnl), &ok);
-            const int left = FPanelHolderCC->mapToGlobal(QPoint(0, 0)).x();
-            if (!ok || w >= area.width() || left + FPanelHolderCC->width() >= area.right() + 1 || w <= 0)
-                w = DefaultPanelWidth;
-            sizes[0] = static_cast<int>(w);
+            const double w = readNumber(TRegistryStrings::ReadRegistryString(RegEventPnl), &ok);
+            const int left = mapToGlobal(QPoint(0, 0)).x();
+            FEventWidth = !ok || w >= area.width() || left + FEventWidth >= area.right() + 1 || w <= 0
+                ? DefaultPanelWidth
+                : static_cast<int>(w);
         }
-        // 2. The sites tree.
+        // 2. The sites tree, at the window's right edge.
         if (!TRegistryStrings::Exists(RegTreeviewPnl)) {
-            TRegistryStrings::WriteRegistryString(
-                RegTreeviewPnl, QLocale().toString(FPanelHolderRC->width()));
+            TRegistryStrings::WriteRegistryString(RegTreeviewPnl, QLocale().toString(FTreeWidth));
         } else {
-            double w = readNumber(TRegistryStrings::ReadRegistryString(RegTreeviewPnl), &ok);
-            const int left = FPanelHolderRC->mapToGlobal(QPoint(0, 0)).x();
-            if (!ok || w >= area.width() || area.left() >= left)
-                w = DefaultPanelWidth;
-            sizes[2] = static_cast<int>(w);
+            const double w = readNumber(TRegistryStrings::ReadRegistryString(RegTreeviewPnl), &ok);
+            const int left = mapToGlobal(QPoint(width() - FTreeWidth, 0)).x();
+            FTreeWidth
+                = !ok || w >= area.width() || area.left() >= left ? DefaultPanelWidth : static_cast<int>(w);
         }
-        FMainSplitter->setSizes(sizes);
         // 3. The panels list under the events.
-        int height = MinPanelsListHeight;
+        FPanelsListHeight = MinPanelsListHeight;
         if (TRegistryStrings::Exists(RegMiniPnlHeight)) {
             const double stored = readNumber(TRegistryStrings::ReadRegistryString(RegMiniPnlHeight), &ok);
             if (ok)
-                height = std::max(static_cast<int>(stored), MinPanelsListHeight);
-            height
-                = std::min(height, FPanelHolderCC->height() / 2 > 0 ? FPanelHolderCC->height() / 2 : height);
+                FPanelsListHeight = std::max(static_cast<int>(stored), MinPanelsListHeight);
+            const int half = FCentral->height() / 2;
+            if (half > 0)
+                FPanelsListHeight = std::min(FPanelsListHeight, half);
         }
-        const int total = std::max(FPanelHolderCC->height(), height * 2);
-        FPanelHolderCC->setSizes({ total - height, height });
+        ApplyPanelSizes();
         // 4.
         FLoadProgress->Recentre();
     } catch (...) {
@@ -997,11 +999,23 @@ void TVantorMainWindow::RestorePanelSizes()
     }
 }
 
+void TVantorMainWindow::ApplyPanelSizes()
+{
+    const int total = std::max(FMainSplitter->width(), FEventWidth + FTreeWidth + 200);
+    FMainSplitter->setSizes({ FEventWidth, total - FEventWidth - FTreeWidth, FTreeWidth });
+    const int height
+        = std::max(FPanelHolderCC->height(), FCentral->height() - FIconHolder->sizeHint().height());
+    FPanelHolderCC->setSizes({ std::max(height - FPanelsListHeight, 100), FPanelsListHeight });
+}
+
 void TVantorMainWindow::SavePanelSizes()
 {
-    TRegistryStrings::WriteRegistryString(RegEventPnl, QLocale().toString(FPanelHolderCC->width()));
-    TRegistryStrings::WriteRegistryString(RegMiniPnlHeight, QLocale().toString(FPanelsList->height()));
-    TRegistryStrings::WriteRegistryString(RegTreeviewPnl, QLocale().toString(FPanelHolderRC->width()));
+    FEventWidth = FPanelHolderCC->width();
+    FTreeWidth = FPanelHolderRC->width();
+    FPanelsListHeight = FPanelsList->height();
+    TRegistryStrings::WriteRegistryString(RegEventPnl, QLocale().toString(FEventWidth));
+    TRegistryStrings::WriteRegistryString(RegMiniPnlHeight, QLocale().toString(FPanelsListHeight));
+    TRegistryStrings::WriteRegistryString(RegTreeviewPnl, QLocale().toString(FTreeWidth));
 }
 
 void TVantorMainWindow::resizeEvent(QResizeEvent* event)
@@ -1098,6 +1112,17 @@ void TVantorMainWindow::TogglePanelsErrorShow(QTreeWidgetItem* item, const QStri
 
 bool TVantorMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (FPlanView && watched == FPlanView->viewport() && event->type() == QEvent::Resize) {
+        // Once the layout has settled: a plan shown from inside a resize would resize the view again.
+        if (!FRefitPending) {
+            FRefitPending = true;
+            QTimer::singleShot(0, this, [this] {
+                FRefitPending = false;
+                FormResize();
+            });
+        }
+        return false;
+    }
     auto* button = qobject_cast<QToolButton*>(watched);
     if (button && FFooterButtons.contains(button)) {
         if (event->type() == QEvent::Enter) {

@@ -215,6 +215,7 @@ private:
     QSqlDatabase& Db();
     void ApplyAccessToControls();
     void SavePanelSizes();
+    void ApplyPanelSizes();
     void ColourTreeCaptions();
 
     TMonitorWindowParts FParts;
@@ -246,7 +247,12 @@ private:
     bool FEnding = false;
     bool FAskOnClose = true;
     bool FCloseAllowed = false;
+    bool FRefitPending = false;
     int FcurrentFelkTarvoFirePriority = 999;
+    // The sizes the side columns are shown with (restored from the settings at start).
+    int FEventWidth = 325;
+    int FTreeWidth = 325;
+    int FPanelsListHeight = 190;
     int FAllPanelsCounter = 0;
     int FProcessedPanelsCounter = 0;
     QString FDbConnection;

@@ -11,6 +11,7 @@
 #include "shell/caption_translator.h"
 #include "shell/instance_guard.h"
 #include "shell/language_store.h"
+#include "shell/registry_strings.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -283,6 +284,34 @@ TEST_F(MonitorCommands, EveryKeyTheProgramShowsIsInEachLanguageFile)
         for (const QString& key : keys)
             EXPECT_TRUE(table.contains(key)) << language.toStdString() << ": " << key.toStdString();
     }
+    ASSERT_TRUE(run.Close());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MonitorCommands, StoredPanelSizesOutsideTheScreenFallBack)
+{
+    TRegistryStrings::WriteRegistryString("EventPnl", "0");
+    TRegistryStrings::WriteRegistryString("TreeviewPnl", "99999");
+    TRegistryStrings::WriteRegistryString("MiniPnlHeight", "50");
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    QApplication::processEvents();
+    EXPECT_EQ(run.Window().PanelHolderCC()->width(), 265);
+    EXPECT_EQ(run.Window().PanelHolderRC()->width(), 265);
+    // The splitter hands out its rounding pixel where it likes.
+    EXPECT_NEAR(run.Window().PanelsList()->height(), 190, 1);
+    ASSERT_TRUE(run.Close());
+}
+
+TEST_F(MonitorCommands, MissingPanelSizesAreWrittenAtStart)
+{
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    EXPECT_GT(TRegistryStrings::ReadRegistryString("EventPnl").toInt(), 0);
+    EXPECT_GT(TRegistryStrings::ReadRegistryString("TreeviewPnl").toInt(), 0);
     ASSERT_TRUE(run.Close());
 }
 
