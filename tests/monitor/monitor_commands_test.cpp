@@ -261,9 +261,10 @@ TEST_F(MonitorCommands, EveryKeyTheProgramShowsIsInEachLanguageFile)
             keys << key;
     }
     // And the keys the code looks up.
-    // The key is the literal after the widget argument, or the first one; a footer button's follows its name.
+    // The key is the literal after the widget argument, or the first one; a footer button's follows its name;
+    // the dialogs ask their host.
     const QRegularExpression lookup(
-        R"re((?:translateMessage|TranslateOr|SetKey|header)\((?:[^()"]*,\s*)?QStringLiteral\("([^"]+)"\)|AddFooterButton\(QStringLiteral\("[^"]+"\),\s*QStringLiteral\("([^"]+)"\))re");
+        R"re((?:translateMessage|TranslateOr|SetKey|header|FHost\.Text|FHost\.Caption)\((?:[^()"]*,\s*)?\s*QStringLiteral\("([^"]+)"\)|AddFooterButton\(QStringLiteral\("[^"]+"\),\s*QStringLiteral\("([^"]+)"\))re");
     for (const char* folder : { "src/shell", "src/monitor" }) {
         QDirIterator it(QStringLiteral(VANTOR_SOURCE_DIR "/") + folder, { "*.cpp" }, QDir::Files);
         while (it.hasNext()) {
