@@ -16,12 +16,16 @@
 #include "model/ui/plan_scene.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
+#include "model/vantor_settings.h"
 #include "model/virtual_zone_object.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
+#include "monitor/login_form.h"
 #include "monitor/monitor_site_reading.h"
 #include "project/load_kvp_thread.h"
+#include "records/email_body_helper.h"
 #include "records/event_log_item.h"
+#include "records/event_log_thread.h"
 #include "records/open_scope.h"
 #include "records/records_shutdown.h"
 #include "records/smtp_account_store.h"
@@ -179,6 +183,12 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
 
     FDbConnection = TVantorDatabase::UniqueConnectionName(QStringLiteral("monitor"));
     FDb = TVantorDatabase::AddConnection(FDbConnection, TVantorDatabase::DatabaseFileName());
+    FSession = std::make_unique<TUserSession>(FDb);
+    // Sounds go to the sound relay, and texts that link threads build (rows, mails) come from the
+    // language in force.
+    FSound = std::make_unique<TVaVodHelper>();
+    TSoundRequester::SetCurrent(FSound.get());
+    TEmailBodyHelper::SetTranslator([](const QString& key) { return ::translateMessage(key); });
 
     // The window's message bridge and its handlers.
     FMsgSys = new TMessagingSystem(this);
@@ -213,6 +223,10 @@ TVantorMainWindow::~TVantorMainWindow()
     }
     delete FMsgSys;
     FMsgSys = nullptr;
+    TEmailBodyHelper::SetTranslator(nullptr);
+    TSoundRequester::SetCurrent(nullptr);
+    FSound.reset();
+    FSession.reset();
     FDb.close();
     FDb = QSqlDatabase();
     QSqlDatabase::removeDatabase(FDbConnection);
@@ -397,6 +411,11 @@ void TVantorMainWindow::BuildForm()
     FLanguageCombo->setObjectName(QStringLiteral("Language_combo"));
     FLanguageCombo->setIconSize(QSize(24, 24));
     FLanguageCombo->setMinimumWidth(140);
+    FLoggedUserLabel = new QLabel(FIconHolder);
+    FLoggedUserLabel->setObjectName(QStringLiteral("loggedUser_lbl"));
+    // An account name is the user's own text.
+    FLoggedUserLabel->setTextFormat(Qt::PlainText);
+    footer->addWidget(FLoggedUserLabel);
     footer->addWidget(FLanguageCombo);
     footer->addWidget(
         AddFooterButton(QStringLiteral("toggleStyleBtn"), QStringLiteral("tooltip_toggle_style")));
@@ -427,8 +446,12 @@ void TVantorMainWindow::BuildForm()
     onClick(QStringLiteral("aboutBtn"), &TVantorMainWindow::aboutBtnClick);
     onClick(QStringLiteral("loadKvp_btn"), &TVantorMainWindow::loadKvp_btnClick);
     connect(FooterButton(QStringLiteral("FullLog_button")), &QToolButton::clicked, this, [this] {
-        if (FParts.Dialogs.ShowFullLog)
-            FParts.Dialogs.ShowFullLog(this);
+        try {
+            if (FParts.Dialogs.ShowFullLog)
+                FParts.Dialogs.ShowFullLog(*this, this);
+        } catch (...) {
+            WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
+        }
     });
 
     // A button whose dialog this program does not hold is not shown.
@@ -528,20 +551,14 @@ void TVantorMainWindow::FormShow()
     // 6.
     RestorePanelSizes();
     // 7. and 8.
-    FAccess.Logout();
+    FSession->Logout();
     WriteLog(QStringLiteral("Login user..."));
-    if (check_db()) {
-        FAccess.SilentLogin(Db());
-        if (FAccess.IsLoginFailed()) {
-            WriteLog(QStringLiteral("Silent login failed"));
-            if (FParts.Dialogs.ShowLogin)
-                FParts.Dialogs.ShowLogin(this, FAccess);
-        }
-    }
+    if (check_db())
+        LoginAtStart();
     if (FEnding)
         return;
     // 9.
-    WriteLog(QStringLiteral("%1: %2").arg(QStringLiteral("Login successful"), FAccess.loggedUser().username));
+    WriteLog(QStringLiteral("%1: %2").arg(QStringLiteral("Login successful"), FSession->loggedUser().username));
     ApplyAccessToControls();
     // 10.
     FIsDebug = ReadDebugSwitch();
@@ -555,6 +572,19 @@ void TVantorMainWindow::FormShow()
     // 13.
     TmyWorker::StartLoad(
         ProjectFileName, QStringLiteral("KVP"), TProgramMode::Monitor, *this, this, FMsgSys, FLog.get());
+}
+
+void TVantorMainWindow::LoginAtStart()
+{
+    // The login form logs the configured account in without being shown, and only that account; it is
+    // shown when that fails. Either way the login goes into the window's one session.
+    TloginForm login(*this, *FSession, this);
+    login.SilentLogin(TUserAccess::SilentLoginUser(), TVantorSettings::SilentLoginPassword());
+    if (!login.IsLoginFailed())
+        return;
+    WriteLog(QStringLiteral("Silent login failed"));
+    if (FParts.Dialogs.ShowLogin && !FEnding)
+        FParts.Dialogs.ShowLogin(*this, *FSession, this);
 }
 
 void TVantorMainWindow::ApplyAccessToControls()
@@ -703,7 +733,7 @@ bool TVantorMainWindow::FormCloseQuery()
     if (FCloseAllowed || FEnding)
         return true;
     // 1.
-    if (FAccess.LoggedIn() && FAskOnClose) {
+    if (FSession->LoggedIn() && FAskOnClose) {
         if (ShowCustomQuotationMessage(
                 TranslateOr(QStringLiteral("confirm_exit"), QStringLiteral("Are you sure?")))
             != mrYes)
@@ -806,7 +836,7 @@ QSqlDatabase& TVantorMainWindow::Db()
 bool TVantorMainWindow::check_db()
 {
     try {
-        FAccess.SetUsers(TVantorDatabase::check_db(Db(), TProgramMode::Monitor));
+        FSession->SetUsers(TVantorDatabase::check_db(Db(), TProgramMode::Monitor));
         return true;
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Database set-up failed: ") + ErrorMessage(e));
@@ -846,11 +876,8 @@ bool TVantorMainWindow::checkAdmExist()
 
 void TVantorMainWindow::getALlusers()
 {
-    try {
-        FAccess.SetUsers(TVantorDatabase::getALlusers(Db(), TProgramMode::Monitor));
-    } catch (const std::exception&) {
-        TVantorLog::Caught("TVantorMainWindow::getALlusers");
-    }
+    // The session logs what it could not read.
+    FSession->getALlusers();
 }
 
 bool TVantorMainWindow::sql_upd_insert(const QString& sql, const QVariantList& params)
@@ -868,7 +895,7 @@ bool TVantorMainWindow::sql_upd_insert(const QString& sql, const QVariantList& p
 
 bool TVantorMainWindow::CheckUserAccess(int action) const
 {
-    return FAccess.CheckUserAccess(action);
+    return FSession->CheckUserAccess(action);
 }
 
 QString TVantorMainWindow::encrypt_string(const QString& text) const
@@ -1074,7 +1101,7 @@ void TVantorMainWindow::ShowPlan(TvirtualZoneObject* plan)
 void TVantorMainWindow::changeUser_btnClick()
 {
     if (FParts.Dialogs.ShowLogin)
-        FParts.Dialogs.ShowLogin(this, FAccess);
+        FParts.Dialogs.ShowLogin(*this, *FSession, this);
     ApplyAccessToControls();
 }
 
@@ -1147,12 +1174,65 @@ bool TVantorMainWindow::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The dialogs' host
+
+QString TVantorMainWindow::translateMessage(const QString& key) const
+{
+    return ::translateMessage(key);
+}
+
+void TVantorMainWindow::ApplyStyle(QWidget* form)
+{
+    // The look is the application's style sheet; a dialog takes the panel lookup of its look.
+    if (form)
+        TStyleSwitch::SetStyleLookup(form, QStringLiteral("panelmainbackground"));
+}
+
+void TVantorMainWindow::AddToLog(std::unique_ptr<TeventLogItem> row)
+{
+    // The list keeps the row and it is journalled; the event list's own view and confirmations build on
+    // this list.
+    if (!row || FIsClosing)
+        return;
+    try {
+        if (!row->EDate().isValid() || !row->ETime().isValid())
+            return;
+        if (!row->BothLogs())
+            row->SetConfirmed(true);
+        else
+            row->SetBackground(FStyle == TStyleBook::Light ? PendingRowLight : PendingRowDark);
+        TEventLogThread::Journal(QString(), row->EventPanel(), row->EventZone(), row->EventDevice(),
+            row->ConfirmedBy(), row->EventState(), row->Confirmed(), row->EventType());
+        FEventList.push_back(std::move(row));
+        while (FEventList.size() > MaxEventRows)
+            FEventList.erase(FEventList.begin());
+    } catch (...) {
+        WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
+    }
+}
+
+void TVantorMainWindow::LoggedUserChanged(const TUserList& user, bool mayAdministrate)
+{
+    setWindowTitle(TloginForm::MainWindowCaption(user.username));
+    FLoggedUserLabel->setText(user.username);
+    FooterButton(QStringLiteral("settingsUser_btn"))->setEnabled(mayAdministrate);
+    FooterButton(QStringLiteral("EmailOptionsBtn"))->setEnabled(mayAdministrate);
+}
+
+void TVantorMainWindow::QuitProgram()
+{
+    WriteLog(QStringLiteral("Login cancelled with nobody logged in"));
+    FAskOnClose = false;
+    EndProcess(0);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Footer and helpers
 
 void TVantorMainWindow::Values_buttonClick()
 {
     if (FParts.Dialogs.ShowDustValues)
-        FParts.Dialogs.ShowDustValues(this);
+        FParts.Dialogs.ShowDustValues(*this, Fmaster.get(), this);
 }
 
 void TVantorMainWindow::settingsUser_btnClick()
@@ -1162,18 +1242,18 @@ void TVantorMainWindow::settingsUser_btnClick()
         return;
     }
     if (FParts.Dialogs.ShowUserSettings)
-        FParts.Dialogs.ShowUserSettings(this, FAccess);
+        FParts.Dialogs.ShowUserSettings(*this, *FSession, this);
     ApplyAccessToControls();
 }
 
 void TVantorMainWindow::sendMsg_btnClick()
 {
-    if (!FAccess.LoggedIn()) {
+    if (!FSession->LoggedIn()) {
         WriteLog(QStringLiteral("Inbox refused: nobody is logged in"));
         return;
     }
     if (FParts.Dialogs.ShowInbox)
-        FParts.Dialogs.ShowInbox(this, FAccess);
+        FParts.Dialogs.ShowInbox(*this, *FSession, this);
 }
 
 void TVantorMainWindow::EmailOptionsBtnClick()

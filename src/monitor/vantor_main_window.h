@@ -3,8 +3,10 @@
 // database, login, project load), starts the panel links once the project is read, and closes in a
 // fixed order that stops every link before anything they use goes. It also holds the database access
 // of the monitor, the language and style switches, the boxes and the footer commands.
+#include "monitor/form_host.h"
 #include "monitor/monitor_dialogs.h"
 #include "monitor/monitor_links.h"
+#include "monitor/user_session.h"
 #include "project/loader_sink.h"
 #include "records/user_list.h"
 #include "shell/custom_tool_tip.h"
@@ -44,6 +46,7 @@ class TMessagingSystem;
 class TMonitorSiteReading;
 class TPanelObject;
 class TPlanScene;
+class TSoundRequester;
 class TVostrelMaster;
 class TVostrelPanel;
 class TeventLogItem;
@@ -59,7 +62,9 @@ struct TMonitorWindowParts {
     std::function<void(int)> EndProcess;
 };
 
-class TVantorMainWindow : public QMainWindow, public TLoaderSink {
+// The window is the host of its dialogs (TFormHost): they show their texts, boxes and rows through it and
+// log users in through its one user session.
+class TVantorMainWindow : public QMainWindow, public TLoaderSink, public TFormHost {
     Q_OBJECT
 
 public:
@@ -84,6 +89,8 @@ public:
     // The colours of unconfirmed rows that need confirmation.
     static constexpr quint32 PendingRowDark = 0xFFADD8E6;
     static constexpr quint32 PendingRowLight = 0xFFA9A9A9;
+    // The event list's longest length: the oldest row goes first.
+    static constexpr std::size_t MaxEventRows = 100;
     // Caption colours of the site-model tree items.
     static constexpr quint32 TreeCaptionDark = 0xffafd2fb;
     static constexpr quint32 TreeCaptionLight = 0xff081d44;
@@ -120,10 +127,11 @@ public:
     QString decrypt_string(const QString& text) const;
     bool ReadDebugSwitch();
     bool DEBUG_MODE() const { return FIsDebug; }
-    TUserAccess& Access() { return FAccess; }
-    const QList<TUserList>& userList() const { return FAccess.userList(); }
-    int userLoginIndex() const { return FAccess.userLoginIndex(); }
-    TUserList loggedUser() const { return FAccess.loggedUser(); }
+    // The one user session: the dialogs' logins set the user every access check reads.
+    TUserSession& Access() { return *FSession; }
+    const QList<TUserList>& userList() const { return FSession->userList(); }
+    int userLoginIndex() const { return FSession->userLoginIndex(); }
+    TUserList loggedUser() const { return FSession->loggedUser(); }
 
     // ---- languages, style, layout ----
     void PopulateLanguages();
@@ -139,8 +147,8 @@ public:
     void aboutBtnClick();
 
     // ---- boxes and tooltips ----
-    int ShowCustomErrorMessage(const QString& msg, bool showCaption = true);
-    int ShowCustomQuotationMessage(const QString& msg, bool showCaption = true);
+    int ShowCustomErrorMessage(const QString& msg, bool showCaption);
+    int ShowCustomQuotationMessage(const QString& msg, bool showCaption);
     void TogglePanelsErrorShow(QTreeWidgetItem* item, const QString& text);
     TCustomToolTip* helptooltip() const { return FHelpTooltip; }
     TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
@@ -189,6 +197,23 @@ public:
     TPlanScene* PlanScene() const { return FScene; }
     TvirtualZoneObject* ShownPlan() const { return FShownPlan; }
 
+    // ---- TFormHost: what the dialogs ask of the window ----
+    QString translateMessage(const QString& key) const override;
+    int ShowCustomErrorMessage(const QString& text) override { return ShowCustomErrorMessage(text, true); }
+    int ShowCustomQuotationMessage(const QString& text) override
+    {
+        return ShowCustomQuotationMessage(text, true);
+    }
+    bool DarkStyle() const override { return FStyle == TStyleBook::Dark; }
+    void ApplyStyle(QWidget* form) override;
+    // The event list takes the row (GUI thread; the link sinks queue their rows here).
+    void AddToLog(std::unique_ptr<TeventLogItem> row) override;
+    void LoggedUserChanged(const TUserList& user, bool mayAdministrate) override;
+    void OpenInbox() override { sendMsg_btnClick(); }
+    void QuitProgram() override;
+    // The logged user's name in the footer.
+    QLabel* LoggedUserLabel() const { return FLoggedUserLabel; }
+
     // TLoaderSink: the project's root file and its panel files, handed over by the loader threads.
     void LoadKvpDocument(const QDomDocument& document, const QString& fileName) override;
     void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName) override;
@@ -214,12 +239,14 @@ private:
     void FreeSite();
     QSqlDatabase& Db();
     void ApplyAccessToControls();
+    void LoginAtStart();
     void SavePanelSizes();
     void ApplyPanelSizes();
     void ColourTreeCaptions();
 
     TMonitorWindowParts FParts;
-    TUserAccess FAccess;
+    std::unique_ptr<TUserSession> FSession;
+    std::unique_ptr<TSoundRequester> FSound;
     TStyleBook FStyle = TStyleBook::Dark;
 
     std::unique_ptr<TMasterObject> Fmaster;
@@ -277,6 +304,7 @@ private:
     TvirtualZoneObject* FShownPlan = nullptr;
     QPushButton* FConfirmAll = nullptr;
     QComboBox* FLanguageCombo = nullptr;
+    QLabel* FLoggedUserLabel = nullptr;
     TFireAlarmPushButton* FFireAlarmButton = nullptr;
     TBusyOverlay* FLoadProgress = nullptr;
     TBusyOverlay* FClosingOverlay = nullptr;

@@ -42,7 +42,7 @@ int TWatchdeskProgram::Run(const TWatchdeskOptions& options)
         TCustomMessageBox::SetUnattended(true);
     TMonitorWindowParts parts;
     parts.Links = options.MakeLinks ? options.MakeLinks() : std::make_unique<TWatchdeskLinks>();
-    parts.Dialogs = options.Dialogs;
+    parts.Dialogs = options.Dialogs ? *options.Dialogs : TMonitorDialogs::Forms();
     TVantorMainWindow window(std::move(parts));
     window.show();
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct TWatchdeskOptions {
     // Where the single-copy lock lies (the user's runtime folder when empty).
@@ -22,7 +23,8 @@ struct TWatchdeskOptions {
     int ScreenshotTimeoutMs = 60000;
     // The links; the program's own (TWatchdeskLinks) when not set.
     std::function<std::unique_ptr<TMonitorLinkStarter>()> MakeLinks;
-    TMonitorDialogs Dialogs;
+    // The dialogs; the program's own forms (TMonitorDialogs::Forms) when not set.
+    std::optional<TMonitorDialogs> Dialogs;
 };
 
 class TWatchdeskProgram {

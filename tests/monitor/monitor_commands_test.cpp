@@ -102,7 +102,7 @@ TEST_F(MonitorCommands, AccessIsCheckedWhenTheCommandRuns)
         int administered = 0;
         int mailOptions = 0;
         TMonitorDialogs dialogs;
-        dialogs.ShowUserSettings = [&](QWidget*, TUserAccess&) { ++administered; };
+        dialogs.ShowUserSettings = [&](TFormHost&, TUserSession&, QWidget*) { ++administered; };
         dialogs.ShowEmailOptions = [&](QWidget*, TEmailSettings&, const QString&) {
             ++mailOptions;
             return false;
