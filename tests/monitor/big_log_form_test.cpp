@@ -2,7 +2,7 @@
 // printing, and page requests that overtake each other.
 #include "monitor/big_log_form.h"
 
-#include "monitor_test_support.h"
+#include "form_test_support.h"
 #include "records/stored_date.h"
 #include "test_support.h"
 

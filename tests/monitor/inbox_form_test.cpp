@@ -1,7 +1,7 @@
 // The inbox: receivers, sending, the newest messages with their envelopes, and reading marks them read.
 #include "monitor/inbox_form.h"
 
-#include "monitor_test_support.h"
+#include "form_test_support.h"
 #include "records/inbox_store.h"
 
 #include <QListWidget>

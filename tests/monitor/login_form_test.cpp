@@ -2,7 +2,7 @@
 // cancelling, the login's event row and the announcement of unread messages.
 #include "monitor/login_form.h"
 
-#include "monitor_test_support.h"
+#include "form_test_support.h"
 #include "records/inbox_store.h"
 #include "test_support.h"
 

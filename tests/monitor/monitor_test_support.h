@@ -1,116 +1,111 @@
 #pragma once
-// What the dialog tests share: a main window stand-in that records what the dialogs ask of it, a sound
-// requester that records the sounds, accounts with quick hashes, and keys typed into a widget.
-#include "monitor/form_host.h"
-#include "monitor/user_session.h"
+// What the monitor's tests share: fake links that keep a journal of their starts and ends, a project
+// written into the test's folder from the site fixture, the language files, and the main window started
+// on them with its boxes answered.
+#include "monitor/monitor_links.h"
+#include "monitor/vantor_main_window.h"
 
-#include "model/sound_requester.h"
-#include "records/password_hash.h"
-#include "records/scoped_connection.h"
-#include "records/vantor_database.h"
+#include "box_answerer.h"
+#include "site_fixture.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMap>
-#include <QSqlQuery>
-#include <QWidget>
-
-#include <gtest/gtest.h>
+#include <QMutex>
+#include <QStringList>
 
 #include <memory>
-#include <vector>
 
 namespace vantor::test {
 
-class TFakeFormHost : public TFormHost {
+// Lines from any thread, in the order they happened.
+class Journal {
 public:
-    QString translateMessage(const QString& key) const override { return Texts.value(key); }
-    int ShowCustomErrorMessage(const QString& text) override
-    {
-        Errors << text;
-        return mrOk;
-    }
-    int ShowCustomQuotationMessage(const QString& text) override
-    {
-        Questions << text;
-        return Answers.isEmpty() ? mrNo : Answers.takeFirst();
-    }
-    bool DarkStyle() const override { return Dark; }
-    void ApplyStyle(QWidget*) override { ++Styled; }
-    void AddToLog(std::unique_ptr<TeventLogItem> row) override { Rows.push_back(std::move(row)); }
-    void LoggedUserChanged(const TUserList& user, bool mayAdministrate) override
-    {
-        LoggedUsers << user;
-        MayAdministrate << mayAdministrate;
-    }
-    void OpenInbox() override { ++InboxOpened; }
-    void QuitProgram() override { ++Quits; }
+    void Add(const QString& line);
+    QStringList Lines() const;
+    // Position of the first line equal to text, -1 when none.
+    int IndexOf(const QString& text) const;
 
-    QMap<QString, QString> Texts;
-    QStringList Errors;
-    QStringList Questions;
-    QList<int> Answers; // answers to the next questions; No once they are used up
-    bool Dark = true;
-    int Styled = 0;
-    std::vector<std::unique_ptr<TeventLogItem>> Rows;
-    QList<TUserList> LoggedUsers;
-    QList<bool> MayAdministrate;
-    int InboxOpened = 0;
-    int Quits = 0;
+private:
+    mutable QMutex FLock;
+    QStringList FLines;
 };
 
-class TSoundRecorder : public TSoundRequester {
+// A link thread that runs until told to stop; with callsGui it hands one call to the GUI thread while it
+// ends, as link threads do, which a close that waited without serving the GUI thread would never see end.
+class FakeLink : public TVantorThreadBase {
 public:
-    TSoundRecorder() { SetCurrent(this); }
-    ~TSoundRecorder() override { SetCurrent(nullptr); }
-    void PlaySong(int songN, const QString&) override { Songs << songN; }
-    void StopSound() override { }
-    QList<int> Songs;
-};
+    FakeLink(const QString& name, Journal& journal, bool callsGui);
+    ~FakeLink() override;
 
-// The main window's connection on the test's database, with the tables, and the user session on it.
-class TMonitorFixture : public ::testing::Test {
 protected:
-    void SetUp() override { TVantorDatabase::create_db(Connection.Database(), TProgramMode::Monitor); }
+    void Execute() override;
 
-    // An account with a quick hash (the stored iteration count is what the check uses).
-    qint32 AddUser(const QString& name, const QString& password, qint32 level)
-    {
-        QSqlQuery q(Connection.Database());
-        TVantorDatabase::Exec(q, "INSERT INTO users (username, userpass, userlevel) VALUES (?, ?, ?)",
-            { name, TPasswordHash::Make(password, 1000), level });
-        const qint32 id = q.lastInsertId().toInt();
-        Session->getALlusers();
-        return id;
-    }
-    int IndexOf(const QString& name) const
-    {
-        for (int i = 0; i < Session->userList().size(); ++i)
-            if (Session->userList()[i].username == name)
-                return i;
-        return -1;
-    }
-    void LogIn(const QString& name) { Session->SetLoggedUser(IndexOf(name)); }
-
-    TScopedConnection Connection { QStringLiteral("main-window") };
-    std::unique_ptr<TUserSession> Session = std::make_unique<TUserSession>(Connection.Database());
-    TFakeFormHost Host;
+private:
+    QString FName;
+    Journal& FJournal;
+    bool FCallsGui;
 };
 
-inline void PressKey(
-    QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(w, &release);
-}
+class FakeCameraLink : public TMonitorCameraLink {
+public:
+    explicit FakeCameraLink(Journal& journal)
+        : FJournal(journal)
+    {
+    }
+    bool HasThread() const override { return true; }
+    void Stop() override { FJournal.Add("stop camera link"); }
 
-// Types the characters one by one, as the keyboard would.
-inline void TypeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text)
-        PressKey(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-}
+private:
+    Journal& FJournal;
+};
+
+class FakeLinks : public TMonitorLinkStarter {
+public:
+    explicit FakeLinks(Journal& journal, bool callGui = true)
+        : FJournal(journal)
+        , FCallGui(callGui)
+    {
+    }
+
+    std::unique_ptr<TVantorThreadBase> StartFireExecutor(const TMonitorLinkContext&) override;
+    std::unique_ptr<TVantorThreadBase> StartFirePoller(const TMonitorLinkContext&, int panelIndex) override;
+    std::unique_ptr<TVantorThreadBase> StartIntruderThreadManager(const TMonitorLinkContext&) override;
+    std::unique_ptr<TVantorThreadBase> StartFireReplyDecoder(const TMonitorLinkContext&) override;
+    bool StartCameraRelay() override;
+    std::unique_ptr<TMonitorCameraLink> StartCameraLink(const TMonitorLinkContext&) override;
+    bool StartSoundRelay() override;
+
+private:
+    std::unique_ptr<TVantorThreadBase> Start(const QString& name);
+    Journal& FJournal;
+    bool FCallGui;
+};
+
+// Writes the site as the project of the working folder.
+void WriteProject(const vantor::fixture::TSiteOptions& options);
+// Copies the shipped language files into the working folder.
+void CopyLanguageFiles();
+// Creates the database with the silent-login account at that level.
+void AddSilentAccount(qint32 level);
+// The texts of the main log, without their time stamps.
+QStringList MainLogTexts();
+
+// The window started on the working folder with fake links; boxes are answered through Boxes.
+class MonitorRun {
+public:
+    explicit MonitorRun(Journal& journal, TMonitorDialogs dialogs = {});
+    ~MonitorRun();
+
+    // Waits until the start-up has ended (links started, or the load failed).
+    bool WaitLoaded();
+    TVantorMainWindow& Window() { return *FWindow; }
+    // Closes the window (answering its question through Boxes); true when it closed.
+    bool Close();
+    void Destroy() { FWindow.reset(); }
+
+    BoxAnswerer Boxes;
+    int EndedWith = -1;
+
+private:
+    std::unique_ptr<TVantorMainWindow> FWindow;
+};
 
 } // namespace vantor::test

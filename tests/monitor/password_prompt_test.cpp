@@ -1,7 +1,7 @@
 // The code prompt: digits only, at most six, masked; "CANCELED" whenever the operator backs out.
 #include "monitor/password_prompt.h"
 
-#include "monitor_test_support.h"
+#include "form_test_support.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The accounts the dialogs share: the access rule and the logged user across reloads.
 #include "monitor/user_session.h"
 
-#include "monitor_test_support.h"
+#include "form_test_support.h"
 
 using namespace vantor::test;
 

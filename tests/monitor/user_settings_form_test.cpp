@@ -1,7 +1,7 @@
 // User administration: adding, changing and deleting accounts by the level rules; passwords never shown.
 #include "monitor/user_settings_form.h"
 
-#include "monitor_test_support.h"
+#include "form_test_support.h"
 #include "records/user_store.h"
 
 #include <QLineEdit>

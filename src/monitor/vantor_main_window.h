@@ -1,0 +1,314 @@
+#pragma once
+// watchdesk's main window: builds the site root and its logs, starts up (style, languages, panel sizes,
+// database, login, project load), starts the panel links once the project is read, and closes in a
+// fixed order that stops every link before anything they use goes. It also holds the database access
+// of the monitor, the language and style switches, the boxes and the footer commands.
+#include "monitor/form_host.h"
+#include "monitor/monitor_dialogs.h"
+#include "monitor/monitor_links.h"
+#include "monitor/user_session.h"
+#include "project/loader_sink.h"
+#include "records/user_list.h"
+#include "shell/custom_tool_tip.h"
+#include "shell/style_switch.h"
+#include "shell/user_access.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSplitter>
+#include <QSqlDatabase>
+#include <QString>
+#include <QUuid>
+#include <QVariantList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QGraphicsView;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TBusyOverlay;
+class TEmailSettings;
+class TFireAlarmPushButton;
+class TFullTextToolTip;
+class TKeltoMaster;
+class TKeltoPanel;
+class TLogFile;
+class TMasterObject;
+class TMessagingSystem;
+class TMonitorSiteReading;
+class TPanelObject;
+class TPlanScene;
+class TSoundRequester;
+class TVostrelMaster;
+class TVostrelPanel;
+class TeventLogItem;
+class TvirtualZoneObject;
+struct TMessage;
+
+// What the program block hands the window.
+struct TMonitorWindowParts {
+    // The links; none: the window starts no link.
+    std::unique_ptr<TMonitorLinkStarter> Links;
+    TMonitorDialogs Dialogs;
+    // Ends the process at once with an exit code (a corrupt database). Default: leave the event loop.
+    std::function<void(int)> EndProcess;
+};
+
+// The window is the host of its dialogs (TFormHost): they show their texts, boxes and rows through it and
+// log users in through its one user session.
+class TVantorMainWindow : public QMainWindow, public TLoaderSink, public TFormHost {
+    Q_OBJECT
+
+public:
+    static const QString Caption; // "Morvick Vantor Viewer [ v. 2.5.4 ]"
+    static const QString BoxCaption; // "Morvick Vantor Viewer"
+    static const QString VersionText; // "[ v. 2.5.4 ]"
+    static const QString MainLogName; // "VantorLog.txt"
+    static const QString OperationLogName; // "Operation.txt"
+    static const QString ProjectFileName; // "project.kvp"
+    // Registry values of the window.
+    static const QString RegLang; // "lang"
+    static const QString RegStyle; // "VantorAppStyle"
+    static const QString RegEventPnl; // "EventPnl"
+    static const QString RegTreeviewPnl; // "TreeviewPnl"
+    static const QString RegMiniPnlHeight; // "MiniPnlHeight"
+    // The log names of the links in the close order.
+    static const QString NameFireExecutor; // "ExecuterPointer FELK/TARVO"
+    static const QString NameFirePoller; // "Modbus manager Thread"
+    static const QString NameFireReplyDecoder; // "Result thread FELK / TARVO"
+    static const QString NameOperationLog; // "OPERATION FELK / TARVO"
+    static const QString NameIntruderManager; // "Thread Manager [ALL VOSTREL THREADS]"
+    // The colours of unconfirmed rows that need confirmation.
+    static constexpr quint32 PendingRowDark = 0xFFADD8E6;
+    static constexpr quint32 PendingRowLight = 0xFFA9A9A9;
+    // The event list's longest length: the oldest row goes first.
+    static constexpr std::size_t MaxEventRows = 100;
+    // Caption colours of the site-model tree items.
+    static constexpr quint32 TreeCaptionDark = 0xffafd2fb;
+    static constexpr quint32 TreeCaptionLight = 0xff081d44;
+
+    // FormCreate: the site root, the main log, the caption, the event list, the stored style; the
+    // message bridge with its handlers.
+    explicit TVantorMainWindow(TMonitorWindowParts parts = {}, QWidget* parent = nullptr);
+    // FormDestroy: stops whatever still runs (the camera link first), then frees the event list, the site
+    // and the logs.
+    ~TVantorMainWindow() override;
+
+    // ---- start-up and shut-down ----
+    // The first show's start-up sequence (runs once, right after the window is first shown).
+    void FormShow();
+    // The close query: true when the close is allowed (the links are stopped by then).
+    bool FormCloseQuery();
+    // Message 1025 ("KVP LOADED" starts the links, "KVP ERROR" reports the failed load).
+    void HandleWorkerMessage(TMessage& message);
+    // Message 1027: drops updates once the close began and malformed texts; the rest go to the site
+    // view (logged until the trees of the site view are in place).
+    void WMUpdateIndicator(TMessage& message);
+    // Closes without the exit question (a run nobody attends); the stop order is the same.
+    void CloseUnattended();
+
+    // ---- database and user access ----
+    bool check_db();
+    bool create_db();
+    bool checkAdmExist();
+    void getALlusers();
+    // Runs one statement with its values bound; false, logged as "UPSERT error: %s : %s", on failure.
+    bool sql_upd_insert(const QString& sql, const QVariantList& params = {});
+    bool CheckUserAccess(int action) const;
+    QString encrypt_string(const QString& text) const;
+    QString decrypt_string(const QString& text) const;
+    bool ReadDebugSwitch();
+    bool DEBUG_MODE() const { return FIsDebug; }
+    // The one user session: the dialogs' logins set the user every access check reads.
+    TUserSession& Access() { return *FSession; }
+    const QList<TUserList>& userList() const { return FSession->userList(); }
+    int userLoginIndex() const { return FSession->userLoginIndex(); }
+    TUserList loggedUser() const { return FSession->loggedUser(); }
+
+    // ---- languages, style, layout ----
+    void PopulateLanguages();
+    void SelectLanguage(const QString& name);
+    void Language_comboChange(int index);
+    void Language_comboClick();
+    void ApplyStyle(TStyleBook style);
+    void LoadStyleFromRegistry();
+    TStyleBook CurrentStyle() const { return FStyle; }
+    void RestorePanelSizes();
+    void FormResize();
+    void changeUser_btnClick();
+    void aboutBtnClick();
+
+    // ---- boxes and tooltips ----
+    int ShowCustomErrorMessage(const QString& msg, bool showCaption);
+    int ShowCustomQuotationMessage(const QString& msg, bool showCaption);
+    void TogglePanelsErrorShow(QTreeWidgetItem* item, const QString& text);
+    TCustomToolTip* helptooltip() const { return FHelpTooltip; }
+    TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
+
+    // ---- footer and helpers ----
+    void Values_buttonClick();
+    void settingsUser_btnClick();
+    void sendMsg_btnClick();
+    void EmailOptionsBtnClick();
+    void toggleStyleBtnClick();
+    void loadKvp_btnClick();
+    void MovePrepareTviewForStyle();
+    void RecolourPendingEvents(int style);
+    TPanelObject* findFelkPanelById(const QUuid& id) const;
+    TVostrelPanel* findVostrelPanelById(const QUuid& id) const;
+    TKeltoPanel* findKeltoPanelById(const QUuid& id) const;
+
+    // Shows a plan fitted into the plan panel.
+    void ShowPlan(TvirtualZoneObject* plan);
+
+    // ---- state the Parts name ----
+    TMasterObject* master() const { return Fmaster.get(); }
+    TLogFile* Log() const { return FLog.get(); }
+    TLogFile* OperationLogPointer() const { return FOperationLog.get(); }
+    TMessagingSystem* MsgSys() const { return FMsgSys; }
+    TEmailSettings& EmailSettings() { return *FEmailSettings; }
+    std::vector<std::unique_ptr<TeventLogItem>>& EventList() { return FEventList; }
+    bool IsClosing() const { return FIsClosing; }
+    int currentFelkTarvoFirePriority() const { return FcurrentFelkTarvoFirePriority; }
+    bool LinksStarted() const { return FLinksStarted; }
+
+    // Named controls (tests and the other parts of the window find them through these).
+    QComboBox* Language_combo() const { return FLanguageCombo; }
+    QTreeWidget* TreeView1() const { return FTreeView1; }
+    QTreeWidget* TreeViewPanels_Tview() const { return FTreeViewPanels; }
+    TBusyOverlay* PanelHolderLoadProgress() const { return FLoadProgress; }
+    TBusyOverlay* ClosingOverlay() const { return FClosingOverlay; }
+    QWidget* PanelHolderCC() const { return FPanelHolderCC; }
+    QWidget* PanelHolderRC() const { return FPanelHolderRC; }
+    QWidget* icon_holder_lout() const { return FIconHolder; }
+    QWidget* eventPnl() const { return FEventPnl; }
+    QWidget* treeview_pnl() const { return FTreeviewPnl; }
+    QWidget* PanelsList() const { return FPanelsList; }
+    QWidget* Panel1() const { return FPanel1; }
+    QToolButton* FooterButton(const QString& objectName) const;
+    TPlanScene* PlanScene() const { return FScene; }
+    TvirtualZoneObject* ShownPlan() const { return FShownPlan; }
+
+    // ---- TFormHost: what the dialogs ask of the window ----
+    QString translateMessage(const QString& key) const override;
+    int ShowCustomErrorMessage(const QString& text) override { return ShowCustomErrorMessage(text, true); }
+    int ShowCustomQuotationMessage(const QString& text) override
+    {
+        return ShowCustomQuotationMessage(text, true);
+    }
+    bool DarkStyle() const override { return FStyle == TStyleBook::Dark; }
+    void ApplyStyle(QWidget* form) override;
+    // The event list takes the row (GUI thread; the link sinks queue their rows here).
+    void AddToLog(std::unique_ptr<TeventLogItem> row) override;
+    void LoggedUserChanged(const TUserList& user, bool mayAdministrate) override;
+    void OpenInbox() override { sendMsg_btnClick(); }
+    void QuitProgram() override;
+    // The logged user's name in the footer.
+    QLabel* LoggedUserLabel() const { return FLoggedUserLabel; }
+
+    // TLoaderSink: the project's root file and its panel files, handed over by the loader threads.
+    void LoadKvpDocument(const QDomDocument& document, const QString& fileName) override;
+    void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName) override;
+    void PanelFileFailed(const QString& fileName, const QString& message) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    QToolButton* AddFooterButton(const QString& objectName, const QString& key);
+    void SetFooterIcons();
+    void WriteLog(const QString& line) const;
+    void EndProcess(int code);
+    void StartLinks();
+    void StopLinks(bool logging);
+    void StopLink(const QString& name, std::unique_ptr<TVantorThreadBase>& link);
+    void ShowClosingOverlay(const QString& message);
+    void ShowLayouts();
+    void FreeSite();
+    QSqlDatabase& Db();
+    void ApplyAccessToControls();
+    void LoginAtStart();
+    void SavePanelSizes();
+    void ApplyPanelSizes();
+    void ColourTreeCaptions();
+
+    TMonitorWindowParts FParts;
+    std::unique_ptr<TUserSession> FSession;
+    std::unique_ptr<TSoundRequester> FSound;
+    TStyleBook FStyle = TStyleBook::Dark;
+
+    std::unique_ptr<TMasterObject> Fmaster;
+    std::unique_ptr<TVostrelMaster> FVostrelMaster;
+    std::unique_ptr<TKeltoMaster> FKeltoMaster;
+    std::unique_ptr<TEmailSettings> FEmailSettings;
+    std::unique_ptr<TLogFile> FLog;
+    std::unique_ptr<TLogFile> FOperationLog;
+    std::vector<std::unique_ptr<TeventLogItem>> FEventList;
+    TMessagingSystem* FMsgSys = nullptr;
+    std::unique_ptr<TMonitorSiteReading> FSiteReading;
+
+    // The links, held by the window for the time they run.
+    std::unique_ptr<TVantorThreadBase> FireExecutor;
+    std::vector<std::unique_ptr<TVantorThreadBase>> FirePollers;
+    std::unique_ptr<TVantorThreadBase> IntruderThreadManager;
+    std::unique_ptr<TVantorThreadBase> FireReplyDecoder;
+    std::unique_ptr<TMonitorCameraLink> MStateMachine;
+    bool FLinksStarted = false;
+
+    bool FIsDebug = false;
+    bool FIsClosing = false;
+    bool FShown = false;
+    bool FStartedUp = false;
+    bool FEnding = false;
+    bool FAskOnClose = true;
+    bool FCloseAllowed = false;
+    bool FRefitPending = false;
+    int FcurrentFelkTarvoFirePriority = 999;
+    // The sizes the side columns are shown with (restored from the settings at start).
+    int FEventWidth = 325;
+    int FTreeWidth = 325;
+    int FPanelsListHeight = 190;
+    int FAllPanelsCounter = 0;
+    int FProcessedPanelsCounter = 0;
+    QString FDbConnection;
+    // The GUI thread's own connection, open only while a piece of work runs.
+    QSqlDatabase FDb;
+
+    // Controls.
+    QWidget* FCentral = nullptr;
+    QSplitter* FMainSplitter = nullptr;
+    QSplitter* FPanelHolderCC = nullptr;
+    QWidget* FEventPnl = nullptr;
+    QWidget* FPanelsList = nullptr;
+    QWidget* FPanel1 = nullptr;
+    QWidget* FPanelHolderRC = nullptr;
+    QWidget* FTreeviewPnl = nullptr;
+    QWidget* FIconHolder = nullptr;
+    QWidget* FDebugLayout = nullptr;
+    QTreeWidget* FTreeView1 = nullptr;
+    QTreeWidget* FTreeViewPanels = nullptr;
+    QGraphicsView* FPlanView = nullptr;
+    TPlanScene* FScene = nullptr;
+    TvirtualZoneObject* FShownPlan = nullptr;
+    QPushButton* FConfirmAll = nullptr;
+    QComboBox* FLanguageCombo = nullptr;
+    QLabel* FLoggedUserLabel = nullptr;
+    TFireAlarmPushButton* FFireAlarmButton = nullptr;
+    TBusyOverlay* FLoadProgress = nullptr;
+    TBusyOverlay* FClosingOverlay = nullptr;
+    QPointer<TCustomToolTip> FHelpTooltip;
+    TFullTextToolTip* FFullTextTip = nullptr;
+    QList<QToolButton*> FFooterButtons;
+};

@@ -1,0 +1,71 @@
+#include "monitor/watchdesk_program.h"
+
+#include "monitor/vantor_main_window.h"
+#include "monitor/watchdesk_links.h"
+#include "records/records_shutdown.h"
+#include "shell/busy_overlay.h"
+#include "shell/custom_message_box.h"
+#include "shell/instance_guard.h"
+#include "shell/language_store.h"
+#include "shell/registry_strings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTimer>
+
+const QString TWatchdeskProgram::InstanceName = QStringLiteral("watchdesk");
+
+void TWatchdeskProgram::ShowAlreadyRunning()
+{
+    TLanguageStore& store = TLanguageStore::Instance();
+    store.Populate();
+    const QString stored = TRegistryStrings::ReadRegistryString(TVantorMainWindow::RegLang);
+    if (!store.SetCurrent(stored.isEmpty() ? QStringLiteral("English") : stored))
+        store.SetCurrent(QStringLiteral("English"));
+    TShellBoxes::ShowCustomErrorMessage(nullptr, TVantorMainWindow::BoxCaption,
+        TranslateOr(
+            QStringLiteral("label_app_already_running"), QStringLiteral("label_app_already_running")));
+}
+
+int TWatchdeskProgram::Run(const TWatchdeskOptions& options)
+{
+    TInstanceGuard guard(InstanceName, options.LockFolder);
+    if (!guard.TryLock()) {
+        ShowAlreadyRunning();
+        return AlreadyRunning;
+    }
+    TRecordsShutdown::EnsureRunsAtExit();
+
+    const bool screenshot = !options.ScreenshotFile.isEmpty();
+    if (screenshot)
+        TCustomMessageBox::SetUnattended(true);
+    TMonitorWindowParts parts;
+    parts.Links = options.MakeLinks ? options.MakeLinks() : std::make_unique<TWatchdeskLinks>();
+    parts.Dialogs = options.Dialogs ? *options.Dialogs : TMonitorDialogs::Forms();
+    TVantorMainWindow window(std::move(parts));
+    window.show();
+
+    QTimer watch;
+    QElapsedTimer since;
+    bool taken = false;
+    if (screenshot) {
+        since.start();
+        watch.setInterval(200);
+        QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+            const bool loaded = window.PanelHolderLoadProgress()
+                && !window.PanelHolderLoadProgress()->isVisible() && window.icon_holder_lout()->isVisible();
+            if (taken || (!loaded && since.elapsed() < options.ScreenshotTimeoutMs))
+                return;
+            taken = true;
+            watch.stop();
+            QTimer::singleShot(options.ScreenshotDelayMs, &window, [&] {
+                window.grab().save(options.ScreenshotFile);
+                window.CloseUnattended();
+            });
+        });
+        watch.start();
+    }
+    const int code = QApplication::exec();
+    return code;
+}

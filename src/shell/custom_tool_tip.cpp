@@ -1,0 +1,159 @@
+#include "shell/custom_tool_tip.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+int textWidth(const QString& text, const QFont& font)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+} // namespace
+
+TCustomToolTip::TCustomToolTip(QWidget* owner)
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint)
+    , Flabel(new QLabel(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setObjectName(QStringLiteral("TCustomToolTip"));
+    Flabel->setTextFormat(Qt::PlainText);
+    Flabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    QFont font = Flabel->font();
+    font.setPixelSize(12);
+    Flabel->setFont(font);
+    // The callout is drawn in its own colours whatever the look.
+    Flabel->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
+    setFixedHeight(CalloutHeight);
+}
+
+void TCustomToolTip::show(QWidget* Target, const QString& txt, bool WidthCheck)
+{
+    Q_UNUSED(WidthCheck)
+    if (Target)
+        ShowAt(Target, Target->rect(), txt);
+}
+
+void TCustomToolTip::ShowAt(QWidget* Target, const QRect& area, const QString& txt)
+{
+    FTarget = Target;
+    if (FTarget.isNull())
+        return;
+    Flabel->setText(txt);
+    Flabel->setAlignment(Qt::AlignCenter);
+    const int width = textWidth(txt, Flabel->font());
+    Flabel->setGeometry(LeftPadding, 5, width + 5, CalloutHeight - 10);
+    setFixedWidth(width + 20);
+    const QPoint at
+        = Target->mapToGlobal(QPoint(area.right() + 1, area.top() + (area.height() - CalloutHeight) / 2));
+    move(at);
+    QWidget::show();
+    raise();
+}
+
+void TCustomToolTip::hide()
+{
+    QWidget::hide();
+}
+
+void TCustomToolTip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF body(CalloutLength, 0.5, width() - CalloutLength - 0.5, height() - 1);
+    path.addRoundedRect(body, 4, 4);
+    QPainterPath point;
+    point.moveTo(CalloutLength + 1, height() / 2.0 - 6);
+    point.lineTo(0, height() / 2.0);
+    point.lineTo(CalloutLength + 1, height() / 2.0 + 6);
+    point.closeSubpath();
+    path = path.united(point);
+    p.fillPath(path, QColor::fromRgba(FillColor));
+    p.setPen(QColor(0x80, 0x70, 0x30));
+    p.drawPath(path);
+}
+
+TFullTextToolTip::TFullTextToolTip(QWidget* owner)
+    : QObject(owner)
+    , FPopup(new QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint))
+    , FLabel(new QLabel(FPopup))
+{
+    FPopup->setObjectName(QStringLiteral("tooltip_popup"));
+    FPopup->setAttribute(Qt::WA_ShowWithoutActivating);
+    FPopup->setStyleSheet(QStringLiteral("background: #f0e68c; color: black; border: 1px solid #807030;"));
+    FLabel->setObjectName(QStringLiteral("tooltip_lbl"));
+    FLabel->setTextFormat(Qt::PlainText);
+    auto* layout = new QHBoxLayout(FPopup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(FLabel);
+}
+
+void TFullTextToolTip::Watch(QWidget* control)
+{
+    control->installEventFilter(this);
+}
+
+QString TFullTextToolTip::CutOffText(const QWidget* control)
+{
+    if (const auto* check = qobject_cast<const QCheckBox*>(control)) {
+        QFont font = check->font();
+        font.setPixelSize(12);
+        const int w = textWidth(check->text(), font);
+        return check->width() - 20 > w + 2 ? QString() : check->text();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        const int w = textWidth(button->text(), button->font());
+        return button->width() > w + 2 ? QString() : button->text();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        QFont font = label->font();
+        font.setPixelSize(12);
+        const int w = textWidth(label->text(), font);
+        return label->width() > w + 2 ? QString() : label->text();
+    }
+    return {};
+}
+
+void TFullTextToolTip::ToolTipMouseOver(QWidget* sender)
+{
+    const QString text = CutOffText(sender);
+    if (text.isEmpty())
+        return;
+    QFont font = FLabel->font();
+    if (qobject_cast<const QAbstractButton*>(sender) && !qobject_cast<const QCheckBox*>(sender))
+        font.setPointSizeF(sender->font().pointSizeF() > 0 ? sender->font().pointSizeF() : 12);
+    else
+        font.setPixelSize(12);
+    FLabel->setFont(font);
+    FLabel->setText(text);
+    const int w = textWidth(text, font);
+    FLabel->setFixedWidth(w + 10);
+    FPopup->setFixedWidth(w + 12);
+    FPopup->move(sender->mapToGlobal(QPoint(0, sender->height())));
+    FPopup->show();
+}
+
+void TFullTextToolTip::ToolTipMouseOut()
+{
+    FPopup->hide();
+}
+
+bool TFullTextToolTip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* control = qobject_cast<QWidget*>(watched)) {
+        if (event->type() == QEvent::Enter)
+            ToolTipMouseOver(control);
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+            ToolTipMouseOut();
+    }
+    return false;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Tooltips of both programs: a callout that points at a control from its right (the icon buttons' help
+// and the command errors shown at a panel's tree item), and the full-text tip that shows the whole text
+// of a popup's label, check box or button whose text does not fit.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// A popup with a callout of FillColor whose point sits on the left edge.
+class TCustomToolTip : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr quint32 FillColor = 0xfff0e68c;
+    static constexpr int CalloutHeight = 40;
+    static constexpr int CalloutLength = 10;
+    static constexpr int LeftPadding = 12;
+
+    // owner: the window that owns the tooltip and frees it.
+    explicit TCustomToolTip(QWidget* owner);
+
+    // Shows txt beside Target, against its right edge. A target that is gone shows nothing. WidthCheck
+    // is accepted for the callers' sake and changes nothing (no caller sets it).
+    void show(QWidget* Target, const QString& txt, bool WidthCheck = false);
+    // The same against a rectangle of Target (a tree item's row).
+    void ShowAt(QWidget* Target, const QRect& area, const QString& txt);
+    void hide();
+
+    QLabel* Label() const { return Flabel; }
+    // The control the tooltip was last shown at (none once it is gone).
+    QWidget* Target() const { return FTarget; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* Flabel;
+    QPointer<QWidget> FTarget;
+};
+
+// The full text of a popup's controls whose text is cut off: one tip per window, shown on mouse-over
+// and closed on mouse-out of the controls it watches.
+class TFullTextToolTip : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TFullTextToolTip(QWidget* owner);
+
+    // Shows the tip over and hides it when the mouse leaves the control.
+    void Watch(QWidget* control);
+    // The text the tip would show for a control: its whole text when it does not fit, else empty (a
+    // button wider than its text width + 2; a check box whose width less 20 is more than its text width
+    // + 2; a label wider than its text width + 2). Other controls show nothing.
+    static QString CutOffText(const QWidget* control);
+
+    void ToolTipMouseOver(QWidget* sender);
+    void ToolTipMouseOut();
+    QWidget* Popup() const { return FPopup; }
+    QLabel* Label() const { return FLabel; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* FPopup;
+    QLabel* FLabel;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The icon buttons' pictures of both programs, drawn by the program itself in the colours of each look
+// (the image lists with a dark and a light entry per button).
+#include "shell/style_switch.h"
+
+#include <QIcon>
+
+enum class TShellIcon {
+    ToggleStyle,
+    About,
+    EmailOptions,
+    Users,
+    Inbox,
+    ChangeUser,
+    FullLog,
+    DustValues,
+    ShowEvents,
+    ShowSensors,
+    LoadProject,
+    FireAlarm,
+};
+
+class TShellIcons {
+public:
+    TShellIcons() = delete;
+
+    static constexpr int Size = 64;
+    // The picture of a button in a look.
+    static QIcon Icon(TShellIcon icon, TStyleBook style);
+};

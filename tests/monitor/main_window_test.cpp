@@ -1,0 +1,186 @@
+// The monitor's main window: the links start in their order once the project is read and stop in their
+// order at close, with the log lines of each step; the exit question; the failed load.
+#include "monitor_test_support.h"
+
+#include "model/master_object.h"
+#include "shell/busy_overlay.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace vantor::test;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        CopyLanguageFiles();
+    }
+    Journal Links;
+};
+
+// Cameras: a camera on every fire panel and the intruder panels (whose areas hold cameras too).
+vantor::fixture::TSiteOptions site(int firePanels, bool cameras)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = firePanels;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 2;
+    options.Cameras = cameras;
+    options.Plans = 1;
+    options.VostrelPanels = cameras ? 1 : 0;
+    options.KeltoPanels = cameras ? 1 : 0;
+    return options;
+}
+
+TEST_F(MainWindow, LinksStartInOrderOnceTheProjectIsRead)
+{
+    const struct {
+        const char* name;
+        int firePanels;
+        bool cameras;
+        QStringList starts;
+    } cases[] = {
+        { "two fire panels with cameras", 2, true,
+            { "start fire executor", "start fire poller 0", "start fire poller 1", "start intruder manager",
+                "start fire reply decoder", "start camrelay", "start camera link", "start soundrelay" } },
+        // Without cameras neither the camera relay nor the camera link start; the sound relay does.
+        { "no fire panel, no camera", 0, false,
+            { "start fire executor", "start intruder manager", "start fire reply decoder",
+                "start soundrelay" } },
+    };
+    const QString top = QDir::currentPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QDir(top).filePath(c.name);
+        QDir().mkpath(folder);
+        QDir::setCurrent(folder);
+        CopyLanguageFiles();
+        WriteProject(site(c.firePanels, c.cameras));
+        Journal journal;
+        {
+            MonitorRun run(journal);
+            ASSERT_TRUE(run.WaitLoaded());
+            EXPECT_TRUE(run.Window().LinksStarted());
+            EXPECT_EQ(journal.Lines(), c.starts);
+            // The first plan is shown and the side panels are up.
+            EXPECT_EQ(run.Window().ShownPlan(), run.Window().master()->VirtualZones().first());
+            EXPECT_TRUE(run.Window().PanelHolderCC()->isVisible());
+            EXPECT_TRUE(run.Window().PanelHolderRC()->isVisible());
+            EXPECT_EQ(
+                run.Window().TreeViewPanels_Tview()->topLevelItemCount(), c.firePanels + (c.cameras ? 2 : 0));
+        }
+        QDir::setCurrent(top);
+    }
+}
+
+TEST_F(MainWindow, CloseStopsTheLinksInOrderServingTheirCallsAndLogsEachStep)
+{
+    WriteProject(site(2, true));
+    AddSilentAccount(UserLevelNormal);
+    {
+        MonitorRun run(Links);
+        ASSERT_TRUE(run.WaitLoaded());
+        ASSERT_TRUE(run.Window().Access().LoggedIn());
+        run.Boxes.Answer("Yes");
+        ASSERT_TRUE(run.Close());
+        EXPECT_TRUE(run.Window().IsClosing());
+        ASSERT_EQ(run.Boxes.Seen.size(), 1);
+        EXPECT_EQ(run.Boxes.Seen.at(0).Text, "Do you really want to close the program?");
+        EXPECT_TRUE(run.Window().ClosingOverlay()->isVisibleTo(&run.Window()));
+        EXPECT_TRUE(run.Window().windowTitle().endsWith(" Closing..."));
+    }
+    // Each link ended (after its call to the GUI thread was served) before the next was stopped; the
+    // camera link goes when the window is freed.
+    const QStringList ends { "end fire executor", "end fire poller 0", "end fire poller 1",
+        "end fire reply decoder", "end intruder manager", "stop camera link" };
+    int previous = -1;
+    for (const QString& end : ends) {
+        const int at = Links.IndexOf(end);
+        EXPECT_GT(at, previous) << end.toStdString();
+        previous = at;
+    }
+    EXPECT_GE(Links.IndexOf("gui call of fire executor"), 0);
+
+    const QStringList log = MainLogTexts();
+    const QStringList steps { "Closing...", "Exiting...", "Closing  -  ExecuterPointer FELK/TARVO",
+        "Closing  -  Modbus manager Thread", "Closing  -  Modbus manager Thread",
+        "Closing  -  Result thread FELK / TARVO", "Closing  -  OPERATION FELK / TARVO",
+        "Closing  -  Thread Manager [ALL VOSTREL THREADS]",
+        "Closed  -  Thread Manager [ALL VOSTREL THREADS]" };
+    qsizetype from = 0;
+    for (const QString& step : steps) {
+        const qsizetype at = log.indexOf(step, from);
+        EXPECT_GE(at, from) << step.toStdString();
+        from = at + 1;
+    }
+}
+
+TEST_F(MainWindow, AnsweringNoKeepsTheWindowAndALaterCloseAsksAgain)
+{
+    WriteProject(site(1, false));
+    AddSilentAccount(UserLevelNormal);
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    run.Boxes.Answer("No");
+    EXPECT_FALSE(run.Close());
+    EXPECT_TRUE(run.Window().isVisible());
+    EXPECT_FALSE(run.Window().IsClosing());
+    EXPECT_FALSE(run.Window().ClosingOverlay()->isVisible());
+    EXPECT_EQ(Links.IndexOf("end fire executor"), -1);
+
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+    EXPECT_EQ(run.Boxes.Seen.size(), 2);
+    EXPECT_GE(Links.IndexOf("end fire executor"), 0);
+}
+
+TEST_F(MainWindow, NobodyLoggedInClosesWithoutQuestionOrOverlay)
+{
+    WriteProject(site(1, false));
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    EXPECT_FALSE(run.Window().Access().LoggedIn());
+    EXPECT_TRUE(run.Close());
+    EXPECT_TRUE(run.Boxes.Seen.isEmpty());
+    EXPECT_FALSE(run.Window().ClosingOverlay()->isVisibleTo(&run.Window()));
+    EXPECT_GE(Links.IndexOf("end intruder manager"), 0);
+}
+
+TEST_F(MainWindow, AProjectThatCannotBeReadIsReportedAndNoLinkStarts)
+{
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    EXPECT_TRUE(waitUntil([&] { return !run.Boxes.Seen.isEmpty(); }));
+    ASSERT_EQ(run.Boxes.Seen.size(), 1);
+    EXPECT_EQ(run.Boxes.Seen.at(0).Text, "The project file cannot be read.");
+    EXPECT_EQ(run.Boxes.Seen.at(0).Buttons, QStringList { "Confirm" });
+    EXPECT_FALSE(run.Window().LinksStarted());
+    EXPECT_TRUE(Links.Lines().isEmpty());
+    EXPECT_TRUE(run.Close());
+}
+
+TEST_F(MainWindow, ACorruptDatabaseEndsTheProcessBeforeLoginAndLoad)
+{
+    QFile db("morvickVantor_db.dat");
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write(QByteArray(4096, '\x5A'));
+    db.close();
+    MonitorRun run(Links);
+    ASSERT_TRUE(waitUntil([&] { return run.EndedWith >= 0; }));
+    EXPECT_EQ(run.EndedWith, 1);
+    ASSERT_EQ(run.Boxes.Seen.size(), 1);
+    EXPECT_TRUE(run.Boxes.Seen.at(0).Text.startsWith("The database cannot be opened"));
+    EXPECT_FALSE(run.Window().Access().LoggedIn());
+    // No project load was started: the overlay never came up.
+    EXPECT_FALSE(run.Window().PanelHolderLoadProgress()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "monitor_test_support.h"
+
+#include "model/vantor_settings.h"
+#include "project/project_file_set.h"
+#include "project/save_kvp_thread.h"
+#include "records/records_shutdown.h"
+#include "records/scoped_connection.h"
+#include "records/user_store.h"
+#include "records/vantor_database.h"
+#include "shell/busy_overlay.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace vantor::test {
+
+void Journal::Add(const QString& line)
+{
+    QMutexLocker lock(&FLock);
+    FLines << line;
+}
+
+QStringList Journal::Lines() const
+{
+    QMutexLocker lock(&FLock);
+    return FLines;
+}
+
+int Journal::IndexOf(const QString& text) const
+{
+    QMutexLocker lock(&FLock);
+    return static_cast<int>(FLines.indexOf(text));
+}
+
+FakeLink::FakeLink(const QString& name, Journal& journal, bool callsGui)
+    : FName(name)
+    , FJournal(journal)
+    , FCallsGui(callsGui)
+{
+}
+
+FakeLink::~FakeLink()
+{
+    Terminate();
+    WaitFor();
+}
+
+void FakeLink::Execute()
+{
+    while (!Terminated())
+        QThread::msleep(2);
+    if (FCallsGui)
+        Synchronize([this] { FJournal.Add("gui call of " + FName); });
+    FJournal.Add("end " + FName);
+}
+
+std::unique_ptr<TVantorThreadBase> FakeLinks::Start(const QString& name)
+{
+    FJournal.Add("start " + name);
+    auto link = std::make_unique<FakeLink>(name, FJournal, FCallGui);
+    link->start();
+    return link;
+}
+
+std::unique_ptr<TVantorThreadBase> FakeLinks::StartFireExecutor(const TMonitorLinkContext&)
+{
+    return Start("fire executor");
+}
+
+std::unique_ptr<TVantorThreadBase> FakeLinks::StartFirePoller(const TMonitorLinkContext&, int panelIndex)
+{
+    return Start(QStringLiteral("fire poller %1").arg(panelIndex));
+}
+
+std::unique_ptr<TVantorThreadBase> FakeLinks::StartIntruderThreadManager(const TMonitorLinkContext&)
+{
+    return Start("intruder manager");
+}
+
+std::unique_ptr<TVantorThreadBase> FakeLinks::StartFireReplyDecoder(const TMonitorLinkContext&)
+{
+    return Start("fire reply decoder");
+}
+
+bool FakeLinks::StartCameraRelay()
+{
+    FJournal.Add("start camrelay");
+    return true;
+}
+
+std::unique_ptr<TMonitorCameraLink> FakeLinks::StartCameraLink(const TMonitorLinkContext&)
+{
+    FJournal.Add("start camera link");
+    return std::make_unique<FakeCameraLink>(FJournal);
+}
+
+bool FakeLinks::StartSoundRelay()
+{
+    FJournal.Add("start soundrelay");
+    return true;
+}
+
+void WriteProject(const vantor::fixture::TSiteOptions& options)
+{
+    vantor::fixture::TSite site(options);
+    ASSERT_TRUE(QDir().mkpath("config/images"));
+    TsaveWorker save(TProjectFileSet::RootFileName, &site.Master, site.Plans, QDir::currentPath());
+    save.VostrelMasterObj = &site.Vostrel;
+    save.KeltoMasterObj = &site.Kelto;
+    save.Execute();
+    ASSERT_EQ(save.Ferr, QString());
+}
+
+void CopyLanguageFiles()
+{
+    const QDir source(QStringLiteral(VANTOR_SOURCE_DIR "/assets/lang"));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir::current().filePath("lang/" + source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+}
+
+void AddSilentAccount(qint32 level)
+{
+    {
+        TScopedConnection connection("test-accounts");
+        TVantorDatabase::check_db(connection.Database(), TProgramMode::Monitor);
+        TUserStore::AddUser(connection.Database(), "user", TVantorSettings::SilentLoginPassword(), level);
+    }
+    TRecordsShutdown::Run();
+}
+
+QStringList MainLogTexts()
+{
+    QFile file("log/VantorLog.txt");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts)) {
+        // "dd/mmmm/yyyy hh:nn:ss.zzz: text": the text follows the first ": " after the time.
+        const qsizetype at = line.indexOf(QLatin1String(": "), line.indexOf(QLatin1Char(' ')));
+        texts << (at < 0 ? line : line.mid(at + 2));
+    }
+    return texts;
+}
+
+MonitorRun::MonitorRun(Journal& journal, TMonitorDialogs dialogs)
+{
+    TMonitorWindowParts parts;
+    parts.Links = std::make_unique<FakeLinks>(journal);
+    parts.Dialogs = std::move(dialogs);
+    parts.EndProcess = [this](int code) { EndedWith = code; };
+    FWindow = std::make_unique<TVantorMainWindow>(std::move(parts));
+    FWindow->show();
+}
+
+MonitorRun::~MonitorRun()
+{
+    FWindow.reset();
+    TRecordsShutdown::Run();
+}
+
+bool MonitorRun::WaitLoaded()
+{
+    return waitUntil([this] {
+        return EndedWith >= 0
+            || (FWindow->icon_holder_lout()->isVisible() && !FWindow->PanelHolderLoadProgress()->isVisible());
+    });
+}
+
+bool MonitorRun::Close()
+{
+    return FWindow->close();
+}
+
+} // namespace vantor::test

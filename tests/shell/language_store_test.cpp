@@ -1,0 +1,126 @@
+#include "shell/language_box.h"
+#include "shell/language_store.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Two languages in the working folder; the second without a flag.
+void writeLanguages()
+{
+    write(QStringLiteral("lang/languages.txt"),
+        "# the languages\r\nEnglish=English\r\nno equals sign\r\n\r\nDeutsch=Deutsch=ignored\r\n");
+    write(QStringLiteral("lang/English/English.txt"),
+        "\xEF\xBB\xBF"
+        "greeting=Hello\r\nfarewell=Bye\r\n");
+    write(QStringLiteral("lang/Deutsch/Deutsch.txt"), "greeting=Hallo\r\n");
+    QImage flag(8, 8, QImage::Format_RGB32);
+    flag.fill(Qt::blue);
+    flag.save(QStringLiteral("lang/English/English.png"));
+}
+
+TEST(LanguageStore, LinesOfALanguageFile)
+{
+    QHash<QString, QString> table;
+    TLanguageStore::ParseLanguageLines(table,
+        { "plain=text", "two=equals=signs", " blank=first", "1digit=first", "#comment=no", "=no key",
+            "no text=", "plain=replaced", "Plan name:=Planname:" });
+    EXPECT_EQ(table.value("plain"), "replaced");
+    EXPECT_EQ(table.value("two"), "equals");
+    EXPECT_EQ(table.value("Plan name:"), "Planname:");
+    EXPECT_EQ(table.size(), 3);
+}
+
+TEST(LanguageStore, PopulateReadsTheIndexInOrderAndTranslatesTheCurrentLanguage)
+{
+    writeLanguages();
+    TLanguageStore& store = TLanguageStore::Instance();
+    ASSERT_EQ(store.Populate(), 2);
+    EXPECT_EQ(store.Names(), QStringList({ "English", "Deutsch" }));
+    EXPECT_FALSE(store.Languages().at(0).Flag.isNull());
+    EXPECT_TRUE(store.Languages().at(1).Flag.isNull());
+
+    // Before a language is chosen every lookup is empty; callers give their fallback.
+    EXPECT_EQ(translateMessage("greeting"), QString());
+    EXPECT_EQ(TranslateOr("greeting", "fallback"), "fallback");
+    ASSERT_TRUE(store.SetCurrent("Deutsch"));
+    EXPECT_EQ(translateMessage("greeting"), "Hallo");
+    EXPECT_EQ(translateMessage("farewell"), QString());
+    EXPECT_EQ(store.TextOrKey("farewell"), "farewell");
+    EXPECT_FALSE(store.SetCurrent("Klingon"));
+    EXPECT_EQ(store.Current(), "Deutsch");
+}
+
+TEST(LanguageStore, MissingIndexLeavesNoLanguage)
+{
+    TLanguageStore& store = TLanguageStore::Instance();
+    EXPECT_EQ(store.Populate(), 0);
+    EXPECT_EQ(store.Current(), QString());
+    EXPECT_EQ(translateMessage("greeting"), QString());
+}
+
+TEST(LanguageStore, WorkersLookUpWhileTheLanguageSwitches)
+{
+    writeLanguages();
+    TLanguageStore& store = TLanguageStore::Instance();
+    store.Populate();
+    std::atomic_bool stop { false };
+    std::atomic_int odd { 0 };
+    std::thread worker([&] {
+        while (!stop) {
+            const QString text = translateMessage("greeting");
+            if (text != "Hello" && text != "Hallo")
+                ++odd;
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+        store.SetCurrent(i % 2 ? "English" : "Deutsch");
+    stop = true;
+    worker.join();
+    EXPECT_EQ(odd.load(), 0);
+}
+
+TEST(LanguageBox, SelectionByStoredNameEnglishOrNone)
+{
+    writeLanguages();
+    TLanguageStore::Instance().Populate();
+    QComboBox box;
+    TLanguageBox::PopulateLanguages(&box, TLanguageStore::Instance());
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_FALSE(box.itemIcon(0).isNull());
+
+    int changes = 0;
+    QObject::connect(&box, &QComboBox::currentIndexChanged, [&changes] { ++changes; });
+    EXPECT_TRUE(TLanguageBox::SelectLanguage(&box, "Deutsch"));
+    EXPECT_EQ(box.currentText(), "Deutsch");
+    EXPECT_TRUE(TLanguageBox::SelectLanguage(&box, ""));
+    EXPECT_EQ(box.currentText(), "English");
+    // Selecting the entry already selected still switches.
+    EXPECT_TRUE(TLanguageBox::SelectLanguage(&box, "English"));
+    EXPECT_EQ(changes, 3);
+    // A name nobody lists leaves the selection; the designer's rule takes the first entry.
+    EXPECT_FALSE(TLanguageBox::SelectLanguage(&box, "Klingon"));
+    EXPECT_EQ(box.currentText(), "English");
+    box.setCurrentIndex(1);
+    EXPECT_TRUE(TLanguageBox::SelectLanguage(&box, "Klingon", true));
+    EXPECT_EQ(box.currentIndex(), 0);
+}
+
+} // namespace

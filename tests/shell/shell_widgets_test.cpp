@@ -1,0 +1,204 @@
+// Captions by key, the two looks, the boxes and the tooltips.
+#include "shell/busy_overlay.h"
+#include "shell/caption_translator.h"
+#include "shell/custom_message_box.h"
+#include "shell/custom_tool_tip.h"
+#include "shell/language_store.h"
+#include "shell/registry_strings.h"
+#include "shell/style_switch.h"
+
+#include "box_answerer.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using vantor::test::BoxAnswerer;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void twoLanguages()
+{
+    writeFile("lang/languages.txt", "English=English\nDeutsch=Deutsch\n");
+    writeFile("lang/English/English.txt", "btn_save=Save\ncmd_button_yes=Yes\ncmd_button_no=No\n");
+    writeFile("lang/Deutsch/Deutsch.txt", "btn_save=Speichern\ncmd_button_yes=Ja\ncmd_button_no=Nein\n");
+    TLanguageStore::Instance().Populate();
+}
+
+TEST(CaptionTranslator, KeyedCaptionsFollowTheLanguageAndOthersStayAsWritten)
+{
+    twoLanguages();
+    TLanguageStore::Instance().SetCurrent("English");
+    QWidget window;
+    auto* save = new QPushButton(&window);
+    auto* missing = new QLabel(&window);
+    auto* name = new QLabel("btn_save", &window); // a user's text that happens to look like a key
+    TCaptionTranslator::SetKey(save, "btn_save");
+    TCaptionTranslator::SetKey(missing, "label_nowhere");
+    EXPECT_EQ(save->text(), "Save");
+    EXPECT_EQ(missing->text(), "label_nowhere");
+
+    TLanguageStore::Instance().SetCurrent("Deutsch");
+    TCaptionTranslator::Apply(&window);
+    EXPECT_EQ(save->text(), "Speichern");
+    EXPECT_EQ(missing->text(), "label_nowhere");
+    EXPECT_EQ(name->text(), "btn_save");
+    EXPECT_EQ(TCaptionTranslator::KeyOf(save), "btn_save");
+}
+
+TEST(StyleSwitch, StoredTextsAndTheApplicationSheet)
+{
+    const struct {
+        const char* stored;
+        TStyleBook style;
+    } cases[] = { { "", TStyleBook::Dark }, { "dark", TStyleBook::Dark }, { "light", TStyleBook::Light },
+        { "LIGHT", TStyleBook::Dark }, { "blue", TStyleBook::Dark } };
+    for (const auto& c : cases)
+        EXPECT_EQ(TStyleSwitch::FromStored(c.stored), c.style) << c.stored;
+
+    const QString dark = TStyleSwitch::StyleSheet(TStyleBook::Dark);
+    const QString light = TStyleSwitch::StyleSheet(TStyleBook::Light);
+    EXPECT_TRUE(dark.contains("panelHeaderStyle"));
+    EXPECT_FALSE(light.isEmpty());
+    EXPECT_NE(dark, light);
+
+    QWidget open;
+    open.show();
+    TStyleSwitch::Apply(TStyleBook::Light);
+    EXPECT_EQ(TStyleSwitch::Current(), TStyleBook::Light);
+    EXPECT_EQ(qApp->styleSheet(), light);
+    TStyleSwitch::Apply(TStyleBook::Dark);
+    EXPECT_EQ(qApp->styleSheet(), dark);
+    qApp->setStyleSheet(QString());
+}
+
+TEST(RegistryStrings, WrittenValuesReadBackAndMissingOnesAreEmpty)
+{
+    EXPECT_FALSE(TRegistryStrings::Exists("lang"));
+    EXPECT_EQ(TRegistryStrings::ReadRegistryString("lang"), QString());
+    EXPECT_TRUE(TRegistryStrings::WriteRegistryString("lang", "Deutsch"));
+    EXPECT_TRUE(TRegistryStrings::Exists("lang"));
+    EXPECT_EQ(TRegistryStrings::ReadRegistryString("lang"), "Deutsch");
+}
+
+TEST(CustomMessageBox, AnswersAndDefaults)
+{
+    twoLanguages();
+    TLanguageStore::Instance().SetCurrent("Deutsch");
+    BoxAnswerer answers;
+    answers.Answer("Ja");
+    EXPECT_EQ(TShellBoxes::ShowCustomQuotationMessage(nullptr, "Morvick Vantor Viewer", "Sure?"), mrYes);
+    answers.Answer("Nein");
+    EXPECT_EQ(TShellBoxes::ShowCustomQuotationMessage(nullptr, "Morvick Vantor Viewer", "Sure?"), mrNo);
+    // Enter without moving the focus presses the default button: No.
+    answers.Answer("");
+    EXPECT_EQ(TShellBoxes::ShowCustomQuotationMessage(nullptr, "Morvick Vantor Viewer", "Sure?"), mrNo);
+    ASSERT_EQ(answers.Seen.size(), 3);
+    EXPECT_EQ(answers.Seen.at(0).Buttons.size(), 2);
+    EXPECT_TRUE(answers.Seen.at(0).Buttons.contains("Ja"));
+    EXPECT_EQ(answers.Seen.at(0).Title, "Morvick Vantor Viewer");
+}
+
+TEST(CustomMessageBox, ErrorBoxWithoutTranslationsAndRepeatedButtons)
+{
+    TLanguageStore::Instance().Clear();
+    BoxAnswerer answers;
+    EXPECT_EQ(TShellBoxes::ShowCustomErrorMessage(nullptr, "Morvick Vantor Viewer", "<b>not bold</b>"), mrOk);
+    ASSERT_EQ(answers.Seen.size(), 1);
+    EXPECT_EQ(answers.Seen.at(0).Title, "Morvick Vantor Viewer");
+    EXPECT_EQ(answers.Seen.at(0).Buttons, QStringList { "Confirm" });
+    EXPECT_EQ(answers.Seen.at(0).Text, "<b>not bold</b>");
+
+    EXPECT_ANY_THROW(TCustomMessageBox::ShowMessage("twice", "caption", QMessageBox::Question,
+        { { TButtonType::YES, "Yes" }, { TButtonType::YES, "Yes again" } }, TButtonType::YES));
+
+    // A run nobody attends shows nothing and takes the default button.
+    TCustomMessageBox::SetUnattended(true);
+    EXPECT_EQ(TShellBoxes::ShowCustomQuotationMessage(nullptr, "caption", "Sure?"), mrNo);
+    TCustomMessageBox::SetUnattended(false);
+    EXPECT_EQ(answers.Seen.size(), 1);
+}
+
+TEST(CustomToolTip, CalloutBesideItsTargetAndNeverAtAGoneOne)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* target = new QPushButton("target", &window);
+    target->setGeometry(10, 10, 80, 30);
+    window.show();
+    TCustomToolTip tip(&window);
+    tip.show(target, "Change user");
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.height(), TCustomToolTip::CalloutHeight);
+    EXPECT_EQ(tip.x(), target->mapToGlobal(QPoint(target->width(), 0)).x());
+    EXPECT_EQ(tip.Label()->text(), "Change user");
+    tip.hide();
+
+    delete target;
+    tip.show(nullptr, "gone");
+    EXPECT_FALSE(tip.isVisible());
+}
+
+TEST(FullTextToolTip, OnlyCutOffTextsAreShown)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* fits = new QPushButton("OK", &window);
+    auto* cut = new QPushButton("A caption far too long for its button", &window);
+    layout->addWidget(fits);
+    layout->addWidget(cut);
+    window.show();
+    fits->setFixedWidth(200);
+    cut->setFixedWidth(40);
+    QApplication::processEvents();
+    EXPECT_EQ(TFullTextToolTip::CutOffText(fits), QString());
+    EXPECT_EQ(TFullTextToolTip::CutOffText(cut), cut->text());
+
+    TFullTextToolTip tip(&window);
+    tip.ToolTipMouseOver(fits);
+    EXPECT_FALSE(tip.Popup()->isVisible());
+    tip.ToolTipMouseOver(cut);
+    EXPECT_TRUE(tip.Popup()->isVisible());
+    EXPECT_EQ(tip.Label()->text(), cut->text());
+    tip.ToolTipMouseOut();
+    EXPECT_FALSE(tip.Popup()->isVisible());
+}
+
+TEST(BusyOverlay, MessageLookWidensForLongTextsAndStaysCentred)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    TBusyOverlay overlay(&window);
+    overlay.ShowMessage("Closing...");
+    EXPECT_EQ(overlay.size(), QSize(TBusyOverlay::MessageWidth, TBusyOverlay::MessageHeight));
+    EXPECT_EQ(overlay.pos(), QPoint(600 - 200, 400 - 75));
+    overlay.ShowMessage(QString(60, 'W'));
+    EXPECT_GT(overlay.width(), TBusyOverlay::MessageWidth);
+    EXPECT_EQ(overlay.x(), 600 - overlay.width() / 2);
+    EXPECT_TRUE(overlay.Label()->font().bold() && overlay.Label()->font().italic());
+
+    overlay.ShowProgress("Loading");
+    EXPECT_EQ(overlay.size(), QSize(TBusyOverlay::ProgressWidth, TBusyOverlay::ProgressHeight));
+    window.resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(overlay.pos(), QPoint(500 - 400, 350 - 300));
+}
+
+} // namespace
