@@ -9,8 +9,8 @@
 
 namespace {
 
-// Pause between two passes of the writer.
-constexpr int WriterPauseMs = 10;
+// The writer sleeps until a line is queued or it is told to stop; this bounds a sleep all the same.
+constexpr int WriterIdleMs = 1000;
 
 // The separator a short date or time format puts between its fields: its first punctuation mark or
 // symbol outside quoted text. Blanks and writing-direction marks are no separator: a format that has
@@ -90,6 +90,14 @@ void TLogFile::SetMsg(const QString& text)
     FmsgQueue.push_back(TmessageObj { QDateTime::currentDateTime(), text });
     FMessage = text;
     FmustLog = true;
+    FWake.wakeOne();
+}
+
+void TLogFile::Terminate()
+{
+    TVantorThreadBase::Terminate();
+    QMutexLocker lock(&cs);
+    FWake.wakeAll();
 }
 
 QString TLogFile::Msg() const
@@ -125,7 +133,10 @@ void TLogFile::Execute()
     while (!Terminated()) {
         if (FmustLog)
             RunStep([this]() { WriteQueued(); });
-        SleepUnlessTerminated(WriterPauseMs);
+        // A program holds hundreds of logs (several per fire panel): an idle one must not wake up.
+        QMutexLocker lock(&cs);
+        if (!FmustLog && !Terminated())
+            FWake.wait(&cs, WriterIdleMs);
     }
     // Whatever was queued before the stop request is still written.
     RunStep([this]() { WriteQueued(); });

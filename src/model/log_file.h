@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <deque>
@@ -31,8 +32,10 @@ public:
     // Terminates the writer if its owner has not, writes every line still queued and closes the file.
     ~TLogFile() override;
 
-    // Queues one line; safe from any thread. Never touches the disk.
+    // Queues one line and wakes the writer; safe from any thread. Never touches the disk.
     void SetMsg(const QString& text);
+    // Also wakes the writer, which writes what is queued and ends.
+    void Terminate() override;
     // The text most recently queued.
     QString Msg() const;
     bool Logging() const { return Flogging; }
@@ -61,6 +64,7 @@ private:
     std::atomic_bool FmustLog { false };
     const bool Flogging;
     mutable QMutex cs;
+    QWaitCondition FWake; // with cs: a line was queued or the writer is to stop
     QString FlogFileName;
     QFile LogFile;
     // Guards the file between the writer thread and the destructor's final drain.

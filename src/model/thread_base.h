@@ -23,8 +23,9 @@ public:
     TVantorThreadBase(const TVantorThreadBase&) = delete;
     TVantorThreadBase& operator=(const TVantorThreadBase&) = delete;
 
-    // Asks the thread to stop (never kills it); a request made before start() holds too.
-    void Terminate();
+    // Asks the thread to stop (never kills it); a request made before start() holds too. A subclass that
+    // blocks outside the base's waits (a socket read) extends it to end that wait too.
+    virtual void Terminate();
     bool Terminated() const;
     // True once start() has been called and the thread has begun (or already ended).
     bool Started() const;

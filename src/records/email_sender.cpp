@@ -12,8 +12,12 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
+#include <QDeadlineTimer>
+
 #include <atomic>
 #include <cstring>
+#include <list>
+#include <memory>
 #include <mutex>
 
 const QString TEmailSender::KeyCaFile = QStringLiteral("smtp/caFile");
@@ -21,6 +25,32 @@ const QString TEmailSender::KeyCaFile = QStringLiteral("smtp/caFile");
 namespace {
 
 std::atomic_int activeSenders { 0 };
+
+// The posted senders, kept until they have ended. Never destroyed: senders may still be ending
+// while static objects are torn down.
+struct TPostedSenders {
+    std::mutex lock;
+    std::list<std::unique_ptr<TEmailSender>> senders;
+};
+
+TPostedSenders& postedSenders()
+{
+    static auto* posted = new TPostedSenders;
+    return *posted;
+}
+
+// Takes the ended senders out of the list; the caller frees them outside the lock.
+std::list<std::unique_ptr<TEmailSender>> takeEnded(TPostedSenders& posted)
+{
+    std::list<std::unique_ptr<TEmailSender>> ended;
+    for (auto it = posted.senders.begin(); it != posted.senders.end();) {
+        auto next = std::next(it);
+        if ((*it)->isFinished())
+            ended.splice(ended.end(), posted.senders, it);
+        it = next;
+    }
+    return ended;
+}
 
 struct TUpload {
     QByteArray data;
@@ -113,7 +143,6 @@ TEmailSender::TEmailSender(const TEmailSettings& emailSettings, const QString& b
     : FEmailSettings(emailSettings)
     , FMessage(body)
 {
-    SetFreeOnTerminate(true);
 }
 
 TEmailSender::~TEmailSender()
@@ -121,12 +150,36 @@ TEmailSender::~TEmailSender()
     WaitFor();
 }
 
-TEmailSender* TEmailSender::Post(const TEmailSettings& emailSettings, const QString& body)
+void TEmailSender::Post(const TEmailSettings& emailSettings, const QString& body)
 {
-    auto* sender = new TEmailSender(emailSettings, body);
+    auto sender = std::make_unique<TEmailSender>(emailSettings, body);
     activeSenders.fetch_add(1);
     sender->start();
-    return sender;
+    TPostedSenders& posted = postedSenders();
+    std::list<std::unique_ptr<TEmailSender>> ended;
+    {
+        std::lock_guard guard(posted.lock);
+        ended = takeEnded(posted);
+        posted.senders.push_back(std::move(sender));
+    }
+}
+
+bool TEmailSender::WaitAll(int timeoutMs)
+{
+    TPostedSenders& posted = postedSenders();
+    QDeadlineTimer deadline(timeoutMs);
+    std::list<std::unique_ptr<TEmailSender>> ended;
+    for (;;) {
+        {
+            std::lock_guard guard(posted.lock);
+            ended.splice(ended.end(), takeEnded(posted));
+            if (posted.senders.empty())
+                return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
 }
 
 int TEmailSender::ActiveCount()

@@ -1,5 +1,5 @@
 #pragma once
-// Sends one alarm mail to one receiver on a thread of its own, then frees itself. Failures are
+// Sends one alarm mail to one receiver on a thread of its own. Failures are
 // silent for the operator; the event itself is listed and journalled by its caller.
 //
 // Security: TLS 1.2 or newer with peer and host verification; the stored choice maps None to plain
@@ -20,12 +20,18 @@ class TEmailSender : public TVantorThreadBase {
 
 public:
     // A sender for one mail; it keeps its own copy of the settings, so the panel's list may be
-    // replaced meanwhile. Call start(); the thread frees itself when it ends.
+    // replaced meanwhile. Post() is the usual way in: it keeps the sender until it has ended.
     TEmailSender(const TEmailSettings& emailSettings, const QString& body);
     ~TEmailSender() override;
 
-    // Creates and starts a sender (one per receiver and event).
-    static TEmailSender* Post(const TEmailSettings& emailSettings, const QString& body);
+    // Creates and starts a sender (one per receiver and event). The sender is owned here and freed
+    // by a later Post() or by WaitAll() once it has ended, whichever thread posted it (worker
+    // threads have no event loop to free it on).
+    static void Post(const TEmailSettings& emailSettings, const QString& body);
+
+    // Waits up to timeoutMs for the posted senders to end and frees the ended ones; true when none
+    // is left running. Called at shut-down.
+    static bool WaitAll(int timeoutMs);
 
     // Sends one mail now, on the calling thread. Nothing is attempted when the host is empty; an
     // unsafe address or header is refused before any connection is made.

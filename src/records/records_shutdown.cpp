@@ -1,5 +1,6 @@
 #include "records/records_shutdown.h"
 
+#include "records/email_sender.h"
 #include "records/event_log_thread.h"
 #include "records/sql_base_manager.h"
 
@@ -24,6 +25,8 @@ void runAtExit()
 
 bool TRecordsShutdown::Run(int timeoutMs)
 {
+    // Mails already handed over may still be on their way; they are not cut off here.
+    TEmailSender::WaitAll(timeoutMs);
     const bool written = TEventLogThread::Stop(timeoutMs);
     // Last, so that what the journal writer had to say is in the log.
     TSQLBaseManager::StopSharedLog();

@@ -60,6 +60,9 @@ qint64 administratorCount(QSqlDatabase& db)
 
 bool TUserStore::CheckPassword(QSqlDatabase& db, qint32 userId, const QString& clearPassword)
 {
+    // An empty password opens no account, whatever was stored (an empty initial password setting).
+    if (clearPassword.isEmpty())
+        return false;
     TOpenScope open(db);
     QSqlQuery q(db);
     TVantorDatabase::Exec(q, QStringLiteral("SELECT userpass FROM users WHERE id = ?"), { userId });
@@ -99,6 +102,9 @@ bool TUserStore::UserNameExists(QSqlDatabase& db, const QString& username)
 qint32 TUserStore::AddUser(
     QSqlDatabase& db, const QString& username, const QString& clearPassword, qint32 userLevel)
 {
+    // No account is ever made that an empty password opens, whichever caller asks.
+    if (clearPassword.isEmpty())
+        throw EVantorError(QStringLiteral("Password is empy"));
     const QString hash = TPasswordHash::Make(clearPassword);
     TOpenScope open(db);
     QSqlQuery q(db);

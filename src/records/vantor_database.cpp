@@ -56,6 +56,10 @@ const TTableDef Tables[] = {
 };
 constexpr int DesignerTableCount = 6;
 
+// The journal browser counts and pages the rows of a date range; without this index each count and
+// each page would read the whole journal. An index is no column: older programs read the file as before.
+const char* const LogsDateIndex = "CREATE INDEX IF NOT EXISTS logs_create_date ON logs (create_date)";
+
 QAtomicInteger<quint64> connectionCounter;
 
 // SQLite's "busy" and "locked" results (primary or extended codes).
@@ -163,6 +167,7 @@ void TVantorDatabase::create_db(QSqlDatabase& db, TProgramMode mode)
     const int count = mode == TProgramMode::Designer ? DesignerTableCount : int(std::size(Tables));
     for (int i = 0; i < count; ++i)
         Exec(q, QString::fromLatin1(Tables[i].sql));
+    Exec(q, QString::fromLatin1(LogsDateIndex));
 }
 
 bool TVantorDatabase::checkAdmExist(QSqlDatabase& db)

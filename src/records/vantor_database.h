@@ -33,7 +33,8 @@ public:
 
     // The tables in their creation order; the monitor adds RuntimeSettings, the designer does not.
     static QStringList TableNames(TProgramMode mode);
-    // Creates the missing tables in order ("CREATE TABLE IF NOT EXISTS"); raises on failure.
+    // Creates the missing tables in order ("CREATE TABLE IF NOT EXISTS") and the index of the journal's
+    // dates; raises on failure.
     static void create_db(QSqlDatabase& db, TProgramMode mode);
     // Makes sure an administrator exists. Only when no level-0 account exists at all, a new
     // administrator "admin" is added (a free name "adminN" when "admin" is taken by another account)

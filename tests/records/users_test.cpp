@@ -1,6 +1,7 @@
 // Accounts: hashed passwords, the one-time upgrade of older cipher texts, and the rule that the last
 // administrator stays.
 #include "model/string_helpers.h"
+#include "model/vantor_error.h"
 #include "records/password_hash.h"
 #include "records/scoped_connection.h"
 #include "records/user_store.h"
@@ -97,4 +98,18 @@ TEST(UserStore, LastAdministratorCanBeNeitherDemotedNorDeleted)
     ASSERT_EQ(users.size(), 1);
     EXPECT_EQ(users[0].username, "op");
     EXPECT_EQ(users[0].userLevel, 0);
+}
+
+TEST(UserStore, NoAccountWithAnEmptyPassword)
+{
+    TScopedConnection con(QStringLiteral("test"));
+    auto& db = con.Database();
+    TVantorDatabase::create_db(db, TProgramMode::Monitor);
+    EXPECT_THROW(TUserStore::AddUser(db, "empty", "", 1), EVantorError);
+    EXPECT_FALSE(TUserStore::UserNameExists(db, "empty"));
+    // A hash of the empty text (an empty initial password setting) opens nothing either.
+    QSqlQuery q(db);
+    TVantorDatabase::Exec(q, "INSERT INTO users (username, userpass, userlevel) VALUES ('blank', ?, 0)",
+        { TPasswordHash::Make(QString(), 1000) });
+    EXPECT_FALSE(TUserStore::CheckPassword(db, q.lastInsertId().toInt(), QString()));
 }

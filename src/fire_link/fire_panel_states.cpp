@@ -1,0 +1,332 @@
+#include "fire_link/fire_panel_states.h"
+
+#include "fire_link/fire_event_row.h"
+#include "fire_link/fire_link_sink.h"
+#include "model/log_file.h"
+#include "model/master_object.h"
+#include "model/panel_object.h"
+#include "model/sensor_object.h"
+#include "model/thread_base.h"
+#include "model/value_text.h"
+#include "model/vantor_log.h"
+#include "model/virtual_zone_object.h"
+#include "model/zone_object.h"
+#include "records/email_body_helper.h"
+#include "records/event_log_item.h"
+
+namespace {
+
+const QString None = QStringLiteral("NONE");
+constexpr std::uint16_t Invalid = 0xFFFF;
+constexpr std::int32_t Returning = 4;
+
+// What a zone word means for the zone's copies, its row and its mails.
+struct TZoneWord {
+    std::int32_t Level = 0; // the plan's level of the copy
+    bool Enabled = true;
+    const char* Picture = nullptr;
+    const char* Key = nullptr;
+    const char* Fallback = nullptr;
+    bool Numbered = false; // the row names the zone with its number
+    quint32 Color = 0;
+    bool Confirm = false;
+    const char* EventKey = nullptr;
+    TEventType Mail = TEventType::None;
+};
+
+bool zoneWord(std::int32_t W, TZoneWord& word)
+{
+    if (W == 0)
+        word = { 1, true, "green_circle", "log_message_label_normal", "Normal", false, 0xFF800000, false,
+            "Normal", TEventType::None };
+    else if (W == 1)
+        word = { 3, true, "red_circle", "log_message_label_prealarm", "Prealarm", false, 0xFFB22222, true,
+            "Prealarm", TEventType::PreAlarm };
+    else if (W == 2)
+        word = { 3, true, "red_circle", "log_message_label_fire", "Fire", true, 0xFFB22222, true, "Fire",
+            TEventType::Alarm };
+    else if (W == 5)
+        word = { 2, true, "orange_circle", "log_message_label_fault", "Fault", true, 0xFF800000, true,
+            "Fault", TEventType::Fault };
+    else if (W >= 128 && W <= 141)
+        word = { 4, false, "gray_circle", "log_message_label_disabled", "Disabled", true, 0xFF000000, true,
+            "Disabled", TEventType::Disabled };
+    else
+        return false;
+    return true;
+}
+
+QString detectorText(const TsensorObject& sensor)
+{
+    return QStringLiteral("[%1/%2] %3")
+        .arg(QString::asprintf("%.*d", 3, sensor.sensIndex_real()), sensor.loopIndex(), sensor.Name());
+}
+
+bool isCamera(const TsensorObject& sensor)
+{
+    return sensor.SensorGroup() == QLatin1String("CAMERA");
+}
+
+} // namespace
+
+TFirePanelStates::TFirePanelStates(
+    TFireLinkSink& sink, TMasterObject& master, TLogFile* managerLog, TLogFile* operationLog)
+    : FSink(sink)
+    , FMaster(master)
+    , FManagerLog(managerLog)
+    , FOperationLog(operationLog)
+{
+}
+
+void TFirePanelStates::LogError(const char* where)
+{
+    const QString line = TVantorThreadBase::FormatError(std::current_exception());
+    if (FManagerLog)
+        FManagerLog->SetMsg(line);
+    else
+        TVantorLog::Warning(where, line);
+}
+
+void TFirePanelStates::AddRow(const TFireEventRow& row)
+{
+    try {
+        FSink.AddToLog(row.Make());
+    } catch (...) {
+        LogError("TFirePanelStates::AddRow");
+    }
+}
+
+QString TFirePanelStates::PlanName(const QUuid& planId) const
+{
+    const TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(planId);
+    return plan ? plan->Name : QString();
+}
+
+void TFirePanelStates::PostIndicator(const QString& kind, const QUuid& id, const QString& image)
+{
+    FSink.PostIndicator(QStringLiteral("%1:%2:%3").arg(kind, TValueText::GuidToText(id), image));
+}
+
+void TFirePanelStates::UpdateZoneState(TPanelObject& P, TzoneObject& Z, std::int32_t W)
+{
+    try {
+        const QString panelLabel
+            = FSink.Translate(QStringLiteral("log_message_label_panel"), QStringLiteral("Panel"));
+        const QString zoneLabel
+            = FSink.Translate(QStringLiteral("log_message_label_zone"), QStringLiteral("Zone"));
+        const QString stateLabel
+            = FSink.Translate(QStringLiteral("log_message_label_state"), QStringLiteral("State"));
+        const QString numbered = QStringLiteral("[%1] %2").arg(Z.xmlZoneIndex()).arg(Z.Name());
+
+        bool changed = false;
+        Z.Live().Update([&](TLiveValues& v) {
+            changed = v.Registers.OldValue != W;
+            v.Registers.OldValue = W;
+            v.Registers.Changed = changed;
+        });
+        TZoneWord word;
+        if (changed && zoneWord(W, word)) {
+            if (!word.Enabled)
+                Z.SetisDisabled(W);
+            // Every copy of the zone follows; the event itself is reported once.
+            for (auto it = Z.ShadowZoneIDs().cbegin(); it != Z.ShadowZoneIDs().cend(); ++it) {
+                TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(it.value());
+                TzoneObject* copy = nullptr;
+                if (!plan || !plan->CheckZoneCreated(Z.ID(), copy) || !copy)
+                    continue;
+                plan->SetErrorList(copy->ID(), word.Level);
+                FSink.SetItemEnabled(copy->Live().Key(), word.Enabled);
+            }
+            PostIndicator(QStringLiteral("zone"), Z.ID(), QString::fromLatin1(word.Picture));
+
+            const QString stateText
+                = FSink.Translate(QString::fromLatin1(word.Key), QString::fromLatin1(word.Fallback));
+            const QString zoneText = word.Numbered ? numbered : Z.Name();
+            TFireEventRow row;
+            row.Labels = { panelLabel, zoneLabel, stateLabel };
+            row.Values = { P.Name(), zoneText, stateText };
+            row.TextColor = word.Color;
+            row.EventState = stateText;
+            row.EventZone = zoneText;
+            row.EventPanel = P.Name();
+            row.BothLogs = word.Confirm;
+            row.EventKey = QString::fromLatin1(word.EventKey);
+            AddRow(row);
+
+            if (word.Mail != TEventType::None) {
+                const TEmailSettingsListPtr receivers = P.EmailSettings();
+                if (receivers) {
+                    const QString panelText
+                        = P.Name() + QStringLiteral(" / ") + P.IP() + QStringLiteral(" / ") + P.port();
+                    for (const TEmailSettings& receiver : *receivers) {
+                        if (!receiver.HasEvent(word.Mail))
+                            continue;
+                        FSink.SendMail(receiver,
+                            TEmailBodyHelper::PrepareFelkBody(
+                                PlanName(Z.VirtualZoneID()), panelText, Z.Name(), QString(), stateText));
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        LogError("TFirePanelStates::UpdateZoneState");
+    }
+    // The last word seen, whatever it was: the poller's detector comparison reads it.
+    try {
+        Z.SetisDisabled(W);
+    } catch (...) {
+        LogError("TFirePanelStates::UpdateZoneState");
+    }
+}
+
+void TFirePanelStates::SetPanelOnline(TPanelObject& panel, bool online)
+{
+    try {
+        const QString panelLabel
+            = FSink.Translate(QStringLiteral("log_message_label_panel"), QStringLiteral("Panel"));
+        const QString stateLabel
+            = FSink.Translate(QStringLiteral("log_message_label_state"), QStringLiteral("State"));
+        TFireEventRow row;
+        row.Labels = { panelLabel, stateLabel };
+        row.EventDevice = panel.Name();
+        if (online) {
+            panel.SetManualOnlineStatus(true);
+            EditPanelSensorsON(panel);
+            const QString stateText
+                = FSink.Translate(QStringLiteral("log_message_label_online"), QStringLiteral("Online"));
+            row.Values = { panel.Name(), stateText };
+            row.EventState = stateText;
+            row.TextColor = 0xFF228B22;
+            row.BothLogs = false;
+            row.EventKey = QStringLiteral("online");
+            AddRow(row);
+            const std::int32_t now = TPanelObject::LocalNowAsUtcSeconds();
+            panel.Live().Update([now](TLiveValues& v) {
+                v.Link.CanReportStatus = true;
+                v.Link.LastRead = now;
+            });
+            return;
+        }
+        panel.Live().Update([](TLiveValues& v) {
+            v.Link.CanReportStatus = false;
+            v.Registers.R597IsChanged = v.Registers.Register597 != Invalid;
+            v.Registers.Register597 = Invalid;
+            v.Registers.R598IsChanged = v.Registers.Register598 != Invalid;
+            v.Registers.Register598 = Invalid;
+        });
+        FSink.SetItemEnabled(panel.ID(), false);
+        PostIndicator(QStringLiteral("panel"), panel.ID(), QStringLiteral("gray_circle"));
+        panel.SetManualOnlineStatus(false);
+        const QString stateText
+            = FSink.Translate(QStringLiteral("log_message_label_offline"), QStringLiteral("Offline"));
+        row.Values = { panel.Name(), stateText };
+        row.EventState = stateText;
+        row.TextColor = 0xFF000000;
+        row.BothLogs = true;
+        row.EventKey = QStringLiteral("offline");
+        AddRow(row);
+        EditPanelSensorsOff(panel);
+    } catch (...) {
+        LogError("TFirePanelStates::SetPanelOnline");
+    }
+}
+
+void TFirePanelStates::EditPanelSensorsON(TPanelObject& panel)
+{
+    try {
+        FSink.SetItemEnabled(panel.ID(), true);
+        PostIndicator(QStringLiteral("panel"), panel.ID(), QStringLiteral("green_circle"));
+        panel.SetImageIndicatorResourceByName(QStringLiteral("green_circle"));
+    } catch (...) {
+        LogError("TFirePanelStates::EditPanelSensorsON");
+    }
+    const QString panelText = panel.Name() + QStringLiteral("/") + panel.IP();
+    for (TzoneObject* zone : panel.Zones()) {
+        try {
+            for (auto it = zone->ShadowZoneIDs().cbegin(); it != zone->ShadowZoneIDs().cend(); ++it) {
+                TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(it.value());
+                TzoneObject* copy = nullptr;
+                if (!plan || !plan->CheckZoneCreated(zone->ID(), copy) || !copy)
+                    continue;
+                plan->SetErrorList(copy->ID(), TvirtualZoneObject::LevelNormal);
+                copy->SetImageIndicatorResourceByName(QStringLiteral("green_circle"));
+                FSink.SetItemEnabled(copy->Live().Key(), true);
+                copy->InitErrorList();
+                copy->setOldValue(Invalid);
+                const QList<TsensorObject*> detectors = copy->sensors();
+                for (int i = 0; i < detectors.size(); ++i) {
+                    TsensorObject* detector = detectors.at(i);
+                    if (!detector || isCamera(*detector))
+                        continue;
+                    if (FOperationLog)
+                        FOperationLog->SetMsg(QStringLiteral("SENSOR REINITED: %1").arg(detector->Name()));
+                    // Its state becomes one no panel sends, so the next full read reports it again.
+                    detector->ReinitSensor(true);
+                    detector->Live().Update([](TLiveValues& v) {
+                        v.Indicator.Name = QStringLiteral("green_circle");
+                        v.Indicator.Picture = v.Indicator.Name;
+                        v.Indicator.Source = TIndicatorSource::Resource;
+                        v.State = TZoneStateEnumerator::NormalState;
+                        v.Registers.Alerted = false;
+                    });
+                    FSink.SetItemEnabled(detector->ID(), true);
+                    FSink.UpdateLoadProgress(false, i, static_cast<int>(detectors.size()) - 1, panelText,
+                        zone->Name(), detectorText(*detector));
+                }
+            }
+        } catch (...) {
+            LogError("TFirePanelStates::EditPanelSensorsON");
+            break;
+        }
+    }
+}
+
+void TFirePanelStates::EditPanelSensorsOff(TPanelObject& panel)
+{
+    try {
+        for (TzoneObject* zone : panel.Zones()) {
+            zone->setOldValue(Invalid);
+            for (auto it = zone->ShadowZoneIDs().cbegin(); it != zone->ShadowZoneIDs().cend(); ++it) {
+                TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(it.value());
+                TzoneObject* copy = nullptr;
+                if (!plan || !plan->CheckZoneCreated(zone->ID(), copy) || !copy)
+                    continue;
+                plan->SetErrorList(copy->ID(), TvirtualZoneObject::LevelNormal);
+                copy->SetImageIndicatorResourceByName(QStringLiteral("gray_circle"));
+                for (TsensorObject* detector : copy->sensors()) {
+                    if (!detector || isCamera(*detector))
+                        continue;
+                    ChangeSensorGUI(*detector, QStringLiteral("gray_circle"),
+                        detector->added() ? QStringLiteral("Disabled_indicator") : None, false, true);
+                }
+            }
+        }
+        panel.Live().Update([](TLiveValues& v) {
+            v.Link.PreviousStatus = Returning;
+            v.Link.Status = Returning;
+        });
+    } catch (...) {
+        LogError("TFirePanelStates::EditPanelSensorsOff");
+    }
+}
+
+void TFirePanelStates::ChangeSensorGUI(
+    TsensorObject& sensor, const QString& circle, const QString& overlay, bool enabled, bool alerted)
+{
+    try {
+        const bool shown = overlay != None;
+        sensor.Live().Update([&](TLiveValues& v) {
+            v.Indicator.Name = circle;
+            v.Indicator.Picture = circle;
+            v.Indicator.Source = TIndicatorSource::Resource;
+            v.Registers.Alerted = shown && alerted;
+            if (shown)
+                v.Indicator.Layout = overlay;
+            // The overlay is the detector's: its plan draws it whenever the plan is shown.
+            v.State = shown ? TZoneStateEnumerator::AlarmState : TZoneStateEnumerator::NormalState;
+        });
+        FSink.SetItemEnabled(sensor.ID(), enabled);
+    } catch (...) {
+        LogError("TFirePanelStates::ChangeSensorGUI");
+    }
+}

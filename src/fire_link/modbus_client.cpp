@@ -1,0 +1,277 @@
+#include "fire_link/modbus_client.h"
+
+#include "fire_link/modbus_stop.h"
+#include "model/comm_params.h"
+
+#include <modbus.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace {
+
+// A connect in progress looks at the stop request this often.
+constexpr int ConnectSliceMs = 100;
+
+// libmodbus waits for answers with select(), which takes only descriptors below FD_SETSIZE. A monitor
+// with many panels holds far more descriptors than that (every thread and every log file has some), so
+// the link keeps low descriptor numbers in reserve from the start and moves a socket that got a higher
+// number onto one of them. A reserved number holds /dev/null while no socket uses it.
+class TLowDescriptors {
+public:
+    static constexpr int Reserve = 320;
+
+    static TLowDescriptors& Instance()
+    {
+        static TLowDescriptors instance;
+        return instance;
+    }
+
+    // The descriptor to use for socket: itself when low enough, else a reserved one it was moved onto;
+    // -1 (socket closed) when the reserve is used up.
+    int Lower(int socket)
+    {
+        if (socket < FD_SETSIZE)
+            return socket;
+        std::lock_guard lock(FLock);
+        if (FFree.empty()) {
+            ::close(socket);
+            return -1;
+        }
+        const int low = FFree.back();
+        if (::dup3(socket, low, O_CLOEXEC) < 0) {
+            ::close(socket);
+            return -1;
+        }
+        FFree.pop_back();
+        ::close(socket);
+        return low;
+    }
+
+    // Closes a socket; a reserved number goes back to the reserve.
+    void Close(int socket)
+    {
+        std::lock_guard lock(FLock);
+        if (FReserved.count(socket) != 0 && FNull >= 0 && ::dup3(FNull, socket, O_CLOEXEC) >= 0) {
+            FFree.push_back(socket);
+            return;
+        }
+        ::close(socket);
+    }
+
+private:
+    TLowDescriptors()
+    {
+        FNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        for (int i = 0; i < Reserve && FNull >= 0; ++i) {
+            const int fd = ::fcntl(FNull, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0 || fd >= FD_SETSIZE) {
+                if (fd >= 0)
+                    ::close(fd);
+                break;
+            }
+            FReserved.insert(fd);
+            FFree.push_back(fd);
+        }
+    }
+
+    std::mutex FLock;
+    int FNull = -1;
+    std::set<int> FReserved;
+    std::vector<int> FFree; // under FLock
+};
+
+// Taken when the program starts, while low numbers are still free.
+const TLowDescriptors& reserveAtStart = TLowDescriptors::Instance();
+
+void setTimeout(modbus_t* ctx, int ms)
+{
+    const int bounded = ms > 0 ? ms : 1;
+    modbus_set_response_timeout(
+        ctx, static_cast<uint32_t>(bounded / 1000), static_cast<uint32_t>((bounded % 1000) * 1000));
+}
+
+bool isExceptionAnswer(int error)
+{
+    // The panel's own refusals (illegal function, address or value, device failure, busy ...).
+    return error > MODBUS_ENOBASE && error <= MODBUS_ENOBASE + MODBUS_EXCEPTION_GATEWAY_TARGET;
+}
+
+} // namespace
+
+TModbusClient::TModbusClient(const TcommParams& params, bool nagle, TModbusStop* stop)
+    : FHost(params.IP)
+    , FPort(params.Port)
+    , FUnit(params.ModBusUnit)
+    , FConnectTimeOutMs(params.ConnectTimeOut)
+    , FTimeOutMs(params.TimeOut)
+    , FBaseRegister(params.BaseRegister)
+    , FNagle(nagle)
+    , FStop(stop)
+{
+}
+
+TModbusClient::~TModbusClient()
+{
+    Disconnect();
+}
+
+bool TModbusClient::Fail(const QString& why)
+{
+    FLastError = why;
+    return false;
+}
+
+bool TModbusClient::Connect()
+{
+    Disconnect();
+    FLastWasException = false;
+    if (FStop && FStop->Stopped())
+        return Fail(QStringLiteral("Stopped"));
+    if (FPort <= 0 || FPort > 65535)
+        return Fail(QStringLiteral("Invalid port %1").arg(FPort));
+
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const QByteArray host = FHost.toUtf8();
+    if (host.isEmpty() || ::getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found)
+        return Fail(QStringLiteral("Unknown host %1").arg(FHost));
+    sockaddr_in address {};
+    std::memcpy(&address, found->ai_addr, sizeof(address));
+    ::freeaddrinfo(found);
+    address.sin_port = htons(static_cast<uint16_t>(FPort));
+
+    const int opened = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (opened < 0)
+        return Fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const int fd = TLowDescriptors::Instance().Lower(opened);
+    if (fd < 0)
+        return Fail(QStringLiteral("No socket descriptor below %1 left").arg(FD_SETSIZE));
+    const int noDelay = FNagle ? 0 : 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
+    if (FStop)
+        FStop->Attach(fd);
+    auto abandon = [this, fd](const QString& why) {
+        if (FStop)
+            FStop->Detach(fd);
+        TLowDescriptors::Instance().Close(fd);
+        return Fail(why);
+    };
+
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        if (errno != EINPROGRESS)
+            return abandon(QString::fromLocal8Bit(std::strerror(errno)));
+        const QDeadlineTimer deadline(FConnectTimeOutMs > 0 ? FConnectTimeOutMs : 1);
+        for (;;) {
+            if (FStop && FStop->Stopped())
+                return abandon(QStringLiteral("Stopped"));
+            const qint64 left = deadline.remainingTime();
+            if (left <= 0)
+                return abandon(QStringLiteral("Connect timed out"));
+            pollfd p { fd, POLLOUT, 0 };
+            const int rc = ::poll(&p, 1, static_cast<int>(qMin<qint64>(left, ConnectSliceMs)));
+            if (rc < 0 && errno != EINTR)
+                return abandon(QString::fromLocal8Bit(std::strerror(errno)));
+            if (rc > 0)
+                break;
+        }
+        int error = 0;
+        socklen_t length = sizeof(error);
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+        if (error != 0)
+            return abandon(QString::fromLocal8Bit(std::strerror(error)));
+    }
+
+    char ip[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address.sin_addr, ip, sizeof(ip));
+    FContext = modbus_new_tcp(ip, FPort);
+    if (!FContext)
+        return abandon(QString::fromLocal8Bit(modbus_strerror(errno)));
+    modbus_set_slave(FContext, FUnit);
+    setTimeout(FContext, FTimeOutMs);
+    modbus_set_socket(FContext, fd);
+    FSocket = fd;
+    FLastError.clear();
+    return true;
+}
+
+void TModbusClient::Disconnect()
+{
+    if (FSocket >= 0 && FStop)
+        FStop->Detach(FSocket);
+    if (FContext) {
+        // The socket is the client's own: libmodbus forgets it rather than closing it.
+        modbus_set_socket(FContext, -1);
+        modbus_free(FContext);
+        FContext = nullptr;
+    }
+    if (FSocket >= 0)
+        TLowDescriptors::Instance().Close(FSocket);
+    FSocket = -1;
+}
+
+bool TModbusClient::Connected() const
+{
+    return FContext != nullptr && FSocket >= 0;
+}
+
+void TModbusClient::MarkBroken(const QString& why)
+{
+    FLastError = why;
+    Disconnect();
+}
+
+template <class F> bool TModbusClient::Request(F&& send)
+{
+    FLastWasException = false;
+    if (!Connected())
+        return Fail(QStringLiteral("Not connected"));
+    if (FStop && FStop->Stopped()) {
+        MarkBroken(QStringLiteral("Stopped"));
+        return false;
+    }
+    // Bytes still waiting belong to an earlier request that was given up.
+    modbus_flush(FContext);
+    if (send(FContext) != -1)
+        return true;
+    const int error = errno;
+    FLastError = QString::fromLocal8Bit(modbus_strerror(error));
+    FLastWasException = isExceptionAnswer(error);
+    if (!FLastWasException)
+        MarkBroken(FLastError);
+    return false;
+}
+
+bool TModbusClient::ReadInputRegisters(int reg, int count, std::uint16_t* dest)
+{
+    return Request(
+        [&](modbus_t* ctx) { return modbus_read_input_registers(ctx, reg + FBaseRegister, count, dest); });
+}
+
+bool TModbusClient::ReadHoldingRegisters(int reg, int count, std::uint16_t* dest)
+{
+    return Request(
+        [&](modbus_t* ctx) { return modbus_read_registers(ctx, reg + FBaseRegister, count, dest); });
+}
+
+bool TModbusClient::WriteRegister(int reg, std::uint16_t value)
+{
+    return Request([&](modbus_t* ctx) { return modbus_write_register(ctx, reg + FBaseRegister, value); });
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The periods, pauses and time-outs of the intruder link. The defaults are the system's own values; the
+// monitor may change them in the shared settings (group "intruder_link"), tests pass short ones.
+#include <QString>
+
+struct TIntruderLinkTimings {
+    int ConnectTimeoutMs = 6000;
+    // The whole of one reply must arrive within this time.
+    int ReadTimeoutMs = 6000;
+    int ConnectRetryWaitMs = 2000;
+    int BusyRetryWaitMs = 1000;
+    // Between two requests of one read job.
+    int RequestGapMs = 100;
+    int VostrelPollMs = 1000;
+    int KeltoPollMs = 5000;
+    int IdentPollMs = 2000;
+    // The result thread's pause after a panel error byte, and before it declares a panel back online.
+    int ErrorBytePauseMs = 2000;
+    int BackOnlinePauseMs = 5000;
+    // Read jobs in a row that get no answer before the panel counts as lost (as three failed connects).
+    int SilentJobsForOffline = 3;
+
+    // The defaults, overridden by whatever the shared settings hold under "intruder_link/<name>".
+    static TIntruderLinkTimings FromSettings();
+};

@@ -1,0 +1,617 @@
+#include "intruder_link/udl_command_executor.h"
+
+#include "intruder_link/intruder_link_sink.h"
+#include "intruder_link/shared_log.h"
+#include "intruder_link/udl_command_generator.h"
+#include "intruder_link/udl_frame_codec.h"
+#include "intruder_link/udl_link_error.h"
+#include "model/live_state.h"
+#include "model/resource_image_helpers.h"
+#include "model/value_text.h"
+#include "model/vantor_error.h"
+#include "model/vantor_log.h"
+
+namespace {
+
+// The longest idle wait of the loop before it looks at its stop request again.
+constexpr int IdleSliceMs = 100;
+
+// The sink of an executor made without one: nothing reaches a window.
+class TNoSink : public TIntruderLinkSink {
+public:
+    void AddToLog(std::unique_ptr<TeventLogItem>) override { }
+    void PostIndicatorChange(const QString&) override { }
+    void MsgError(const QString&) override { }
+};
+
+TIntruderLinkSink* OrNoSink(TIntruderLinkSink* sink)
+{
+    static TNoSink none;
+    return sink ? sink : &none;
+}
+
+QString Message(const std::exception& e)
+{
+    return ErrorMessage(e);
+}
+
+bool IsNoAnswer(const std::exception& e)
+{
+    const auto* link = dynamic_cast<const EUDLLinkError*>(&e);
+    return link && link->Kind() == EUDLLinkError::TKind::NoAnswer;
+}
+
+} // namespace
+
+QString UDLCommandTypeName(std::int32_t commandType)
+{
+    switch (commandType) {
+    case TUDLBulkCommands::ZoneStatus:
+        return QStringLiteral("zone status");
+    case TUDLBulkCommands::AreaStatus:
+        return QStringLiteral("area status");
+    case TUDLBulkCommands::OutputStatus:
+        return QStringLiteral("output status");
+    case TUDLBulkCommands::Identification:
+        return QStringLiteral("identification");
+    case TUDLBulkCommands::CloseSession:
+        return QStringLiteral("close session");
+    case TUDLBulkCommands::ZoneBypass:
+        return QStringLiteral("zone bypass");
+    case TUDLBulkCommands::SirenBypass:
+        return QStringLiteral("siren bypass");
+    case TUDLBulkCommands::PGMSet:
+        return QStringLiteral("PGM set");
+    case TUDLBulkCommands::AreaSet:
+        return QStringLiteral("area set");
+    case TUDLBulkCommands::AreaReset:
+        return QStringLiteral("area reset");
+    default:
+        return QStringLiteral("command type %1").arg(commandType);
+    }
+}
+
+TUDLCommandExecutor::TUDLCommandExecutor(const QString& family, const QUuid& panelId, TLiveState& panelLive,
+    TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)
+    : PanelID(panelId)
+    , FFamily(family)
+    , FPanelLive(panelLive)
+    , FSink(OrNoSink(sink))
+    , FTimings(timings)
+    , FConnector(std::make_unique<TUDLConnector>(
+          timings.ConnectTimeoutMs, timings.ReadTimeoutMs, [this] { return Terminated(); }))
+    , FNormalQueue(family)
+    , FpriorityQueue(family)
+    , FLog(std::make_unique<TSharedLog>(QStringLiteral("UDLExecutor.log")))
+{
+    setObjectName(QStringLiteral("T%1CommandExecutor").arg(family));
+}
+
+TUDLCommandExecutor::~TUDLCommandExecutor()
+{
+    StopThread();
+}
+
+void TUDLCommandExecutor::StopThread()
+{
+    Terminate();
+    WaitFor();
+}
+
+bool TUDLCommandExecutor::DebugMode() const
+{
+    return FSink->DebugMode();
+}
+
+void TUDLCommandExecutor::Log(const QString& line) const
+{
+    FLog->Write(line);
+}
+
+void TUDLCommandExecutor::Debug(const QString& line) const
+{
+    if (DebugMode())
+        FLog->Write(line);
+}
+
+void TUDLCommandExecutor::HandleException(const QString& errorLine)
+{
+    Log(errorLine);
+}
+
+// ---- queues ----
+
+bool TUDLCommandExecutor::Add(std::unique_ptr<TUDLBulkCommands> BulkCommand)
+{
+    if (!BulkCommand)
+        return false;
+    try {
+        const bool priority = BulkCommand->isPriority;
+        const bool write = BulkCommand->IsWrite();
+        const std::int32_t type = BulkCommand->CommandType;
+        const bool queued = priority ? FpriorityQueue.EnqueueUnlessSame(std::move(BulkCommand))
+                                     : FNormalQueue.EnqueueUnlessSame(std::move(BulkCommand));
+        if (queued) {
+            QMutexLocker lock(&FWorkLock);
+            FWorkArrived.wakeAll();
+        } else if (priority && write) {
+            Log(QStringLiteral("Dropped %1 command for panel %2: the same command waits already")
+                    .arg(UDLCommandTypeName(type), PanelText()));
+            FSink->MsgError(
+                TValueText::GuidToText(PanelID) + QStringLiteral("|vostrel_cmd_dropped_duplicate"));
+        }
+        return queued;
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("Error adding a command: %1").arg(Message(e)));
+        return false;
+    }
+}
+
+int TUDLCommandExecutor::WaitingJobs() const
+{
+    return FNormalQueue.Count() + FpriorityQueue.Count();
+}
+
+std::unique_ptr<TUDLBulkReply> TUDLCommandExecutor::TakeReply(int waitMs)
+{
+    try {
+        return FreplyQueue.WaitDequeue(waitMs);
+    } catch (...) {
+        Log(FormatError(std::current_exception()));
+        return nullptr;
+    }
+}
+
+void TUDLCommandExecutor::QueueReply(std::unique_ptr<TUDLBulkReply> reply)
+{
+    FreplyQueue.Enqueue(std::move(reply));
+}
+
+// ---- the loop ----
+
+void TUDLCommandExecutor::Execute()
+{
+    while (!Terminated()) {
+        try {
+            while (FpriorityQueue.hasPriority() && !Terminated()) {
+                std::unique_ptr<TUDLBulkCommands> job = FpriorityQueue.Dequeue();
+                if (!job)
+                    break;
+                ExecuteCommand(*job);
+            }
+            if (!Terminated() && FNormalQueue.hasNormal()) {
+                if (std::unique_ptr<TUDLBulkCommands> job = FNormalQueue.Dequeue())
+                    ExecuteCommand(*job);
+            }
+        } catch (const std::exception& e) {
+            Log(QStringLiteral("T%1CommandExecutor broken %2").arg(FFamily, Message(e)));
+        }
+        // Nothing to do: wait for a job; a stop request is seen within one slice.
+        QMutexLocker lock(&FWorkLock);
+        if (WaitingJobs() == 0 && !Terminated())
+            FWorkArrived.wait(&FWorkLock, QDeadlineTimer(IdleSliceMs));
+    }
+    FConnector->CloseConnection();
+    Debug(QStringLiteral("%1CommandExecutor Terminated").arg(FFamily));
+}
+
+void TUDLCommandExecutor::ExecuteCommand(TUDLBulkCommands& job)
+{
+    try {
+        if (!Connect(job))
+            return;
+        if (job.IsWrite())
+            RunWriteJob(job);
+        else
+            RunReadJob(job);
+    } catch (const std::exception& e) {
+        FConnector->CloseConnection();
+        Log(QStringLiteral("Error executing command %1").arg(Message(e)));
+        if (IsNoAnswer(e) && NoAnswer(job, Message(e)))
+            return;
+        QueueReply(CreateErrorBulkReply(job, ErrExecuting));
+    }
+}
+
+bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
+{
+    const QString where = QStringLiteral("%1:%2").arg(job.IP).arg(job.Port);
+    int attempts = 0;
+    bool connected = false;
+    QString why;
+    while (attempts < 3 && !Terminated()) {
+        if (ReusesOpenConnection() && FConnector->Connected()) {
+            Debug(QStringLiteral("Connected to %1").arg(where));
+            connected = true;
+            break;
+        }
+        try {
+            FConnector->ConnectSocket(job.IP, job.Port);
+            if (!FConnector->Connected())
+                throw EVantorError(QStringLiteral("Error can't connect "));
+            if (!ReusesOpenConnection())
+                Debug(QStringLiteral("Connected to %1").arg(where));
+            connected = true;
+            break;
+        } catch (const std::exception& e) {
+            why = Message(e);
+            ++attempts;
+            FConnector->CloseConnection();
+            Log(QStringLiteral("Connect to %1 failed: %2").arg(where, why));
+            // Vostrel gives up at once after the third failure; Kelto waits after it too.
+            if (attempts >= 3 && ReusesOpenConnection())
+                break;
+            if (attempts < 3)
+                Debug(QStringLiteral("Retrying connection to to %1").arg(where));
+            if (SleepUnlessTerminated(FTimings.ConnectRetryWaitMs))
+                return false;
+        }
+    }
+    if (!connected) {
+        if (!Terminated())
+            PanelLost(job, why);
+        return false;
+    }
+    EditPanelSensorsOn();
+    return true;
+}
+
+void TUDLCommandExecutor::PanelLost(const TUDLBulkCommands& job, const QString& why)
+{
+    Log(QStringLiteral("Panel %1 is lost: %2").arg(PanelText(), why));
+    TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &FPanelLive, false);
+    EditPanelSensorsOff();
+    // Operator commands never run later on a panel that was lost meanwhile.
+    if (job.isPriority && job.IsWrite())
+        DropOperatorCommand(job, QStringLiteral("the panel cannot be reached"),
+            QStringLiteral("vostrel_cmd_dropped_offline"));
+    for (const std::unique_ptr<TUDLBulkCommands>& waiting : FpriorityQueue.TakeAll())
+        if (waiting->IsWrite())
+            DropOperatorCommand(*waiting, QStringLiteral("the panel went offline"),
+                QStringLiteral("vostrel_cmd_dropped_offline"));
+}
+
+void TUDLCommandExecutor::DropOperatorCommand(
+    const TUDLBulkCommands& job, const QString& why, const QString& key)
+{
+    Log(QStringLiteral("Dropped %1 command for panel %2: %3")
+            .arg(UDLCommandTypeName(job.CommandType), PanelText(), why));
+    FSink->MsgError(TValueText::GuidToText(PanelID) + QLatin1Char('|') + key);
+}
+
+bool TUDLCommandExecutor::NoAnswer(const TUDLBulkCommands& job, const QString& why)
+{
+    ++FSilentJobs;
+    Log(QStringLiteral("No answer from panel %1 (%2 in a row): %3")
+            .arg(PanelText())
+            .arg(FSilentJobs)
+            .arg(why));
+    if (FSilentJobs < qMax(1, FTimings.SilentJobsForOffline))
+        return false;
+    FSilentJobs = 0;
+    PanelLost(job, why);
+    return true;
+}
+
+// ---- read jobs ----
+
+void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
+{
+    const std::size_t count = job.CommandList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TUDLCommand& request = *job.CommandList[i];
+        try {
+            FConnector->SendCommand(request.cmd);
+            const QByteArray reply = FConnector->ReadReply(true);
+            if (DebugMode()) {
+                Debug(QStringLiteral("VALUE OF READ COMMAND IS :::::: %1")
+                          .arg(TUDLFrameCodec::LogHex(request.cmd)));
+                Debug(QStringLiteral("VALUE OF RES IS ----- %1").arg(TUDLFrameCodec::LogHex(reply)));
+            }
+            if (!TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::StatusOffset))
+                throw EUDLLinkError(
+                    QStringLiteral("Reply too short for its status byte"), EUDLLinkError::TKind::BadReply);
+            if (IsBusyReply(TUDLFrameCodec::Byte(reply, TUDLFrameCodec::StatusOffset))) {
+                SleepUnlessTerminated(FTimings.BusyRetryWaitMs);
+                break;
+            }
+            request.CommRes = reply;
+            job.BulkResult.append(reply);
+        } catch (const std::exception& e) {
+            FConnector->CloseConnection();
+            if (IsNoAnswer(e)) {
+                NoAnswer(job, Message(e));
+                return;
+            }
+            QueueReply(CreateErrorBulkReply(job, ErrCantSend));
+            throw EVantorError(QStringLiteral("Can't execute command ") + Message(e));
+        }
+        // The pause lies between two requests of the job, not after its last one.
+        if (i + 1 < count && SleepUnlessTerminated(FTimings.RequestGapMs))
+            break;
+    }
+    FConnector->CloseConnection();
+    FSilentJobs = 0;
+    if (DebugMode())
+        Debug(QStringLiteral("Closed connection %1:%2").arg(job.IP).arg(job.Port));
+    QueueReply(CreateOkReply(job));
+}
+
+// ---- write jobs ----
+
+TUDLCommandExecutor::TSession TUDLCommandExecutor::SessionStep(
+    const QByteArray& sent, QByteArray& reply, std::int32_t& code, std::uint8_t& status, int needOffset)
+{
+    FConnector->SendCommand(sent);
+    reply = FConnector->ReadReply(true);
+    if (!TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::StatusOffset))
+        throw EUDLLinkError(
+            QStringLiteral("Reply too short for its status byte"), EUDLLinkError::TKind::BadReply);
+    status = TUDLFrameCodec::Byte(reply, TUDLFrameCodec::StatusOffset);
+    if (IsBusyReply(status))
+        return TSession::Busy;
+    if (CheckReply(reply, code, TUDLFrameCodec::Byte(sent, TUDLFrameCodec::CodeOffset)))
+        return TSession::Refused;
+    if (!TUDLFrameCodec::HasByte(reply, needOffset))
+        throw EUDLLinkError(
+            QStringLiteral("Reply too short for the bytes read from it"), EUDLLinkError::TKind::BadReply);
+    return TSession::Accepted;
+}
+
+TUDLCommandExecutor::TSession TUDLCommandExecutor::OpenWriteSession(
+    QByteArray& reply, std::int32_t& code, std::uint8_t& status, const QString& userCode)
+{
+    code = 0;
+    try {
+        const int challengeEnd = TUDLFrameCodec::ChallengeOffset + TUDLFrameCodec::ChallengeLength - 1;
+        TSession s = SessionStep(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71), reply, code, status, 4);
+        if (s != TSession::Accepted)
+            return s;
+        s = SessionStep(TUDLCommandGenerator::PreparePcIdCommand(0x72, PanelPcId()), reply, code, status, 4);
+        if (s != TSession::Accepted)
+            return s;
+        s = SessionStep(TUDLCommandGenerator::PrepareChallenge(0x16), reply, code, status, challengeEnd);
+        if (s != TSession::Accepted)
+            return s;
+        const QByteArray ch = reply.mid(TUDLFrameCodec::ChallengeOffset, TUDLFrameCodec::ChallengeLength);
+        s = SessionStep(
+            TUDLCommandGenerator::PrepareWriteCommandSetLog(0x21, userCode, ch, 0), reply, code, status, 4);
+        if (s != TSession::Accepted)
+            return s;
+        return SessionStep(TUDLCommandGenerator::PrepareChallenge(0x16), reply, code, status, challengeEnd);
+    } catch (const EUDLLinkError& e) {
+        code = ErrExecuting;
+        throw EUDLLinkError(QStringLiteral("Error: ") + e.Message(), e.Kind());
+    } catch (const std::exception& e) {
+        code = ErrExecuting;
+        throw EVantorError(QStringLiteral("Error: ") + Message(e));
+    }
+}
+
+void TUDLCommandExecutor::RunWriteJob(TUDLBulkCommands& job)
+{
+    int attempts = 0;
+    while (attempts < 3 && !Terminated()) {
+        // A busy panel is asked again on a new connection.
+        if (attempts > 0 && !Connect(job))
+            return;
+        QByteArray reply;
+        std::int32_t code = 0;
+        std::uint8_t status = 0;
+        const TSession session = OpenWriteSession(reply, code, status, job.TainaMainaField);
+        if (session == TSession::Busy) {
+            ++attempts;
+            FConnector->CloseConnection();
+            if (SleepUnlessTerminated(FTimings.BusyRetryWaitMs))
+                return;
+            continue;
+        }
+        if (session == TSession::Refused) {
+            // A refused code or an error byte is final: asking again cannot change the panel's mind.
+            QueueReply(CreatePanelErrorBulkReply(job, code, status));
+            CloseSession();
+            return;
+        }
+        QueueReply(CreateOkReply(job));
+        const QByteArray ch = reply.mid(TUDLFrameCodec::ChallengeOffset, TUDLFrameCodec::ChallengeLength);
+        bool rereadOnly = false;
+        const QByteArray step = CommandStep(job, ch, rereadOnly);
+        if (step.isEmpty()) {
+            if (rereadOnly)
+                RereadStatus();
+            CloseSession();
+            return;
+        }
+        const QString name = UDLCommandTypeName(job.CommandType).toUpper();
+        const bool area
+            = job.CommandType == TUDLBulkCommands::AreaSet || job.CommandType == TUDLBulkCommands::AreaReset;
+        if (area)
+            Debug(
+                QStringLiteral("%1 : VALUE OF COMMAND IS :::::: %2").arg(name, TUDLFrameCodec::LogHex(step)));
+        const TSession done = SessionStep(step, reply, code, status, 4);
+        if (done == TSession::Busy) {
+            ++attempts;
+            FConnector->CloseConnection();
+            if (SleepUnlessTerminated(FTimings.BusyRetryWaitMs))
+                return;
+            continue;
+        }
+        if (done == TSession::Refused) {
+            QueueReply(CreatePanelErrorBulkReply(job, code, status));
+            CloseSession();
+            return;
+        }
+        if (!area)
+            Debug(QStringLiteral("%1 : VALUE OF COMMAND IS :::::: %2")
+                      .arg(job.CommandType == TUDLBulkCommands::PGMSet ? name : QStringLiteral("BYPASS"),
+                          TUDLFrameCodec::LogHex(step)));
+        Debug(QStringLiteral("%1 : VALUE OF RES IS ----- %2")
+                  .arg(area || job.CommandType == TUDLBulkCommands::PGMSet ? name : QStringLiteral("BYPASS"),
+                      TUDLFrameCodec::LogHex(reply)));
+        QueueReply(CreateOkReply(job));
+        RereadStatus();
+        CloseSession();
+        return;
+    }
+    if (attempts >= 3) {
+        Log(QStringLiteral("%1 command for panel %2 given up: the panel stayed busy")
+                .arg(UDLCommandTypeName(job.CommandType), PanelText()));
+        QueueReply(CreatePanelErrorBulkReply(job, ErrRefused, TUDLFrameCodec::StatusRefused));
+    }
+}
+
+void TUDLCommandExecutor::CloseSession()
+{
+    try {
+        FConnector->SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x70));
+        FConnector->ReadReply(false);
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("Closing the session failed: %1").arg(Message(e)));
+    }
+    FConnector->CloseConnection();
+}
+
+void TUDLCommandExecutor::RereadStatus()
+{
+    struct TPart {
+        std::int32_t type;
+        std::uint8_t sub;
+        int lastBlock;
+        std::int32_t error;
+        const char* name;
+    };
+    std::vector<TPart> parts { { TUDLBulkCommands::ZoneStatus, 0x00, qBound(0, ZoneCount.load(), 3),
+                                   ErrReadingZones, "ZONES" },
+        { TUDLBulkCommands::AreaStatus, 0x20, 0, ErrReadingAreas, "AREAS" } };
+    if (RereadsOutputs())
+        parts.push_back({ TUDLBulkCommands::OutputStatus, 0x40, qBound(0, PGMCount.load(), 3),
+            ErrReadingOutputs, "PGM" });
+    for (const TPart& part : parts) {
+        std::unique_ptr<TUDLBulkCommands> job = NewJob(part.type);
+        for (int n = 0; n <= part.lastBlock; ++n)
+            job->AddRequest(TUDLCommandGenerator::PreparePanelStatusCommand(0x14, part.sub, std::uint8_t(n)));
+        try {
+            for (const std::unique_ptr<TUDLCommand>& request : job->CommandList) {
+                FConnector->SendCommand(request->cmd);
+                const QByteArray reply = FConnector->ReadReply(true);
+                if (LogsReread() && DebugMode()) {
+                    Debug(QStringLiteral("VALUE OF PANEL STATUS %1 COMMAND IS :::::: %2")
+                              .arg(QLatin1String(part.name), TUDLFrameCodec::LogHex(request->cmd)));
+                    Debug(QStringLiteral("VALUE OF PANEL STATUS %1 RES IS ----- %2")
+                              .arg(QLatin1String(part.name), TUDLFrameCodec::LogHex(reply)));
+                }
+                request->CommRes = reply;
+                job->BulkResult.append(reply);
+            }
+            QueueReply(CreateOkReply(*job));
+        } catch (const std::exception& e) {
+            Log(QStringLiteral("Reading the states again failed: %1").arg(Message(e)));
+            FConnector->CloseConnection();
+            QueueReply(CreateErrorBulkReply(*job, part.error));
+        }
+    }
+}
+
+// ---- replies ----
+
+std::unique_ptr<TUDLBulkReply> TUDLCommandExecutor::CreateOkReply(const TUDLBulkCommands& job) const
+{
+    std::unique_ptr<TUDLBulkReply> reply = NewReply(job);
+    for (const std::unique_ptr<TUDLCommand>& request : job.CommandList) {
+        auto result = std::make_unique<TUDLResult>();
+        result->rwValue = request->CommRes;
+        reply->AddResult(std::move(result));
+    }
+    return reply;
+}
+
+std::unique_ptr<TUDLBulkReply> TUDLCommandExecutor::CreateErrorBulkReply(
+    const TUDLBulkCommands& job, std::int32_t code) const
+{
+    std::unique_ptr<TUDLBulkReply> reply = NewReply(job);
+    reply->Error = CreateError(code);
+    return reply;
+}
+
+std::unique_ptr<TUDLBulkReply> TUDLCommandExecutor::CreatePanelErrorBulkReply(
+    const TUDLBulkCommands& job, std::int32_t code, std::uint8_t status) const
+{
+    std::unique_ptr<TUDLBulkReply> reply = NewReply(job);
+    reply->Error = CreatePanelError(code, status);
+    return reply;
+}
+
+QString TUDLCommandExecutor::ErrorText(std::int32_t code)
+{
+    switch (code) {
+    case -1:
+        return QStringLiteral("Can't Connect");
+    case -2:
+        return QStringLiteral("Read Error");
+    case -3:
+        return QStringLiteral("General Error");
+    case ErrCantSend:
+        return QStringLiteral("Can't send command");
+    case ErrExecuting:
+        return QStringLiteral("Error Executing Command");
+    case ErrReadingZones:
+        return QStringLiteral("Error Reading Zone Status");
+    case ErrReadingOutputs:
+        return QStringLiteral("Error Reading PGM Status");
+    case ErrReadingAreas:
+        return QStringLiteral("Error Reading Area Status");
+    default:
+        return QStringLiteral("Unknown Error");
+    }
+}
+
+std::unique_ptr<TUDLCommandError> TUDLCommandExecutor::CreateError(std::int32_t code)
+{
+    auto error = std::make_unique<TUDLCommandError>();
+    error->Code = code;
+    error->ErrType = -100;
+    error->report = true;
+    error->Msg = ErrorText(code);
+    return error;
+}
+
+std::unique_ptr<TUDLCommandError> TUDLCommandExecutor::CreatePanelError(
+    std::int32_t code, std::uint8_t status)
+{
+    auto error = std::make_unique<TUDLCommandError>();
+    error->Code = code;
+    error->report = true;
+    error->ErrType = qBound(-103, code, -101);
+    if (code == ErrWrongReplyCode)
+        status = 0xFF;
+    error->Msg = TJorvErrorMap::GetError(status);
+    return error;
+}
+
+bool TUDLCommandExecutor::IsBusyReply(std::uint8_t status)
+{
+    return status == TUDLFrameCodec::StatusBusy;
+}
+
+bool TUDLCommandExecutor::CheckReplyStatus(std::uint8_t status, std::int32_t& code)
+{
+    if (status == TUDLFrameCodec::StatusAccepted)
+        return false;
+    code = status == TUDLFrameCodec::StatusRefused ? ErrRefused : ErrPanelError;
+    return true;
+}
+
+bool TUDLCommandExecutor::CheckReplyCop(std::uint8_t replyCop, std::int32_t& code, std::uint8_t sentCop)
+{
+    if (TJorvErrorMap::HasReplyCop(sentCop) && TJorvErrorMap::ReplyCopMap(sentCop) == replyCop)
+        return false;
+    code = ErrWrongReplyCode;
+    return true;
+}
+
+bool TUDLCommandExecutor::CheckReply(const QByteArray& reply, std::int32_t& code, std::uint8_t sentCop)
+{
+    if (CheckReplyStatus(TUDLFrameCodec::Byte(reply, TUDLFrameCodec::StatusOffset), code))
+        return true;
+    return CheckReplyCop(TUDLFrameCodec::Byte(reply, TUDLFrameCodec::CodeOffset), code, sentCop);
+}

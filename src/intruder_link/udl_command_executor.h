@@ -1,0 +1,174 @@
+#pragma once
+// The worker thread that runs every exchange with one intruder panel. It takes the panel's jobs from a
+// priority queue and a normal queue (all waiting priority jobs before each normal one), runs each on a
+// connection opened for it, and puts one reply per job (or per step of a write job) into the reply
+// queue that the panel's result thread empties. The family classes add the panel, the offline display
+// and what differs between the two panel families.
+//
+// Beyond the plain exchange: after any failed step the connection is closed, so a late reply never
+// answers the next job; a refused user code ends the command at once, only a busy panel is asked again
+// (on a new connection); read jobs that get no answer count like failed connects, so a panel that takes
+// connections but stops answering is shown offline too; operator commands waiting for a panel that is
+// lost are dropped, logged and reported; every wait ends promptly when the thread is told to stop.
+#include "intruder_link/intruder_link_timings.h"
+#include "intruder_link/jorv_error_map.h"
+#include "intruder_link/udl_bulk_commands.h"
+#include "intruder_link/udl_bulk_reply.h"
+#include "intruder_link/udl_commands_queue.h"
+#include "intruder_link/udl_connector.h"
+#include "intruder_link/udl_replies_queue.h"
+#include "model/thread_base.h"
+
+#include <QMutex>
+#include <QString>
+#include <QUuid>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <memory>
+
+class TIntruderLinkSink;
+class TLiveState;
+class TSharedLog;
+
+class TUDLCommandExecutor : public TVantorThreadBase {
+    Q_OBJECT
+
+public:
+    // Link failure codes of CreateError.
+    enum : std::int32_t {
+        ErrCantSend = -4,
+        ErrExecuting = -5,
+        ErrReadingZones = -6,
+        ErrReadingOutputs = -7,
+        ErrReadingAreas = -8,
+        ErrWrongReplyCode = -101,
+        ErrPanelError = -102,
+        ErrRefused = -103,
+    };
+
+    ~TUDLCommandExecutor() override;
+
+    // The panel's GUID.
+    const QUuid PanelID;
+    // Index of the last block of 32 zones and of outputs, set by the result thread from the
+    // identification reply; the status re-read after a write asks blocks 0 to these.
+    std::atomic<int> ZoneCount { 0 };
+    std::atomic<int> PGMCount { 0 };
+
+    TUDLConnector& OperationManager() { return *FConnector; }
+    TUDLConnector& ConnectionManager() { return *FConnector; }
+    const TJorvErrorMap& JorvErrMapInterface() const { return FErrorMap; }
+    const QString& Family() const { return FFamily; }
+
+    // Any thread. Takes the job over: a priority job joins the priority queue, any other the normal one,
+    // unless the same job already waits there (then it is freed, and a refused operator command is
+    // logged and reported at its panel). True when queued.
+    bool Add(std::unique_ptr<TUDLBulkCommands> BulkCommand);
+    // Jobs waiting in both queues.
+    int WaitingJobs() const;
+    // Greys the panel and all its items and resets their remembered register values, unless the panel is
+    // shown offline already. The executor's thread or a poller's.
+    virtual void EditPanelSensorsOff() = 0;
+
+    // Link failure texts by code ("Can't send command", ...; "Unknown Error" for another code).
+    static QString ErrorText(std::int32_t code);
+    static std::unique_ptr<TUDLCommandError> CreateError(std::int32_t code);
+    // A panel refusal: the key of the status byte (of 0xFF for a wrong reply code).
+    static std::unique_ptr<TUDLCommandError> CreatePanelError(std::int32_t code, std::uint8_t status);
+    // Whether the reply fails its checks for request sentCop (status byte, then reply code); the code of
+    // the failure is left in code. The reply must hold a status byte.
+    static bool CheckReply(const QByteArray& reply, std::int32_t& code, std::uint8_t sentCop);
+    static bool IsBusyReply(std::uint8_t status);
+    static bool CheckReplyStatus(std::uint8_t status, std::int32_t& code);
+    static bool CheckReplyCop(std::uint8_t replyCop, std::int32_t& code, std::uint8_t sentCop);
+
+protected:
+    // family: "Vostrel" or "Kelto". panelLive: the panel's live state (link status, indicator).
+    TUDLCommandExecutor(const QString& family, const QUuid& panelId, TLiveState& panelLive,
+        TIntruderLinkSink* sink, const TIntruderLinkTimings& timings);
+
+    void Execute() override;
+    void HandleException(const QString& errorLine) override;
+    // Stops the thread and waits for it; the family classes call it first in their destructors.
+    void StopThread();
+
+    // The first reply, waiting up to waitMs for one; none when none came. For the family's result thread.
+    std::unique_ptr<TUDLBulkReply> TakeReply(int waitMs);
+
+    // ---- what the families add ----
+    virtual std::unique_ptr<TUDLBulkReply> NewReply(const TUDLBulkCommands& job) const = 0;
+    // A priority job of that type for this panel (the status re-read after a write).
+    virtual std::unique_ptr<TUDLBulkCommands> NewJob(std::int32_t commandType) const = 0;
+    // The panel's PC ID as the write session sends it.
+    virtual QString PanelPcId() const = 0;
+    virtual QString PanelText() const = 0;
+    // Vostrel reuses a connection that is still open and shows a lost panel again at the next connect.
+    virtual bool ReusesOpenConnection() const = 0;
+    virtual void EditPanelSensorsOn() { }
+    // Whether the status re-read after a write reads the outputs too (Vostrel).
+    virtual bool RereadsOutputs() const = 0;
+    // Whether the status re-read writes its debug lines (Vostrel).
+    virtual bool LogsReread() const = 0;
+    // The request of the write job's command step; empty when the job has no such step. rereadOnly: the
+    // states are read again all the same.
+    virtual QByteArray CommandStep(
+        const TUDLBulkCommands& job, const QByteArray& ch, bool& rereadOnly) const = 0;
+
+    // ---- for the families ----
+    TIntruderLinkSink& Sink() const { return *FSink; }
+    TLiveState& PanelLive() const { return FPanelLive; }
+    const TIntruderLinkTimings& Timings() const { return FTimings; }
+    bool DebugMode() const;
+    // A line in the executor log; Debug writes only in debug mode.
+    void Log(const QString& line) const;
+    void Debug(const QString& line) const;
+    // Serialises the offline and online display between the executor's and the poller's threads.
+    QMutex FDisplayLock;
+
+private:
+    enum class TSession : std::uint8_t { Accepted, Busy, Refused };
+
+    void ExecuteCommand(TUDLBulkCommands& job);
+    // Connects for job; false when the job ends here (stopped, or the panel could not be reached).
+    bool Connect(TUDLBulkCommands& job);
+    void RunReadJob(TUDLBulkCommands& job);
+    void RunWriteJob(TUDLBulkCommands& job);
+    TSession OpenWriteSession(
+        QByteArray& reply, std::int32_t& code, std::uint8_t& status, const QString& userCode);
+    // One step of a write session: sends, reads, and checks the reply (status byte and reply code).
+    TSession SessionStep(
+        const QByteArray& sent, QByteArray& reply, std::int32_t& code, std::uint8_t& status, int needOffset);
+    void CloseSession();
+    void RereadStatus();
+    // The panel is lost (three failed connects, or read jobs in a row without answer).
+    void PanelLost(const TUDLBulkCommands& job, const QString& why);
+    // A read or write step got no answer; true when that made the panel count as lost.
+    bool NoAnswer(const TUDLBulkCommands& job, const QString& why);
+    void DropOperatorCommand(const TUDLBulkCommands& job, const QString& why, const QString& key);
+
+    std::unique_ptr<TUDLBulkReply> CreateOkReply(const TUDLBulkCommands& job) const;
+    std::unique_ptr<TUDLBulkReply> CreateErrorBulkReply(const TUDLBulkCommands& job, std::int32_t code) const;
+    std::unique_ptr<TUDLBulkReply> CreatePanelErrorBulkReply(
+        const TUDLBulkCommands& job, std::int32_t code, std::uint8_t status) const;
+    void QueueReply(std::unique_ptr<TUDLBulkReply> reply);
+
+    const QString FFamily;
+    TLiveState& FPanelLive;
+    TIntruderLinkSink* FSink;
+    const TIntruderLinkTimings FTimings;
+    std::unique_ptr<TUDLConnector> FConnector;
+    TJorvErrorMap FErrorMap;
+    TUDLCommandsQueue FNormalQueue;
+    TUDLCommandsQueue FpriorityQueue;
+    TUDLRepliesQueue FreplyQueue;
+    std::unique_ptr<TSharedLog> FLog;
+    // Read jobs in a row that got no answer (executor thread).
+    int FSilentJobs = 0;
+    // Wakes the loop when a job arrives.
+    mutable QMutex FWorkLock;
+    QWaitCondition FWorkArrived;
+};
+
+// Names of command types for log lines ("zone bypass", ...).
+QString UDLCommandTypeName(std::int32_t commandType);

@@ -1,0 +1,545 @@
+#include "intruder_link/udl_result_thread.h"
+
+#include "intruder_link/intruder_link_sink.h"
+#include "intruder_link/jorv_error_map.h"
+#include "intruder_link/shared_log.h"
+#include "intruder_link/udl_bulk_commands.h"
+#include "intruder_link/udl_command_executor.h"
+#include "intruder_link/udl_frame_codec.h"
+#include "model/live_state.h"
+#include "model/master_object.h"
+#include "model/value_text.h"
+#include "model/vantor_error.h"
+#include "model/virtual_zone_object.h"
+#include "records/email_body_helper.h"
+#include "records/event_log_item.h"
+#include "records/event_type_manager.h"
+#include "records/va_vod_helper.h"
+
+#include <cmath>
+
+TUDLResultThread::TUDLResultThread(const QString& family, TMasterObject* pMaster,
+    TUDLCommandExecutor* pExecutor, TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)
+    : FMaster(pMaster)
+    , Executor(pExecutor)
+    , FSink(sink)
+    , FTimings(timings)
+    , FFamily(family)
+    , FLog(std::make_unique<TSharedLog>(family + QStringLiteral("ResultThread.log")))
+{
+    setObjectName(QStringLiteral("T%1ResultThread").arg(family));
+}
+
+TUDLResultThread::~TUDLResultThread()
+{
+    StopThread();
+}
+
+void TUDLResultThread::StopThread()
+{
+    Terminate();
+    WaitFor();
+}
+
+void TUDLResultThread::HandleException(const QString& errorLine)
+{
+    Log(errorLine);
+}
+
+bool TUDLResultThread::ContainsByte(TEventPriority value, std::initializer_list<TEventPriority> set)
+{
+    for (TEventPriority p : set)
+        if (p == value)
+            return true;
+    return false;
+}
+
+// ---- small helpers ----
+
+QString TUDLResultThread::Translate(const QString& key) const
+{
+    return key.isEmpty() ? QString() : FSink->translateMessage(key);
+}
+
+QString TUDLResultThread::Tr(const char* key, const char* def) const
+{
+    const QString text = Translate(QLatin1String(key));
+    return text.isEmpty() ? QString::fromUtf8(def) : text;
+}
+
+void TUDLResultThread::Debug(const QString& line) const
+{
+    if (FSink->DebugMode())
+        FLog->Write(line);
+}
+
+void TUDLResultThread::Log(const QString& line) const
+{
+    FLog->Write(line);
+}
+
+bool TUDLResultThread::Blinking() const
+{
+    return FSink->FireAlarmBlinking();
+}
+
+std::int32_t TUDLResultThread::EventId(const QString& text) const
+{
+    return TEventTypeManager::GetEventId(text);
+}
+
+std::int32_t TUDLResultThread::PanelPreviousStatus() const
+{
+    return PanelLive().Read([](const TLiveValues& v) { return v.Link.PreviousStatus; });
+}
+
+std::int32_t TUDLResultThread::PanelStatus() const
+{
+    return PanelLive().Read([](const TLiveValues& v) { return v.Link.Status; });
+}
+
+QByteArray TUDLResultThread::ObjectBytes(const QByteArray& blockReply)
+{
+    const int head = TUDLFrameCodec::ObjectHeadLength;
+    const int tail = TUDLFrameCodec::ObjectTailLength;
+    if (blockReply.size() <= head + tail)
+        return {};
+    return blockReply.mid(head, blockReply.size() - head - tail);
+}
+
+void TUDLResultThread::Progress(int index, int overall, const QString& zoneData, const QString& sensorData)
+{
+    TLoadProgress p;
+    p.isLoading = true;
+    p.currentProgress = index;
+    p.overallProgress = overall;
+    p.PanelData = PanelName() + QLatin1Char('/') + PanelIP();
+    p.ZoneData = zoneData;
+    p.SensorData = sensorData;
+    FSink->UpdateLoadProgress(p);
+}
+
+QString TUDLResultThread::GetVirtualZoneNameById(const QUuid& id) const
+{
+    if (!FMaster || id.isNull())
+        return {};
+    const TvirtualZoneObject* plan = FMaster->FindVirtZoneByID(id);
+    return plan ? plan->Name : QString();
+}
+
+void TUDLResultThread::CreateLogItem(const TRow& r)
+{
+    if (r.L2.isEmpty() && r.R2.isEmpty() && r.R3.isEmpty() && r.L4.isEmpty() && r.R4.isEmpty())
+        return;
+    auto row = std::make_unique<TeventLogItem>(nullptr, r.EBothLogs, r.eventType);
+    const auto left = [&r](const QString& text) { return text.isEmpty() ? text : text + r.Razdelitel; };
+    if (r.RowCount > 1) {
+        row->SetLine2L(left(r.L2));
+        row->SetLine2R(r.R2);
+    }
+    if (r.RowCount > 2) {
+        row->SetLine3L(left(r.L3));
+        row->SetLine3R(r.R3);
+    }
+    if (r.RowCount > 3) {
+        row->SetLine4L(left(r.L4));
+        row->SetLine4R(r.R4);
+    }
+    row->SetTextColor(r.Color);
+    row->SetEventState(r.Estate);
+    row->SetEventDevice(r.EDevice);
+    row->SetEventZone(r.EZone);
+    row->SetEventPanel(r.EPanel);
+    row->SetTextSize(r.TextSize);
+    row->SetBothLogs(r.EBothLogs);
+    FSink->AddToLog(std::move(row));
+}
+
+void TUDLResultThread::PlaySong(int songN, bool fireAlarmButton)
+{
+    FSink->PlaySong(songN, QStringLiteral("play"), fireAlarmButton);
+}
+
+void TUDLResultThread::PlayAlarmSound(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String("NONE"))
+        return;
+    PlaySong(TVaVodHelper::SongMatch(name), true);
+}
+
+void TUDLResultThread::PostIndicatorChange(const QString& kind, const QUuid& ID, const QString& image)
+{
+    if (image.isEmpty())
+        return;
+    FSink->PostIndicatorChange(QStringLiteral("%1:%2:%3").arg(kind, TValueText::GuidToText(ID), image));
+}
+
+void TUDLResultThread::AlarmStep(const QString& plan, const QString& area, const QString& zone,
+    const QString& output, const QString& event)
+{
+    PlayAlarmSound(QStringLiteral("fire.wav"));
+    if (const TEmailSettingsListPtr receivers = PanelEmailSettings()) {
+        const QString panel = PanelName() + QStringLiteral(" / ") + PanelIP();
+        for (const TEmailSettings& receiver : *receivers)
+            if (receiver.HasEvent(TEventType::Fire))
+                FSink->SendAlarmMail(
+                    receiver, TEmailBodyHelper::PrepareVostrelBody(plan, panel, area, zone, output, event));
+    }
+    Debug(QStringLiteral("Fire alarm in Panel %1").arg(PanelIP()));
+}
+
+void TUDLResultThread::TDecoded::RisingAlarm(int index)
+{
+    if (index < 0 || index >= Messages.size())
+        return;
+    if (AlarmIndex < 0
+        || static_cast<int>(Messages.at(index).PriorityLevel())
+            > static_cast<int>(Messages.at(AlarmIndex).PriorityLevel()))
+        AlarmIndex = index;
+}
+
+const TUDLResultThread::TItemTexts& TUDLResultThread::ItemTexts() const
+{
+    if (FTexts)
+        return *FTexts;
+    TItemTexts& t = FTexts.emplace();
+    t.PanelLabel = Tr("log_message_label_panel", "Panel");
+    t.StateLabel = Tr("log_message_label_state", "State");
+    t.Restore = Tr("log_event_restore", "Restore");
+    t.ActiveTamper = Tr("log_event_active_tamper", "Active tamper");
+    t.Memory = Tr("log_event_memory", "Memory");
+    t.FireEvent = Tr("log_message_label_fire", "Fire");
+    t.Battery = Tr("log_event_zone_battery_low", "Battery low or missing");
+    t.RemoteBypassEnabled = Tr("log_event_remote_bypass_enabled", "Remote bypass enabled");
+    t.RemoteBypassDisabled = Tr("log_event_remote_bypass_disabled", "Remote bypass disabled");
+    t.PGMRemoteEnabled = Tr("log_event_pgm_remote_enabled", "Remote control enabled");
+    t.PGMRemoteDisabled = Tr("log_event_pgm_remote_disabled", "Remote control disabled");
+    t.SirenMemory = Tr("log_event_memory", "Siren with memory");
+    t.Alarm = { Tr("log_event_no_alarm", "No alarm"), Tr("log_event_burglary_alarm", "Burglary alarm"),
+        Tr("log_event_panic_alarm", "Panic alarm"), Tr("log_event_fire_alarm", "Fire alarm") };
+    t.Area = { Tr("log_event_area_not_used", "Area not used"), Tr("log_event_area_disarmed", "Area disarmed"),
+        Tr("log_event_area_full_armed", "Area full armed"),
+        Tr("log_event_area_stay_armed", "Area stay armed"),
+        Tr("log_event_area_sleep_armed", "Area sleep armed"),
+        Tr("log_event_area_entry_time", "Area entry time"),
+        Tr("log_event_area_exit_time", "Area exit time") };
+    t.Zone = { Tr("log_event_zone_not_used", "Zone not used"), Tr("log_event_zone_closed", "Zone closed"),
+        Tr("log_event_zone_opened", "Zone opened"), Tr("log_event_zone_tamperred", "Zone tamperred"),
+        Tr("log_event_zone_bypassed", "Zone bypassed"),
+        Tr("log_event_zone_tamper_restore", "Zone restored from tamper") };
+    t.PGM = { Tr("log_event_pgm_not_used", "PGM not used"), Tr("log_event_pgm_not_active", "PGM not active"),
+        Tr("log_event_pgm_active", "PGM active"), Tr("log_event_pgm_in_fire_mode", "PGM in fire mode") };
+    t.Siren = { Tr("log_event_siren_not_used", "Siren not used"),
+        Tr("log_event_siren_operational", "Siren operational"), Tr("log_event_siren_lost", "Siren lost"),
+        Tr("log_event_siren_tamper", "Siren tamperred"), Tr("log_event_siren_bypass", "Siren bypassed") };
+    t.Activity = { Tr("log_message_label_idle", "Idle"), Tr("log_message_label_active", "Active"),
+        Tr("log_message_label_failed", "Failed") };
+    return t;
+}
+
+bool TUDLResultThread::Unchanged(const TLiveState& live, std::uint8_t b, bool skipped, bool resetsPriority)
+{
+    return live.Read([&](const TLiveValues& v) {
+        return (skipped || v.Registers.OldRegisterValue == b)
+            && (!resetsPriority || v.Priority == TEventPriority::None) && v.Messages.Status.isEmpty();
+    });
+}
+
+void TUDLResultThread::ItemRow(const QString& label, const QString& name, bool zoneRow, const TPanelMsgObj& m,
+    bool confirm, std::int32_t eventType)
+{
+    TRow row;
+    row.L2 = Tr("log_message_label_panel", "Panel");
+    row.R2 = PanelName();
+    row.L3 = label;
+    row.R3 = name;
+    row.L4 = Tr("log_message_label_state", "State");
+    row.R4 = m.Msg();
+    row.Color = m.TextColor();
+    row.Estate = m.Msg();
+    row.EDevice = name;
+    row.EZone = zoneRow ? name : QString();
+    row.EPanel = PanelName();
+    row.EBothLogs = confirm;
+    row.eventType = eventType;
+    CreateLogItem(row);
+}
+
+// ---- the reply loop ----
+
+void TUDLResultThread::Execute()
+{
+    while (!Terminated()) {
+        std::unique_ptr<TUDLBulkReply> reply = NextReply(100);
+        if (!reply)
+            continue;
+        int pauseMs = 0;
+        try {
+            pauseMs = HandleReply(*reply);
+        } catch (const std::exception& e) {
+            Log(QStringLiteral("Error on Panel: %1 with IP: %2 MESSAGE: %3")
+                    .arg(PanelName(), PanelIP(), ErrorMessage(e)));
+        }
+        reply.reset();
+        if (pauseMs > 0 && SleepUnlessTerminated(pauseMs))
+            break;
+    }
+    Debug(StoppedLine());
+}
+
+int TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
+{
+    FTexts.reset();
+    const QByteArray& sum = reply.SumResult ? reply.SumResult->rwValue : QByteArray();
+    if (sum.size() >= 5 && reply.CommandType < 4) {
+        const std::uint8_t status = TUDLFrameCodec::Byte(sum, TUDLFrameCodec::StatusOffset);
+        if (status != TUDLFrameCodec::StatusAccepted && status != TUDLFrameCodec::StatusRefused) {
+            const QString panelLabel = Tr("log_message_label_panel", "Panel");
+            const QString errorLabel = Tr("log_message_label_error", "Error");
+            const QString key = TJorvErrorMap::GetError(status);
+            QString text = Translate(key);
+            if (key.isEmpty())
+                text = QStringLiteral("Error code: %1").arg(int(status));
+            else if (text.isEmpty())
+                text = key;
+            TRow row;
+            row.L2 = errorLabel;
+            row.R2 = text;
+            row.L3 = panelLabel;
+            row.R3 = PanelName();
+            row.Color = TBitwiseOperationHelper::Firebrick;
+            row.Estate = errorLabel + text;
+            row.EPanel = PanelName();
+            row.Razdelitel = QStringLiteral(":");
+            row.RowCount = 4;
+            row.EBothLogs = status == TUDLFrameCodec::StatusBusy;
+            row.eventType = EventId(QStringLiteral("error"));
+            CreateLogItem(row);
+            return FTimings.ErrorBytePauseMs;
+        }
+    }
+    if (reply.Error && !reply.Error->Msg.isEmpty()) {
+        const QString errorLabel = Tr("log_message_label_error", "Error");
+        ReportError(reply);
+        QString text = Translate(reply.Error->Msg);
+        if (text.isEmpty())
+            text = QStringLiteral("Error code: %1").arg(reply.Error->Code);
+        TRow row;
+        row.L2 = errorLabel;
+        row.R2 = text;
+        row.Color = TBitwiseOperationHelper::Firebrick;
+        row.Estate = errorLabel;
+        row.Razdelitel = QStringLiteral(":");
+        row.RowCount = 2;
+        row.eventType = CommandErrorEventType(*reply.Error);
+        CreateLogItem(row);
+        if (reply.CommandType > 4)
+            FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);
+        return 0;
+    }
+    switch (reply.CommandType) {
+    case TUDLBulkCommands::ZoneStatus:
+    case TUDLBulkCommands::AreaStatus:
+    case TUDLBulkCommands::OutputStatus:
+    case 3:
+    case 4:
+        if (FSink->DebugMode())
+            Debug(QStringLiteral("Reading command Panel Status on Panel: %1 with IP: %2")
+                      .arg(PanelName(), PanelIP()));
+        ParsePanelStatus(reply);
+        break;
+    case TUDLBulkCommands::Identification:
+        Debug(QStringLiteral("Reading command Panel IDENT on Panel: %1 with IP: %2")
+                  .arg(PanelName(), PanelIP()));
+        ParseIdent(reply);
+        break;
+    case TUDLBulkCommands::CloseSession:
+        Debug(QStringLiteral("Reading command Panel CLOSE SEESION on Panel: %1 with IP: %2")
+                  .arg(PanelName(), PanelIP()));
+        break;
+    default:
+        // The replies to write commands: their effect shows in the states read again after them.
+        break;
+    }
+    return 0;
+}
+
+void TUDLResultThread::ReportError(const TUDLBulkReply& reply)
+{
+    if (!reply.Error->report)
+        return;
+    const QString text = Translate(reply.Error->Msg);
+    const std::int32_t code = reply.Error->Code;
+    if (text.isEmpty() || code < -103 || code > -101)
+        return;
+    TRow row;
+    row.L2 = QStringLiteral("Error");
+    row.R2 = text;
+    row.Color = TBitwiseOperationHelper::Firebrick;
+    row.Estate = QStringLiteral("Error");
+    row.EDevice = text;
+    row.Razdelitel = QStringLiteral(":");
+    row.RowCount = 2;
+    row.EBothLogs = true;
+    row.eventType = EventId(QStringLiteral("error"));
+    CreateLogItem(row);
+}
+
+void TUDLResultThread::ParseIdent(const TUDLBulkReply& reply)
+{
+    if (reply.CommResult.empty() || !reply.CommResult.front())
+        return;
+    const QByteArray& bytes = reply.CommResult.front()->rwValue;
+    const int last
+        = IdentHasOutputs() ? TUDLFrameCodec::IdentOutputsOffset : TUDLFrameCodec::IdentZonesOffset;
+    if (!TUDLFrameCodec::HasByte(bytes, last))
+        return;
+    const std::uint8_t cop = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::CodeOffset);
+    if (cop != 0xF1) {
+        Debug(QStringLiteral("Wrong COP exiting 0x%1").arg(QString::number(cop, 16).toUpper()));
+        return;
+    }
+    if (TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::StatusOffset) == TUDLFrameCodec::StatusBusy)
+        return;
+    const int areas = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::IdentAreasOffset);
+    const int zones = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::IdentZonesOffset);
+    const int outputs
+        = IdentHasOutputs() ? TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::IdentOutputsOffset) : 0;
+    const bool hasOutputs = IdentHasOutputs();
+    PanelLive().Update([&](TLiveValues& v) {
+        v.Link.AreaCounter = float(areas);
+        v.Link.ZoneCounter = float(zones);
+        if (hasOutputs)
+            v.Link.PGMCounter = float(outputs);
+    });
+    const auto lastBlock = [](int n) { return n > 32 ? int(std::ceil(n / 32.0)) - 1 : 0; };
+    Executor->ZoneCount = lastBlock(zones);
+    if (hasOutputs)
+        Executor->PGMCount = lastBlock(outputs);
+}
+
+void TUDLResultThread::ParsePanelStatus(const TUDLBulkReply& reply)
+{
+    if (reply.CommResult.empty()) {
+        if (reply.Error)
+            Debug(QStringLiteral("CommResult.Count = 0. Error Message: %1. Panel %2 Port: %3")
+                      .arg(reply.Error->Msg, PanelIP())
+                      .arg(PanelPort()));
+        return;
+    }
+    const QByteArray& bytes = reply.SumResult ? reply.SumResult->rwValue : QByteArray();
+    if (bytes.size() < 9)
+        return;
+    const std::uint8_t cop = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::CodeOffset);
+    if (cop != 0x94) {
+        Debug(QStringLiteral("Wrong COP exiting VALUE RES 0x%1").arg(QString::number(cop, 16).toUpper()));
+        return;
+    }
+    if (TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::StatusOffset) == TUDLFrameCodec::StatusBusy)
+        return;
+    CheckPanelStatus(TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::TroubleLowOffset),
+        TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::TroubleHighOffset));
+    if (reply.CommandType <= TUDLBulkCommands::OutputStatus) {
+        try {
+            if (FSink->DebugMode()) {
+                static const char* const names[] = { "ZONE", "-g AREA" };
+                const QString name
+                    = reply.CommandType < 2 ? QLatin1String(names[reply.CommandType]) : OutputKindName();
+                Debug(reply.CommandType == 1
+                        ? QStringLiteral("Command Type: %1 %2").arg(reply.CommandType).arg(name)
+                        : QStringLiteral("Command Type: %1 - %2").arg(reply.CommandType).arg(name));
+            }
+            DecodeStatus(reply);
+            if (PanelPreviousStatus() != 1)
+                ++FNewStatesAfterOfflineCnt;
+        } catch (const std::exception& e) {
+            Log(QStringLiteral("Exception %1").arg(ErrorMessage(e)));
+        }
+    }
+    if (FNewStatesAfterOfflineCnt >= 3) {
+        const bool stopped = SleepUnlessTerminated(FTimings.BackOnlinePauseMs);
+        if (!stopped || OnlineAfterStoppedPause()) {
+            PanelLive().Update([](TLiveValues& v) {
+                v.Link.Status = 1;
+                v.Link.PreviousStatus = v.Link.Status;
+            });
+            FNewStatesAfterOfflineCnt = 0;
+            FSink->SetLoadProgressVisible(false);
+            Log(QStringLiteral("Panel %1 (%2) is online").arg(PanelName(), PanelIP()));
+        }
+    }
+}
+
+TPanelTroubleTexts TUDLResultThread::TroubleTexts() const
+{
+    TPanelTroubleTexts t;
+    t.AcLoss = Tr("log_event_ac_loss", "AC Loss");
+    t.BatteryTrouble = Tr("log_event_battery_trouble", "Battery Trouble");
+    t.FuseBlown = Tr("log_event_fuse_blown", "Fuse Blown");
+    t.TelLineFault = Tr("log_event_tel_line_fault", "Telephone line fault");
+    t.Tamper = Tr("log_event_tamper", "Tamper");
+    t.SystemBusError = Tr("log_event_system_bus_error", "System bus error");
+    t.FirelineError = Tr("log_event_fireline_error", "Fireline error");
+    t.SirenFault = Tr("log_event_siren_fault", "Siren fault");
+    t.ClockLost = Tr("log_event_clock_lost", "Clock lost");
+    t.WlDevError = Tr("log_event_wl_dev_error", "WL dev error");
+    t.RfJamming = Tr("log_event_rf_jamming", "RF jamming");
+    t.ExpTrouble = Tr("log_event_exp_trouble", "Exp trouble");
+    return t;
+}
+
+void TUDLResultThread::CheckPanelStatus(std::uint8_t low, std::uint8_t high)
+{
+    const bool click = PanelStatus() != 1;
+    if (low == 0 && high == 0) {
+        // No trouble stands: forget the old ones, so one that comes back is reported again.
+        if (PanelLive().Read(
+                [](const TLiveValues& v) { return v.Link.OldStatusLow != 0 || v.Link.OldStatusHigh != 0; }))
+            PanelLive().Update([](TLiveValues& v) {
+                v.Link.OldStatusLow = 0;
+                v.Link.OldStatusHigh = 0;
+            });
+        ShowPanelPriority(TEventPriority::Common, click, true);
+        return;
+    }
+    const TPanelTroubleTexts texts = TroubleTexts();
+    TLiveLink link = PanelLive().Read([](const TLiveValues& v) { return v.Link; });
+    if (low == 0 && link.OldStatusLow != 0) {
+        link.OldStatusLow = 0;
+        link.OldStatusHigh = 0;
+    }
+    QList<TPanelMsgObj> troubles;
+    if (low != link.OldStatusLow)
+        TBitwiseOperationHelper::ParseVostrelPanelError(link.OldStatusLow, low, troubles, 0, texts);
+    if (high != link.OldStatusHigh)
+        TBitwiseOperationHelper::ParseVostrelPanelError(link.OldStatusHigh, high, troubles, 1, texts);
+    // Each register remembers what it reads now, 0 included: a trouble that clears and comes back is new.
+    PanelLive().Update([low, high](TLiveValues& v) {
+        v.Link.OldStatusLow = low;
+        v.Link.OldStatusHigh = high;
+    });
+    if (troubles.isEmpty())
+        return;
+    const QString panelLabel = Tr("log_message_label_panel", "Panel");
+    TEventPriority highest = TEventPriority::Common;
+    const TPanelMsgObj* alarm = nullptr;
+    for (const TPanelMsgObj& m : troubles) {
+        TRow row;
+        row.L2 = panelLabel;
+        row.R2 = PanelName();
+        row.R3 = m.Msg();
+        row.Color = m.TextColor();
+        row.Estate = m.Msg();
+        row.EPanel = PanelName();
+        row.RowCount = 3;
+        row.eventType = EventId(m.Msg());
+        CreateLogItem(row);
+        PlayAlarmSound(QStringLiteral("warning.wav"));
+        highest = HigherPriority(highest, m.PriorityLevel());
+        if (m.PriorityLevel() == TEventPriority::Alarm && !alarm)
+            alarm = &m;
+    }
+    ShowPanelPriority(highest, click, false);
+    if (alarm)
+        AlarmStep(QString(), QString(), QString(), QString(), alarm->Msg());
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The result thread of one intruder panel: it takes the replies of the panel's executor one by one and
+// turns them into what the operator sees and hears, through the link's sink: event rows, indicator
+// pictures (message 1027 texts), sounds and alarm mails, and the states, flags and priorities of the
+// panel and its items in the site model (each decoded item changed in one step of its live state). It
+// also declares a panel that was offline online again. The family classes add the object decoders.
+//
+// Beyond the plain decoding: one change makes one row and one set of mails, however many plans show the
+// item; an alarm step (fire sound and mails) runs at most once per item per reply, only for an alarm
+// that rises, and its mails carry the alarm's own text; a panel trouble that clears and returns is
+// reported again, and troubles standing when a panel comes back are reported.
+#include "intruder_link/bitwise_operation_helper.h"
+#include "intruder_link/intruder_link_timings.h"
+#include "intruder_link/udl_bulk_reply.h"
+#include "model/email_settings.h"
+#include "model/event_priority.h"
+#include "model/thread_base.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+class TIntruderLinkSink;
+class TLiveState;
+class TMasterObject;
+class TSharedLog;
+class TUDLCommandExecutor;
+
+class TUDLResultThread : public TVantorThreadBase {
+    Q_OBJECT
+
+public:
+    ~TUDLResultThread() override;
+
+    // Status replies decoded while the panel was not online.
+    int newStatesAfterOfflineCnt() const { return FNewStatesAfterOfflineCnt; }
+
+    // Turns one reply into states, rows, pictures, sounds and mails, as the loop does with each reply it
+    // takes; returns the pause the loop makes before the next one (ms). The loop's thread only, or any
+    // thread while the loop does not run.
+    int HandleReply(const TUDLBulkReply& reply);
+
+    // Whether value is one of the priorities of set.
+    static bool ContainsByte(TEventPriority value, std::initializer_list<TEventPriority> set);
+
+protected:
+    TUDLResultThread(const QString& family, TMasterObject* pMaster, TUDLCommandExecutor* pExecutor,
+        TIntruderLinkSink* sink, const TIntruderLinkTimings& timings);
+
+    void Execute() override;
+    void HandleException(const QString& errorLine) override;
+    void StopThread();
+
+    // ---- what the families add ----
+    virtual std::unique_ptr<TUDLBulkReply> NextReply(int waitMs) = 0;
+    virtual QUuid PanelId() const = 0;
+    virtual QString PanelName() const = 0;
+    virtual QString PanelIP() const = 0;
+    virtual std::uint16_t PanelPort() const = 0;
+    virtual TLiveState& PanelLive() const = 0;
+    virtual TEmailSettingsListPtr PanelEmailSettings() const = 0;
+    // Vostrel panels report outputs in the identification reply.
+    virtual bool IdentHasOutputs() const = 0;
+    // The event type of a command error's row.
+    virtual std::int32_t CommandErrorEventType(const TUDLCommandError& error) const = 0;
+    // Decodes the object bytes of a status reply of command type 0, 1 or 2.
+    virtual void DecodeStatus(const TUDLBulkReply& reply) = 0;
+    // Shows the panel's trouble priority: the state picture itself (Vostrel) or a "panel" indicator text
+    // and the load progress overlay (Kelto). cleared: no trouble stands.
+    virtual void ShowPanelPriority(TEventPriority priority, bool click, bool cleared) = 0;
+    // Whether a panel becomes online even when the pause before it ends by a stop request (Kelto).
+    virtual bool OnlineAfterStoppedPause() const = 0;
+    virtual QString OutputKindName() const = 0; // "PGM" or "SIREN" in the debug lines
+    virtual QString StoppedLine() const = 0;
+
+public:
+    // The texts of the object decoders, translated once per reply.
+    struct TItemTexts {
+        QString PanelLabel, StateLabel, Restore, ActiveTamper, Memory, FireEvent, Battery,
+            RemoteBypassEnabled, RemoteBypassDisabled, PGMRemoteEnabled, PGMRemoteDisabled, SirenMemory;
+        TAlarmTypeTexts Alarm;
+        TAreaStateTexts Area;
+        TZoneStateTexts Zone;
+        TPGMStateTexts PGM;
+        TSirenStateTexts Siren;
+        TSirenActivityTexts Activity;
+    };
+
+protected:
+    // ---- shared by the decoders ----
+    // Translated when a reply first needs them, once per reply (the language may change between replies).
+    const TItemTexts& ItemTexts() const;
+    // What decoding one object byte gave, collected inside the object's one update step.
+    struct TDecoded {
+        // The byte equals the remembered one, or the object is skipped: nothing to report.
+        bool Same = false;
+        // Decoding stopped early for this object (a position beyond 255).
+        bool Abandoned = false;
+        QList<TPanelMsgObj> Messages;
+        // The message whose alarm rose with this byte and runs the alarm step; −1 for none.
+        int AlarmIndex = -1;
+        // Whether the object showed the grey (offline) picture before.
+        bool WasGray = false;
+        // Marks message index as a rising alarm; the most severe one (the first of equals) is kept.
+        void RisingAlarm(int index);
+    };
+    // Whether decoding byte b would change nothing on the item: its remembered byte equals b (or it is
+    // skipped), and there is no priority to reset (resetsPriority) and no status message to clear.
+    static bool Unchanged(const TLiveState& live, std::uint8_t b, bool skipped, bool resetsPriority);
+    // One event row of an object's status message (4 lines: panel, object, state).
+    void ItemRow(const QString& label, const QString& name, bool zoneRow, const TPanelMsgObj& m, bool confirm,
+        std::int32_t eventType);
+    struct TRow {
+        QString L2, R2, L3, R3, L4, R4;
+        std::uint32_t Color = 0xFF000000u;
+        QString Estate, EDevice, EZone, EPanel;
+        float TextSize = 12;
+        bool EBothLogs = false;
+        QString Razdelitel = QStringLiteral(": ");
+        int RowCount = 4;
+        std::int32_t eventType = 0;
+    };
+    // Hands one event row to the sink, when any of L2, R2, R3, L4 and R4 has a text.
+    void CreateLogItem(const TRow& row);
+    // The sound file of that name with the alarm sound button; nothing for "" or "NONE".
+    void PlayAlarmSound(const QString& name);
+    void PlaySong(int songN, bool fireAlarmButton);
+    // Message 1027: kind ":" GUID ":" image. An empty image posts nothing: no view would take it.
+    void PostIndicatorChange(const QString& kind, const QUuid& ID, const QString& image);
+    // The fire sound with the alarm sound button and one mail per receiver of the fire class.
+    void AlarmStep(const QString& plan, const QString& area, const QString& zone, const QString& output,
+        const QString& event);
+    // The name of a plan, empty when there is none.
+    QString GetVirtualZoneNameById(const QUuid& id) const;
+    // translate key, else def.
+    QString Tr(const char* key, const char* def) const;
+    QString Translate(const QString& key) const;
+    void Debug(const QString& line) const;
+    void Log(const QString& line) const;
+    bool Blinking() const;
+    std::int32_t EventId(const QString& text) const;
+    // The progress overlay step of one object (index among matches, matches − 1).
+    void Progress(int index, int overall, const QString& zoneData, const QString& sensorData = {});
+    std::int32_t PanelPreviousStatus() const;
+    std::int32_t PanelStatus() const;
+    // The object bytes of one block reply: without the first 24 and the last 4 bytes.
+    static QByteArray ObjectBytes(const QByteArray& blockReply);
+
+    TMasterObject* const FMaster;
+    TUDLCommandExecutor* const Executor;
+    TIntruderLinkSink* const FSink;
+    const TIntruderLinkTimings FTimings;
+    const QString FFamily;
+
+private:
+    void ReportError(const TUDLBulkReply& reply);
+    void ParseIdent(const TUDLBulkReply& reply);
+    void ParsePanelStatus(const TUDLBulkReply& reply);
+    void CheckPanelStatus(std::uint8_t low, std::uint8_t high);
+    TPanelTroubleTexts TroubleTexts() const;
+
+    int FNewStatesAfterOfflineCnt = 0;
+    mutable std::optional<TItemTexts> FTexts;
+    std::unique_ptr<TSharedLog> FLog;
+};

@@ -1,0 +1,448 @@
+#include "intruder_link/vostrel_result_thread.h"
+
+#include "intruder_link/intruder_link_sink.h"
+#include "intruder_link/udl_frame_codec.h"
+#include "intruder_link/vostrel_command_executor.h"
+#include "model/master_object.h"
+#include "model/resource_image_helpers.h"
+#include "model/vantor_error.h"
+#include "model/virtual_zone_object.h"
+#include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
+
+#include <QStringList>
+
+namespace {
+
+using P = TEventPriority;
+
+// The alarm type of a Vostrel area or zone: the message of a type that is new, and the restore message
+// of an alarm that ended, into the values' status messages; the type's flag set. Returns the index of a
+// new alarm's message, or −1.
+int AlarmType(TLiveValues& v, std::uint8_t b, std::uint8_t objType, const TUDLResultThread::TItemTexts& t)
+{
+    const TPanelMsgObj msg = TBitwiseOperationHelper::CheckAlarmType(b, objType, t.Alarm);
+    const int kind = msg.VostrelPAnelStatusREsult() - 1;
+    int rising = -1;
+    if (!v.AlarmFlag(kind)) {
+        v.Messages.Status.append(msg);
+        if (kind != TAlarmFlags::NotAlarm)
+            rising = int(v.Messages.Status.size()) - 1;
+    }
+    if (kind == TAlarmFlags::NotAlarm) {
+        const QString* ended = v.isBurglaryAlarm() ? &t.Alarm.Burglary
+            : v.isPanicAlarm()                     ? &t.Alarm.Panic
+            : v.isFireAlarm()                      ? &t.Alarm.Fire
+                                                   : nullptr;
+        if (ended) {
+            TPanelMsgObj restore(
+                t.Restore + QLatin1Char(' ') + *ended, P::Restore, TBitwiseOperationHelper::Black);
+            restore.SetStatus(true);
+            v.Messages.Status.append(restore);
+        }
+    }
+    v.SetAlarmFlag(kind, true);
+    return rising;
+}
+
+TPanelMsgObj Reported(const QString& text, P priority, std::uint32_t color)
+{
+    TPanelMsgObj m(text, priority, color);
+    m.SetStatus(true);
+    return m;
+}
+
+// The priority an item keeps after its messages: the most severe of them.
+P Highest(const QList<TPanelMsgObj>& messages)
+{
+    P p = P::None;
+    for (const TPanelMsgObj& m : messages)
+        p = HigherPriority(p, m.PriorityLevel());
+    return p;
+}
+
+} // namespace
+
+TVostrelResultThread::TVostrelResultThread(TMasterObject* pMaster, TVostrelCommandExecutor* pExecutor,
+    TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)
+    : TUDLResultThread(QStringLiteral("Vostrel"), pMaster, pExecutor, sink, timings)
+    , EMaster(pMaster ? pMaster->VostrelMaster() : nullptr)
+    , FExecutor(pExecutor)
+    , FPanel(pExecutor->Panel())
+{
+}
+
+TVostrelResultThread::~TVostrelResultThread()
+{
+    StopThread();
+}
+
+std::unique_ptr<TUDLBulkReply> TVostrelResultThread::NextReply(int waitMs)
+{
+    return FExecutor->GetFirstReply(waitMs);
+}
+
+QUuid TVostrelResultThread::PanelId() const
+{
+    return FPanel->ID;
+}
+
+QString TVostrelResultThread::PanelName() const
+{
+    return FPanel->PanelName;
+}
+
+QString TVostrelResultThread::PanelIP() const
+{
+    return FPanel->IP;
+}
+
+std::uint16_t TVostrelResultThread::PanelPort() const
+{
+    return FPanel->Port;
+}
+
+TLiveState& TVostrelResultThread::PanelLive() const
+{
+    return FPanel->Live();
+}
+
+TEmailSettingsListPtr TVostrelResultThread::PanelEmailSettings() const
+{
+    return FPanel->EmailSettings();
+}
+
+std::int32_t TVostrelResultThread::CommandErrorEventType(const TUDLCommandError&) const
+{
+    return EventId(QStringLiteral("error"));
+}
+
+void TVostrelResultThread::ShowPanelPriority(TEventPriority priority, bool click, bool cleared)
+{
+    // Most status replies find a panel without trouble that shows so already.
+    if (cleared && FPanel->Live().Read([](const TLiveValues& v) {
+            return v.Indicator.Picture == QLatin1String("green_circle")
+                && v.Indicator.Name == QLatin1String("green_circle");
+        }))
+        return;
+    TResourceImageHelpers::ChangeIndicatorByPriority(priority, &FPanel->Live(), cleared ? false : click);
+}
+
+void TVostrelResultThread::DecodeStatus(const TUDLBulkReply& reply)
+{
+    const auto& vostrel = static_cast<const TVostrelBulkReply&>(reply);
+    switch (reply.CommandType) {
+    case TUDLBulkCommands::ZoneStatus:
+        ParsePanelStatusZone(vostrel);
+        break;
+    case TUDLBulkCommands::AreaStatus:
+        ParsePanelStatusArea(vostrel);
+        break;
+    case TUDLBulkCommands::OutputStatus:
+        ParsePanelStatusPGM(vostrel);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TVostrelResultThread::BlockUsable(const QByteArray& bytes) const
+{
+    if (!TUDLFrameCodec::HasByte(bytes, TUDLFrameCodec::StatusOffset)
+        || TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::CodeOffset) != 0x94) {
+        Debug(QStringLiteral("wrong COP in read status reply"));
+        return false;
+    }
+    if (TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::StatusOffset) != 0) {
+        Debug(QStringLiteral("wrong data in read status reply"));
+        return false;
+    }
+    return true;
+}
+
+QString TVostrelResultThread::AreaPlanNames(const TVostrelArea& area) const
+{
+    const QString own = GetVirtualZoneNameById(area.VzoneID);
+    if (!own.isEmpty() || !FMaster)
+        return own;
+    // The plans that show a copy of the area, in the site's order of plans.
+    const QList<QUuid> shown = area.ShadowChildrenIDs.values();
+    QStringList names;
+    for (const TvirtualZoneObject* plan : FMaster->VirtualZones())
+        if (plan && shown.contains(plan->ID()) && !names.contains(plan->Name))
+            names << plan->Name;
+    return names.join(QStringLiteral(", "));
+}
+
+// ---- areas ----
+
+void TVostrelResultThread::ParsePanelStatusArea(const TVostrelBulkReply& reply)
+{
+    try {
+        for (const std::unique_ptr<TUDLResult>& block : reply.CommResult) {
+            if (!BlockUsable(block->rwValue))
+                return;
+            const QByteArray objects = ObjectBytes(block->rwValue);
+            for (int p = 0; p < objects.size(); ++p) {
+                const auto b = std::uint8_t(objects.at(p));
+                if (b == 0)
+                    continue;
+                const QList<TVostrelItemRef> matches = FPanel->FindItemsByIndex(p, TVostrelItemKind::Area);
+                bool click = PanelPreviousStatus() == 1;
+                for (int i = 0; i < matches.size(); ++i)
+                    if (TVostrelArea* area = std::get<TVostrelArea*>(matches.at(i)))
+                        DecodeArea(*area, b, i, int(matches.size()), click);
+            }
+        }
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("Exception in ParsePanelStatusArea: %1").arg(ErrorMessage(e)));
+    }
+}
+
+void TVostrelResultThread::DecodeArea(TVostrelArea& area, std::uint8_t b, int index, int matches, bool& click)
+{
+    if (PanelPreviousStatus() == 4)
+        Progress(index, matches - 1, area.Name);
+    if (Unchanged(area.Live(), b, false, true))
+        return;
+    const TItemTexts& t = ItemTexts();
+    TDecoded d;
+    // Flags, remembered byte and priority of this byte change in one step.
+    area.Live().Update([&](TLiveValues& v) {
+        v.Priority = P::None;
+        v.Messages.Status.clear();
+        const std::uint8_t old = v.Registers.OldRegisterValue;
+        if (old == b) {
+            d.Same = true;
+            return;
+        }
+        const auto changed = [old, b](int bit) {
+            return old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, bit);
+        };
+        const int alarm = AlarmType(v, b, 1, t);
+        const TPanelMsgObj state = TBitwiseOperationHelper::CheckAreaState(b, v, t.Area);
+        if (state.Status())
+            v.Messages.Status.append(state);
+        v.Flags.ActiveTamper = TBitwiseOperationHelper::CheckBit(b, 5);
+        int tamper = -1;
+        if (v.Flags.ActiveTamper && changed(5)) {
+            v.Messages.Status.append(
+                Reported(t.ActiveTamper, P::VostrelAreaTamper, TBitwiseOperationHelper::Firebrick));
+            tamper = int(v.Messages.Status.size()) - 1;
+        }
+        v.Flags.Memory = TBitwiseOperationHelper::CheckBit(b, 6);
+        if (v.Flags.Memory && changed(6))
+            v.Messages.Status.append(
+                Reported(t.Memory, P::VostrelAreaMemory, TBitwiseOperationHelper::Firebrick));
+        v.Registers.OldRegisterValue = b;
+        d.Messages = v.Messages.Status;
+        v.Messages.Status.clear();
+        v.Priority = Highest(d.Messages);
+        d.RisingAlarm(alarm);
+        d.RisingAlarm(tamper);
+    });
+    if (d.Same)
+        return;
+    const std::int32_t errorType = EventId(QStringLiteral("error"));
+    const QString label = Tr("log_message_label_vostrel_area", "Vostrel area");
+    P shown = P::None;
+    for (const TPanelMsgObj& m : d.Messages) {
+        const bool confirm = ContainsByte(m.PriorityLevel(),
+            { P::VostrelAlarm, P::VostrelAreaFullArm, P::VostrelAreaStayArm, P::VostrelAreaSleepArm,
+                P::VostrelAreaTamper });
+        ItemRow(label, area.Name, false, m, confirm, errorType);
+        if (click && m.PriorityLevel() < P::VostrelAreaTamper)
+            click = !Blinking();
+        if (m.PriorityLevel() > shown) {
+            shown = m.PriorityLevel();
+            // Every plan's copy of the area shares its state and its GUID: one text updates them all.
+            QString image;
+            TResourceImageHelpers::ExtractIndicatorByPriority(shown, &area.Live(), click, image);
+            PostIndicatorChange(QStringLiteral("earea"), area.ID, image);
+        }
+        if (confirm)
+            PlaySong(5, false);
+    }
+    if (d.AlarmIndex >= 0)
+        AlarmStep(AreaPlanNames(area), area.Name, QString(), QString(), d.Messages.at(d.AlarmIndex).Msg());
+}
+
+// ---- zones ----
+
+void TVostrelResultThread::ParsePanelStatusZone(const TVostrelBulkReply& reply)
+{
+    try {
+        for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
+            const QByteArray& bytes = reply.CommResult[i]->rwValue;
+            if (!BlockUsable(bytes))
+                return;
+            const QByteArray objects = ObjectBytes(bytes);
+            for (int p = 0; p < objects.size(); ++p) {
+                const auto b = std::uint8_t(objects.at(p));
+                if (b == 0)
+                    continue;
+                const QList<TVostrelItemRef> matches = FPanel->FindItemsByIndex(
+                    int(i) * TUDLFrameCodec::BlockSize + p, TVostrelItemKind::Zone);
+                bool click = PanelPreviousStatus() != 1;
+                for (int z = 0; z < matches.size(); ++z)
+                    if (TVostrelZone* zone = std::get<TVostrelZone*>(matches.at(z)))
+                        DecodeZone(*zone, b, z, int(matches.size()), click);
+            }
+        }
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("Exception in ParsePanelStatusZone: %1").arg(ErrorMessage(e)));
+    }
+}
+
+void TVostrelResultThread::DecodeZone(TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click)
+{
+    const bool skipped = zone.IsSkipped;
+    if (Unchanged(zone.Live(), b, skipped, true))
+        return;
+    const TItemTexts& t = ItemTexts();
+    TDecoded d;
+    zone.Live().Update([&](TLiveValues& v) {
+        v.Priority = P::None;
+        v.Messages.Status.clear();
+        const std::uint8_t old = v.Registers.OldRegisterValue;
+        if (skipped || old == b) {
+            d.Same = true;
+            return;
+        }
+        const auto changed = [old, b](int bit) {
+            return old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, bit);
+        };
+        const int alarm = AlarmType(v, b, 2, t);
+        const bool wasTampered = v.isTampered();
+        const TPanelMsgObj state = TBitwiseOperationHelper::CheckZoneState(b, v, t.Zone);
+        // A state without a text (bits 0-2 of 5 to 7) reports nothing.
+        int tamper = -1;
+        if (!state.Msg().isEmpty()) {
+            v.Messages.Status.append(state);
+            if (state.PriorityLevel() == P::VostrelZoneTamper && !wasTampered)
+                tamper = int(v.Messages.Status.size()) - 1;
+        }
+        v.Flags.Memory = TBitwiseOperationHelper::CheckBit(b, 5);
+        if (v.Flags.Memory && changed(5))
+            v.Messages.Status.append(
+                Reported(t.Memory, P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick));
+        v.Flags.BatteryFault = TBitwiseOperationHelper::CheckBit(b, 6);
+        if (v.Flags.BatteryFault && changed(6))
+            v.Messages.Status.append(Reported(t.Battery, P::Attention, 0));
+        v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
+        if (changed(7))
+            v.Messages.Status.append(Reported(
+                v.Flags.RemoteBypassEnabled ? t.RemoteBypassEnabled : t.RemoteBypassDisabled, P::Common, 0));
+        v.Registers.OldRegisterValue = b;
+        d.Messages = v.Messages.Status;
+        v.Messages.Status.clear();
+        v.Priority = Highest(d.Messages);
+        d.RisingAlarm(alarm);
+        d.RisingAlarm(tamper);
+    });
+    if (d.Same)
+        return;
+    if (PanelPreviousStatus() == 4)
+        Progress(index, matches - 1, zone.Name);
+    const std::int32_t errorType = EventId(QStringLiteral("error"));
+    const QString label = Tr("log_message_label_vostrel_zone", "Vostrel zone");
+    P shown = P::None;
+    for (const TPanelMsgObj& m : d.Messages) {
+        const bool confirm = ContainsByte(m.PriorityLevel(), { P::VostrelAlarm, P::VostrelZoneTamper });
+        ItemRow(label, zone.Name, true, m, confirm, errorType);
+        if (click && m.PriorityLevel() < P::VostrelZoneTamper)
+            click = !Blinking();
+        if (m.PriorityLevel() > shown) {
+            shown = m.PriorityLevel();
+            QString image;
+            TResourceImageHelpers::ExtractIndicatorByPriority(shown, &zone.Live(), click, image);
+            PostIndicatorChange(QStringLiteral("ezone"), zone.ID, image);
+        }
+        if (confirm)
+            PlaySong(5, false);
+    }
+    if (d.AlarmIndex >= 0)
+        AlarmStep(GetVirtualZoneNameById(zone.VZoneID), QString(), zone.Name, QString(),
+            d.Messages.at(d.AlarmIndex).Msg());
+}
+
+// ---- outputs ----
+
+void TVostrelResultThread::ParsePanelStatusPGM(const TVostrelBulkReply& reply)
+{
+    try {
+        for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
+            const QByteArray& bytes = reply.CommResult[i]->rwValue;
+            if (!BlockUsable(bytes))
+                return;
+            const QByteArray objects = ObjectBytes(bytes);
+            for (int p = 0; p < objects.size(); ++p) {
+                const auto b = std::uint8_t(objects.at(p));
+                if (b == 0)
+                    continue;
+                const QList<TVostrelItemRef> matches
+                    = FPanel->FindItemsByIndex(int(i) * TUDLFrameCodec::BlockSize + p, TVostrelItemKind::PGM);
+                if (matches.isEmpty()) {
+                    Debug(QStringLiteral("No Match for index %1").arg(p));
+                    continue;
+                }
+                bool click = PanelPreviousStatus() != 1;
+                for (int o = 0; o < matches.size(); ++o)
+                    if (TVostrelPGM* pgm = std::get<TVostrelPGM*>(matches.at(o)))
+                        DecodePGM(*pgm, b, o, int(matches.size()), click);
+            }
+        }
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("Exception in ParsePanelStatusPGM: %1").arg(ErrorMessage(e)));
+    }
+}
+
+void TVostrelResultThread::DecodePGM(TVostrelPGM& pgm, std::uint8_t b, int index, int matches, bool& click)
+{
+    if (PanelPreviousStatus() == 4)
+        Progress(index, matches - 1, QString(), pgm.Name);
+    // An output keeps the priority of its last message (as a whole, not the highest).
+    const auto shownPriority = [](P p) {
+        return p == P::VostrelPGMDisabled || p == P::VostrelPGMActive || p == P::VostrelPGMSiren ? p
+                                                                                                 : P::Common;
+    };
+    if (Unchanged(pgm.Live(), b, false, false))
+        return;
+    const TItemTexts& t = ItemTexts();
+    TDecoded d;
+    pgm.Live().Update([&](TLiveValues& v) {
+        v.Messages.Status.clear();
+        const std::uint8_t old = v.Registers.OldRegisterValue;
+        if (old == b) {
+            d.Same = true;
+            return;
+        }
+        v.Messages.Status.append(TBitwiseOperationHelper::CheckPGMState(b, v, t.PGM));
+        v.Flags.RemoteControlEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
+        if (old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, 7))
+            v.Messages.Status.append(v.Flags.RemoteControlEnabled
+                    ? Reported(t.PGMRemoteEnabled, P::Attention, 0)
+                    : Reported(t.PGMRemoteDisabled, P::VostrelPGMDisabled, 0));
+        v.Registers.OldRegisterValue = b;
+        d.Messages = v.Messages.Status;
+        v.Messages.Status.clear();
+        v.Priority = shownPriority(d.Messages.last().PriorityLevel());
+    });
+    if (d.Same)
+        return;
+    const std::int32_t errorType = EventId(QStringLiteral("error"));
+    const QString label = Tr("log_message_label_pgm", "PGM");
+    bool confirm = false;
+    for (const TPanelMsgObj& m : d.Messages) {
+        confirm = m.PriorityLevel() == P::VostrelPGMSiren;
+        ItemRow(label, pgm.Name, false, m, confirm, errorType);
+        if (click)
+            click = !Blinking();
+        QString image;
+        TResourceImageHelpers::ExtractIndicatorByPriority(
+            shownPriority(m.PriorityLevel()), &pgm.Live(), click, image);
+        PostIndicatorChange(QStringLiteral("epgm"), pgm.ID, image);
+    }
+    if (confirm)
+        PlaySong(5, false);
+}

@@ -1,0 +1,16 @@
+#include "monitor/dust_sensor.h"
+
+#include "model/master_object.h"
+
+TDustSensor::TDustSensor(TMasterObject* master)
+    : Fmaster(master)
+{
+    if (Fmaster)
+        DustSensors = Fmaster->getAllSensorsByGroup(QStringLiteral("FIRE"));
+}
+
+TzoneObject* TDustSensor::findZoneByID(const QUuid& panelID, const QUuid& ZoneID, TPanelObject*& Panel) const
+{
+    Panel = nullptr;
+    return Fmaster ? Fmaster->FindZoneByID(panelID, ZoneID, Panel) : nullptr;
+}

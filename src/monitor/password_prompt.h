@@ -1,0 +1,46 @@
+#pragma once
+// The code prompt before an intruder panel command: the panel user code, digits only and at most six,
+// typed masked. The caller reads TainaMaina after the prompt closes: the code, or "CANCELED" when the
+// operator backed out. The code is never logged.
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TFormHost;
+
+class TpasswordPrompt : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int MaxDigits = 6;
+
+    explicit TpasswordPrompt(TFormHost& host, QWidget* parent = nullptr);
+
+    // The answer of the last showing: the code typed, or "CANCELED".
+    const QString& TainaMaina() const { return FTainaMaina; }
+    bool Canceled() const { return FCanceled; }
+
+    void OkBtnClick();
+    void CancelBtnClick();
+
+    QLabel* label = nullptr;
+    QLineEdit* pass_edit = nullptr;
+    QPushButton* OkBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+public Q_SLOTS:
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Translate();
+
+    TFormHost& FHost;
+    QString FTainaMaina;
+    bool FCanceled = false;
+};

@@ -1,0 +1,175 @@
+// The whole fire link against the panel simulator and a real SMTP server: pollers, the global
+// executor and the reply decoder running together, from a register the panel changes to what the
+// main window would be handed.
+#include "fire_link/comm_executioner.h"
+#include "fire_link/mbus_manager.h"
+#include "fire_link/result_reader_thread.h"
+#include "fire_test_support.h"
+#include "model/log_file.h"
+#include "model/value_text.h"
+#include "records/email_sender.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+using namespace vantor::test;
+
+namespace {
+
+class FireLinkEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateEventTypes();
+        ASSERT_GT(smtp.Port(), 0);
+        options.PollPeriodMs = 300;
+        options.ReconnectPauseMs = 100;
+        options.ReturnFromOfflineMs = 300;
+        panel = site.AddPanel("North", sim.Port());
+        hall = site.AddZone(panel, 1, "Hall");
+        TzoneObject* store = site.AddZone(panel, 2, "Store");
+        plan = site.AddPlan("Ground floor");
+        camera = site.AddCamera(store, "Store camera", plan);
+        smoke = site.AddDevice(hall, "26", 1, 7, "Smoke 7", plan);
+        smoke->SetAssociatedCameraId(camera->ID());
+        input = site.AddDevice(hall, "22", 1, 8, "Door contact", plan);
+        site.SetReceivers(panel,
+            { { "first@site.test", { TEventType::Fire } },
+                { "second@site.test", { TEventType::Fire, TEventType::Fault } },
+                { "faults@site.test", { TEventType::Fault } } },
+            smtp.Port());
+        sink.SetRealMail(true);
+        sim.Command("autochange off");
+        sim.Command("state 1 7 6");
+        sim.Command("state 1 8 6");
+        sim.Command("autochange on");
+
+        opLog = std::make_unique<TLogFile>("Operation.txt", true);
+        global = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),
+            std::make_unique<TCommandsQueue>(), std::make_unique<TrepliesQueue>(), nullptr, options);
+        global->start();
+        poller = std::make_unique<TMbusManager>(sink, site.Master, opLog.get(), 0, *global, options);
+        decoder = std::make_unique<TResultReaderThread>(*global, site.Master, sink, options);
+        decoder->start();
+        poller->start();
+        ASSERT_TRUE(WaitFor([&] { return sim.Requests().value("4 596 1") >= 1; }));
+        // The first full read found nothing that differs; its status words are decoded and dropped.
+        ASSERT_TRUE(WaitFor([&] { return global->getQueueCount(TCommExecutionerBase::ReplyQueue) == 0; }));
+        QThread::msleep(50);
+        EXPECT_EQ(sink.Calls(), 0);
+        sink.Clear();
+    }
+    void TearDown() override
+    {
+        // Shut-down order: executor, pollers, decoder; nothing is freed while a thread still uses it.
+        global->Terminate();
+        poller->Terminate();
+        decoder->Terminate();
+        poller.reset();
+        decoder.reset();
+        global.reset();
+        WaitFor([] { return TEmailSender::ActiveCount() == 0; });
+    }
+    QList<TRecordingSink::TRow> WaitRows(int count)
+    {
+        WaitFor([&] { return sink.Rows().size() >= count; });
+        return sink.Rows();
+    }
+
+    TFirePanelSim sim;
+    TSmtpSink smtp;
+    TFireTestSite site;
+    TRecordingSink sink;
+    TFireLinkOptions options;
+    TPanelObject* panel = nullptr;
+    TzoneObject* hall = nullptr;
+    TvirtualZoneObject* plan = nullptr;
+    TsensorObject* camera = nullptr;
+    TsensorObject* smoke = nullptr;
+    TsensorObject* input = nullptr;
+    std::unique_ptr<TLogFile> opLog;
+    std::unique_ptr<TCommExecutioner> global;
+    std::unique_ptr<TMbusManager> poller;
+    std::unique_ptr<TResultReaderThread> decoder;
+};
+
+TEST_F(FireLinkEndToEnd, DetectorInFire)
+{
+    sim.Command("state 1 7 2");
+    const auto rows = WaitRows(1);
+    ASSERT_EQ(rows.size(), 1);
+    const TRecordingSink::TRow& row = rows[0];
+    EXPECT_EQ(QStringList({ row.Line2L, row.Line2R, row.Line3L, row.Line3R, row.Line4L, row.Line4R }),
+        QStringList({ "Panel: ", "North", "Device: ", "Smoke 7", "State: ", "Fire" }));
+    EXPECT_EQ(row.EventState, "Fire");
+    EXPECT_EQ(row.EventDevice, "[7] Smoke 7");
+    EXPECT_EQ(row.EventZone, "[1] Hall");
+    EXPECT_EQ(row.EventPanel, "North");
+    EXPECT_EQ(row.TextColor, 0xFFB22222u);
+    EXPECT_TRUE(row.BothLogs);
+    EXPECT_EQ(row.EventType, EventTypeId("fire"));
+    EXPECT_EQ(row.Sensor, smoke);
+
+    ASSERT_TRUE(WaitFor([&] { return smtp.Mails().size() >= 2; }));
+    EXPECT_EQ(
+        sink.Indicators(), QStringList { "sensor:" + TValueText::GuidToText(smoke->ID()) + ":red_circle" });
+    // The fire sound with the fire alarm button, from the indicator update and from the alarm itself.
+    QStringList sounds;
+    for (const auto& s : sink.Sounds())
+        sounds << QStringLiteral("%1 %2 %3").arg(s.Song).arg(s.Cmd).arg(s.Button);
+    EXPECT_EQ(sounds, QStringList({ "3 play 1", "3 play 1" }));
+    EXPECT_EQ(sink.CameraCommands(), QStringList { "CMD WRITE|create|0|ended " });
+    EXPECT_EQ(smoke->LayoutIndicator(), "fireAlarm_indicator");
+    EXPECT_TRUE(smoke->ViewImageIndicatorVisible());
+
+    QStringList receivers;
+    for (const QJsonObject& mail : smtp.Mails()) {
+        for (const QJsonValue& to : mail.value("rcpt_tos").toArray())
+            receivers << to.toString();
+        const QString body = mail.value("body").toString();
+        EXPECT_TRUE(body.contains("[007/1] Smoke 7")) << body.toStdString();
+        EXPECT_TRUE(body.contains("North / 127.0.0.1 / " + QString::number(sim.Port())))
+            << body.toStdString();
+    }
+    receivers.sort();
+    EXPECT_EQ(receivers, QStringList({ "first@site.test", "second@site.test" }));
+
+    // The model holds the new state: later full reads report nothing more.
+    sim.Command("change");
+    QThread::msleep(1000);
+    EXPECT_EQ(sink.Rows().size(), 1);
+    EXPECT_EQ(smtp.Mails().size(), 2);
+}
+
+TEST_F(FireLinkEndToEnd, ModuleInputActiveAndBack)
+{
+    sim.Command("io 1 8 256");
+    auto rows = WaitRows(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].EventState, "Inputs[1] Active");
+    EXPECT_EQ(rows[0].Line4L, "Inputs[1] : ");
+    EXPECT_EQ(rows[0].Line4R, "Active");
+    EXPECT_TRUE(rows[0].BothLogs);
+    EXPECT_EQ(rows[0].EventType, EventTypeId("active"));
+    EXPECT_EQ(sink.Sequence(),
+        QStringList({ "sound 5 -", "row Inputs[1] Active",
+            "indicator sensor:" + TValueText::GuidToText(input->ID()) + ":red_circle" }));
+    EXPECT_EQ(input->LayoutIndicator(), "LightBulb_indicator");
+
+    sink.Clear();
+    sim.Command("io 1 8 0");
+    rows = WaitRows(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].EventState, "Inputs[1] Normal");
+    EXPECT_FALSE(rows[0].BothLogs);
+    EXPECT_EQ(rows[0].EventType, EventTypeId("normal"));
+    ASSERT_TRUE(WaitFor([&] { return sink.Sounds().size() >= 1; }));
+    EXPECT_EQ(sink.Sequence(),
+        QStringList({ "row Inputs[1] Normal",
+            "indicator sensor:" + TValueText::GuidToText(input->ID()) + ":green_circle", "sound 1 button" }));
+    EXPECT_FALSE(input->ViewImageIndicatorVisible());
+    EXPECT_TRUE(smtp.Mails().isEmpty());
+}
+
+} // namespace

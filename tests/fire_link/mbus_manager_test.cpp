@@ -1,0 +1,518 @@
+// The fire panel poller against the panel simulator: what it reads and when, the replies it makes, the
+// zone words it decodes itself, and the panel going offline and coming back.
+#include "fire_link/comm_executioner.h"
+#include "fire_link/fire_job_router.h"
+#include "fire_link/mbus_manager.h"
+#include "fire_test_support.h"
+#include "model/comm_params.h"
+#include "model/log_file.h"
+#include "model/value_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSet>
+
+using namespace vantor::test;
+
+namespace {
+
+QString guid(const QUuid& id)
+{
+    return TValueText::GuidToText(id);
+}
+
+class PollerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateEventTypes();
+        options.PollPeriodMs = 300;
+        options.ReconnectPauseMs = 100;
+        options.ReturnFromOfflineMs = 300;
+        options.OperationPauseMs = 20;
+        options.ExecutorPassMs = 50;
+        opLog = std::make_unique<TLogFile>("Operation.txt", true);
+        global = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),
+            std::make_unique<TCommandsQueue>(), std::make_unique<TrepliesQueue>(), nullptr, options);
+    }
+    void TearDown() override
+    {
+        for (auto& poller : pollers)
+            poller->Terminate();
+        pollers.clear();
+        global.reset();
+    }
+    // A panel of the type with one zone on two plans: a smoke detector (loop 1, number 1) and an input
+    // module (loop 1, number 2) on the first plan, a detector on loop 2 unplaced, a camera.
+    void Build(int type = 0, int timeoutMs = 400)
+    {
+        panel = site.AddPanel("Panel A", sim->Port(), type, timeoutMs);
+        zone = site.AddZone(panel, 1, "Hall");
+        plan1 = site.AddPlan("Ground floor");
+        plan2 = site.AddPlan("First floor");
+        smoke = site.AddDevice(zone, "26", 1, 1, "Smoke 1", plan1);
+        module = site.AddDevice(zone, "1B", 1, 2, "Inputs 2", plan1);
+        unplaced = site.AddDevice(zone, "26", 2, 3, "Smoke 3");
+        site.Place(unplaced, plan2, false);
+        camera = site.AddCamera(zone, "Cam", plan1);
+        site.SetReceivers(panel,
+            { { "alarm@site.test", { TEventType::Alarm } }, { "fire@site.test", { TEventType::Fire } },
+                { "fault@site.test", { TEventType::Fault, TEventType::Disabled } } });
+        // The simulator holds what the model holds: nothing differs yet, nothing changed.
+        Quietly({ "state 1 1 6", "state 1 2 6", "state 2 3 6" });
+    }
+    // Sets registers in the simulator without the change register reporting it.
+    void Quietly(const QStringList& commands)
+    {
+        sim->Command("autochange off");
+        for (const QString& c : commands)
+            sim->Command(c);
+        sim->Command("autochange on");
+    }
+    // Makes the change register report a change and waits until the full read it starts has ended (the
+    // next read of the change register follows it).
+    bool ChangeAndWaitFullRead()
+    {
+        const int before = sim->Requests().value("4 597 1");
+        sim->Command("change");
+        return WaitFor([&] {
+            const QList<TFirePanelSim::TLogged> log = sim->Log();
+            int reads597 = 0;
+            bool idleAfter = false;
+            for (const auto& r : log) {
+                if (r.Address == 597) {
+                    ++reads597;
+                    idleAfter = false;
+                } else if (r.Address == 596 && reads597 > 0) {
+                    idleAfter = true;
+                }
+            }
+            return reads597 > before && idleAfter;
+        });
+    }
+    TMbusManager* Start(int index = 0)
+    {
+        pollers.push_back(
+            std::make_unique<TMbusManager>(sink, site.Master, opLog.get(), index, *global, options));
+        pollers.back()->start();
+        return pollers.back().get();
+    }
+    // Until the poller has read everything once and asked the change register since.
+    bool WaitIdle(int panelIndex = 0)
+    {
+        return WaitFor([&] { return sim->Requests(panelIndex).value("4 596 1") >= 1; });
+    }
+    // Until the simulator saw the request (function, address, count) at least times.
+    bool WaitRequest(const QString& request, int times = 1, int ms = 10000)
+    {
+        return WaitFor(
+            [&] { return sim->Requests().value(request) >= times; }, std::chrono::milliseconds(ms));
+    }
+    std::vector<std::unique_ptr<TBulkReply>> TakeReplies()
+    {
+        std::vector<std::unique_ptr<TBulkReply>> replies;
+        while (auto r = global->GetFirstReply())
+            replies.push_back(std::move(r));
+        return replies;
+    }
+    QList<TRecordingSink::TRow> RowsWithState(const QString& state) const
+    {
+        QList<TRecordingSink::TRow> rows;
+        for (const auto& r : sink.Rows())
+            if (r.EventState == state)
+                rows << r;
+        return rows;
+    }
+
+    std::unique_ptr<TFirePanelSim> sim = std::make_unique<TFirePanelSim>();
+    TFireTestSite site;
+    TRecordingSink sink;
+    TFireLinkOptions options;
+    std::unique_ptr<TLogFile> opLog;
+    std::unique_ptr<TCommExecutioner> global;
+    std::vector<std::unique_ptr<TMbusManager>> pollers;
+    TPanelObject* panel = nullptr;
+    TzoneObject* zone = nullptr;
+    TvirtualZoneObject* plan1 = nullptr;
+    TvirtualZoneObject* plan2 = nullptr;
+    TsensorObject* smoke = nullptr;
+    TsensorObject* module = nullptr;
+    TsensorObject* unplaced = nullptr;
+    TsensorObject* camera = nullptr;
+};
+
+TEST_F(PollerTest, IdlePanelIsAskedOnlyForItsChangeRegisterOncePerPeriod)
+{
+    EXPECT_EQ(TFireLinkOptions().PollPeriodMs, 3000);
+    Build();
+    Start();
+    ASSERT_TRUE(WaitIdle());
+    // The first read after the start is a full one, without an online row; nothing differs, so the
+    // status words are the only replies.
+    EXPECT_TRUE(RowsWithState("Online").isEmpty());
+    const auto first = TakeReplies();
+    QStringList names;
+    for (const auto& r : first)
+        names << r->OperationName;
+    EXPECT_EQ(names, QStringList({ "READ_PANEL_ADDRESS_597", "READ_PANEL_ADDRESS_598" }));
+
+    sim->Clear();
+    QThread::msleep(5 * 300 + 150);
+    const auto requests = sim->Requests();
+    EXPECT_EQ(requests.keys(), QStringList { "4 596 1" });
+    const QList<TFirePanelSim::TLogged> log = sim->Log();
+    // One read per period: never sooner, and not much later on a busy machine.
+    ASSERT_GE(log.size(), 3);
+    EXPECT_LE(log.size(), 6);
+    for (int i = 1; i < log.size(); ++i)
+        EXPECT_GE(log[i].Ms - log[i - 1].Ms, 300 - 30);
+    EXPECT_LE(static_cast<double>(log.last().Ms - log.first().Ms) / (log.size() - 1), 450.0);
+    EXPECT_TRUE(TakeReplies().empty());
+}
+
+// The requests of one full read, by panel type, as the register map of the panels lays them out.
+QSet<QString> fullRead(int type, const QList<int>& loops)
+{
+    const bool wide = type == 2 || type == 3;
+    QSet<QString> set { "4 597 1", "4 598 1" };
+    if (wide) {
+        const int zoneBase = type == 2 ? 4000 : 500;
+        for (int q = 0; q < 4; ++q)
+            set << QStringLiteral("4 %1 50").arg(zoneBase + 50 * q);
+    } else {
+        set << "4 500 96";
+    }
+    const int dustBase = type == 2 ? 8000 : 6000;
+    for (const int loop : loops) {
+        for (int b = 0; b < 5; ++b) {
+            const int inLoop = 250 * (loop - 1) + 50 * b;
+            set << QStringLiteral("4 %1 50").arg(wide ? 1000 + inLoop : 1000 * loop + 50 * b);
+            set << QStringLiteral("4 %1 50").arg(wide ? dustBase + inLoop : 6001 + inLoop);
+            set << QStringLiteral("4 %1 50").arg(wide ? 5000 + inLoop : 5001 + inLoop);
+        }
+    }
+    const int systemLoops = type == 1 ? 0 : wide ? 8 : 4;
+    for (int loop = 1; loop <= systemLoops; ++loop)
+        set << QStringLiteral("4 %1 100").arg(100 * loop);
+    return set;
+}
+
+class FullReadTest : public PollerTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(FullReadTest, AChangeGivesOneFullReadAndOneReplyPerDifference)
+{
+    const int type = GetParam();
+    sim->Command(QStringLiteral("type %1").arg(type));
+    Build(type);
+    // Loops 1 and 2 hold the zone's devices, loop 3 the system sensor below.
+    QList<int> loops { 1, 2, 3 };
+    if (type == 2) {
+        // The further loops of the eight-loop panel are read where a detector sits.
+        site.AddDevice(zone, "26", 6, 250, "Smoke 6/250");
+        Quietly({ "state 6 250 6" });
+        loops << 6;
+    }
+    TsensorObject* system = site.AddDevice(zone, "26", 3, 4, "System 3/4");
+    system->SetIsSystemSensor(true);
+    system->setSensorType();
+    Quietly({ "system 3 4 6" });
+    Start();
+    ASSERT_TRUE(WaitIdle());
+    TakeReplies();
+
+    // What differs from the model: the detector's state and dust, the module's word, the system
+    // sensor's state.
+    Quietly({ "state 1 1 2", "dust 1 1 40", "io 1 2 256", "system 3 4 5" });
+    sim->Clear();
+    ASSERT_TRUE(ChangeAndWaitFullRead());
+    auto requests = sim->Requests();
+    EXPECT_GE(requests.take("4 596 1"), 2);
+    const QSet<QString> expected = fullRead(type, loops);
+    EXPECT_EQ(QSet<QString>(requests.keyBegin(), requests.keyEnd()), expected);
+    for (auto it = requests.cbegin(); it != requests.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+
+    QStringList replies;
+    for (const auto& r : TakeReplies())
+        replies << QStringLiteral("%1 %2 %3")
+                       .arg(r->OperationName, r->Sensor ? r->Sensor->Name() : QStringLiteral("-"))
+                       .arg(r->CommResult->rwValue);
+    replies.sort();
+    QStringList wanted { "READ_DUST Smoke 1 40", "READ_GENERAL_STATE Smoke 1 2",
+        "READ_GENERAL_STATE System 3/4 5", "READ_IO Inputs 2 256", "READ_PANEL_ADDRESS_597 - 0",
+        "READ_PANEL_ADDRESS_598 - 0" };
+    if (type == 1)
+        wanted.removeAll("READ_GENERAL_STATE System 3/4 5"); // its system sensors are not read
+    EXPECT_EQ(replies, wanted);
+
+    // The poller does not apply what it reports: the next full read reports the same differences.
+    ASSERT_TRUE(ChangeAndWaitFullRead());
+    QStringList again;
+    for (const auto& r : TakeReplies())
+        again << QStringLiteral("%1 %2 %3")
+                     .arg(r->OperationName, r->Sensor ? r->Sensor->Name() : QStringLiteral("-"))
+                     .arg(r->CommResult->rwValue);
+    again.sort();
+    EXPECT_EQ(again, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(PanelTypes, FullReadTest, ::testing::Values(0, 1, 2, 3));
+
+TEST_F(PollerTest, ZoneWordsGiveOneRowAndOneSetOfMailsWhateverThePlans)
+{
+    Build();
+    site.CopyOn(zone, plan2); // the zone shows on both plans
+    TzoneObject* loft = site.AddZone(panel, 2, "Loft"); // and this one on none
+    Start();
+    ASSERT_TRUE(WaitIdle());
+    sink.Clear();
+
+    auto waitRows = [&](int count) { return WaitFor([&] { return sink.Rows().size() >= count; }); };
+    sim->Command("zone 1 2");
+    ASSERT_TRUE(waitRows(1));
+    QThread::msleep(400);
+    auto rows = sink.Rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].Line2L, "Panel: ");
+    EXPECT_EQ(rows[0].Line2R, "Panel A");
+    EXPECT_EQ(rows[0].Line3L, "Zone: ");
+    EXPECT_EQ(rows[0].Line3R, "[1] Hall");
+    EXPECT_EQ(rows[0].Line4L, "State: ");
+    EXPECT_EQ(rows[0].Line4R, "Fire");
+    EXPECT_EQ(rows[0].EventState, "Fire");
+    EXPECT_EQ(rows[0].EventZone, "[1] Hall");
+    EXPECT_EQ(rows[0].EventPanel, "Panel A");
+    EXPECT_EQ(rows[0].EventDevice, "");
+    EXPECT_EQ(rows[0].TextColor, 0xFFB22222u);
+    EXPECT_TRUE(rows[0].BothLogs);
+    EXPECT_EQ(rows[0].EventType, EventTypeId("fire"));
+    // A zone in fire is mailed to the receivers of Alarm, once.
+    const auto mails = sink.Mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].Receiver, "alarm@site.test");
+    EXPECT_EQ(sink.Indicators().filter("zone:").join('|'), "zone:" + guid(zone->ID()) + ":red_circle");
+    for (TvirtualZoneObject* plan : { plan1, plan2 })
+        EXPECT_EQ(plan->ErrorLevel(zone->ID()), TvirtualZoneObject::LevelFire);
+    EXPECT_EQ(zone->isDisabled(), 2);
+
+    // The same word again (something else changed) gives nothing; fire, normal, fire gives three rows.
+    sim->Command("state 1 1 6");
+    QThread::msleep(700);
+    EXPECT_EQ(sink.Rows().size(), 1);
+    sim->Command("zone 1 0");
+    ASSERT_TRUE(waitRows(2));
+    sim->Command("zone 1 2");
+    ASSERT_TRUE(waitRows(3));
+    rows = sink.Rows();
+    EXPECT_EQ(rows[1].EventState, "Normal");
+    EXPECT_EQ(rows[1].EventZone, "Hall");
+    EXPECT_FALSE(rows[1].BothLogs);
+    EXPECT_EQ(rows[2].EventState, "Fire");
+
+    // A zone shown on no plan reports its change all the same, once.
+    sim->Command("zone 2 5");
+    ASSERT_TRUE(waitRows(4));
+    EXPECT_EQ(sink.Rows()[3].EventZone, "[2] Loft");
+    EXPECT_EQ(sink.Rows()[3].EventState, "Fault");
+    EXPECT_EQ(sink.Indicators().filter("zone:").last(), "zone:" + guid(loft->ID()) + ":orange_circle");
+    sink.Clear();
+
+    // Words the table does not know change only what the zone remembers; disabled greys the copies.
+    sim->Command("zone 1 3");
+    ASSERT_TRUE(WaitFor([&] { return zone->isDisabled() == 3; }));
+    EXPECT_EQ(sink.Rows().size(), 0);
+    sim->Command("zone 1 130");
+    ASSERT_TRUE(waitRows(1));
+    EXPECT_EQ(sink.Rows()[0].EventState, "Disabled");
+    EXPECT_EQ(sink.Indicators().filter("zone:").last(), "zone:" + guid(zone->ID()) + ":gray_circle");
+    TzoneObject* copy = nullptr;
+    ASSERT_TRUE(plan2->CheckZoneCreated(zone->ID(), copy));
+    EXPECT_EQ(sink.Enabled().value(copy->Live().Key(), true), false);
+    EXPECT_EQ(plan2->ErrorLevel(zone->ID()), TvirtualZoneObject::LevelDisabled);
+    // Detectors of a disabled zone are reported as disabled until the model holds a disabled state.
+    QThread::msleep(300);
+    TakeReplies();
+    ASSERT_TRUE(ChangeAndWaitFullRead());
+    int disabledReplies = 0;
+    for (const auto& r : TakeReplies())
+        if (r->OperationName == "READ_GENERAL_STATE" && r->CommResult->rwValue == 128)
+            ++disabledReplies;
+    EXPECT_EQ(disabledReplies, 3); // smoke, module and the unplaced detector; not the camera
+}
+
+TEST_F(PollerTest, ThreeFailedConnectsTakeThePanelOfflineOnceAndItsReturnReadsEverything)
+{
+    Build();
+    options.ReconnectPauseMs = 400;
+    TMbusManager* poller = Start();
+    ASSERT_TRUE(WaitIdle());
+    TakeReplies();
+    sink.Clear();
+    TFireJobRouter router(*global, nullptr);
+    router.SetPollers({ poller });
+
+    sim->Command("mode refuse");
+    // An operator job queued while the link is down is not kept for the reconnect.
+    QThread::msleep(300 + 200);
+    auto write = TBulkCommand::Single(TOperation::Priority, TOperationsEnum::WRITE, nullptr, smoke,
+        panel->CommParams(), smoke->PrepareEnableDisable(false));
+    write->Panel = panel;
+    EXPECT_TRUE(router.Add(std::move(write)));
+    // The row comes first; the panel's state and its detectors follow on the poller's thread.
+    ASSERT_TRUE(WaitFor([&] {
+        return !RowsWithState("Offline").isEmpty() && panel->State() == 4
+            && unplaced->CircleIndicator() == "gray_circle" && smoke->CircleIndicator() == "gray_circle"
+            && module->CircleIndicator() == "gray_circle";
+    }));
+    EXPECT_EQ(poller->CommandExecutor()->getQueueCount(TCommExecutionerBase::PriorityQueue), 0);
+
+    const auto offline = RowsWithState("Offline");
+    ASSERT_EQ(offline.size(), 1);
+    EXPECT_EQ(offline[0].EventDevice, "Panel A");
+    EXPECT_EQ(offline[0].TextColor, 0xFF000000u);
+    EXPECT_TRUE(offline[0].BothLogs);
+    EXPECT_EQ(offline[0].EventType, EventTypeId("offline"));
+    EXPECT_TRUE(sink.Indicators().contains("panel:" + guid(panel->ID()) + ":gray_circle"));
+    EXPECT_EQ(sink.Enabled().value(panel->ID(), true), false);
+    EXPECT_EQ(panel->Register597(), 0xFFFF);
+    EXPECT_EQ(panel->State(), 4);
+    EXPECT_EQ(panel->PreviousState(), 4);
+    EXPECT_FALSE(panel->ManualOnlineStatus());
+    for (TvirtualZoneObject* plan : { plan1, plan2 }) {
+        TzoneObject* copy = nullptr;
+        ASSERT_TRUE(plan->CheckZoneCreated(zone->ID(), copy));
+        EXPECT_EQ(copy->IndicatorName(), "gray_circle");
+    }
+    // Placed detectors show the disabled overlay; an unplaced one only turns grey; the camera stays.
+    for (TsensorObject* d : { smoke, module, unplaced }) {
+        EXPECT_EQ(d->CircleIndicator(), "gray_circle") << d->Name().toStdString();
+        EXPECT_EQ(sink.Enabled().value(d->ID(), true), false);
+    }
+    EXPECT_TRUE(smoke->ViewImageIndicatorVisible());
+    EXPECT_EQ(smoke->LayoutIndicator(), "Disabled_indicator");
+    EXPECT_FALSE(unplaced->ViewImageIndicatorVisible());
+    EXPECT_NE(camera->CircleIndicator(), "gray_circle");
+
+    // More failures give no further row.
+    QThread::msleep(6 * 400);
+    EXPECT_EQ(RowsWithState("Offline").size(), 1);
+    auto jobAfter = TBulkCommand::Single(TOperation::Priority, TOperationsEnum::WRITE, nullptr, smoke,
+        panel->CommParams(), smoke->PrepareEnableDisable(true));
+    jobAfter->Panel = panel;
+    EXPECT_FALSE(router.Add(std::move(jobAfter)));
+
+    sim->Clear();
+    sim->Command("mode normal");
+    ASSERT_TRUE(WaitFor([&] { return !RowsWithState("Online").isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return panel->State() == 1; }));
+    EXPECT_EQ(RowsWithState("Online").size(), 1);
+    EXPECT_EQ(RowsWithState("Online")[0].TextColor, 0xFF228B22u);
+    EXPECT_FALSE(RowsWithState("Online")[0].BothLogs);
+    EXPECT_EQ(sim->Requests().value("4 597 1"), 1);
+    EXPECT_TRUE(sink.Indicators().contains("panel:" + guid(panel->ID()) + ":green_circle"));
+    EXPECT_EQ(smoke->CircleIndicator(), "green_circle");
+    EXPECT_FALSE(smoke->ViewImageIndicatorVisible());
+    EXPECT_GE(sink.ProgressUpdates(), 3);
+    EXPECT_EQ(sink.ProgressHidden(), 1);
+    // Every re-initialised detector is reported again; the job dropped while offline never ran.
+    QStringList states;
+    for (const auto& r : TakeReplies())
+        if (r->OperationName == "READ_GENERAL_STATE")
+            states << r->Sensor->Name();
+    states.sort();
+    EXPECT_EQ(states, QStringList({ "Inputs 2", "Smoke 1", "Smoke 3" }));
+    EXPECT_TRUE(sim->Writes().isEmpty());
+}
+
+TEST_F(PollerTest, PanelThatTakesConnectionsButStaysSilentGoesOffline)
+{
+    Build();
+    Start();
+    ASSERT_TRUE(WaitIdle());
+    sink.Clear();
+    sim->Command("mode silent");
+    ASSERT_TRUE(WaitFor([&] { return !RowsWithState("Offline").isEmpty(); }));
+    QThread::msleep(2000);
+    EXPECT_EQ(RowsWithState("Offline").size(), 1);
+    EXPECT_TRUE(RowsWithState("Online").isEmpty());
+    sim->Command("mode normal");
+    ASSERT_TRUE(WaitFor([&] { return !RowsWithState("Online").isEmpty(); }));
+    EXPECT_EQ(RowsWithState("Online").size(), 1);
+}
+
+TEST_F(PollerTest, ZoneStillInFireAfterTheLinkWasDownIsShownAsItIs)
+{
+    Build();
+    sim->Command("zone 1 2");
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return RowsWithState("Fire").size() == 1; }));
+    ASSERT_TRUE(WaitIdle());
+    sim->Command("mode refuse");
+    ASSERT_TRUE(WaitFor([&] { return !RowsWithState("Offline").isEmpty(); }));
+    EXPECT_EQ(plan1->ErrorLevel(zone->ID()), TvirtualZoneObject::LevelNormal);
+    sim->Command("mode normal");
+    ASSERT_TRUE(WaitFor([&] { return RowsWithState("Fire").size() == 2; }));
+    EXPECT_EQ(sink.Indicators().filter("zone:").last(), "zone:" + guid(zone->ID()) + ":red_circle");
+    EXPECT_EQ(plan1->ErrorLevel(zone->ID()), TvirtualZoneObject::LevelFire);
+}
+
+TEST_F(PollerTest, OperatorJobsRunOnThePollersConnectionBetweenCycles)
+{
+    Build();
+    TMbusManager* poller = Start();
+    ASSERT_TRUE(WaitIdle());
+    TakeReplies();
+    TFireJobRouter router(*global, nullptr);
+    router.SetPollers({ poller });
+    auto write = TBulkCommand::Single(TOperation::Priority, TOperationsEnum::WRITE, nullptr, smoke,
+        panel->CommParams(), smoke->PrepareEnableDisable(false));
+    write->Panel = panel;
+    ASSERT_TRUE(router.Add(std::move(write)));
+    ASSERT_TRUE(WaitFor([&] { return !sim->Writes().isEmpty(); }));
+    EXPECT_EQ(sim->Writes(), QStringList { "501=1002" });
+    const QStringList stats = sim->Command("stats").value(0).split(' ');
+    EXPECT_EQ(stats.value(2), "1"); // one connection, the poller's
+    // Nothing reads the replies of the poller's executor.
+    EXPECT_EQ(global->getQueueCount(TCommExecutionerBase::ReplyQueue), 0);
+}
+
+TEST_F(PollerTest, PanelWithoutAddressGoesOfflineOnceAndIsNeverPolled)
+{
+    Build();
+    panel->SetIP("0.0.0.0");
+    TMbusManager* poller = Start();
+    ASSERT_TRUE(WaitFor([&] { return poller->isFinished(); }));
+    EXPECT_EQ(RowsWithState("Offline").size(), 1);
+    EXPECT_FALSE(panel->CanReportStatus());
+    EXPECT_TRUE(sink.Indicators().contains("panel:" + guid(panel->ID()) + ":gray_circle"));
+    EXPECT_EQ(sim->RequestTotal(), 0);
+    TFireJobRouter router(*global, nullptr);
+    router.SetPollers({ poller });
+    auto write = TBulkCommand::Single(TOperation::Priority, TOperationsEnum::WRITE, nullptr, smoke,
+        panel->CommParams(), smoke->PrepareEnableDisable(false));
+    write->Panel = panel;
+    EXPECT_FALSE(router.Add(std::move(write)));
+    EXPECT_EQ(global->getQueueCount(TCommExecutionerBase::PriorityQueue), 0);
+}
+
+TEST_F(PollerTest, StopIsBoundedWhileThePanelIsSilent)
+{
+    Build(0, 6000);
+    options.PollPeriodMs = 3000;
+    TMbusManager* poller = Start();
+    ASSERT_TRUE(WaitIdle());
+    sim->Command("mode silent");
+    sim->Command("change");
+    QThread::msleep(3500); // the poller now waits for an answer that does not come
+    QElapsedTimer clock;
+    clock.start();
+    poller->Terminate();
+    EXPECT_TRUE(poller->WaitFor(3000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    clock.restart();
+    pollers.clear();
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+} // namespace

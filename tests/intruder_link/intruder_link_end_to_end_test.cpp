@@ -1,0 +1,365 @@
+// The whole intruder link, started by its thread manager, against the panel simulator over loopback:
+// polling, identification, write sessions, alarms with their rows, pictures, sounds, journal entries and
+// mails, panels lost and back, and the stop.
+#include "intruder_link/kelto_command_executor.h"
+#include "intruder_link/thread_manager_creator.h"
+#include "intruder_link/vostrel_bulk_commands.h"
+#include "intruder_link/vostrel_command_executor.h"
+#include "model/value_text.h"
+#include "records/email_body_helper.h"
+#include "records/email_sender.h"
+#include "records/event_log_thread.h"
+#include "records/scoped_connection.h"
+#include "records/vantor_database.h"
+
+#include "intruder_test_support.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+
+using namespace vantor::test;
+
+namespace {
+
+TIntruderLinkTimings linkTimings()
+{
+    TIntruderLinkTimings t;
+    t.ConnectTimeoutMs = 1000;
+    t.ReadTimeoutMs = 500;
+    t.ConnectRetryWaitMs = 100;
+    t.BusyRetryWaitMs = 100;
+    t.RequestGapMs = 10;
+    t.VostrelPollMs = 300;
+    t.KeltoPollMs = 300;
+    t.IdentPollMs = 200;
+    t.ErrorBytePauseMs = 100;
+    t.BackOnlinePauseMs = 200;
+    return t;
+}
+
+std::int32_t Status(const TLiveState& live)
+{
+    return live.Read([](const TLiveValues& v) { return v.Link.Status; });
+}
+
+bool CountsKnown(const TVostrelPanel* panel)
+{
+    return panel->Live().Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; });
+}
+
+// The status requests of one kind (sub-command) seen by a panel, as their block numbers in order.
+QList<int> Blocks(const QList<TPanelSimulator::TRequest>& requests, int sub)
+{
+    QList<int> blocks;
+    for (const auto& r : requests)
+        if (r.Cop == 0x14 && r.Sub == sub)
+            blocks << r.Block;
+    return blocks;
+}
+
+} // namespace
+
+TEST(IntruderLink, PollersAskTheBlocksThatExistAtTheirPeriod)
+{
+    TPanelSimulator sim(3);
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("counts 0 8 70 10");
+    sim.Command("counts 1 2 5 0");
+    sim.Command("counts 2 1 200 40");
+    TIntruderSite site;
+    TRecordingSink sink;
+    QList<TVostrelPanel*> panels;
+    for (int i = 0; i < 3; ++i)
+        panels << site.AddVostrel(QStringLiteral("V%1").arg(i), sim.Port(i));
+    TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
+    manager.start();
+    ASSERT_TRUE(sink.WaitFor(
+        [&](const TRecordingSink&) { return CountsKnown(panels[0]) && CountsKnown(panels[2]); }));
+    sim.Command("clearlog 0");
+    sim.Command("clearlog 1");
+    sim.Command("clearlog 2");
+    QThread::msleep(1300);
+
+    const auto first = sim.Requests(0);
+    const QList<int> zones = Blocks(first, 0x00);
+    ASSERT_GE(zones.size(), 9) << "about four passes in 1.3 s";
+    for (int i = 0; i + 2 < zones.size(); i += 3)
+        EXPECT_EQ(zones.mid(i, 3), QList<int>({ 0, 1, 2 })) << "70 zones fill blocks 0 to 2";
+    for (int b : Blocks(first, 0x40))
+        EXPECT_EQ(b, 0) << "10 outputs fill block 0";
+    EXPECT_EQ(Blocks(first, 0x20).size(), zones.size() / 3);
+    // The pollers' period: one zone job each 300 ms.
+    QList<qint64> starts;
+    for (const auto& r : first)
+        if (r.Cop == 0x14 && r.Sub == 0x00 && r.Block == 0)
+            starts << r.Ms;
+    for (int i = 1; i < starts.size(); ++i) {
+        EXPECT_GE(starts[i] - starts[i - 1], 200);
+        EXPECT_LE(starts[i] - starts[i - 1], 600);
+    }
+    for (const auto& r : first)
+        EXPECT_NE(r.Cop, 0x71) << "no identification once the counts are known";
+
+    // A kind with no items is not asked; more than 128 zones are polled as their first 128.
+    const auto second = sim.Requests(1);
+    EXPECT_FALSE(Blocks(second, 0x00).isEmpty());
+    EXPECT_TRUE(Blocks(second, 0x40).isEmpty());
+    const QList<int> many = Blocks(sim.Requests(2), 0x00);
+    ASSERT_FALSE(many.isEmpty());
+    EXPECT_EQ(*std::max_element(many.begin(), many.end()), 3);
+    EXPECT_EQ(many.mid(0, 4), QList<int>({ 0, 1, 2, 3 }));
+    EXPECT_EQ(Blocks(sim.Requests(2), 0x40).mid(0, 2), QList<int>({ 0, 1 }));
+}
+
+TEST(IntruderLink, KeltoPollerAndPanelsWithoutAddress)
+{
+    TPanelSimulator sim(1, "kelto");
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("counts 0 2 40 0");
+    TIntruderSite site;
+    TRecordingSink sink;
+    TKeltoPanel* panel = site.AddKelto("K1", sim.Port());
+    TVostrelPanel* noIp = site.AddVostrel("V0", 502, "0.0.0.0");
+    TVostrelArea* area = site.AddArea(noIp, "A", 0);
+    TKeltoPanel* noPort = site.AddKelto("K0", 0);
+    TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
+    manager.start();
+    ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) {
+        return panel->Live().Read([](const TLiveValues& v) { return v.Link.ZoneCounter; }) == 40;
+    }));
+    sim.Command("clearlog 0");
+    QThread::msleep(800);
+    const auto requests = sim.Requests();
+    const QList<int> zones = Blocks(requests, 0x00);
+    ASSERT_GE(zones.size(), 4);
+    EXPECT_EQ(zones.mid(0, 2), QList<int>({ 0, 1 }));
+    EXPECT_FALSE(Blocks(requests, 0x20).isEmpty());
+    EXPECT_FALSE(Blocks(requests, 0x80).isEmpty());
+    // Panels without a usable address are grey from the start and never polled.
+    EXPECT_EQ(Status(noIp->Live()), 4);
+    EXPECT_EQ(area->Live().Indicator().Picture, "gray_circle");
+    EXPECT_EQ(Status(noPort->Live()), 4);
+    ASSERT_TRUE(manager.AllStarted());
+    EXPECT_EQ(manager.ThreadCount(), 9);
+    EXPECT_EQ(manager.FindExecutorByPanelID(noIp->ID)->WaitingJobs(), 0);
+}
+
+TEST(IntruderLink, ThreadManagerStartsFindsAndStops)
+{
+    TPanelSimulator sim(3);
+    ASSERT_TRUE(sim.Ready());
+    for (int i = 0; i < 3; ++i)
+        sim.Command(QStringLiteral("fault %1 silent").arg(i));
+    TIntruderSite site;
+    TRecordingSink sink;
+    TVostrelPanel* v1 = site.AddVostrel("V1", sim.Port(0), "127.0.0.1");
+    TVostrelPanel* v2 = site.AddVostrel("V2", sim.Port(1), "127.0.0.1");
+    TKeltoPanel* k1 = site.AddKelto("K1", sim.Port(2), "127.0.0.1");
+    v2->IP = "127.0.0.1";
+    QElapsedTimer clock;
+    {
+        // The system's own time-outs: a silent panel keeps each executor in a 6 s read.
+        TThreadManagerCreator manager(&site.Master, &sink);
+        manager.start();
+        ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) { return manager.AllStarted(); }));
+        EXPECT_EQ(manager.ThreadCount(), 9);
+        EXPECT_NE(manager.FindExecutorByPanelID(v1->ID), nullptr);
+        EXPECT_EQ(manager.FindExecutorByPanelID(v2->ID)->PanelID, v2->ID);
+        EXPECT_EQ(manager.FindKeltoExecutorByPanelID(v1->ID), nullptr);
+        EXPECT_NE(manager.FindKeltoExecutorByPanelID(k1->ID), nullptr);
+        QThread::msleep(500);
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 1500) << "every thread ends within about a second";
+    QFile log("log/VostrelManagerCreator.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList created;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n'))
+        if (line.contains("Created "))
+            created << line.section("Created ", 1).trimmed();
+    EXPECT_EQ(created,
+        QStringList({ "VostrelCommandExecutor for 127.0.0.1", "VostrelPanelManager for 127.0.0.1",
+            "VostrelResultThread for 127.0.0.1", "VostrelCommandExecutor for 127.0.0.1",
+            "VostrelPanelManager for 127.0.0.1", "VostrelResultThread for 127.0.0.1",
+            "KeltoCommandExecutor for 127.0.0.1", "KeltoPanelManager for 127.0.0.1",
+            "KeltoResultThread for 127.0.0.1" }));
+}
+
+TEST(IntruderLink, OperatorArmsAnAreaThroughTheLink)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("counts 0 2 8 1");
+    sim.Set(0, "area", 0, 0x01);
+    sim.Set(0, "area", 1, 0x01);
+    TIntruderSite site;
+    TRecordingSink sink;
+    TVostrelPanel* panel = site.AddVostrel("V1", sim.Port());
+    TVostrelArea* hall = site.AddArea(panel, "Hall", 0);
+    TVostrelArea* store = site.AddArea(panel, "Store", 1);
+    TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
+    manager.start();
+    ASSERT_TRUE(
+        sink.WaitFor([&](const TRecordingSink& s) { return s.States().count("Area disarmed") == 2; }));
+    sink.Clear();
+    auto job = std::make_unique<TVostrelBulkCommands>(
+        panel, TUDLBulkCommands::AreaSet, true, nullptr, nullptr, store);
+    job->TainaMainaField = "1234";
+    job->GuardGroup = { 0x02, 0, 0, 0 };
+    ASSERT_TRUE(manager.FindExecutorByPanelID(panel->ID)->Add(std::move(job)));
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Area full armed"); }));
+    EXPECT_EQ(sim.Command("get 0 area 1"), QStringList { "VALUE 3" });
+    EXPECT_TRUE(store->Live().Values().isFullArmed());
+    EXPECT_TRUE(hall->Live().Values().isDisarmedReady());
+    EXPECT_EQ(sink.States().count("Area full armed"), 1) << "the re-read and the next poll report it once";
+    QThread::msleep(500);
+    EXPECT_EQ(sink.States().count("Area full armed"), 1);
+}
+
+TEST(IntruderLink, ZoneAlarmGivesRowsPicturesSoundsJournalAndMails)
+{
+    {
+        TScopedConnection con(QStringLiteral("setup"));
+        TVantorDatabase::create_db(con.Database(), TProgramMode::Monitor);
+    }
+    TEmailBodyHelper::SetTranslator([](const QString& key) {
+        return key == QLatin1String("label_smtp_subject") ? QStringLiteral("Alarm") : QString();
+    });
+    TSmtpServer smtp;
+    ASSERT_GT(smtp.Port(), 0);
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("counts 0 1 8 0");
+    sim.Set(0, "area", 0, 0x03);
+    sim.Set(0, "zone", 5, 0x01);
+    TIntruderSite site;
+    TRecordingSink sink;
+    sink.SendMails = true;
+    sink.Journal = true;
+    TVostrelPanel* panel = site.AddVostrel("V1", sim.Port());
+    panel->SetEmailSettings(TIntruderSite::Receivers({ "guard@site.test", "chief@site.test" }, smtp.Port()));
+    TVostrelArea* area = site.AddArea(panel, "Hall", 0);
+    TVostrelZone* zone = site.AddZone(area, "Door", 5);
+    TvirtualZoneObject* plan = site.AddPlan("Ground floor");
+    zone->VZoneID = plan->ID();
+    site.ShowOnPlan(area, plan);
+    site.ShowOnPlan(area, site.AddPlan("Overview"));
+    TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
+    manager.start();
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Zone closed"); }));
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Area full armed"); }));
+    ASSERT_TRUE(TEventLogThread::WaitUntilWritten(5000));
+    sink.Clear();
+    const auto journalled = [] {
+        TScopedConnection con(QStringLiteral("count"));
+        QSqlQuery q(con.Database());
+        TVantorDatabase::Exec(q, "SELECT state, zone_name, sensor_name, panel_name FROM logs ORDER BY id");
+        QStringList rows;
+        while (q.next())
+            rows << QStringList { q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                q.value(3).toString() }
+                        .join('|');
+        return rows;
+    };
+    const int before = int(journalled().size());
+
+    sim.Set(0, "zone", 5, 0x09);
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().size() >= 2; }));
+    QThread::msleep(700); // later polls add nothing
+    const std::vector<TRowCopy> rows = sink.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].State, "Burglary alarm");
+    EXPECT_EQ(rows[0].L2, "Panel: ");
+    EXPECT_EQ(rows[0].R2, "V1");
+    EXPECT_EQ(rows[0].L3, "Vostrel zone: ");
+    EXPECT_EQ(rows[0].R3, "Door");
+    EXPECT_EQ(rows[0].R4, "Burglary alarm");
+    EXPECT_EQ(rows[0].Zone, "Door");
+    EXPECT_EQ(rows[0].Color, 0xFFB22222u);
+    EXPECT_TRUE(rows[0].Confirm);
+    EXPECT_EQ(rows[1].State, "Zone closed");
+    EXPECT_FALSE(rows[1].Confirm);
+    EXPECT_EQ(sink.Indicators(), QStringList { "ezone:" + TValueText::GuidToText(zone->ID) + ":siren" });
+    EXPECT_EQ(sink.Songs(), QList<TSongCopy>({ { 5, "play", false }, { 3, "play", true } }));
+    EXPECT_TRUE(zone->Live().Values().isBurglaryAlarm());
+    EXPECT_EQ(zone->Live().getStateIndicator(), TZoneStateEnumerator::AlarmState);
+
+    // One mail per receiver, with the alarm's own text and the zone's plan.
+    ASSERT_TRUE(waitUntil([&] { return smtp.Mails().size() >= 2 && TEmailSender::ActiveCount() == 0; }));
+    QThread::msleep(300);
+    const QList<TMailCopy> mails = smtp.Mails();
+    ASSERT_EQ(mails.size(), 2);
+    QStringList receivers;
+    for (const TMailCopy& m : mails) {
+        receivers << m.Receiver;
+        EXPECT_TRUE(m.Body.contains("Burglary alarm")) << m.Body.toStdString();
+        EXPECT_TRUE(m.Body.contains("Door")) << m.Body.toStdString();
+        EXPECT_TRUE(m.Body.contains("Ground floor")) << m.Body.toStdString();
+        EXPECT_TRUE(m.Body.contains("V1 / 127.0.0.1")) << m.Body.toStdString();
+    }
+    receivers.sort();
+    EXPECT_EQ(receivers, QStringList({ "chief@site.test", "guard@site.test" }));
+
+    // One journal entry per row.
+    ASSERT_TRUE(TEventLogThread::WaitUntilWritten(5000));
+    const QStringList journal = journalled().mid(before);
+    EXPECT_EQ(journal, QStringList({ "Burglary alarm|Door|Door|V1", "Zone closed|Door|Door|V1" }));
+    EXPECT_TRUE(TEventLogThread::Stop(5000));
+    TEmailBodyHelper::SetTranslator(nullptr);
+}
+
+TEST(IntruderLink, PanelsLostAndBackReportTheTroublesStandingThen)
+{
+    for (const QString family : { "vostrel", "kelto" }) {
+        SCOPED_TRACE(family.toStdString());
+        TPanelSimulator sim(1, family);
+        ASSERT_TRUE(sim.Ready());
+        sim.Command("counts 0 1 8 0");
+        sim.Set(0, "area", 0, 0x01);
+        sim.Set(0, "zone", 3, 0x01);
+        TIntruderSite site;
+        TRecordingSink sink;
+        TLiveState* panelLive = nullptr;
+        TLiveState* zoneLive = nullptr;
+        if (family == "vostrel") {
+            TVostrelPanel* panel = site.AddVostrel("P", sim.Port());
+            zoneLive = &site.AddZone(site.AddArea(panel, "A", 0), "Z", 3)->Live();
+            panelLive = &panel->Live();
+        } else {
+            TKeltoPanel* panel = site.AddKelto("P", sim.Port());
+            zoneLive = &site.AddZone(site.AddArea(panel, "A", 0), "Z", 3)->Live();
+            panelLive = &panel->Live();
+        }
+        TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
+        manager.start();
+        ASSERT_TRUE(
+            sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Area disarmed"); }));
+
+        // Three failed connects grey the panel and its items.
+        sim.Command("listen 0 off");
+        ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) { return Status(*panelLive) == 4; }));
+        EXPECT_EQ(zoneLive->Indicator().Picture, "gray_circle");
+        sink.Clear();
+        // While it is away a trouble comes up; it is reported when the panel answers again.
+        sim.Command("troubles 0 0x01 0");
+        sim.Command("listen 0 on");
+        ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("AC Loss"); }));
+        // Online after its first three status replies and the pause.
+        ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) {
+            return panelLive->Read([](const TLiveValues& v) { return v.Link.PreviousStatus; }) == 1;
+        }));
+        EXPECT_EQ(Status(*panelLive), 1);
+        // A Vostrel panel's items turn green at the first connect; a Kelto item's first state posts green.
+        if (family == "vostrel")
+            EXPECT_EQ(zoneLive->Indicator().Picture, "green_circle");
+        else
+            EXPECT_TRUE(sink.Indicators().contains(
+                "bzone:" + TValueText::GuidToText(zoneLive->Key()) + ":green_circle"));
+        EXPECT_EQ(sink.States().count("AC Loss"), 1);
+        EXPECT_TRUE(sink.ProgressShown().contains(false)) << "the load progress overlay is hidden again";
+    }
+}

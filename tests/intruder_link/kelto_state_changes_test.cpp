@@ -1,0 +1,131 @@
+// A Kelto panel's area, zone and siren bytes as rows, pictures, sounds, mails and model states.
+#include "model/value_text.h"
+
+#include "result_thread_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantor::test;
+
+namespace {
+
+using P = TEventPriority;
+
+struct TChange {
+    const char* what;
+    int type; // 0 zones (position 3), 1 areas (position 0), 2 sirens (position 1)
+    QList<int> before;
+    int after;
+    QStringList rows;
+    QList<bool> confirms;
+    QStringList posts; // "kind:image"
+    QList<int> songs;
+    QString mailEvent;
+};
+
+// The items' indicator texts as "kind:image" (the panel's own, posted with every status reply, left out).
+QStringList Posts(const QStringList& texts)
+{
+    QStringList out;
+    for (const QString& t : texts)
+        if (!t.startsWith(QLatin1String("panel:")))
+            out << t.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':') + t.section(QLatin1Char(':'), 2);
+    return out;
+}
+
+} // namespace
+
+TEST(KeltoStateChanges, AreasZonesAndSirens)
+{
+    const TChange changes[] = {
+        // No fire sound and no mail for areas.
+        { "burglary while disarmed", 1, { 0x01 }, 0x09, { "Burglary alarm", "Area disarmed" },
+            { true, false }, { "barea:siren" }, { 5 }, {} },
+        { "burglary ends", 1, { 0x01, 0x09 }, 0x01, { "Restore Burglary alarm", "Area disarmed" },
+            { true, false }, { "barea:disarm" }, { 5 }, {} },
+        { "active tamper clears", 1, { 0x01, 0x21 }, 0x01, { "Area disarmed", "Restore Active tamper" },
+            { false, false }, { "barea:disarm" }, {}, {} },
+        { "area armed", 1, { 0x01 }, 0x03, { "Area full armed" }, { true }, { "barea:full_arm" }, { 5 }, {} },
+        { "zone opens quietly", 0, { 0x01 }, 0x02, {}, {}, {}, {}, {} },
+        { "fire alarm in a zone", 0, { 0x01 }, 0x19, { "Fire alarm" }, { true }, { "bzone:siren" }, { 5, 3 },
+            "Fire alarm" },
+        { "zone tamper", 0, { 0x01 }, 0x03, { "Zone tamperred" }, { true }, { "bzone:tamper" }, { 5, 3 },
+            "Zone tamperred" },
+        { "zone memory comes and goes", 0, { 0x01, 0x21 }, 0x01, { "Restore Memory" }, { false },
+            { "bzone:green_circle" }, {}, {} },
+        // A lost siren has no picture of its own; the alarm's shows.
+        { "siren lost and active", 2, { 0x01 }, 0x0A, { "Siren lost", "Active" }, { false, true },
+            { "bsiren:siren" }, { 5, 3 }, "Active" },
+        { "siren memory only", 2, { 0x01 }, 0x20, { "Siren with memory" }, { false }, {}, {}, {} },
+        { "siren tamper", 2, { 0x01 }, 0x03, { "Siren tamperred" }, { true }, { "bsiren:tamper" }, { 5, 3 },
+            "Siren tamperred" },
+    };
+    for (const TChange& c : changes) {
+        SCOPED_TRACE(c.what);
+        TKeltoResults r;
+        r.Panel->SetEmailSettings(TIntruderSite::Receivers({ "a@site.test", "b@site.test" }));
+        const int position = c.type == 0 ? 3 : c.type == 1 ? 0 : 1;
+        for (int b : c.before)
+            r.Status(c.type, { { position, b } });
+        r.Sink.Clear();
+        r.Status(c.type, { { position, c.after } });
+        EXPECT_EQ(r.Sink.States(), c.rows);
+        QList<bool> confirms;
+        for (const TRowCopy& row : r.Sink.Rows())
+            confirms << row.Confirm;
+        EXPECT_EQ(confirms, c.confirms);
+        EXPECT_EQ(Posts(r.Sink.Indicators()), c.posts);
+        QList<int> songs;
+        for (const TSongCopy& s : r.Sink.Songs())
+            songs << s.Song;
+        EXPECT_EQ(songs, c.songs);
+        const QList<TMailCopy> mails = r.Sink.Mails();
+        ASSERT_EQ(mails.size(), c.mailEvent.isEmpty() ? 0 : 2);
+        for (const TMailCopy& m : mails)
+            EXPECT_TRUE(m.Body.contains(c.mailEvent)) << m.Body.toStdString();
+    }
+}
+
+TEST(KeltoStateChanges, GreyItemsTurnGreenWithTheirFirstQuietState)
+{
+    TKeltoResults r;
+    r.Status(0, { { 3, 0x01 } });
+    r.Status(2, { { 1, 0x01 } });
+    r.Executor->EditPanelSensorsOff();
+    ASSERT_EQ(r.Zone->Live().Circle(), "gray_circle");
+    r.Sink.Clear();
+    // Back online: the same quiet bytes produce no row, but the items leave grey.
+    r.Status(0, { { 3, 0x01 } });
+    EXPECT_TRUE(r.Sink.States().isEmpty());
+    EXPECT_EQ(Posts(r.Sink.Indicators()), QStringList { "bzone:green_circle" });
+    r.Sink.Clear();
+    r.Status(2, { { 1, 0x01 } });
+    EXPECT_TRUE(r.Sink.States().isEmpty());
+    EXPECT_EQ(Posts(r.Sink.Indicators()), QStringList { "bsiren:green_circle" });
+    // Rows name the item, with the Kelto labels and the text's own event type.
+    r.Sink.Clear();
+    r.Status(2, { { 1, 0x03 } });
+    const std::vector<TRowCopy> rows = r.Sink.Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].L3, "Kelto siren: ");
+    EXPECT_EQ(rows[0].R4, "Siren tamperred");
+    EXPECT_EQ(rows[0].Zone, "Horn");
+    EXPECT_EQ(rows[0].Device, "Horn");
+    EXPECT_EQ(rows[0].Color, 0xFFB22222u);
+}
+
+TEST(KeltoStateChanges, AlarmTypeFollowsTheLastAlarmText)
+{
+    TKeltoResults r;
+    r.Status(1, { { 0, 0x01 } });
+    EXPECT_EQ(r.Area->Live().Values().Messages.PreviousAlarm, "No alarm");
+    r.Status(1, { { 0, 0x11 } });
+    EXPECT_TRUE(r.Area->Live().Values().isPanicAlarm());
+    EXPECT_EQ(r.Area->Live().Values().Messages.PreviousAlarm, "Panic alarm");
+    EXPECT_EQ(r.Area->Live().CurrentEventPriority(), P::VostrelAlarm);
+    r.Sink.Clear();
+    // The panel is lost and answers again: the alarm that still stands is reported again.
+    r.Executor->EditPanelSensorsOff();
+    r.Status(1, { { 0, 0x11 } });
+    EXPECT_EQ(r.Sink.States(), QStringList({ "Panic alarm", "Area disarmed" }));
+}

@@ -1,0 +1,303 @@
+// The result threads' handling of whole replies: panel error bytes, command errors, identification,
+// the panel trouble registers and the return of a panel that was offline.
+#include "model/value_text.h"
+#include "records/event_type_manager.h"
+#include "records/scoped_connection.h"
+#include "records/vantor_database.h"
+
+#include "result_thread_fixture.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+using namespace vantor::test;
+
+namespace {
+
+using P = TEventPriority;
+
+template <class TReply>
+std::unique_ptr<TReply> ErrorReply(
+    std::int32_t type, std::int32_t code, const QString& msg, bool report = true)
+{
+    auto reply = std::make_unique<TReply>();
+    reply->CommandType = type;
+    reply->Error = std::make_unique<TUDLCommandError>();
+    reply->Error->Code = code;
+    reply->Error->Msg = msg;
+    reply->Error->report = report;
+    return reply;
+}
+
+QList<int> Songs(const TRecordingSink& sink)
+{
+    QList<int> songs;
+    for (const TSongCopy& s : sink.Songs())
+        songs << s.Song;
+    return songs;
+}
+
+std::int32_t Status(const TLiveState& live)
+{
+    return live.Read([](const TLiveValues& v) { return v.Link.Status; });
+}
+
+void MarkOffline(TLiveState& live)
+{
+    live.Update([](TLiveValues& v) {
+        v.Link.Status = 4;
+        v.Link.PreviousStatus = 4;
+    });
+}
+
+} // namespace
+
+TEST(ResultThread, PanelErrorBytes)
+{
+    TVostrelResults r;
+    r.Sink.Texts = { { "vostrel_error_21", "Zone not ready" } };
+    struct TCase {
+        int status;
+        QString text;
+        bool confirm;
+    };
+    const TCase cases[] = { { 0x21, "Zone not ready", false }, { 0x52, "vostrel_error_51", true },
+        { 0x02, "Error code: 2", false } };
+    for (const TCase& c : cases) {
+        r.Sink.Clear();
+        const int pause = r.Results->HandleReply(
+            *Reply<TVostrelBulkReply>(0, { Block(0x00, 0, { { 5, 0x03 } }, 0, 0, c.status) }));
+        EXPECT_EQ(pause, QuickTimings().ErrorBytePauseMs);
+        const std::vector<TRowCopy> rows = r.Sink.Rows();
+        ASSERT_EQ(rows.size(), 1u) << c.status;
+        EXPECT_EQ(rows[0].L2, "Error:");
+        EXPECT_EQ(rows[0].R2, c.text);
+        EXPECT_EQ(rows[0].L3, "Panel:");
+        EXPECT_EQ(rows[0].R3, "V1");
+        EXPECT_EQ(rows[0].State, "Error" + c.text);
+        EXPECT_EQ(rows[0].Confirm, c.confirm);
+        EXPECT_EQ(r.Zone->Live().OldRegisterValue(), 255) << "no states are read from it";
+    }
+    TVostrelResultThread defaults(&r.Site.Master, r.Executor.get(), &r.Sink);
+    EXPECT_EQ(defaults.HandleReply(*Reply<TVostrelBulkReply>(1, { Block(0x20, 0, {}, 0, 0, 0x21) })), 2000);
+    // Status 0x51 with an error message goes to the command error step.
+    r.Sink.Clear();
+    auto refused = ErrorReply<TVostrelBulkReply>(0, -4, "Can't send command");
+    auto result = std::make_unique<TUDLResult>();
+    result->rwValue = Block(0x00, 0, {}, 0, 0, 0x51);
+    refused->AddResult(std::move(result));
+    r.Handle(*refused);
+    EXPECT_EQ(r.Sink.States(), QStringList { "Error" });
+    EXPECT_EQ(r.Sink.Rows()[0].R2, "Error code: -4");
+}
+
+TEST(ResultThread, CommandErrorsAndRefusals)
+{
+    TVostrelResults r;
+    r.Sink.Texts = { { "vostrel_error_30", "Wrong code" }, { "vostrel_error_51", "Refused" } };
+    r.Handle(*ErrorReply<TVostrelBulkReply>(TUDLBulkCommands::ZoneBypass, -102, "vostrel_error_30"));
+    ASSERT_EQ(r.Sink.Errors().size(), 1);
+    EXPECT_EQ(r.Sink.Errors()[0], TValueText::GuidToText(r.Panel->ID) + "|vostrel_error_30");
+    r.Handle(*ErrorReply<TVostrelBulkReply>(TUDLBulkCommands::ZoneStatus, -4, "Can't send command"));
+    EXPECT_EQ(r.Sink.Errors().size(), 1) << "a read job's error is not shown at the panel";
+
+    // A refusal with a translated key: its own row first (to confirm), then the command error row.
+    r.Sink.Clear();
+    r.Handle(*ErrorReply<TVostrelBulkReply>(TUDLBulkCommands::AreaSet, -103, "vostrel_error_51"));
+    const std::vector<TRowCopy> rows = r.Sink.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].Confirm);
+    EXPECT_EQ(rows[0].L2, "Error:");
+    EXPECT_EQ(rows[0].R2, "Refused");
+    EXPECT_EQ(rows[0].Device, "Refused");
+    EXPECT_FALSE(rows[1].Confirm);
+    EXPECT_EQ(rows[1].R2, "Refused");
+    // Without report, or without a text, only the command error row.
+    r.Sink.Clear();
+    r.Handle(*ErrorReply<TVostrelBulkReply>(TUDLBulkCommands::AreaSet, -103, "vostrel_error_51", false));
+    EXPECT_EQ(r.Sink.Rows().size(), 1u);
+}
+
+// The event types are read once per process, at the first lookup: the test needs a process whose
+// first lookup is its own.
+TEST(ResultThread, CommandErrorEventTypes)
+{
+    if (!vantor::test::InOwnProcess())
+        return;
+    {
+        TScopedConnection con(QStringLiteral("types"));
+        QSqlQuery q(con.Database());
+        TVantorDatabase::Exec(q,
+            "CREATE TABLE EventType (etId INTEGER, etDescription TEXT, etLogRowColor INTEGER, "
+            "etLogRowTextColor INTEGER)");
+        for (const QVariantList& row :
+            { QVariantList { 4, "error", 0, 0 }, QVariantList { 7, "vostrel_error_35", 0, 0 } })
+            TVantorDatabase::Exec(q, "INSERT INTO EventType VALUES (?, ?, ?, ?)", row);
+    }
+    TVostrelResults vostrel;
+    vostrel.Handle(*ErrorReply<TVostrelBulkReply>(TUDLBulkCommands::ZoneBypass, -102, "vostrel_error_35"));
+    ASSERT_EQ(vostrel.Sink.Rows().size(), 1u);
+    EXPECT_EQ(vostrel.Sink.Rows()[0].Type, 4);
+    TKeltoResults kelto;
+    kelto.Handle(*ErrorReply<TKeltoBulkReply>(TUDLBulkCommands::ZoneBypass, -102, "vostrel_error_35"));
+    ASSERT_EQ(kelto.Sink.Rows().size(), 1u);
+    EXPECT_EQ(kelto.Sink.Rows()[0].Type, 7) << "a Kelto command error row takes its key's event type";
+}
+
+TEST(ResultThread, Identification)
+{
+    TVostrelResults vostrel;
+    vostrel.Handle(*Reply<TVostrelBulkReply>(5, { TUDLFrameCodec::IdentReply(0, 8, 40, 65) }));
+    const TLiveLink link = vostrel.Panel->Live().Read([](const TLiveValues& v) { return v.Link; });
+    EXPECT_EQ(link.AreaCounter, 8);
+    EXPECT_EQ(link.ZoneCounter, 40);
+    EXPECT_EQ(link.PGMCounter, 65);
+    EXPECT_EQ(vostrel.Executor->ZoneCount, 1);
+    EXPECT_EQ(vostrel.Executor->PGMCount, 2);
+    vostrel.Handle(*Reply<TVostrelBulkReply>(5, { TUDLFrameCodec::IdentReply(0, 8, 32, 0) }));
+    EXPECT_EQ(vostrel.Executor->ZoneCount, 0);
+    // Busy, another reply code, or too short: nothing changes.
+    for (const QByteArray& ignored :
+        { TUDLFrameCodec::IdentReply(0x52, 1, 99, 1), TUDLFrameCodec::StatusReply(0, 0, 0, 0, 0, {}),
+            TUDLFrameCodec::Reply(0xF1, 0, QByteArray(5, '\x07')) })
+        vostrel.Handle(*Reply<TVostrelBulkReply>(5, { ignored }));
+    EXPECT_EQ(vostrel.Panel->Live().Read([](const TLiveValues& v) { return v.Link.ZoneCounter; }), 32);
+
+    TKeltoResults kelto;
+    // A Kelto reply needs no output count: it ends after the zone count.
+    kelto.Handle(
+        *Reply<TKeltoBulkReply>(5, { TUDLFrameCodec::Reply(0xF1, 0, QByteArray::fromHex("00000000040f")) }));
+    const TLiveLink k = kelto.Panel->Live().Read([](const TLiveValues& v) { return v.Link; });
+    EXPECT_EQ(k.AreaCounter, 4);
+    EXPECT_EQ(k.ZoneCounter, 15);
+    EXPECT_EQ(kelto.Executor->ZoneCount, 0);
+    kelto.Handle(
+        *Reply<TKeltoBulkReply>(5, { TUDLFrameCodec::Reply(0xF1, 0, QByteArray::fromHex("0000000004")) }));
+    EXPECT_EQ(kelto.Panel->Live().Read([](const TLiveValues& v) { return v.Link.ZoneCounter; }), 15);
+}
+
+TEST(ResultThread, VostrelPanelTroubles)
+{
+    TVostrelResults r;
+    r.Panel->SetEmailSettings(TIntruderSite::Receivers({ "a@site.test", "b@site.test" }));
+    struct TStep {
+        int low, high;
+        QStringList rows;
+        QList<int> songs;
+        int mails;
+        QString picture; // the panel's picture afterwards
+    };
+    const TStep steps[] = {
+        { 0x01, 0, { "AC Loss" }, { 5 }, 0, "orange_circle" },
+        { 0x11, 0, { "Tamper" }, { 5, 3 }, 2, "red_circle" },
+        { 0x11, 0, {}, {}, 0, "red_circle" },
+        // Low clears: both remembered values are forgotten, then register 1's trouble is new.
+        { 0x00, 0x02, { "WL dev error" }, { 5 }, 0, "orange_circle" },
+        { 0x00, 0x00, {}, {}, 0, "green_circle" },
+        // A trouble that cleared and comes back is reported again.
+        { 0x00, 0x02, { "WL dev error" }, { 5 }, 0, "orange_circle" },
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(s.low).arg(s.high).toStdString());
+        r.Sink.Clear();
+        r.Status(0, {}, s.low, s.high);
+        EXPECT_EQ(r.Sink.States(), s.rows);
+        EXPECT_EQ(Songs(r.Sink), s.songs);
+        EXPECT_EQ(r.Sink.Mails().size(), s.mails);
+        EXPECT_EQ(r.Panel->Live().Indicator().Picture, s.picture);
+    }
+    // Panel trouble rows: three lines, the trouble's colour, its own event type.
+    r.Sink.Clear();
+    r.Status(0, {}, 0x40, 0);
+    const std::vector<TRowCopy> rows = r.Sink.Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].L2, "Panel: ");
+    EXPECT_EQ(rows[0].R3, "Fireline error");
+    EXPECT_EQ(rows[0].L4, "");
+    EXPECT_EQ(rows[0].Color, 0xFFB22222u);
+    EXPECT_TRUE(r.Sink.Mails().first().Body.contains("Fireline error")) << "the mail names the alarm";
+    // The alarm sounds come with the alarm button.
+    for (const TSongCopy& s : r.Sink.Songs())
+        EXPECT_TRUE(s.Button);
+
+    // No mail list: the fire sound still plays.
+    TVostrelResults noMail;
+    noMail.Status(0, {}, 0x10, 0);
+    EXPECT_TRUE(noMail.Sink.Mails().isEmpty());
+    EXPECT_TRUE(Songs(noMail.Sink).contains(3));
+}
+
+TEST(ResultThread, KeltoPanelTroubles)
+{
+    TKeltoResults r;
+    r.Panel->SetEmailSettings(TIntruderSite::Receivers({ "a@site.test" }));
+    r.Status(1, {}, 0x10, 0x01);
+    EXPECT_EQ(r.Sink.States(), QStringList({ "Tamper", "Clock lost" }));
+    QStringList panelPosts;
+    for (const QString& t : r.Sink.Indicators())
+        if (t.startsWith("panel:"))
+            panelPosts << t;
+    EXPECT_EQ(panelPosts, QStringList { "panel:" + TValueText::GuidToText(r.Panel->ID) + ":red_circle" });
+    EXPECT_EQ(r.Sink.Mails().size(), 1);
+    EXPECT_TRUE(Songs(r.Sink).contains(3));
+
+    // Register 1 is compared with its own remembered value.
+    TKeltoResults second;
+    second.Status(1, {}, 0x02, 0);
+    second.Sink.Clear();
+    second.Status(1, {}, 0x02, 0x02);
+    EXPECT_EQ(second.Sink.States(), QStringList { "WL dev error" });
+
+    // Troubles that stand when a lost panel answers again are reported; with no trouble the overlay shows.
+    TKeltoResults lost;
+    lost.Status(1, {}, 0x01, 0);
+    lost.Executor->EditPanelSensorsOff();
+    lost.Sink.Clear();
+    lost.Status(1, {}, 0x01, 0);
+    EXPECT_EQ(lost.Sink.States(), QStringList { "AC Loss" });
+    EXPECT_TRUE(lost.Sink.ProgressShown().contains(true));
+    lost.Sink.Clear();
+    lost.Status(1, {}, 0, 0);
+    EXPECT_TRUE(
+        lost.Sink.Indicators().contains("panel:" + TValueText::GuidToText(lost.Panel->ID) + ":green_circle"));
+    EXPECT_EQ(lost.Sink.ProgressShown(), QList<bool> { true });
+}
+
+TEST(ResultThread, BackOnlineAfterThreeStatusReplies)
+{
+    TVostrelResults r;
+    MarkOffline(r.Panel->Live());
+    r.Status(0, { { 5, 0x01 } });
+    r.Status(1, { { 0, 0x01 } });
+    EXPECT_EQ(Status(r.Panel->Live()), 4);
+    EXPECT_GT(r.Sink.ProgressSteps(), 0) << "the items of a returning panel step the load progress";
+    r.Status(2, { { 2, 0x01 } });
+    EXPECT_EQ(Status(r.Panel->Live()), 1);
+    EXPECT_EQ(r.Panel->Live().Read([](const TLiveValues& v) { return v.Link.PreviousStatus; }), 1);
+    EXPECT_EQ(r.Sink.ProgressShown(), QList<bool> { false });
+    EXPECT_EQ(r.Results->newStatesAfterOfflineCnt(), 0);
+
+    // Told to stop during the pause: a Vostrel panel stays offline, a Kelto panel comes online all the same.
+    TVostrelResults stopped;
+    MarkOffline(stopped.Panel->Live());
+    TIntruderLinkTimings longPause = QuickTimings();
+    longPause.BackOnlinePauseMs = 5000;
+    stopped.Results = std::make_unique<TVostrelResultThread>(
+        &stopped.Site.Master, stopped.Executor.get(), &stopped.Sink, longPause);
+    stopped.Results->Terminate();
+    for (int type : { 0, 1, 2 })
+        stopped.Status(type, {});
+    EXPECT_EQ(Status(stopped.Panel->Live()), 4);
+
+    TKeltoResults kelto;
+    MarkOffline(kelto.Panel->Live());
+    kelto.Results = std::make_unique<TKeltoResultThread>(
+        &kelto.Site.Master, kelto.Executor.get(), &kelto.Sink, longPause);
+    kelto.Results->Terminate();
+    for (int type : { 0, 1, 2 })
+        kelto.Status(type, {});
+    EXPECT_EQ(Status(kelto.Panel->Live()), 1);
+}

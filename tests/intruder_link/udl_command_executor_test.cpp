@@ -1,0 +1,387 @@
+// The executor against the panel simulator: job order, read jobs and their failures, write sessions,
+// the offline display of a lost panel and its return, the same-job check, dropped operator commands,
+// bounded stops, and the user code kept out of the logs.
+#include "intruder_link/kelto_bulk_commands.h"
+#include "intruder_link/kelto_command_executor.h"
+#include "intruder_link/udl_frame_codec.h"
+#include "intruder_link/vostrel_bulk_commands.h"
+#include "intruder_link/vostrel_command_executor.h"
+#include "model/live_state.h"
+
+#include "intruder_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+
+using namespace vantor::test;
+
+namespace {
+
+TIntruderLinkTimings fastTimings()
+{
+    TIntruderLinkTimings t;
+    t.ConnectTimeoutMs = 1000;
+    t.ReadTimeoutMs = 400;
+    t.ConnectRetryWaitMs = 100;
+    t.BusyRetryWaitMs = 100;
+    t.RequestGapMs = 20;
+    return t;
+}
+
+std::int32_t Status(const TLiveState& live)
+{
+    return live.Read([](const TLiveValues& v) { return v.Link.Status; });
+}
+
+// One Vostrel panel on a simulator, with its executor (not started until Start()).
+class VostrelExecutor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Sim.Ready()) << Sim.Errors().toStdString();
+        Sim.Command("counts 0 2 40 3");
+        Panel = Site.AddVostrel("V1", Sim.Port());
+        Area1 = Site.AddArea(Panel, "Hall", 0);
+        Area2 = Site.AddArea(Panel, "Store", 1);
+        Zone = Site.AddZone(Area1, "Door", 5);
+        PGM = Site.AddPGM(Area1, "Light", 2);
+        Executor = std::make_unique<TVostrelCommandExecutor>(Panel, &Sink, fastTimings());
+    }
+    void TearDown() override { Executor.reset(); }
+
+    std::unique_ptr<TVostrelBulkCommands> StatusJob(std::int32_t type, std::uint8_t sub, int lastBlock)
+    {
+        auto job = std::make_unique<TVostrelBulkCommands>(Panel, type, false);
+        job->CreatePanelStatus(sub, 0x14, true, lastBlock);
+        return job;
+    }
+    std::unique_ptr<TVostrelBulkCommands> WriteJob(std::int32_t type, const QString& code,
+        TVostrelArea* area = nullptr, TVostrelZone* zone = nullptr, TVostrelPGM* pgm = nullptr)
+    {
+        auto job = std::make_unique<TVostrelBulkCommands>(Panel, type, true, zone, pgm, area);
+        job->TainaMainaField = code;
+        if (area)
+            job->GuardGroup = { std::uint8_t(1u << area->IndexPosition), 0, 0, 0 };
+        return job;
+    }
+    // Replies until count came or the time passed.
+    std::vector<std::unique_ptr<TVostrelBulkReply>> Replies(std::size_t count, int timeoutMs = 5000)
+    {
+        std::vector<std::unique_ptr<TVostrelBulkReply>> replies;
+        QElapsedTimer clock;
+        clock.start();
+        while (replies.size() < count && clock.elapsed() < timeoutMs)
+            if (auto reply = Executor->GetFirstReply(50))
+                replies.push_back(std::move(reply));
+        return replies;
+    }
+
+    TPanelSimulator Sim;
+    TIntruderSite Site;
+    TRecordingSink Sink;
+    TVostrelPanel* Panel = nullptr;
+    TVostrelArea* Area1 = nullptr;
+    TVostrelArea* Area2 = nullptr;
+    TVostrelZone* Zone = nullptr;
+    TVostrelPGM* PGM = nullptr;
+    std::unique_ptr<TVostrelCommandExecutor> Executor;
+};
+
+} // namespace
+
+TEST_F(VostrelExecutor, OperatorJobRunsBeforeWaitingPollJobs)
+{
+    Executor->Add(StatusJob(TUDLBulkCommands::ZoneStatus, 0x00, 1));
+    Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
+    Executor->Add(StatusJob(TUDLBulkCommands::OutputStatus, 0x40, 0));
+    Executor->Add(WriteJob(TUDLBulkCommands::AreaSet, "1234", Area1));
+    Executor->start();
+    // Session (OK), command (OK), the three re-reads, then the three poll jobs.
+    const auto replies = Replies(8);
+    ASSERT_EQ(replies.size(), 8u);
+    EXPECT_EQ(replies[0]->CommandType, TUDLBulkCommands::AreaSet);
+    EXPECT_EQ(replies[1]->CommandType, TUDLBulkCommands::AreaSet);
+    for (const auto& r : replies)
+        EXPECT_FALSE(r->Error) << r->CommandType;
+    EXPECT_EQ(replies[5]->CommandType, TUDLBulkCommands::ZoneStatus);
+    EXPECT_EQ(replies[5]->CommResult.size(), 2u);
+    // The first request the panel saw opened the write session.
+    const auto requests = Sim.Requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.first().Cop, 0x71);
+}
+
+TEST_F(VostrelExecutor, WriteSessionArmsAnAreaAndReadsTheStatesAgain)
+{
+    Sim.Set(0, "area", 0, 0x01);
+    Sim.Set(0, "area", 1, 0x01);
+    Executor->ZoneCount = 1;
+    Executor->start();
+    auto job = WriteJob(TUDLBulkCommands::AreaSet, "1234", Area1);
+    job->GuardByte = 1; // stay
+    Executor->Add(std::move(job));
+    const auto replies = Replies(5);
+    ASSERT_EQ(replies.size(), 5u);
+    EXPECT_EQ(Sim.Command("get 0 area 0"), QStringList { "VALUE 4" });
+    EXPECT_EQ(Sim.Command("get 0 area 1"), QStringList { "VALUE 1" }) << "only the masked area";
+    // The states read again after the command: zone blocks 0 to ZoneCount, areas, outputs.
+    EXPECT_EQ(replies[2]->CommandType, TUDLBulkCommands::ZoneStatus);
+    EXPECT_EQ(replies[2]->CommResult.size(), 2u);
+    EXPECT_EQ(replies[3]->CommandType, TUDLBulkCommands::AreaStatus);
+    const QByteArray areas = replies[3]->SumResult->rwValue;
+    ASSERT_GT(areas.size(), 25);
+    EXPECT_EQ(std::uint8_t(areas.at(24)), 0x04);
+    EXPECT_EQ(replies[4]->CommandType, TUDLBulkCommands::OutputStatus);
+    EXPECT_EQ(replies[2]->CommResult[1]->rwValue.size() + replies[2]->CommResult[0]->rwValue.size(),
+        replies[2]->SumResult->rwValue.size());
+}
+
+TEST_F(VostrelExecutor, RefusedCodeIsFinalAndBusyIsAskedAgainOnANewConnection)
+{
+    Executor->start();
+    // A refused user code: one session, one error at once.
+    Executor->Add(WriteJob(TUDLBulkCommands::AreaSet, "9999", Area1));
+    auto replies = Replies(1);
+    ASSERT_EQ(replies.size(), 1u);
+    ASSERT_TRUE(replies[0]->Error);
+    EXPECT_EQ(replies[0]->Error->Code, -103);
+    EXPECT_EQ(replies[0]->Error->Msg, "vostrel_error_51");
+    EXPECT_TRUE(replies[0]->Error->report);
+    EXPECT_TRUE(Replies(1, 600).empty());
+    int setLogs = 0;
+    for (const auto& r : Sim.Requests())
+        setLogs += r.Cop == 0x21;
+    EXPECT_EQ(setLogs, 1);
+
+    // Busy at the challenge: the session starts again from identification, on a new connection.
+    Sim.Command("clearlog 0");
+    const int connectionsBefore = Sim.Command("stats 0").first().section(' ', 2).toInt();
+    Sim.Command("fault 0 busy count=1 only=0x16");
+    Executor->Add(WriteJob(TUDLBulkCommands::ZoneBypass, "1234", nullptr, Zone));
+    replies = Replies(5);
+    ASSERT_EQ(replies.size(), 5u);
+    for (const auto& r : replies)
+        EXPECT_FALSE(r->Error);
+    const auto requests = Sim.Requests();
+    ASSERT_GE(requests.size(), 4);
+    EXPECT_EQ(requests[0].Cop, 0x71);
+    EXPECT_EQ(requests[2].Cop, 0x16);
+    EXPECT_EQ(requests[3].Cop, 0x71) << "a new session after the busy challenge";
+    EXPECT_EQ(Sim.Command("stats 0").first().section(' ', 2).toInt() - connectionsBefore, 2);
+    EXPECT_EQ(Sim.Command("get 0 zone 5"), QStringList { "VALUE 4" });
+
+    // A panel that stays busy: three attempts, then the refusal.
+    Sim.Command("fault 0 busy only=0x71");
+    Executor->Add(WriteJob(TUDLBulkCommands::AreaReset, "1234", Area1));
+    replies = Replies(1);
+    ASSERT_EQ(replies.size(), 1u);
+    ASSERT_TRUE(replies[0]->Error);
+    EXPECT_EQ(replies[0]->Error->Code, -103);
+}
+
+TEST_F(VostrelExecutor, WrongReplyCodeAndPanelErrorByte)
+{
+    Executor->start();
+    Sim.Command("fault 0 wrongcop only=0x37");
+    Executor->Add(WriteJob(TUDLBulkCommands::PGMSet, "1234", nullptr, nullptr, PGM));
+    auto replies = Replies(2);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_FALSE(replies[0]->Error) << "the session itself went well";
+    ASSERT_TRUE(replies[1]->Error);
+    EXPECT_EQ(replies[1]->Error->Code, -101);
+    EXPECT_EQ(replies[1]->Error->Msg, "vostrel_error_FF");
+
+    Sim.Command("fault 0 error byte=0x30 only=0x72");
+    Executor->Add(WriteJob(TUDLBulkCommands::AreaSet, "1234", Area1));
+    replies = Replies(1);
+    ASSERT_EQ(replies.size(), 1u);
+    ASSERT_TRUE(replies[0]->Error);
+    EXPECT_EQ(replies[0]->Error->Code, -102);
+    EXPECT_EQ(replies[0]->Error->Msg, "vostrel_error_30");
+}
+
+TEST_F(VostrelExecutor, ReadJobsBusyShortAndAfterAFailure)
+{
+    Executor->start();
+    // Busy on the second of three zone blocks: three results, the last two empty; the connection closed.
+    Sim.Command("fault 0 busy count=1 after=1 only=0x14");
+    Executor->Add(StatusJob(TUDLBulkCommands::ZoneStatus, 0x00, 2));
+    auto replies = Replies(1);
+    ASSERT_EQ(replies.size(), 1u);
+    ASSERT_EQ(replies[0]->CommResult.size(), 3u);
+    EXPECT_FALSE(replies[0]->CommResult[0]->rwValue.isEmpty());
+    EXPECT_TRUE(replies[0]->CommResult[1]->rwValue.isEmpty());
+    EXPECT_TRUE(replies[0]->CommResult[2]->rwValue.isEmpty());
+    EXPECT_FALSE(Executor->OperationManager().Connected());
+
+    // A reply too short for its status byte fails the step: an error reply for the request, one for the
+    // job; the next job is answered by its own reply.
+    Sim.Command("fault 0 short count=1");
+    Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
+    replies = Replies(2);
+    ASSERT_EQ(replies.size(), 2u);
+    ASSERT_TRUE(replies[0]->Error);
+    EXPECT_EQ(replies[0]->Error->Code, -4);
+    EXPECT_EQ(replies[0]->Error->Msg, "Can't send command");
+    ASSERT_TRUE(replies[1]->Error);
+    EXPECT_EQ(replies[1]->Error->Code, -5);
+    Sim.Set(0, "area", 0, 0x03);
+    Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
+    replies = Replies(1);
+    ASSERT_EQ(replies.size(), 1u);
+    ASSERT_FALSE(replies[0]->Error);
+    EXPECT_EQ(std::uint8_t(replies[0]->SumResult->rwValue.at(24)), 0x03);
+}
+
+TEST_F(VostrelExecutor, LostPanelTurnsGreyDropsCommandsAndComesBack)
+{
+    Panel->Live().Update([](TLiveValues& v) { v.Link.OldStatusLow = 0x11; });
+    Zone->Live().SetOldRegisterValue(0x09);
+    Area1->Live().Update([](TLiveValues& v) {
+        v.SetStatusFlag(TAreaFlags::FullArmed, true);
+        v.Flags.Memory = true;
+    });
+    Sim.Command("listen 0 off");
+    Executor->start();
+    Executor->Add(StatusJob(TUDLBulkCommands::ZoneStatus, 0x00, 0));
+    Executor->Add(WriteJob(TUDLBulkCommands::AreaSet, "1234", Area1));
+    Executor->Add(WriteJob(TUDLBulkCommands::AreaSet, "1234", Area2));
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(Panel->Live()) == 4; }, 5000));
+    EXPECT_EQ(Panel->Live().Circle(), "gray_circle");
+    for (TLiveState* live : { &Area1->Live(), &Zone->Live(), &PGM->Live() })
+        EXPECT_EQ(live->Indicator().Picture, "gray_circle");
+    EXPECT_EQ(Zone->Live().OldRegisterValue(), 0);
+    EXPECT_FALSE(Area1->Live().Values().isFullArmed());
+    EXPECT_FALSE(Area1->Live().Values().isMemory());
+    EXPECT_EQ(Panel->Live().Read([](const TLiveValues& v) { return v.Link.OldStatusLow; }), 0);
+    // The operator commands that waited are dropped and reported, never run later.
+    ASSERT_TRUE(Sink.WaitFor([](const TRecordingSink& s) { return s.Errors().size() == 2; }, 3000));
+    for (const QString& e : Sink.Errors())
+        EXPECT_TRUE(e.endsWith("|vostrel_cmd_dropped_offline")) << e.toStdString();
+    EXPECT_TRUE(Replies(1, 300).empty()) << "an unreachable panel gives no reply";
+
+    Sim.Command("listen 0 on");
+    Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
+    ASSERT_EQ(Replies(1).size(), 1u);
+    EXPECT_EQ(Status(Panel->Live()), 1);
+    EXPECT_EQ(Panel->Live().Indicator().Picture, "green_circle");
+    EXPECT_EQ(Area1->Live().Indicator().Picture, "green_circle");
+    EXPECT_EQ(Zone->Live().Indicator().Picture, "green_circle");
+    // An output shows the grey picture until its state arrives, while its recorded name is green.
+    EXPECT_EQ(PGM->Live().Indicator().Picture, "gray_circle");
+    EXPECT_EQ(PGM->Live().Circle(), "green_circle");
+    EXPECT_TRUE(Sim.Requests().size() == 1) << "no dropped command reached the panel";
+}
+
+TEST_F(VostrelExecutor, SilentPanelCountsAsLost)
+{
+    Sim.Command("fault 0 silent");
+    Executor->start();
+    for (int i = 0; i < 3; ++i) {
+        Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
+        ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Executor->WaitingJobs() == 0; }, 3000));
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(Panel->Live()) == 4; }, 3000));
+    EXPECT_TRUE(Replies(1, 200).empty()) << "time-outs give no error rows, as failed connects give none";
+}
+
+TEST_F(VostrelExecutor, SameJobCheckComparesTheTarget)
+{
+    // Not started: the jobs stay queued.
+    EXPECT_TRUE(Executor->Add(StatusJob(TUDLBulkCommands::ZoneStatus, 0x00, 0)));
+    EXPECT_FALSE(Executor->Add(StatusJob(TUDLBulkCommands::ZoneStatus, 0x00, 0)))
+        << "poll jobs stay one per type";
+    EXPECT_TRUE(Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0)));
+    EXPECT_TRUE(Executor->Add(WriteJob(TUDLBulkCommands::AreaSet, "1234", Area1)));
+    EXPECT_TRUE(Executor->Add(WriteJob(TUDLBulkCommands::AreaSet, "1234", Area2)))
+        << "another area is another command";
+    EXPECT_TRUE(Sink.Errors().isEmpty());
+    EXPECT_FALSE(Executor->Add(WriteJob(TUDLBulkCommands::AreaSet, "1234", Area1)));
+    ASSERT_EQ(Sink.Errors().size(), 1) << "the operator hears of the dropped command";
+    EXPECT_TRUE(Sink.Errors().first().endsWith("|vostrel_cmd_dropped_duplicate"));
+    // All areas of a panel: two identical jobs, the second refused.
+    for (int i = 0; i < 2; ++i) {
+        auto all = WriteJob(TUDLBulkCommands::AreaReset, "1234");
+        all->GuardGroup = { 0xFF, 0xFF, 0xFF, 0xFF };
+        EXPECT_EQ(Executor->Add(std::move(all)), i == 0);
+    }
+    EXPECT_EQ(Executor->WaitingJobs(), 5);
+}
+
+TEST_F(VostrelExecutor, StopIsBoundedWhileWaitingForAPanel)
+{
+    TIntruderLinkTimings slow; // the system's own time-outs: 6 s connect and read, 2 s between connects
+    Executor = std::make_unique<TVostrelCommandExecutor>(Panel, &Sink, slow);
+    Sim.Command("fault 0 silent");
+    Executor->start();
+    Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
+    QThread::msleep(300);
+    QElapsedTimer clock;
+    clock.start();
+    Executor->Terminate();
+    EXPECT_TRUE(Executor->WaitFor(3000));
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(VostrelExecutor, UserCodeNeverReachesTheLog)
+{
+    Sink.Debug = true;
+    Sim.Command("code 0 917305");
+    Executor->start();
+    Executor->Add(WriteJob(TUDLBulkCommands::AreaSet, "917305", Area1));
+    ASSERT_EQ(Replies(5).size(), 5u);
+    Executor.reset(); // the log is written and closed
+    QFile log("log/UDLExecutor.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("AREA SET : VALUE OF COMMAND IS :::::: AA 55 0D 31 ** ** "))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("917305"));
+    EXPECT_FALSE(text.contains("91 73 05"));
+}
+
+TEST(KeltoExecutor, UnreachablePanelGreysOnceAndWaitsAfterEveryAttempt)
+{
+    TPanelSimulator sim(1, "kelto");
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("listen 0 off");
+    TIntruderSite site;
+    TRecordingSink sink;
+    TKeltoPanel* panel = site.AddKelto("K1", sim.Port());
+    TKeltoArea* area = site.AddArea(panel, "Yard", 0);
+    TKeltoZone* zone = site.AddZone(area, "Gate", 3);
+    TKeltoSiren* siren = site.AddSiren(area, "Horn", 0);
+    zone->Live().Update([](TLiveValues& v) {
+        v.Registers.OldRegisterValue = 0x09;
+        v.Messages.PreviousAlarm = "Burglary alarm";
+    });
+    TIntruderLinkTimings t = fastTimings();
+    t.ConnectRetryWaitMs = 200;
+    TKeltoCommandExecutor executor(panel, &sink, t);
+    executor.start();
+    QElapsedTimer clock;
+    clock.start();
+    auto job = std::make_unique<TKeltoBulkCommands>(panel, TUDLBulkCommands::AreaStatus, false);
+    job->CreatePanelStatus(0x20, 0x14);
+    executor.Add(std::move(job));
+    ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) { return Status(panel->Live()) == 4; }, 5000));
+    EXPECT_GE(clock.elapsed(), 600) << "a wait after each of the three attempts";
+    EXPECT_EQ(zone->Live().OldRegisterValue(), 255);
+    EXPECT_EQ(siren->Live().OldRegisterValue(), 255);
+    EXPECT_TRUE(zone->Live().Values().Messages.PreviousAlarm.isEmpty());
+    EXPECT_EQ(area->Live().Indicator().Picture, "gray_circle");
+    EXPECT_EQ(panel->Live().Read([](const TLiveValues& v) { return v.Link.PreviousStatus; }), 4);
+
+    // A later failure sets the panel's picture again but greys nothing again.
+    zone->Live().SetOldRegisterValue(0x01);
+    panel->Live().SetImageIndicatorResourceByName("green_circle");
+    job = std::make_unique<TKeltoBulkCommands>(panel, TUDLBulkCommands::AreaStatus, false);
+    job->CreatePanelStatus(0x20, 0x14);
+    executor.Add(std::move(job));
+    ASSERT_TRUE(sink.WaitFor(
+        [&](const TRecordingSink&) { return panel->Live().Indicator().Picture == "gray_circle"; }, 5000));
+    EXPECT_EQ(zone->Live().OldRegisterValue(), 0x01);
+}

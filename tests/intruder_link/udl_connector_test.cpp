@@ -1,0 +1,136 @@
+// The connector against the panel simulator over loopback: the exchange, the failure texts of a read,
+// its bounds, and that a stop request ends a wait at once.
+#include "intruder_link/udl_command_generator.h"
+#include "intruder_link/udl_connector.h"
+#include "intruder_link/udl_frame_codec.h"
+#include "intruder_link/udl_link_error.h"
+
+#include "intruder_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QThread>
+
+#include <thread>
+
+#include <atomic>
+
+using vantor::test::TPanelSimulator;
+
+TEST(UDLConnector, NoAddressAndClosedConnector)
+{
+    TUDLConnector connector(500, 500);
+    EXPECT_NO_THROW(connector.ConnectSocket(QString(), 4000));
+    EXPECT_FALSE(connector.Connected());
+    EXPECT_NO_THROW(connector.ConnectSocket(QStringLiteral("127.0.0.1"), 0));
+    EXPECT_FALSE(connector.Connected());
+    // Nothing is written without a connection, and a read says why.
+    EXPECT_NO_THROW(connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71)));
+    try {
+        connector.ReadReply(true);
+        ADD_FAILURE() << "read without a connection";
+    } catch (const EUDLLinkError& e) {
+        EXPECT_EQ(
+            e.Message(), "Error reading from socket on byte 1 from -1 Excpected length: -1 Not connected");
+    }
+    EXPECT_TRUE(connector.ReadReply(false).isEmpty());
+    EXPECT_TRUE(connector.CloseConnection());
+
+    // A port nobody listens on.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    try {
+        connector.ConnectSocket(QStringLiteral("127.0.0.1"), port);
+        ADD_FAILURE() << "connect to a closed port";
+    } catch (const EUDLLinkError& e) {
+        EXPECT_TRUE(e.Message().startsWith(
+            QStringLiteral("Error connection to 127.0.0.1 on port %1. Err: ").arg(port)))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(connector.Connected());
+}
+
+TEST(UDLConnector, ExchangesAndReadFailuresAgainstTheSimulator)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    sim.Command("counts 0 8 70 10");
+    TUDLConnector connector(2000, 400);
+    connector.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(connector.Connected());
+    connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+    const QByteArray ident = connector.ReadReply(true);
+    EXPECT_EQ(ident, TUDLFrameCodec::IdentReply(0, 8, 70, 10));
+
+    struct TCase {
+        const char* fault;
+        QString message; // the end of the failure text
+        EUDLLinkError::TKind kind;
+    };
+    const TCase cases[] = {
+        { "badlength", "on byte 3 from -1 Excpected length: 57 Inconsistant reply length: 57 bytes",
+            EUDLLinkError::TKind::BadReply },
+        { "long", "Reply runs past its length of 9 bytes", EUDLLinkError::TKind::BadReply },
+        { "silent", "Read timed out", EUDLLinkError::TKind::NoAnswer },
+        { "drop", "Connection closed by the panel", EUDLLinkError::TKind::NoAnswer },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        sim.Command(QStringLiteral("fault 0 %1 count=1").arg(c.fault));
+        connector.ConnectSocket("127.0.0.1", sim.Port());
+        connector.SendCommand(TUDLCommandGenerator::PreparePanelStatusCommand(0x14, 0x00, 0));
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            connector.ReadReply(true);
+            ADD_FAILURE() << "no failure";
+        } catch (const EUDLLinkError& e) {
+            EXPECT_TRUE(e.Message().startsWith("Error reading from socket on byte "))
+                << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().endsWith(c.message)) << e.Message().toStdString();
+            EXPECT_EQ(e.Kind(), c.kind);
+        }
+        // Bounded by the reply's deadline, not by the bytes a panel keeps sending or not.
+        EXPECT_LT(clock.elapsed(), 2000);
+        connector.CloseConnection();
+    }
+
+    // A short reply is a whole frame: reading it succeeds, and it holds no status byte.
+    sim.Command("fault 0 short count=1");
+    connector.ConnectSocket("127.0.0.1", sim.Port());
+    connector.SendCommand(TUDLCommandGenerator::PreparePanelStatusCommand(0x14, 0x00, 0));
+    const QByteArray shortReply = connector.ReadReply(true);
+    EXPECT_EQ(shortReply.size(), 8);
+    EXPECT_FALSE(TUDLFrameCodec::HasByte(shortReply, TUDLFrameCodec::StatusOffset));
+
+    // What a panel sends unasked never passes for the answer to the next request.
+    sim.Command("fault 0 none");
+    connector.SendCommand(TUDLCommandGenerator::PreparePanelStatusCommand(0x14, 0x20, 0));
+    QThread::msleep(200); // the reply arrives and waits unread
+    connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+    EXPECT_EQ(TUDLFrameCodec::Byte(connector.ReadReply(true), 3), 0xF1);
+}
+
+TEST(UDLConnector, StopRequestEndsAWaitAtOnce)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("fault 0 silent");
+    std::atomic_bool stop { false };
+    TUDLConnector connector(6000, 6000, [&stop] { return stop.load(); });
+    connector.ConnectSocket("127.0.0.1", sim.Port());
+    connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+    QElapsedTimer clock;
+    clock.start();
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop = true;
+    });
+    EXPECT_THROW(connector.ReadReply(true), EUDLLinkError);
+    stopper.join();
+    EXPECT_LT(clock.elapsed(), 1000);
+}

@@ -1,0 +1,295 @@
+// The journal browser: paging with wrap-around, the range's edges, keys and the wheel, the report and
+// printing, and page requests that overtake each other.
+#include "monitor/big_log_form.h"
+
+#include "monitor_test_support.h"
+#include "records/stored_date.h"
+#include "test_support.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QWheelEvent>
+
+using namespace vantor::test;
+
+namespace {
+
+const QDate Day(2021, 3, 4);
+
+class BigLogFormTest : public TMonitorFixture {
+protected:
+    void SetUp() override
+    {
+        TMonitorFixture::SetUp();
+        Form = std::make_unique<TBigLogForm>(Host);
+        Form->SetUrlOpener([this](const QUrl& url) {
+            Opened << url;
+            return true;
+        });
+    }
+    void TearDown() override { Form.reset(); }
+
+    void AddRow(const QDateTime& when, const QString& state, const QString& eventType = "7")
+    {
+        QSqlQuery q(Connection.Database());
+        TVantorDatabase::Exec(q,
+            "INSERT INTO logs (create_date, confirm_date, lastchange_date, panel_name, zone_name, "
+            "sensor_name, "
+            "state, confirmed_by, event_type) VALUES (?, 0, 0, 'Panel', 'Zone', 'Device', ?, 'op', ?)",
+            { TStoredDate::FromDateTime(when), state, eventType });
+    }
+    // 250 rows through the day, numbered in the order journalled, and rows just outside it.
+    void AddDay()
+    {
+        AddRow(QDateTime(Day.addDays(-1), QTime(23, 59, 59)), "day before");
+        for (int i = 0; i < 250; ++i) {
+            const QTime t
+                = i == 0 ? QTime(0, 0) : (i == 249 ? QTime(23, 59, 30) : QTime(0, 0).addSecs(300 * i));
+            AddRow(QDateTime(Day, t), QStringLiteral("row %1").arg(i));
+        }
+        AddRow(QDateTime(Day.addDays(1), QTime(0, 0)), "day after");
+    }
+    // Shows the form on the test day with the default times, and waits for the first page.
+    void ShowDay()
+    {
+        Form->show();
+        ASSERT_TRUE(Form->WaitForFill());
+        Form->DateFrom_dateEdit->setDate(Day);
+        Form->DateTo_dateEdit->setDate(Day);
+        Form->RefreshBtnClick();
+        ASSERT_TRUE(Form->WaitForFill());
+    }
+    QString Cell(int row, int column) const
+    {
+        const QTableWidgetItem* item = Form->stringGrid_log->item(row, column);
+        return item ? item->text() : QString();
+    }
+    QString Label() const { return Form->PageLabel_lbl->text(); }
+
+    std::unique_ptr<TBigLogForm> Form;
+    QList<QUrl> Opened;
+};
+
+} // namespace
+
+TEST_F(BigLogFormTest, PagesThroughTheDayNewestFirstAndWrapsAround)
+{
+    AddDay();
+    Form->show();
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Form->TimeFrom_Edit->time(), QTime(0, 0));
+    EXPECT_EQ(Form->TimeTo_Edit->time(), QTime(23, 59));
+    EXPECT_EQ(Label(), "1/1") << "today holds nothing";
+    EXPECT_EQ(Form->stringGrid_log->rowCount(), 0);
+
+    Form->DateFrom_dateEdit->setDate(Day);
+    Form->DateTo_dateEdit->setDate(Day);
+    Form->RefreshBtnClick();
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Label(), "1/3");
+    EXPECT_TRUE(Form->stringGrid_log->isVisible());
+    EXPECT_TRUE(Form->stringGrid_log->isColumnHidden(9));
+    ASSERT_EQ(Form->stringGrid_log->rowCount(), 100);
+    EXPECT_EQ(Cell(0, 0), "1");
+    EXPECT_EQ(Cell(0, 3), "row 249") << "the last minute of the day belongs to the range";
+    EXPECT_EQ(Cell(0, 9), "7");
+    EXPECT_EQ(Cell(99, 3), "row 150");
+
+    const struct {
+        void (TBigLogForm::*turn)();
+        const char* label;
+        int rows;
+        const char* firstNumber;
+        const char* firstState;
+    } steps[] = {
+        { &TBigLogForm::RightPage_buttonClick, "2/3", 100, "101", "row 149" },
+        { &TBigLogForm::RightPage_buttonClick, "3/3", 50, "201", "row 49" },
+        { &TBigLogForm::RightPage_buttonClick, "1/3", 100, "1", "row 249" },
+        { &TBigLogForm::LeftPage_buttonClick, "3/3", 50, "201", "row 49" },
+        { &TBigLogForm::LeftPage_buttonClick, "2/3", 100, "101", "row 149" },
+    };
+    for (const auto& s : steps) {
+        (Form.get()->*s.turn)();
+        ASSERT_TRUE(Form->WaitForFill());
+        EXPECT_EQ(Label(), s.label);
+        ASSERT_EQ(Form->stringGrid_log->rowCount(), s.rows) << s.label;
+        EXPECT_EQ(Cell(0, 0), s.firstNumber) << s.label;
+        EXPECT_EQ(Cell(0, 3), s.firstState) << s.label;
+    }
+    EXPECT_EQ(Cell(99, 0), "200");
+    EXPECT_EQ(Cell(99, 3), "row 50");
+
+    // The journal grows while the page is shown: the next turn counts the new row in.
+    AddRow(QDateTime(Day, QTime(23, 59, 59)), "latest");
+    Form->LeftPage_buttonClick();
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Label(), "1/3");
+    EXPECT_EQ(Cell(0, 3), "latest");
+}
+
+TEST_F(BigLogFormTest, KeysAndTheWheel)
+{
+    AddDay();
+    ShowDay();
+    PressKey(Form->stringGrid_log, Qt::Key_Right);
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Label(), "2/3");
+    PressKey(Form->stringGrid_log, Qt::Key_Left);
+    PressKey(Form->stringGrid_log, Qt::Key_Left);
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Label(), "3/3");
+    PressKey(Form->PrintBtn, Qt::Key_Return);
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Label(), "1/3") << "Enter anywhere refreshes";
+    EXPECT_TRUE(Opened.isEmpty());
+
+    auto wheel = [](QWidget* w, int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+            modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    };
+    wheel(Form->TimeFrom_Edit, 120, Qt::NoModifier);
+    EXPECT_EQ(Form->TimeFrom_Edit->time(), QTime(0, 1));
+    wheel(Form->TimeFrom_Edit, 120, Qt::ControlModifier);
+    EXPECT_EQ(Form->TimeFrom_Edit->time(), QTime(1, 1));
+    wheel(Form->TimeTo_Edit, -120, Qt::NoModifier);
+    EXPECT_EQ(Form->TimeTo_Edit->time(), QTime(23, 58));
+    wheel(Form->DateFrom_dateEdit, -120, Qt::NoModifier);
+    EXPECT_EQ(Form->DateFrom_dateEdit->date(), Day.addDays(-1));
+    wheel(Form->DateTo_dateEdit, 120, Qt::ControlModifier);
+    EXPECT_EQ(Form->DateTo_dateEdit->date(), Day.addMonths(1));
+}
+
+TEST_F(BigLogFormTest, RequestsThatOvertakeEachOtherEndOnTheLastOne)
+{
+    AddDay();
+    ShowDay();
+    for (int i = 0; i < 7; ++i)
+        Form->RightPage_buttonClick();
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Form->Page(), 2);
+    EXPECT_EQ(Label(), "2/3");
+    EXPECT_EQ(Cell(0, 0), "101");
+    EXPECT_FALSE(Form->ProgressBar->isVisible());
+}
+
+TEST_F(BigLogFormTest, ReportAndPrintOfThePageOnScreen)
+{
+    qputenv("XDG_CACHE_HOME", QDir::current().filePath("cache").toUtf8());
+    AddRow(QDateTime(Day, QTime(8, 0)), QString::fromUtf8("<script>alert(1)</script> \u0410"));
+    ShowDay();
+    ASSERT_EQ(Form->stringGrid_log->rowCount(), 1);
+    EXPECT_EQ(Cell(0, 3), QString::fromUtf8("<script>alert(1)</script> \u0410")) << "plain text in the grid";
+
+    Form->PrintBtn->click();
+    ASSERT_EQ(Opened.size(), 1);
+    ASSERT_TRUE(Opened[0].isLocalFile());
+    QFile report(Opened[0].toLocalFile());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray html = report.readAll();
+    EXPECT_TRUE(html.startsWith("<html> <HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                                "charset=windows-1251\"></HEAD>\n<body>\n<TABLE border=\"2\" width=\"100%\" "
+                                "height=\"100%\">\n"));
+    EXPECT_TRUE(html.contains("    <td>&lt;script&gt;alert(1)&lt;/script&gt; &#1040;</font></td>\n"));
+    EXPECT_TRUE(html.contains("  <TH>&#8470;</TH>\n"));
+    EXPECT_FALSE(html.contains("<script>"));
+
+    const QString pdf = QDir::current().filePath("page.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(Form->PrintGrid(printer, Form->PrintTitle()));
+    EXPECT_EQ(printer.docName(), Form->PrintTitle() + " Page 1");
+    EXPECT_EQ(printer.resolution(), 600);
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.read(5) == "%PDF-");
+    EXPECT_GT(printed.size(), 1000);
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(BigLogFormTest, RowsAreColouredByEventType)
+{
+    if (!InOwnProcess())
+        return; // the event types are read once per process
+    {
+        QSqlQuery q(Connection.Database());
+        TVantorDatabase::Exec(q,
+            "CREATE TABLE EventType (etId INTEGER, etDescription TEXT, etLogRowColor "
+            "INTEGER, etLogRowTextColor INTEGER)");
+        TVantorDatabase::Exec(
+            q, "INSERT INTO EventType VALUES (7, 'fire', ?, ?)", { qint32(0xFFFF0000), qint32(0xFFFFFFFF) });
+    }
+    AddRow(QDateTime(Day, QTime(8, 0)), "typed", "7");
+    AddRow(QDateTime(Day, QTime(9, 0)), "untyped", "fire");
+    ShowDay();
+    ASSERT_EQ(Form->stringGrid_log->rowCount(), 2);
+    const auto colours = [&](int row, int column) {
+        const QTableWidgetItem* item = Form->stringGrid_log->item(row, column);
+        return std::make_pair(item->background().color().rgba(), item->foreground().color().rgba());
+    };
+    EXPECT_EQ(colours(0, 3), std::make_pair(0xFFFFFFFFu, 0xFF000000u)) << "no identifier: white and black";
+    EXPECT_EQ(colours(1, 3), std::make_pair(0xFFFF0000u, 0xFFFFFFFFu));
+    EXPECT_EQ(colours(1, 8), colours(1, 0)) << "every cell of the row";
+}
+
+TEST_F(BigLogFormTest, DISABLED_PageTurnBenchmark)
+{
+    constexpr int Rows = 1'000'000;
+    const QDateTime start(QDate(2023, 1, 1), QTime(0, 0));
+    {
+        QSqlQuery q(Connection.Database());
+        TVantorDatabase::Exec(q, "BEGIN");
+        q.prepare("INSERT INTO logs (create_date, confirm_date, lastchange_date, panel_name, zone_name, "
+                  "sensor_name, state, confirmed_by, event_type) VALUES (?, 0, 0, 'Panel 3', 'Zone 12', "
+                  "'Detector 7', ?, 'operator', '7')");
+        const qint64 base = TStoredDate::FromDateTime(start);
+        for (int i = 0; i < Rows; ++i) {
+            q.addBindValue(base + qint64(i) * 30);
+            q.addBindValue(QStringLiteral("state %1").arg(i % 17));
+            ASSERT_TRUE(q.exec());
+        }
+        TVantorDatabase::Exec(q, "COMMIT");
+    }
+    Form->show();
+    ASSERT_TRUE(Form->WaitForFill());
+    // The whole journal in range: 10000 pages.
+    Form->DateFrom_dateEdit->setDate(start.date());
+    Form->DateTo_dateEdit->setDate(start.date().addYears(1));
+    QElapsedTimer t;
+    t.start();
+    Form->RefreshBtnClick();
+    ASSERT_TRUE(Form->WaitForFill(120000));
+    const double refreshMs = t.nsecsElapsed() / 1e6;
+    ASSERT_EQ(Form->PageTotal(), Rows / 100);
+
+    constexpr int Turns = 60;
+    double worst = 0;
+    double sum = 0;
+    for (int i = 0; i < Turns; ++i) {
+        t.restart();
+        // Forward and back over the wrap-around, and long jumps in between.
+        if (i % 3 == 2)
+            Form->LeftPage_buttonClick();
+        else
+            Form->RightPage_buttonClick();
+        ASSERT_TRUE(Form->WaitForFill());
+        const double ms = t.nsecsElapsed() / 1e6;
+        worst = std::max(worst, ms);
+        sum += ms;
+        ASSERT_EQ(Form->stringGrid_log->rowCount(), 100);
+    }
+    std::printf(
+        "BENCH journal browser form, %d journal rows all in range: refresh (count) %.0f ms, page turn "
+        "shown in %.1f ms mean, %.1f ms worst over %d turns (goal < 50 ms)\n",
+        Rows, refreshMs, sum / Turns, worst, Turns);
+    EXPECT_LT(sum / Turns, 50.0);
+}

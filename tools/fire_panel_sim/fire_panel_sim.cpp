@@ -1,0 +1,374 @@
+// A fire panel simulator: one or more panels, each a Modbus TCP server (libmodbus) on its own ephemeral
+// loopback port with its own input and holding registers, laid out by the fire link's register map for
+// the panel's type. It prints "READY <port> ..." once it listens and then takes commands, one per line,
+// on its standard input; it ends when that closes.
+//
+// Commands (an "@n " prefix picks panel n, from 0; panel 0 otherwise). Each answer ends with "OK" or
+// "ERR <why>":
+//   type T                  panel type 0 to 3 for the commands below
+//   in R V | hold R V       sets input (holding) register R
+//   zone K V                zone word of zone K
+//   state L S V | system L S V | dust L S V | io L S V
+//                           detector S of loop L: state word, system-sensor word, dust, module word
+//   change                  the change register reports a change at its next read
+//   autochange on|off       whether every register set above reports a change (on at start)
+//   mode normal|refuse|silent|exception [code]
+//                           answer; refuse connections (listening stops, connections close); take
+//                           requests and never answer; answer every request with an exception
+//   drop                    closes every open connection
+//   requests                "REQ <function> <address> <count> <times>" per distinct request
+//   log                     "LOG <ms> <function> <address> <count-or-value>" per request, in order
+//   writes                  "WRITE <register> <value>" per register write, in order
+//   stats                   "STATS <requests> <accepted connections> <open connections>"
+//   totals                  "TOTAL <panel> <requests>" for every panel
+//   clear                   forgets requests, log and writes
+// While nothing changed, the change register 596 answers 0xAA55; once a change is pending its next read
+// answers 1 and the change is taken.
+#include "fire_link/fire_register_map.h"
+
+#include <modbus.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int Registers = 10000;
+
+enum class TMode { Normal, Refuse, Silent, Exception };
+
+struct TRequest {
+    long long Ms = 0;
+    int Function = 0;
+    int Address = 0;
+    int CountOrValue = 0;
+};
+
+struct TPanel {
+    int Port = 0;
+    int Type = 0;
+    modbus_t* Server = nullptr; // answers on whichever connection it is given
+    int Listen = -1;
+    std::vector<int> Clients;
+    modbus_mapping_t* Map = nullptr;
+    TMode Mode = TMode::Normal;
+    int ExceptionCode = MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE;
+    std::uint16_t Change = TFireRegisterMap::NoChange;
+    bool Pending = false;
+    bool AutoChange = true;
+    std::vector<TRequest> Log;
+    std::map<std::tuple<int, int, int>, int> Counts;
+    std::vector<std::pair<int, int>> Writes;
+    int Accepted = 0;
+};
+
+std::vector<TPanel> panels;
+const auto started = std::chrono::steady_clock::now();
+
+long long nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+        .count();
+}
+
+int listenOn(int port)
+{
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", port);
+    if (!ctx)
+        return -1;
+    const int fd = modbus_tcp_listen(ctx, 64);
+    modbus_free(ctx);
+    return fd;
+}
+
+int portOf(int fd)
+{
+    sockaddr_in address {};
+    socklen_t length = sizeof(address);
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
+}
+
+void closeClients(TPanel& p)
+{
+    for (const int fd : p.Clients)
+        ::close(fd);
+    p.Clients.clear();
+}
+
+void setMode(TPanel& p, TMode mode)
+{
+    if (mode == TMode::Refuse) {
+        if (p.Listen >= 0)
+            ::close(p.Listen);
+        p.Listen = -1;
+        closeClients(p);
+    } else if (p.Listen < 0) {
+        p.Listen = listenOn(p.Port);
+    }
+    p.Mode = mode;
+}
+
+void setInput(TPanel& p, int reg, int value)
+{
+    if (reg < 0 || reg >= Registers)
+        throw std::runtime_error("register out of range");
+    if (reg == TFireRegisterMap::ChangeRegister)
+        p.Change = static_cast<std::uint16_t>(value);
+    else
+        p.Map->tab_input_registers[reg] = static_cast<std::uint16_t>(value);
+    if (p.AutoChange && reg != TFireRegisterMap::ChangeRegister)
+        p.Pending = true;
+}
+
+// One request on one connection; false when the connection is to be closed.
+bool serve(TPanel& p, int fd)
+{
+    std::uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+    modbus_set_socket(p.Server, fd);
+    const int length = modbus_receive(p.Server, query);
+    if (length == 0)
+        return true; // not for us
+    if (length < 0)
+        return false;
+    const int header = modbus_get_header_length(p.Server);
+    const int function = query[header];
+    const int address = MODBUS_GET_INT16_FROM_INT8(query, header + 1);
+    const int countOrValue = MODBUS_GET_INT16_FROM_INT8(query, header + 3);
+    p.Log.push_back({ nowMs(), function, address, countOrValue });
+    ++p.Counts[{ function, address, countOrValue }];
+    if (function == MODBUS_FC_WRITE_SINGLE_REGISTER)
+        p.Writes.emplace_back(address, countOrValue);
+
+    switch (p.Mode) {
+    case TMode::Silent:
+        return true;
+    case TMode::Exception:
+        modbus_reply_exception(p.Server, query, static_cast<unsigned int>(p.ExceptionCode));
+        return true;
+    default:
+        break;
+    }
+    const bool readsChange = function == MODBUS_FC_READ_INPUT_REGISTERS
+        && address <= TFireRegisterMap::ChangeRegister
+        && TFireRegisterMap::ChangeRegister < address + countOrValue;
+    if (readsChange)
+        p.Map->tab_input_registers[TFireRegisterMap::ChangeRegister] = p.Pending ? 1 : p.Change;
+    const int rc = modbus_reply(p.Server, query, length, p.Map);
+    if (readsChange)
+        p.Pending = false;
+    return rc >= 0;
+}
+
+std::string command(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    std::size_t index = 0;
+    if (!word.empty() && word[0] == '@') {
+        index = static_cast<std::size_t>(std::stoul(word.substr(1)));
+        in >> word;
+    }
+    if (index >= panels.size())
+        throw std::runtime_error("no such panel");
+    TPanel& p = panels[index];
+    const TFireRegisterMap map(p.Type);
+    std::ostringstream out;
+    auto args = [&in](int n) {
+        std::vector<int> v(static_cast<std::size_t>(n));
+        for (int& x : v)
+            if (!(in >> x))
+                throw std::runtime_error("missing argument");
+        return v;
+    };
+    if (word == "type") {
+        p.Type = args(1)[0];
+    } else if (word == "in") {
+        const auto a = args(2);
+        setInput(p, a[0], a[1]);
+    } else if (word == "hold") {
+        const auto a = args(2);
+        if (a[0] < 0 || a[0] >= Registers)
+            throw std::runtime_error("register out of range");
+        p.Map->tab_registers[a[0]] = static_cast<std::uint16_t>(a[1]);
+    } else if (word == "zone") {
+        const auto a = args(2);
+        setInput(p, map.ZoneRegister(a[0]), a[1]);
+    } else if (word == "state" || word == "system" || word == "dust" || word == "io") {
+        const auto a = args(3);
+        const int reg = word == "state" ? map.GeneralRegister(a[0], a[1])
+            : word == "system"          ? TFireRegisterMap::SystemRegister(a[0], a[1])
+            : word == "dust"            ? map.DustRegister(a[0], a[1])
+                                        : map.ModuleRegister(a[0], a[1]);
+        setInput(p, reg, a[2]);
+    } else if (word == "change") {
+        p.Pending = true;
+    } else if (word == "autochange") {
+        std::string on;
+        in >> on;
+        p.AutoChange = on == "on";
+    } else if (word == "mode") {
+        std::string mode;
+        in >> mode;
+        if (mode == "normal")
+            setMode(p, TMode::Normal);
+        else if (mode == "refuse")
+            setMode(p, TMode::Refuse);
+        else if (mode == "silent")
+            setMode(p, TMode::Silent);
+        else if (mode == "exception") {
+            int code = 0;
+            if (in >> code)
+                p.ExceptionCode = code;
+            setMode(p, TMode::Exception);
+        } else
+            throw std::runtime_error("unknown mode");
+    } else if (word == "drop") {
+        closeClients(p);
+    } else if (word == "requests") {
+        for (const auto& [key, times] : p.Counts)
+            out << "REQ " << std::get<0>(key) << ' ' << std::get<1>(key) << ' ' << std::get<2>(key) << ' '
+                << times << '\n';
+    } else if (word == "log") {
+        for (const TRequest& r : p.Log)
+            out << "LOG " << r.Ms << ' ' << r.Function << ' ' << r.Address << ' ' << r.CountOrValue << '\n';
+    } else if (word == "writes") {
+        for (const auto& [reg, value] : p.Writes)
+            out << "WRITE " << reg << ' ' << value << '\n';
+    } else if (word == "stats") {
+        out << "STATS " << p.Log.size() << ' ' << p.Accepted << ' ' << p.Clients.size() << '\n';
+    } else if (word == "totals") {
+        for (std::size_t i = 0; i < panels.size(); ++i)
+            out << "TOTAL " << i << ' ' << panels[i].Log.size() << '\n';
+    } else if (word == "clear") {
+        p.Log.clear();
+        p.Counts.clear();
+        p.Writes.clear();
+    } else if (word == "ping") {
+    } else {
+        throw std::runtime_error("unknown command");
+    }
+    out << "OK\n";
+    return out.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int count = 1;
+    int type = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--panels")
+            count = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--type")
+            type = std::atoi(argv[i + 1]);
+    }
+    panels.resize(static_cast<std::size_t>(count));
+    std::string ready = "READY";
+    for (TPanel& p : panels) {
+        p.Type = type;
+        p.Listen = listenOn(0);
+        if (p.Listen < 0) {
+            std::perror("listen");
+            return 1;
+        }
+        p.Port = portOf(p.Listen);
+        p.Server = modbus_new_tcp("127.0.0.1", p.Port);
+        p.Map = modbus_mapping_new(0, 0, Registers, Registers);
+        if (!p.Server || !p.Map)
+            return 1;
+        ready += ' ' + std::to_string(p.Port);
+    }
+    std::cout << ready << std::endl;
+
+    std::string pendingInput;
+    for (;;) {
+        fd_set read;
+        FD_ZERO(&read);
+        int top = STDIN_FILENO;
+        FD_SET(STDIN_FILENO, &read);
+        for (const TPanel& p : panels) {
+            if (p.Listen >= 0) {
+                FD_SET(p.Listen, &read);
+                top = std::max(top, p.Listen);
+            }
+            for (const int fd : p.Clients) {
+                FD_SET(fd, &read);
+                top = std::max(top, fd);
+            }
+        }
+        if (::select(top + 1, &read, nullptr, nullptr, nullptr) < 0) {
+            if (errno == EINTR)
+                continue;
+            std::perror("select");
+            return 1;
+        }
+        if (FD_ISSET(STDIN_FILENO, &read)) {
+            char buffer[4096];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            pendingInput.append(buffer, static_cast<std::size_t>(n));
+            std::size_t end;
+            while ((end = pendingInput.find('\n')) != std::string::npos) {
+                const std::string line = pendingInput.substr(0, end);
+                pendingInput.erase(0, end + 1);
+                if (line.empty())
+                    continue;
+                if (line == "quit") {
+                    std::cout << "OK" << std::endl;
+                    return 0;
+                }
+                try {
+                    std::cout << command(line) << std::flush;
+                } catch (const std::exception& e) {
+                    std::cout << "ERR " << e.what() << std::endl;
+                }
+            }
+        }
+        for (TPanel& p : panels) {
+            if (p.Listen >= 0 && FD_ISSET(p.Listen, &read)) {
+                const int fd = ::accept4(p.Listen, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) {
+                    p.Clients.push_back(fd);
+                    ++p.Accepted;
+                }
+            }
+            std::vector<int> keep;
+            for (const int fd : p.Clients) {
+                if (FD_ISSET(fd, &read) && !serve(p, fd))
+                    ::close(fd);
+                else
+                    keep.push_back(fd);
+            }
+            p.Clients = keep;
+        }
+    }
+    for (TPanel& p : panels) {
+        closeClients(p);
+        if (p.Listen >= 0)
+            ::close(p.Listen);
+        modbus_mapping_free(p.Map);
+        modbus_free(p.Server);
+    }
+    return 0;
+}

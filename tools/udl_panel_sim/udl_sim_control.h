@@ -1,0 +1,39 @@
+#pragma once
+// The simulator's control channel: one command per line on standard input, each answered on standard
+// output by "OK" (after any lines of its own) or "ERR <why>". Closing standard input ends the program.
+//
+//   set <panel> area|zone|output|siren <position> <byte>     a state byte
+//   get <panel> area|zone|output|siren <position>            -> "VALUE <byte>"
+//   troubles <panel> <low> <high>                            the two trouble registers
+//   counts <panel> <areas> <zones> <outputs>                 what identification reports
+//   code <panel> <user code>      pcid <panel> <pc id>
+//   fault <panel> none|busy|refuse|error|wrongcop|short|long|badlength|silent|drop [byte=B] [count=N]
+//   [only=COP] listen <panel> on|off                                    take connections or refuse them log
+//   <panel>                                              -> "LOG <ms> <cop> <sub> <block>" per request
+//   clearlog <panel>      stats <panel> -> "STATS <requests> <connections>"
+// Panels are numbered from 0; numbers may be written in hex with "0x".
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+class TUDLSimPanel;
+
+class TUDLSimControl : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TUDLSimControl(std::vector<TUDLSimPanel*> panels, QObject* parent = nullptr);
+
+    // Runs one command line; returns the answer lines, the last one "OK" or "ERR ...".
+    QStringList Run(const QString& line);
+
+private:
+    void ReadInput();
+
+    std::vector<TUDLSimPanel*> FPanels;
+    QSocketNotifier* FNotifier;
+    QByteArray FPending;
+};
