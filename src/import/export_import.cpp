@@ -7,6 +7,7 @@
 #include "import/vostrel_panel_import.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
+#include "project/load_kvp_thread.h"
 
 #include <QDomElement>
 #include <QFileInfo>
@@ -39,6 +40,25 @@ QString TExportImport::LoaderKindOf(const QString& fileName)
     if (name.endsWith(QLatin1String(".xml")))
         return QStringLiteral("XML");
     return {};
+}
+
+TmyWorker* TExportImport::LoadWQFNew(const QString& path, QObject* guiContext, TMessagingSystem* msgSys)
+{
+    if (path.isEmpty())
+        return nullptr;
+    FSink.UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
+    FSink.DisableToolbarButtons();
+    FSelectedFileName = path;
+    const QString kind = LoaderKindOf(path);
+    if (kind.isEmpty()) {
+        // The dialog's last filter lets any file through; none but these two kinds can be read, and the
+        // window must not stay locked waiting for a loader that never starts.
+        FSink.ShowCustomErrorMessage(FSink.translateMessage(InvalidWqf));
+        FSink.ImportEnded();
+        FSink.EnableToolbarButtons();
+        return nullptr;
+    }
+    return TmyWorker::StartLoad(path, kind, TProgramMode::Designer, *this, guiContext, msgSys);
 }
 
 const QStringList& TExportImport::PanelTypeIds()

@@ -10,8 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
 class TImportSink;
 class TMasterObject;
+class TMessagingSystem;
+class TmyWorker;
 
 class TExportImport : public TLoaderSink {
 public:
@@ -20,6 +23,13 @@ public:
     // The loader kind of a chosen file by its name's end, letter case ignored: "WQF" for ".wqf", "XML" for
     // ".xml", empty for any other (no loader is started for it).
     static QString LoaderKindOf(const QString& fileName);
+
+    // Starts the import of a file chosen in the import dialog: the overlay shows the loading line, the
+    // toolbar goes, and a loader of the file's kind reads it on its own thread and hands it back here on
+    // the GUI thread (guiContext's); its messages go to msgSys. An empty path does nothing. A file that is
+    // neither an export nor an older site file starts no loader: it is refused with "invalid_wqf" and the
+    // overlay and toolbar come back at once. Returns the loader started, or none.
+    TmyWorker* LoadWQFNew(const QString& path, QObject* guiContext, TMessagingSystem* msgSys);
 
     // The nine IDs that name a panel family and model, as exports write them.
     static const QStringList& PanelTypeIds();

@@ -17,6 +17,12 @@ public:
     }
     // Lets pending window messages run, so that the overlay repaints during a long import.
     virtual void ProcessPendingMessages() { }
+    // The load overlay shown with the one line of a message key (translated by the window) and a full bar.
+    virtual void UpdateLoadLabelNoProgress(const QString& key) { }
+    // The toolbar hidden and disabled, and the tree disabled, while a file is loaded and imported; and
+    // given back when no loader could be started.
+    virtual void DisableToolbarButtons() { }
+    virtual void EnableToolbarButtons() { }
 
     // The text of a message key in the current language (the key itself when it has none).
     virtual QString translateMessage(const QString& key) { return key; }

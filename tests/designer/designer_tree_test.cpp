@@ -152,3 +152,81 @@ TEST(DesignerTree, DoubleClicksOpenPanelsAndSelectUnplacedDetectors)
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first(), f.Tree.ItemOf(store.sensors()[0]));
 }
+
+namespace {
+
+// Every row of the tree, depth first, as its depth, "|" and its text.
+void Flatten(QTreeWidgetItem* item, int depth, QStringList& rows)
+{
+    rows << QString::number(depth) + QLatin1Char('|') + item->text(0);
+    for (int i = 0; i < item->childCount(); ++i)
+        Flatten(item->child(i), depth + 1, rows);
+}
+
+} // namespace
+
+TEST(DesignerTree, AnExportOfEachFamilyShowsItsRows)
+{
+    const QString d = QString(17, QLatin1Char(' '));
+    const struct {
+        const char* file;
+        QStringList rows;
+    } cases[] = {
+        { "felk8_main_hall.wqf",
+            { QStringLiteral("0|          Main hall [ 192.168.1.10 ]"), QStringLiteral("1|[ 01 ] Lobby"),
+                QStringLiteral("2|") + d + QStringLiteral("[001/1] VT-OT200 Smoke A"),
+                QStringLiteral("1|[ 02 ] ZONE "),
+                QStringLiteral("2|") + d + QStringLiteral("[005/1] VT-B20 Call point"),
+                QStringLiteral("1|[ 03 ] Störe"),
+                QStringLiteral("2|") + d + QStringLiteral("[002/3] VT-S40 Boiler room"),
+                QStringLiteral("2|") + d + QStringLiteral("[003/1] T100 FELK8_T100") } },
+        { "felk4_kiosk_utf16.wqf",
+            { QStringLiteral("0|          Kiosk. [ 10.0.0.5 ]"), QStringLiteral("1|[ 01 ] Garage"),
+                QStringLiteral("2|") + d + QStringLiteral("[001/1] VT-O100 Loft") } },
+        // The placeholder address is not shown; an item without name or model shows its own ID for both.
+        { "felk_store.wqf",
+            { QStringLiteral("0|          Store 2 [ 10.0.1.2 ]"), QStringLiteral("1|[ 01 ] Sales floor"),
+                QStringLiteral("2|") + d + QStringLiteral("[001/1] VT-OT200 Till"),
+                QStringLiteral("1|[ 02 ] Stock"),
+                QStringLiteral("2|") + d + QStringLiteral("[001/2] T100 FELK_T100"),
+                QStringLiteral("2|") + d + QStringLiteral("[003/1] VT-B20 Back door") } },
+        // The zone without detectors has no row.
+        { "tarvo_east_wing.wqf",
+            { QStringLiteral("0|          East wing [ 192.168.10.20 ]"),
+                QStringLiteral("1|[ 02 ] ZONE DEFAULT"),
+                QStringLiteral("2|") + d + QStringLiteral("[002/2] VT-OT200 Kitchen") } },
+        { "vostrel16_site.wqf",
+            { QStringLiteral("0|          VOSTREL16 []"), QStringLiteral("1|  Ground"),
+                QStringLiteral("2|") + d + QStringLiteral("1. Zone  Door"),
+                QStringLiteral("2|") + d + QStringLiteral("4. Zone  "),
+                QStringLiteral("2|") + d + QStringLiteral("1. PGM  "), QStringLiteral("1|  AREA 2"),
+                QStringLiteral("2|") + d + QStringLiteral("1. Zone  Door"),
+                QStringLiteral("2|") + d + QStringLiteral("2. Zone  Hall PIR") } },
+        { "vostrel8_site.wqf",
+            { QStringLiteral("0|          VOSTREL8 []"), QStringLiteral("1|  Loft"),
+                QStringLiteral("2|") + d + QStringLiteral("1. Zone  Door"),
+                QStringLiteral("2|") + d + QStringLiteral("2. Zone  "),
+                QStringLiteral("2|") + d + QStringLiteral("1. PGM  ") } },
+        // The corridor is in the first and the third area; the second holds nothing and is not shown.
+        { "vostrel99_office.wqf",
+            { QStringLiteral("0|          VOSTREL99 []"), QStringLiteral("1|  Office"),
+                QStringLiteral("2|") + d + QStringLiteral("1. Zone  Corridor"),
+                QStringLiteral("2|") + d + QStringLiteral("1. PGM  "), QStringLiteral("1|  Lab"),
+                QStringLiteral("2|") + d + QStringLiteral("1. Zone  Corridor"),
+                QStringLiteral("2|") + d + QStringLiteral("2. Zone  ") } },
+        { "kelto_house.wqf",
+            { QStringLiteral("0|          KELTO [10.0.0.7]"), QStringLiteral("1|  Kelto Area"),
+                QStringLiteral("2|") + d + QStringLiteral("1. Zone  Kitchen"),
+                QStringLiteral("2|") + d + QStringLiteral("4. Zone  Garage"),
+                QStringLiteral("2|") + d + QStringLiteral("7. Zone  "),
+                QStringLiteral("2|") + d + QStringLiteral("1. Siren  Bell") } },
+    };
+    for (const auto& c : cases) {
+        TTreeFixture f;
+        EXPECT_EQ(f.Import(QString::fromLatin1(c.file)), QStringList()) << c.file;
+        QStringList rows;
+        for (int i = 0; i < f.Widget.topLevelItemCount(); ++i)
+            Flatten(f.Widget.topLevelItem(i), 0, rows);
+        EXPECT_EQ(rows, c.rows) << c.file;
+    }
+}

@@ -116,14 +116,15 @@ struct TLoaderWindow {
             TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
     }
 
-    void Load(TExportImport& import, const QString& file)
+    // The import dialog's choice; returns whether a loader ran.
+    bool Load(TExportImport& import, const QString& file)
     {
-        const QString kind = TExportImport::LoaderKindOf(file);
-        import.SetSelectedWQFFileName(file);
-        QPointer<TmyWorker> worker
-            = TmyWorker::StartLoad(file, kind, TProgramMode::Designer, import, &Window, Bridge);
+        QPointer<TmyWorker> worker = import.LoadWQFNew(file, &Window, Bridge);
+        if (!worker)
+            return false;
         EXPECT_TRUE(waitUntil([&] { return worker.isNull(); }));
         QCoreApplication::processEvents();
+        return true;
     }
 
     QObject Window;
@@ -149,15 +150,35 @@ TEST(ExportImport, TheLoaderHandsItsFilesToTheImport)
 
     // A UTF-16 export with a byte-order mark and an upper-case extension.
     CopyData(QStringLiteral("felk4_kiosk_utf16.wqf"), QStringLiteral("KIOSK.WQF"));
-    window.Load(import, QDir::current().absoluteFilePath(QStringLiteral("KIOSK.WQF")));
+    const QString kiosk = QDir::current().absoluteFilePath(QStringLiteral("KIOSK.WQF"));
+    ASSERT_TRUE(window.Load(import, kiosk));
+    EXPECT_EQ(import.FselectedWQFFileName(), kiosk);
     ASSERT_EQ(site.master.Panels().size(), 1);
     EXPECT_EQ(site.master.Panels().first()->Name(), QStringLiteral("Kiosk."));
     EXPECT_EQ(window.Posted, QStringList { QStringLiteral("WQF LOADED") });
+    EXPECT_EQ(sink.Calls,
+        (QStringList { QStringLiteral("label:progress_loader_file_loading"),
+            QStringLiteral("DisableToolbarButtons"), QStringLiteral("SetUpWQF_UI"),
+            QStringLiteral("ImportEnded") }));
+
+    // No file chosen: nothing happens. A file of another kind starts no loader and leaves nothing
+    // locked: the window says why and gives the toolbar back.
+    sink.Calls.clear();
+    EXPECT_FALSE(window.Load(import, QString()));
+    EXPECT_TRUE(sink.Calls.isEmpty());
+    CopyData(QStringLiteral("felk8_main_hall.wqf"), QStringLiteral("hall.wqf.txt"));
+    EXPECT_FALSE(window.Load(import, QDir::current().absoluteFilePath(QStringLiteral("hall.wqf.txt"))));
+    EXPECT_EQ(sink.Calls,
+        (QStringList { QStringLiteral("label:progress_loader_file_loading"),
+            QStringLiteral("DisableToolbarButtons"), QStringLiteral("error:tr:invalid_wqf"),
+            QStringLiteral("ImportEnded"), QStringLiteral("EnableToolbarButtons") }));
+    EXPECT_EQ(site.master.Panels().size(), 1);
+    EXPECT_EQ(window.Posted.size(), 1);
 
     // An older site file: Windows code page bytes, carriage returns; no completion message.
     ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("old/cfg")));
     CopyData(QStringLiteral("legacy_site.xml"), QStringLiteral("old/cfg/site.xml"));
-    window.Load(import, QDir::current().absoluteFilePath(QStringLiteral("old/cfg/site.xml")));
+    ASSERT_TRUE(window.Load(import, QDir::current().absoluteFilePath(QStringLiteral("old/cfg/site.xml"))));
     EXPECT_EQ(site.master.Panels().size(), 4);
     EXPECT_EQ(site.master.Panels()[1]->Name(), QStringLiteral("Old hall"));
     EXPECT_EQ(site.master.VirtualZones().size(), 3);
@@ -169,7 +190,7 @@ TEST(ExportImport, TheLoaderHandsItsFilesToTheImport)
     dtd.write("<?xml version=\"1.0\"?>\n<!DOCTYPE WQF [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
               "<WQF><I/><C><P ID=\"FELK8_PANEL\">&x;</P></C></WQF>");
     dtd.close();
-    window.Load(import, QDir::current().absoluteFilePath(QStringLiteral("dtd.wqf")));
+    ASSERT_TRUE(window.Load(import, QDir::current().absoluteFilePath(QStringLiteral("dtd.wqf"))));
     EXPECT_EQ(site.master.Panels().size(), 4);
     ASSERT_EQ(window.Posted.size(), 3);
     EXPECT_TRUE(window.Posted[1].startsWith(TmyWorker::KvpException)) << window.Posted[1].toStdString();

@@ -169,11 +169,26 @@ TEST(FirePanelImport, EveryModelAndImportAddsAPanelOfItsOwn)
     EXPECT_EQ(tarvo.Zones()[1]->Name(), QStringLiteral("ZONE DEFAULT")); // the name does not decode
     EXPECT_EQ(SensorSummary(tarvo), QStringList { QStringLiteral("ZONE DEFAULT|Kitchen|VT-OT200|41|2/2") });
 
+    ASSERT_EQ(
+        Import(site, sink, QStringLiteral("FELK_PANEL"), ExportDocument(QStringLiteral("felk_store.wqf"))),
+        QString());
+    ASSERT_EQ(site.master.Panels().size(), 4);
+    const TPanelObject& felk = *site.master.Panels()[3];
+    EXPECT_EQ(felk.Name(), QStringLiteral("Store 2"));
+    EXPECT_EQ(felk.IP(), QStringLiteral("10.0.1.2"));
+    EXPECT_EQ(felk.port(), QStringLiteral("10001"));
+    EXPECT_EQ(felk.mask(), QStringLiteral("255.255.254.0"));
+    EXPECT_EQ(felk.PanelType(), TPanelObject::Felk);
+    EXPECT_EQ(SensorSummary(felk),
+        (QStringList { QStringLiteral("Sales floor|Till|VT-OT200|41|1/1"),
+            QStringLiteral("Stock|Back door|VT-B20|20|3/1"),
+            QStringLiteral("Stock|FELK_T100|T100|24|1/2") }));
+
     // The same export twice: two panels with identifiers of their own.
     EXPECT_NE(site.master.Panels()[0]->ID(), site.master.Panels()[2]->ID());
     EXPECT_NE(site.master.Panels()[0]->Zones()[0]->sensors()[0]->ID(),
         site.master.Panels()[2]->Zones()[0]->sensors()[0]->ID());
-    EXPECT_EQ(sink.Calls.count(QStringLiteral("SetUpWQF_UI")), 3);
+    EXPECT_EQ(sink.Calls.count(QStringLiteral("SetUpWQF_UI")), 4);
 }
 
 TEST(FirePanelImport, FailuresNameTheirCauseAndLeaveTheSiteAsItWas)

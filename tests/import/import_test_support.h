@@ -34,7 +34,8 @@ struct TImportSite {
     TMasterObject master { TProgramMode::Designer };
 };
 
-// Records the import's calls, in order: "SetUpWQF_UI", "BuildVostrelTree", "BuildKeltoTree",
+// Records the import's calls, in order: "label:" + key, "DisableToolbarButtons", "EnableToolbarButtons",
+// "SetUpWQF_UI", "BuildVostrelTree", "BuildKeltoTree",
 // "ImportEnded", "error:" + text, "plain:" + text, "plan:" + name + ":" + slot, "finished:" + main plan
 // name (or "none"). Translations are "tr:" + key, so that a translated text shows as such.
 class TRecordingSink : public TImportSink {
@@ -44,6 +45,9 @@ public:
     QString translateMessage(const QString& key) override { return QStringLiteral("tr:") + key; }
     void ShowCustomErrorMessage(const QString& text) override { Calls << QStringLiteral("error:") + text; }
     void ShowPlainMessage(const QString& text) override { Calls << QStringLiteral("plain:") + text; }
+    void UpdateLoadLabelNoProgress(const QString& key) override { Calls << QStringLiteral("label:") + key; }
+    void DisableToolbarButtons() override { Calls << QStringLiteral("DisableToolbarButtons"); }
+    void EnableToolbarButtons() override { Calls << QStringLiteral("EnableToolbarButtons"); }
     void SetUpWQF_UI() override { Calls << QStringLiteral("SetUpWQF_UI"); }
     void BuildVostrelTree() override { Calls << QStringLiteral("BuildVostrelTree"); }
     void BuildKeltoTree() override { Calls << QStringLiteral("BuildKeltoTree"); }

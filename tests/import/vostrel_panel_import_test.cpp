@@ -170,6 +170,38 @@ TEST(VostrelPanelImport, Vostrel8PutsEveryItemIntoItsOneArea)
     EXPECT_EQ(area.VostrelPGMs().size(), 1);
 }
 
+TEST(VostrelPanelImport, Vostrel99ExportNamesItsItemsByItsOwnPrefix)
+{
+    TImportSite site;
+    TRecordingSink sink;
+    ASSERT_EQ(Load(site, sink, ExportDocument(QStringLiteral("vostrel99_office.wqf")),
+                  QStringLiteral("VOSTREL99_VOSTREL")),
+        QString());
+    ASSERT_EQ(site.vostrel.VostrelPanels().size(), 1);
+    const TVostrelPanel& panel = *site.vostrel.VostrelPanels().first();
+    EXPECT_EQ(panel.PanelType, QStringLiteral("VOSTREL99"));
+    EXPECT_EQ(panel.PanelName, QStringLiteral("VOSTREL99"));
+    EXPECT_EQ(panel.IP, QString());
+    ASSERT_EQ(panel.VostrelAreas().size(), 3u);
+    const TVostrelArea& office = *panel.VostrelAreas()[0];
+    const TVostrelArea& attic = *panel.VostrelAreas()[1];
+    const TVostrelArea& lab = *panel.VostrelAreas()[2];
+    EXPECT_EQ(ZoneNames(office), QStringList { QStringLiteral("Corridor") });
+    EXPECT_TRUE(attic.VostrelZones().isEmpty());
+    EXPECT_EQ(ZoneNames(lab), (QStringList { QStringLiteral("Corridor"), QStringLiteral("ZONE 2") }));
+    // "05": the zone itself in the first area and a copy of its own in the third, both marked as copies.
+    const TVostrelZone& corridor = *office.VostrelZones()[0];
+    const TVostrelZone& copy = *lab.VostrelZones()[0];
+    EXPECT_NE(corridor.ID, copy.ID);
+    EXPECT_EQ(corridor.indexPosition, copy.indexPosition);
+    EXPECT_TRUE(corridor.hasCopies && copy.hasCopies);
+    EXPECT_EQ(corridor.AreaID, office.ID);
+    EXPECT_EQ(copy.AreaID, lab.ID);
+    EXPECT_EQ(copy.PanelID, panel.ID);
+    ASSERT_EQ(office.VostrelPGMs().size(), 1);
+    EXPECT_EQ(office.VostrelPGMs()[0]->PGM4Mode, QStringLiteral("1"));
+}
+
 TEST(VostrelPanelImport, AreaValuesPickTheAreas)
 {
     struct Case {
