@@ -1,4 +1,5 @@
 #include "designer_test_support.h"
+#include "import/export_import.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/ui/image_sensor.h"
@@ -6,9 +7,13 @@
 #include "model/virtual_zone_object.h"
 #include "model/virtual_zone_sub_object.h"
 #include "model/zone_object.h"
+#include "project/load_kvp_thread.h"
+#include "project/project_document.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -215,6 +220,77 @@ TEST(FireTreeBuilder, CamerasCustomNamesPlacedDetectorsAndSubZones)
     f.Handlers.Calls.clear();
     moved->click();
     EXPECT_EQ(f.Handlers.Calls, QStringList { QStringLiteral("add_remove_Sensor") });
+}
+
+TEST(FireTreeBuilder, AnOlderSiteFileShowsItsPanelsAndPlacedDetectors)
+{
+    TTreeFixture f;
+    QFile in(QStringLiteral(VANTOR_SOURCE_DIR "/tests/import/data/legacy_site.xml"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("cfg/legacy_site.xml"));
+    TExportImport import(f.master, f);
+    import.loadOldVantorXML(TProjectDocument::ParseText(TmyWorker::DecodeOldXml(in.readAll()), file), file);
+
+    QStringList rows;
+    for (int i = 0; i < f.Widget.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* panelRow = f.Widget.topLevelItem(i);
+        rows << panelRow->text(0);
+        for (int z = 0; z < panelRow->childCount(); ++z) {
+            rows << panelRow->child(z)->text(0);
+            rows << f.Texts(panelRow->child(z));
+        }
+    }
+    // The detectors' loops come from their paths and their numbers from their places in the file; a path
+    // without "." gives no loop. The third panel has neither name nor zones.
+    EXPECT_EQ(rows,
+        (QStringList { QStringLiteral("          Old hall [ 10.1.1.1 ]"),
+            QStringLiteral("[ 01 ] Imported zone 1"), Blanks17 + QStringLiteral("[001/1] VT-OT200 Stair"),
+            QStringLiteral("[ 02 ] Imported zone 2"), Blanks17 + QStringLiteral("[001/2] VT-IO22 Door"),
+            QStringLiteral("          FELK PANEL 2 [ 10.1.1.2 ]"), QStringLiteral("[ 01 ] Imported zone 1"),
+            Blanks17 + QStringLiteral("[003/] VT-T100 VT-T100"), QStringLiteral("           [  ]") }));
+
+    // Placed detectors keep their plan and place and get the remove button; the others the add button.
+    const TsensorObject& stair = *f.master.Panels()[0]->Zones()[0]->sensors()[0];
+    QPushButton* remove = f.Tree.ButtonOf(f.Tree.ItemOf(&stair));
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->property("styleLookup").toString(), QStringLiteral("rem_btn"));
+    EXPECT_EQ(remove->property("tooltipKey").toString(), QStringLiteral("tooltip_remove_sensor_from_plan"));
+    EXPECT_DOUBLE_EQ(stair.PosX(), 40.25);
+    EXPECT_EQ(stair.VzoneID(), f.master.VirtualZones()[1]->ID());
+    const TsensorObject& t100 = *f.master.Panels()[1]->Zones()[0]->sensors()[0];
+    EXPECT_EQ(
+        f.Tree.ButtonOf(f.Tree.ItemOf(&t100))->property("styleLookup").toString(), QStringLiteral("add_btn"));
+    EXPECT_FALSE(f.Tree.GraphicOf(&stair)->isVisible()); // until the plan switcher shows its plan
+}
+
+TEST(FireTreeBuilder, PlacedDetectorsOnPlansOrSubZonesThatAreGone)
+{
+    // Project data that names a plan or a sub-zone no longer in the site: the detector keeps its row and
+    // its place, and the panel is built. (Without a model, a detector's name stands for it.)
+    TTreeFixture f;
+    TPanelObject* panel = Panel(f.master, QStringLiteral("A"), { QStringLiteral("1"), QStringLiteral("2") });
+    TsensorObject* noPlan = panel->Zones()[0]->sensors()[0];
+    noPlan->Setadded(true);
+    noPlan->SetVzoneID(QUuid::createUuid());
+    noPlan->SetPosX(10);
+    noPlan->SetPosY(20);
+    TsensorObject* noSubZone = panel->Zones()[0]->sensors()[1];
+    noSubZone->Setadded(true);
+    noSubZone->SetVzoneID(QUuid::createUuid());
+    noSubZone->SetSubZoneId(QUuid::createUuid());
+    f.Fire().SetUpWQF_UI();
+
+    EXPECT_TRUE(f.Handlers.Calls.filter(QStringLiteral("dropped:")).isEmpty());
+    ASSERT_EQ(f.master.Panels().size(), 1);
+    QTreeWidgetItem* zoneRow = f.Widget.topLevelItem(0)->child(0);
+    EXPECT_EQ(f.Texts(zoneRow),
+        (QStringList {
+            Blanks17 + QStringLiteral("[001/1] D1 D1"), Blanks17 + QStringLiteral("[002/1] D2 D2") }));
+    EXPECT_EQ(noPlan->PosX(), 10);
+    EXPECT_EQ(noPlan->PosY(), 20);
+    EXPECT_EQ(noSubZone->SubZone(), nullptr);
+    EXPECT_EQ(f.Tree.ButtonOf(f.Tree.ItemOf(noSubZone))->property("styleLookup").toString(),
+        QStringLiteral("rem_btn"));
 }
 
 TEST(FireTreeBuilder, APanelThatFailsToBuildIsReportedAndTakenOut)
