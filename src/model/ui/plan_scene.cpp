@@ -47,6 +47,14 @@ void TPlanScene::AddPlanItem(TPlanItemGraphic* item)
         item->Realign(FHolder);
 }
 
+void TPlanScene::RemovePlanItem(TPlanItemGraphic* item)
+{
+    if (!item || !FItems.removeOne(item))
+        return;
+    removeItem(item);
+    delete item;
+}
+
 void TPlanScene::SetHolderSize(const QSizeF& holder)
 {
     FHolder = holder;

@@ -22,6 +22,8 @@ public:
 
     // Places an item view on the plan; the scene owns it.
     void AddPlanItem(TPlanItemGraphic* item);
+    // Takes an item view off the plan and frees it (nothing for a view the plan does not hold).
+    void RemovePlanItem(TPlanItemGraphic* item);
     const QList<TPlanItemGraphic*>& PlanItems() const { return FItems; }
 
     QSizeF HolderSize() const { return FHolder; }

@@ -1,0 +1,128 @@
+#pragma once
+// The designer's object tree as the tree builders and the main window share it: one row per site object
+// with the controls in front of its text (place and remove buttons, preview picture), the plan picture of
+// every placeable object waiting on the plan layout, the class colours of the two styles, and the clicks
+// and double-clicks of the rows passed on to the main window's handlers.
+#include "designer/designer_tree_item.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QImage;
+class QLabel;
+class QPixmap;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TDesignerTreeHandlers;
+class TPlanItemGraphic;
+class TPlanScene;
+
+class TDesignerTree : public QObject {
+    Q_OBJECT
+
+public:
+    enum class TStyle { Light, Dark };
+
+    // Font colours of the item classes (light style, dark style).
+    static constexpr std::uint32_t ItemLight = 0xFF081D44u; // detectors, intruder zones, outputs, sirens
+    static constexpr std::uint32_t ItemDark = 0xFFFFFFFFu;
+    static constexpr std::uint32_t PanelLight = 0xFF00008Bu; // panels of every family
+    static constexpr std::uint32_t PanelDark = 0xFFADD8E6u;
+    static constexpr std::uint32_t GroupLight = 0xFF006400u; // fire zones, sub-zones, intruder areas
+    static constexpr std::uint32_t GroupDark = 0xFF07FC97u;
+
+    // tree: the main window's object tree; layout: the plan layout that holds every item's plan picture.
+    // Both must outlive this object.
+    TDesignerTree(
+        QTreeWidget& tree, TPlanScene& layout, TDesignerTreeHandlers& handlers, QObject* parent = nullptr);
+    ~TDesignerTree() override;
+
+    QTreeWidget& Tree() const { return FTree; }
+    TPlanScene& Layout() const { return FLayout; }
+    TDesignerTreeHandlers& Handlers() const { return FHandlers; }
+
+    // The main window's image list of the tree buttons; an index outside it gives no icon.
+    void SetImageList(const QList<QIcon>& images) { FImages = images; }
+    QIcon Image(int index) const { return FImages.value(index); }
+
+    // The style shown: setting it gives every row its class colour again.
+    TStyle Style() const { return FStyle; }
+    void SetStyle(TStyle style);
+
+    // ---- rows ----
+    // A new row for object below parent (a top-level row when parent is none); it becomes the object's row.
+    TDesignerTreeItem* AddItem(const TTreeObject& object, QTreeWidgetItem* parent);
+    // The row of an object, or none.
+    TDesignerTreeItem* ItemOf(const void* object) const { return FItems.value(object); }
+    // Frees a row with every row below it and the plan pictures of their objects.
+    void RemoveItem(TDesignerTreeItem* item);
+    // A row that goes leaves the index (rows call it as they are freed).
+    void Unregister(TDesignerTreeItem* item);
+
+    // ---- the controls in front of a row's text, left to right in the order added ----
+    // A button made by make (made again when the row moves); its clicks go to the handler of the row's
+    // object (remove a panel, place or unplace an item).
+    QPushButton* AddRowButton(
+        QTreeWidgetItem* item, const std::function<QPushButton*()>& make, int leftMargin);
+    QLabel* AddRowPreview(QTreeWidgetItem* item, const QImage& picture, int leftMargin);
+    // Moves a row with every row below it under parent; their buttons and previews come along, as they
+    // look now.
+    void MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* parent);
+    QPushButton* ButtonOf(const QTreeWidgetItem* item) const;
+    QLabel* PreviewOf(const QTreeWidgetItem* item) const;
+    // A tree button's look: its style name ("add_btn", "rem_btn", property "styleLookup"), its picture of
+    // the image list (property "imageIndex", -1 for none) and the key of its tool tip ("tooltipKey").
+    void SetButtonLook(
+        QPushButton& button, const QString& style, int imageIndex, const QString& tooltipKey) const;
+
+    // ---- plan pictures: on the plan layout, which owns them ----
+    void SetGraphic(const void* object, TPlanItemGraphic* graphic);
+    TPlanItemGraphic* GraphicOf(const void* object) const;
+
+    // ---- style ----
+    // The class colour of the row's object in the current style; rows of other classes keep theirs.
+    void OnApplyStyle(QTreeWidgetItem* item);
+    void ChangeFontCOlor(QTreeWidgetItem* item, std::uint32_t light, std::uint32_t dark);
+    static std::uint32_t FontColor(const QTreeWidgetItem* item);
+    // Below zero, zero or above zero as Left's text sorts before, with or after Right's: character codes
+    // compared one by one after folding a to z to upper case.
+    static int SortText(const QTreeWidgetItem* Left, const QTreeWidgetItem* Right);
+
+    // ---- double-clicks ----
+    // Fire and Vostrel panel rows: Expanded toggles; the row opens or closes with everything below it.
+    void PanelItemDblClick(QTreeWidgetItem* item);
+    // A fire zone row: the zone's last detector not placed on a plan ends up selected.
+    void ZoneItemDblClick(QTreeWidgetItem* item);
+    // Closes the whole tree and opens item with everything below it.
+    void ShowOnly(QTreeWidgetItem* item);
+    // Opens or closes item with everything below it.
+    void ExpandAll(QTreeWidgetItem* item, bool expanded);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ItemClicked(QTreeWidgetItem* item);
+    void ItemDoubleClicked(QTreeWidgetItem* item);
+    QWidget* Row(QTreeWidgetItem* item);
+    QPushButton* PlaceButton(QTreeWidgetItem* item, QPushButton* button, int leftMargin);
+    QLabel* PlacePreview(QTreeWidgetItem* item, const QPixmap& picture, int leftMargin);
+    void ButtonClicked(QTreeWidgetItem* item, QPushButton* button);
+    void ForgetGraphics(QTreeWidgetItem* item);
+
+    QTreeWidget& FTree;
+    TPlanScene& FLayout;
+    TDesignerTreeHandlers& FHandlers;
+    QList<QIcon> FImages;
+    TStyle FStyle = TStyle::Light;
+    QHash<const void*, TDesignerTreeItem*> FItems;
+    QHash<const void*, QPointer<TPlanItemGraphic>> FGraphics;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// The fire part of the designer's object tree: a row per fire panel with its remove button, below it a
+// row per zone that holds detectors, the sub-zones of the plans that belong to the zone, and a row per
+// detector with its place button and preview. Every detector also gets its picture and caption on the
+// plan layout, hidden until the plan switcher shows the plan it lies on. Panels are built once: a build
+// after an import or a project load only builds the panels added since.
+#include <QHash>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QUuid>
+
+class QTreeWidgetItem;
+class TDesignerTree;
+class TMasterObject;
+class TPanelObject;
+class TsensorObject;
+class TvirtualZoneObject;
+class TVirtualZoneSubObject;
+class TzoneObject;
+
+class TFireTreeBuilder {
+public:
+    // The plan view as the builder aligns detectors on it: the plan shown (its sub-zones place detectors
+    // kept in sub-zone pixels), whether one sub-zone is shown enlarged, the size of the plan picture on
+    // screen and of its bitmap.
+    struct TPlanView {
+        TvirtualZoneObject* CurrentPlan = nullptr;
+        bool IsSubzoneView = false;
+        QSizeF ImageSize;
+        QSizeF BitmapSize;
+    };
+
+    TFireTreeBuilder(TDesignerTree& tree, TMasterObject& master, const TPlanView& view);
+    // No plan shown.
+    TFireTreeBuilder(TDesignerTree& tree, TMasterObject& master);
+
+    // Builds the rows of every fire panel of the site whose Created flag is not set yet. A panel whose
+    // rows fail to build is taken out of the tree and the site and reported to the handlers with its
+    // cause; the other panels are built.
+    void SetUpWQF_UI();
+    // Puts the sub-zone rows of every plan below the tree's first top-level row and opens them; with no
+    // top-level row nothing is attached.
+    void AttachSubzoneItems();
+
+    static QString PanelText(const TPanelObject& panel);
+    static QString ZoneText(const TzoneObject& zone);
+    // Raises EConvertError when the detector number is not a decimal number.
+    static QString SensorText(const TsensorObject& sensor);
+    // The detector number written with at least three digits; raises EConvertError when not decimal.
+    static QString DetectorNumber(const QString& number);
+
+private:
+    void BuildPanel(TPanelObject& panel);
+    void BuildZone(TPanelObject& panel, TzoneObject& zone, QTreeWidgetItem* panelRow);
+    void BuildSensor(TPanelObject& panel, TzoneObject& zone, TsensorObject& sensor, int position, int count,
+        QTreeWidgetItem* zoneRow);
+    QTreeWidgetItem* SubZoneRow(TVirtualZoneSubObject& subZone, QTreeWidgetItem* parent);
+    TVirtualZoneSubObject* FindSubzoneByIdAll(const QUuid& id) const;
+    QImage PreviewPicture(const TsensorObject& sensor);
+    void Align(TsensorObject& sensor);
+
+    TDesignerTree& FTree;
+    TMasterObject& FMaster;
+    TPlanView FView;
+    QHash<QString, QImage> FPictures;
+};
