@@ -1,36 +1,95 @@
 #include "shell/about_box.h"
 
+#include "model/vantor_log.h"
+#include "model/vantor_settings.h"
+#include "shell/animation_fade.h"
 #include "shell/caption_translator.h"
 
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSequentialAnimationGroup>
 #include <QVBoxLayout>
+
+const QString TAbtForm::KeyMaker = QStringLiteral("about/maker");
+const QString TAbtForm::KeyAddress = QStringLiteral("about/address");
+const QString TAbtForm::KeyPhone = QStringLiteral("about/phone");
+const QString TAbtForm::KeySupportMail = QStringLiteral("about/supportMail");
+const QString TAbtForm::KeyRights = QStringLiteral("about/rights");
+
+namespace {
+
+QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    // Configured texts are shown as they are, never as rich text.
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QString setting(const QString& key, const QString& fallback)
+{
+    return TVantorSettings::Value(key, fallback).toString();
+}
+
+} // namespace
 
 TAbtForm::TAbtForm(QWidget* parent)
     : QDialog(parent)
-    , FVersion(new QLabel(this))
+    , FAnimPanel(new QFrame(this))
+    , FVersion(nullptr)
+    , FEmailLabel(nullptr)
+    , FOpenUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("TAbtForm"));
     setWindowTitle(QStringLiteral("Morvick Vantor"));
-    auto* layout = new QVBoxLayout(this);
-    auto* name = new QLabel(QStringLiteral("Morvick Vantor"), this);
-    name->setTextFormat(Qt::PlainText);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    FAnimPanel->setObjectName(QStringLiteral("AnimPanel"));
+    outer->addWidget(FAnimPanel);
+
+    auto* layout = new QVBoxLayout(FAnimPanel);
+    auto* name = plainLabel(QStringLiteral("Morvick Vantor"), QStringLiteral("programName"), FAnimPanel);
     QFont big = name->font();
     big.setPixelSize(24);
     big.setBold(true);
     name->setFont(big);
-    name->setAlignment(Qt::AlignCenter);
-    FVersion->setObjectName(QStringLiteral("versionLabel"));
-    FVersion->setTextFormat(Qt::PlainText);
-    FVersion->setAlignment(Qt::AlignCenter);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    TCaptionTranslator::SetKey(buttons->button(QDialogButtonBox::Ok), QStringLiteral("cmd_button_ok"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    FVersion = plainLabel(QString(), QStringLiteral("versionLabel"), FAnimPanel);
+    FVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(name);
     layout->addWidget(FVersion);
+    layout->addWidget(
+        plainLabel(setting(KeyMaker, QStringLiteral("Morvick")), QStringLiteral("makerLabel"), FAnimPanel));
+    for (const auto& [key, labelName] : { std::pair { KeyAddress, QStringLiteral("addressLabel") },
+             std::pair { KeyPhone, QStringLiteral("phoneLabel") } }) {
+        const QString text = setting(key, QString());
+        if (!text.isEmpty())
+            layout->addWidget(plainLabel(text, labelName, FAnimPanel));
+    }
+    FEmailLabel = plainLabel(setting(KeySupportMail, QStringLiteral("support@morvick.example")),
+        QStringLiteral("EmailLabel"), FAnimPanel);
+    QFont underlined = FEmailLabel->font();
+    underlined.setUnderline(true);
+    FEmailLabel->setFont(underlined);
+    FEmailLabel->setCursor(Qt::PointingHandCursor);
+    FEmailLabel->installEventFilter(this);
+    layout->addWidget(FEmailLabel);
+    layout->addWidget(plainLabel(setting(KeyRights, QStringLiteral("All rights reserved.")),
+        QStringLiteral("rightsLabel"), FAnimPanel));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, FAnimPanel);
+    TCaptionTranslator::SetKey(buttons->button(QDialogButtonBox::Ok), QStringLiteral("cmd_button_ok"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
-    setMinimumWidth(320);
+    setMinimumWidth(472);
 }
 
 void TAbtForm::SetVersion(const QString& version)
@@ -41,4 +100,72 @@ void TAbtForm::SetVersion(const QString& version)
 QString TAbtForm::Version() const
 {
     return FVersion->text();
+}
+
+QString TAbtForm::SupportMail() const
+{
+    return FEmailLabel->text();
+}
+
+QUrl TAbtForm::MailUrl(const QString& address)
+{
+    // One address: a local part and a domain, nothing that a mail program would read as more.
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^[A-Za-z0-9.!#$%&'*+/=^_`{|}~-]+@[A-Za-z0-9.-]+$)"));
+    if (!plain.match(address).hasMatch())
+        return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address);
+    return url.isValid() ? url : QUrl();
+}
+
+void TAbtForm::EmailLabelClick()
+{
+    const QUrl url = MailUrl(SupportMail());
+    if (url.isEmpty()) {
+        TVantorLog::Warning("TAbtForm", QStringLiteral("the support address is not one plain address"));
+        return;
+    }
+    if (FOpenUrl && !FOpenUrl(url))
+        TVantorLog::Warning("TAbtForm", QStringLiteral("no mail program took the support address"));
+}
+
+bool TAbtForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FEmailLabel && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && FEmailLabel->rect().contains(mouse->position().toPoint()))
+            EmailLabelClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAbtForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The panel comes in after a short pause: it fades in while it grows to the form's width.
+    QGraphicsOpacityEffect* opacity = TanimationFade::OpacityOf(FAnimPanel);
+    opacity->setOpacity(0.0);
+    FAnimPanel->setMaximumWidth(0);
+    auto* sequence = new QSequentialAnimationGroup(this);
+    sequence->addPause(200);
+    auto* both = new QParallelAnimationGroup(sequence);
+    auto* showAbout = new QPropertyAnimation(opacity, "opacity", both);
+    showAbout->setStartValue(0.0);
+    showAbout->setEndValue(1.0);
+    showAbout->setDuration(500);
+    auto* growAnim = new QPropertyAnimation(FAnimPanel, "maximumWidth", both);
+    growAnim->setStartValue(0);
+    growAnim->setEndValue(width());
+    growAnim->setDuration(500);
+    both->addAnimation(showAbout);
+    both->addAnimation(growAnim);
+    sequence->addAnimation(both);
+    connect(sequence, &QAbstractAnimation::finished, FAnimPanel, [panel = FAnimPanel] {
+        panel->setMaximumWidth(QWIDGETSIZE_MAX);
+        TanimationFade::ClearOpacity(panel);
+    });
+    sequence->start(QAbstractAnimation::DeleteWhenStopped);
 }

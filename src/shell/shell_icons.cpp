@@ -122,6 +122,52 @@ QIcon TShellIcons::Icon(TShellIcon icon, TStyleBook style)
         p.fillPath(flame, QColor(0xe0, 0x3b, 0x24));
         break;
     }
+    case TShellIcon::LoadExport:
+        p.drawRoundedRect(QRectF(14, 8, 36, 48), 4, 4);
+        p.setPen(QPen(accent(style), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(32, 18), QPointF(32, 44));
+        p.drawPolyline(QPolygonF({ QPointF(24, 36), QPointF(32, 44), QPointF(40, 36) }));
+        break;
+    case TShellIcon::Cameras:
+        p.drawRoundedRect(QRectF(8, 20, 34, 26), 4, 4);
+        p.setPen(QPen(accent(style), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolygon(QPolygonF({ QPointF(42, 30), QPointF(56, 22), QPointF(56, 44), QPointF(42, 36) }));
+        break;
+    case TShellIcon::ImportArchive:
+    case TShellIcon::ExportArchive: {
+        p.drawRect(QRectF(10, 26, 44, 28));
+        p.drawLine(QPointF(10, 34), QPointF(54, 34));
+        p.setPen(QPen(accent(style), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const bool in = icon == TShellIcon::ImportArchive;
+        p.drawLine(QPointF(32, 6), QPointF(32, 24));
+        p.drawPolyline(in ? QPolygonF({ QPointF(25, 17), QPointF(32, 24), QPointF(39, 17) })
+                          : QPolygonF({ QPointF(25, 13), QPointF(32, 6), QPointF(39, 13) }));
+        break;
+    }
+    case TShellIcon::SaveProject:
+        p.drawRoundedRect(QRectF(10, 10, 44, 44), 4, 4);
+        p.drawRect(QRectF(20, 10, 22, 14));
+        p.setPen(QPen(accent(style), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawRect(QRectF(18, 34, 28, 20));
+        break;
+    case TShellIcon::AddSensor:
+        p.drawEllipse(QRectF(10, 14, 30, 30));
+        p.setPen(QPen(accent(style), 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(46, 34), QPointF(46, 54));
+        p.drawLine(QPointF(36, 44), QPointF(56, 44));
+        break;
+    case TShellIcon::NewSubzone:
+        p.drawPolygon(QPolygonF({ QPointF(10, 20), QPointF(40, 10), QPointF(54, 36), QPointF(24, 54) }));
+        p.setPen(QPen(accent(style), 7, Qt::SolidLine, Qt::RoundCap));
+        for (const QPointF& corner : { QPointF(10, 20), QPointF(40, 10), QPointF(54, 36), QPointF(24, 54) })
+            p.drawPoint(corner);
+        break;
+    case TShellIcon::AddPlan:
+        p.drawRoundedRect(QRectF(8, 12, 40, 34), 3, 3);
+        p.setPen(QPen(accent(style), 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(48, 36), QPointF(48, 58));
+        p.drawLine(QPointF(37, 47), QPointF(59, 47));
+        break;
     }
     return QIcon(pixmap);
 }

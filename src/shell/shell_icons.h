@@ -18,6 +18,15 @@ enum class TShellIcon {
     ShowSensors,
     LoadProject,
     FireAlarm,
+    // The designer's toolbar and plan strip.
+    LoadExport,
+    Cameras,
+    ImportArchive,
+    ExportArchive,
+    SaveProject,
+    AddSensor,
+    NewSubzone,
+    AddPlan,
 };
 
 class TShellIcons {

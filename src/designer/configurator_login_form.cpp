@@ -1,0 +1,253 @@
+#include "designer/configurator_login_form.h"
+
+#include "model/vantor_log.h"
+#include "records/user_store.h"
+#include "shell/animation_fade.h"
+#include "shell/caption_translator.h"
+#include "shell/custom_message_box.h"
+#include "shell/language_store.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSequentialAnimationGroup>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QLabel* fieldLabel(const QString& key, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QFont font(QStringLiteral("Terminal"));
+    font.setPointSize(14);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: #4169e1;"));
+    TCaptionTranslator::SetKey(label, key);
+    return label;
+}
+
+} // namespace
+
+TConfiguratorLoginForm::TConfiguratorLoginForm(QSqlDatabase& db, QList<TUserList> users, QWidget* parent)
+    : QDialog(parent)
+    , FDb(db)
+    , FUsers(std::move(users))
+    , FPause(new QTimer(this))
+    , FErrorBox([this](const QString& text) {
+        TShellBoxes::ShowCustomErrorMessage(this, QStringLiteral("Morvick Vantor Configurator"), text);
+    })
+{
+    setObjectName(QStringLiteral("TConfiguratorLoginForm"));
+    setWindowTitle(QStringLiteral("Login"));
+    setModal(true);
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    resize(230, 190);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    outer->addWidget(Panel1);
+
+    auto* layout = new QVBoxLayout(Panel1);
+    layout->addWidget(fieldLabel(QStringLiteral("Username"), Panel1));
+    username_combo = new QComboBox(Panel1);
+    username_combo->setObjectName(QStringLiteral("username_combo"));
+    layout->addWidget(username_combo);
+    layout->addWidget(fieldLabel(QStringLiteral("Password"), Panel1));
+    pass_edit = new QLineEdit(Panel1);
+    pass_edit->setObjectName(QStringLiteral("pass_edit"));
+    pass_edit->setEchoMode(QLineEdit::Password);
+    layout->addWidget(pass_edit);
+
+    auto* buttons = new QHBoxLayout;
+    LoginBtn = new QPushButton(Panel1);
+    LoginBtn->setObjectName(QStringLiteral("LoginBtn"));
+    TCaptionTranslator::SetKey(LoginBtn, QStringLiteral("Login"));
+    CancelBtn = new QPushButton(Panel1);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    TCaptionTranslator::SetKey(CancelBtn, QStringLiteral("Cancel"));
+    // Enter belongs to the password field; no button takes it as well.
+    for (QPushButton* b : { LoginBtn, CancelBtn }) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    buttons->addWidget(LoginBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+
+    FPause->setSingleShot(true);
+    connect(FPause, &QTimer::timeout, this, [this] { LoginBtn->setEnabled(FLogged < 0); });
+    connect(LoginBtn, &QPushButton::clicked, this, &TConfiguratorLoginForm::LoginBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TConfiguratorLoginForm::CancelBtnClick);
+    connect(pass_edit, &QLineEdit::returnPressed, this, &TConfiguratorLoginForm::LoginBtnClick);
+    FillUsers();
+}
+
+QString TConfiguratorLoginForm::MainWindowCaption(const QString& username)
+{
+    return QStringLiteral("Morvick Vantor Configurator [ v. 2.5.4 ] - ") + username;
+}
+
+void TConfiguratorLoginForm::FillUsers()
+{
+    username_combo->clear();
+    for (TUserList& user : FUsers) {
+        username_combo->addItem(user.username);
+        username_combo->setItemData(username_combo->count() - 1, QColor(Qt::white), Qt::ForegroundRole);
+    }
+    if (username_combo->count() > 0)
+        username_combo->setCurrentIndex(0);
+}
+
+void TConfiguratorLoginForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    pass_edit->setFocus();
+    // The panel comes in after a short pause: it fades in while it grows to the form's width.
+    QGraphicsOpacityEffect* opacity = TanimationFade::OpacityOf(Panel1);
+    opacity->setOpacity(0.0);
+    Panel1->setMaximumWidth(0);
+    auto* sequence = new QSequentialAnimationGroup(this);
+    sequence->addPause(200);
+    auto* both = new QParallelAnimationGroup(sequence);
+    auto* show_login = new QPropertyAnimation(opacity, "opacity", both);
+    show_login->setStartValue(0.0);
+    show_login->setEndValue(1.0);
+    show_login->setDuration(500);
+    auto* GrowAnim = new QPropertyAnimation(Panel1, "maximumWidth", both);
+    GrowAnim->setStartValue(0);
+    GrowAnim->setEndValue(width());
+    GrowAnim->setDuration(500);
+    both->addAnimation(show_login);
+    both->addAnimation(GrowAnim);
+    sequence->addAnimation(both);
+    connect(sequence, &QAbstractAnimation::finished, Panel1, [panel = Panel1] {
+        panel->setMaximumWidth(QWIDGETSIZE_MAX);
+        TanimationFade::ClearOpacity(panel);
+    });
+    sequence->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+TUserList TConfiguratorLoginForm::loggedUser() const
+{
+    return FLogged >= 0 ? FUsers.value(FLogged) : TUserList {};
+}
+
+void TConfiguratorLoginForm::SetFailureDelays(int firstMs, int maxMs)
+{
+    FFirstDelayMs = std::max(0, firstMs);
+    FMaxDelayMs = std::max(FFirstDelayMs, maxMs);
+}
+
+bool TConfiguratorLoginForm::LoginPaused() const
+{
+    return FPause->isActive();
+}
+
+bool TConfiguratorLoginForm::Check(int index, const QString& password)
+{
+    try {
+        return TUserStore::CheckPassword(FDb, FUsers[index].ID, password);
+    } catch (const std::exception&) {
+        // An account that cannot be read refuses the login like a wrong password.
+        TVantorLog::Caught("TConfiguratorLoginForm: password check");
+        return false;
+    }
+}
+
+void TConfiguratorLoginForm::LoginBtnClick()
+{
+    if (FLogged >= 0 || LoginPaused())
+        return;
+    const int index = username_combo->currentIndex();
+    if (index < 0 || index >= FUsers.size())
+        return;
+    const QString password = pass_edit->text();
+    pass_edit->clear();
+    if (!Check(index, password)) {
+        Failed(FUsers[index].username);
+        return;
+    }
+    Succeeded(index);
+}
+
+bool TConfiguratorLoginForm::LoginAs(const QString& username, const QString& password)
+{
+    const auto it = std::find_if(
+        FUsers.cbegin(), FUsers.cend(), [&username](const TUserList& u) { return u.username == username; });
+    if (it == FUsers.cend() || !Check(int(it - FUsers.cbegin()), password)) {
+        TVantorLog::Warning("Login failed", QStringLiteral("Username - ") + username);
+        return false;
+    }
+    Succeeded(int(it - FUsers.cbegin()));
+    return true;
+}
+
+void TConfiguratorLoginForm::Failed(const QString& username)
+{
+    ++FFailuresInRow;
+    const int shift = std::min(FFailuresInRow - 1, 16);
+    const qint64 delay = std::min<qint64>(qint64(FFirstDelayMs) << shift, FMaxDelayMs);
+    if (delay > 0) {
+        LoginBtn->setEnabled(false);
+        FPause->start(static_cast<int>(delay));
+    }
+    TVantorLog::Warning("Login failed", QStringLiteral("Username - ") + username);
+    if (FErrorBox)
+        FErrorBox(TLanguageStore::Instance().TextOrKey(QStringLiteral("wrong_pass_err")));
+    pass_edit->setFocus();
+}
+
+void TConfiguratorLoginForm::Succeeded(int index)
+{
+    FLogged = index;
+    FFailuresInRow = 0;
+    FPause->stop();
+    LoginBtn->setEnabled(false);
+    if (parentWidget())
+        parentWidget()->window()->setWindowTitle(MainWindowCaption(FUsers[index].username));
+    if (!isVisible()) {
+        setResult(QDialog::Accepted);
+        return;
+    }
+    // The panel shrinks and fades out, then the form closes.
+    QGraphicsOpacityEffect* opacity = TanimationFade::OpacityOf(Panel1);
+    auto* both = new QParallelAnimationGroup(this);
+    auto* shrinkAnim = new QPropertyAnimation(Panel1, "maximumWidth", both);
+    shrinkAnim->setStartValue(Panel1->width());
+    shrinkAnim->setEndValue(0);
+    shrinkAnim->setDuration(200);
+    auto* hideAnim = new QPropertyAnimation(opacity, "opacity", both);
+    hideAnim->setStartValue(1.0);
+    hideAnim->setEndValue(0.0);
+    hideAnim->setDuration(200);
+    both->addAnimation(shrinkAnim);
+    both->addAnimation(hideAnim);
+    connect(both, &QAbstractAnimation::finished, this, [this] { done(QDialog::Accepted); });
+    both->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TConfiguratorLoginForm::CancelBtnClick()
+{
+    QDialog::reject();
+}
+
+void TConfiguratorLoginForm::reject()
+{
+    // Escape and the window's close: no login; the program ends when nobody logged in.
+    if (FLogged >= 0)
+        done(QDialog::Accepted);
+    else
+        QDialog::reject();
+}

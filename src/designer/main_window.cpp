@@ -1,0 +1,1302 @@
+#include "designer/main_window.h"
+
+#include "camera_link/camera_link_settings.h"
+#include "camera_link/state_machine.h"
+#include "designer/configurator_login_form.h"
+#include "designer/designer_tree.h"
+#include "designer/fire_tree_builder.h"
+#include "designer/intruder_tree_builder.h"
+#include "import/export_import.h"
+#include "model/email_settings.h"
+#include "model/kelto_master.h"
+#include "model/kelto_panel.h"
+#include "model/kelto_siren.h"
+#include "model/kelto_zone.h"
+#include "model/master_object.h"
+#include "model/messaging.h"
+#include "model/relay_process.h"
+#include "model/sensor_object.h"
+#include "model/string_helpers.h"
+#include "model/thread_base.h"
+#include "model/ui/plan_item_graphic.h"
+#include "model/ui/plan_scene.h"
+#include "model/vantor_error.h"
+#include "model/vantor_log.h"
+#include "model/vantor_settings.h"
+#include "model/virtual_zone_object.h"
+#include "model/vostrel_device.h"
+#include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
+#include "model/vostrel_pgm.h"
+#include "model/vostrel_zone.h"
+#include "project/config_archive.h"
+#include "project/designer_project_loader.h"
+#include "project/load_kvp_thread.h"
+#include "project/panel_file_readers.h"
+#include "project/plan_save_data.h"
+#include "project/project_file_set.h"
+#include "project/project_root_file.h"
+#include "project/remove_panel_file_data.h"
+#include "project/save_kvp_thread.h"
+#include "records/vantor_database.h"
+#include "shell/about_box.h"
+#include "shell/animation_fade.h"
+#include "shell/busy_overlay.h"
+#include "shell/caption_translator.h"
+#include "shell/custom_message_box.h"
+#include "shell/custom_tool_tip.h"
+#include "shell/language_box.h"
+#include "shell/language_store.h"
+#include "shell/registry_strings.h"
+#include "shell/shell_icons.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+const QString TMainWindow::Caption = QStringLiteral("Morvick Vantor Configurator [ v. 2.5.4 ]");
+const QString TMainWindow::BoxCaption = QStringLiteral("Morvick Vantor Configurator");
+const QString TMainWindow::VersionText = QStringLiteral("[ v. 2.5.4 ]");
+const QString TMainWindow::RegLang = QStringLiteral("lang");
+const QString TMainWindow::RegStyle = QStringLiteral("AppStyle");
+const QString TMainWindow::KeyCamRelayProgram = QStringLiteral("relays/camrelay");
+const QString TMainWindow::KeyCamRelayArguments = QStringLiteral("relays/camrelayArguments");
+const QString TMainWindow::WqfLoaded = QStringLiteral("WQF LOADED");
+const QString TMainWindow::KvpLoaded = QStringLiteral("KVP LOADED");
+const QString TMainWindow::KvpSaved = QStringLiteral("KVP SAVED");
+const QString TMainWindow::KvpException = QStringLiteral("KVP EXCEPTION");
+const QString TMainWindow::CameraUpdate = QStringLiteral("UPDATE|");
+const QString TMainWindow::CameraError = QStringLiteral("ERRORSOCK|");
+const QString TMainWindow::ShutdownCommand = QStringLiteral("CMD WRITE|shutdown|0|ended ");
+const QString TMainWindow::FinalShutdownCommand = QStringLiteral("CMD WRITE|shutdown|0");
+
+namespace {
+
+constexpr int HeaderHeight = 73;
+constexpr int TreeWidth = 385;
+constexpr int SettingsHeight = 222;
+constexpr int PlanStripHeight = 118;
+constexpr int FooterHeight = 28;
+constexpr quint32 ErrorLabelColor = 0xFFC30101;
+
+QFrame* panel(const QString& name, QWidget* parent, const QString& lookup = QString())
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    if (!lookup.isEmpty())
+        TStyleSwitch::SetStyleLookup(frame, lookup);
+    return frame;
+}
+
+QPushButton* editButton(const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    TStyleSwitch::SetStyleLookup(button, QStringLiteral("plon button"));
+    return button;
+}
+
+// A pause of the GUI thread that keeps serving queued calls and posted messages (never input).
+void pauseServing(int ms)
+{
+    if (ms > 0)
+        TVantorThreadBase::WaitUntil([] { return false; }, ms);
+}
+
+// The index a camera report names: a decimal number within the camera list; -1 for anything else.
+int cameraIndex(const QStringList& fields, int field, const TMasterObject* master)
+{
+    if (field >= fields.size() || !master)
+        return -1;
+    bool ok = false;
+    const int index = fields[field].trimmed().toInt(&ok);
+    return ok && index >= 0 && index < master->AllCameras().size() ? index : -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Creation and destruction
+
+TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
+    : QMainWindow(parent)
+    , FParts(std::move(parts))
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    resize(1122, 643);
+    // The bridge comes first: whatever the steps below start may post to it.
+    FMsgSys = new TMessagingSystem(this);
+    FMsgSys->RegisterMessageHandler(
+        TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { HandleWorkerMessage(m); });
+    FMsgSys->SetErrorReporter([](const QString& line) { TVantorLog::Warning("TMainWindow", line); });
+
+    FDbConnection = TVantorDatabase::UniqueConnectionName(QStringLiteral("designer"));
+    FDb = TVantorDatabase::AddConnection(FDbConnection, TVantorDatabase::DatabaseFileName());
+
+    BuildForm();
+    // Every step is on its own: one that fails leaves the window to open all the same.
+    Guarded("start camrelay", [this] {
+        const bool started = FParts.StartCamRelay ? FParts.StartCamRelay() : [] {
+            QStringList arguments;
+            for (const QString& a : TVantorSettings::Value(KeyCamRelayArguments).toStringList())
+                arguments << a.trimmed();
+            TRelayProcess relay(
+                TVantorSettings::Value(KeyCamRelayProgram, QStringLiteral("camrelay")).toString(), arguments);
+            return relay.Start();
+        }();
+        if (!started)
+            TVantorLog::Warning("TMainWindow", QStringLiteral("camrelay not started"));
+    });
+    Guarded("create the site", [this] { NewSite(); });
+    Guarded("set the style", [this] { setStyle(); });
+    FEmailSettings = std::make_unique<TEmailSettings>();
+    FAllPanelsCounter = 0;
+    FProcessedPanelsCounter = 0;
+    Guarded("read the locale", [] { LocalDecimalSeparator = GetLocaleDecimalSeparator(); });
+}
+
+TMainWindow::~TMainWindow()
+{
+    try {
+        StopCameraLink();
+        // A save still running is let finish: its files go in place together or not at all.
+        FLastSaveWorker.reset();
+        FArchive.reset();
+        FreeSite();
+    } catch (...) {
+        TVantorLog::Caught("TMainWindow: destroy");
+    }
+    delete FMsgSys;
+    FMsgSys = nullptr;
+    FDb.close();
+    FDb = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FDbConnection);
+}
+
+void TMainWindow::Guarded(const char* where, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (...) {
+        TVantorLog::Caught(where);
+    }
+}
+
+void TMainWindow::NewSite()
+{
+    Fmaster = std::make_unique<TMasterObject>(TProgramMode::Designer);
+    FVostrelMaster = std::make_unique<TVostrelMaster>();
+    FKeltoMaster = std::make_unique<TKeltoMaster>();
+    Fmaster->SetVostrelMaster(FVostrelMaster.get());
+    Fmaster->SetKeltoMaster(FKeltoMaster.get());
+    FShownPlan = nullptr;
+
+    // The plan layout and the tree hold views of the site's objects: both start anew with it.
+    auto* layout = new TPlanScene(this);
+    FPlanView->setScene(layout);
+    delete FLayout;
+    FLayout = layout;
+    FTree = std::make_unique<TDesignerTree>(*FTreeView1, *FLayout, *this);
+    FTree->SetStyle(FStyle == TStyleBook::Dark ? TDesignerTree::TStyle::Dark : TDesignerTree::TStyle::Light);
+
+    FReaders = std::make_unique<TPanelFileReaders>(*Fmaster, *this);
+    FLoader = std::make_unique<TDesignerProjectLoader>(*this, FReaders->Readers());
+    FLoader->SetMaster(Fmaster.get());
+    FLoader->SetMsgSys(FMsgSys);
+    FExportImport = std::make_unique<TExportImport>(*Fmaster, *this);
+}
+
+void TMainWindow::FreeSite()
+{
+    // The loading first (it may still wait for panel files), then the views, then the model.
+    FLoader.reset();
+    FReaders.reset();
+    FExportImport.reset();
+    FTree.reset();
+    if (FTreeView1)
+        FTreeView1->clear();
+    ClearPlanStrip();
+    FShownPlan = nullptr;
+    if (FLayout) {
+        FPlanView->setScene(nullptr);
+        delete FLayout;
+        FLayout = nullptr;
+    }
+    if (Fmaster) {
+        for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
+            plan->Destroy();
+        qDeleteAll(Fmaster->VirtualZones());
+        Fmaster->VirtualZones().clear();
+    }
+    if (FVostrelMaster) {
+        qDeleteAll(FVostrelMaster->VostrelPanels());
+        FVostrelMaster->VostrelPanels().clear();
+    }
+    if (FKeltoMaster) {
+        qDeleteAll(FKeltoMaster->KeltoPanels());
+        FKeltoMaster->KeltoPanels().clear();
+    }
+    Fmaster.reset();
+    FVostrelMaster.reset();
+    FKeltoMaster.reset();
+}
+
+void TMainWindow::EndProcess(int code)
+{
+    FEnding = true;
+    FCloseAllowed = true;
+    if (FParts.EndProcess)
+        FParts.EndProcess(code);
+    else
+        QCoreApplication::exit(code);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The form
+
+QToolButton* TMainWindow::AddIconButton(QWidget* parent, const QString& objectName, const QString& key)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIconSize(QSize(36, 36));
+    button->setAutoRaise(true);
+    TStyleSwitch::SetStyleLookup(button, QStringLiteral("ImageButton"));
+    // The caption is the key of the button's tip.
+    TCaptionTranslator::SetKey(button, key);
+    button->setProperty("tooltipKey", key);
+    button->installEventFilter(this);
+    FIconButtons.append(button);
+    return button;
+}
+
+QToolButton* TMainWindow::AddToolbarButton(const QString& objectName, const QString& key)
+{
+    QToolButton* button = AddIconButton(FToolbar, objectName, key);
+    FToolbar->layout()->addWidget(button);
+    FToolbarButtons.append(button);
+    return button;
+}
+
+QToolButton* TMainWindow::ToolbarButton(const QString& objectName) const
+{
+    for (QToolButton* button : FIconButtons)
+        if (button->objectName() == objectName)
+            return button;
+    return nullptr;
+}
+
+void TMainWindow::BuildForm()
+{
+    FCentral = panel(QStringLiteral("panelmainbackground"), this, QStringLiteral("panelmainbackground"));
+    setCentralWidget(FCentral);
+    auto* column = new QVBoxLayout(FCentral);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header: logo, toolbar, busy indicator, style and about buttons, language box.
+    FHeader = panel(QStringLiteral("HeaderPanel"), FCentral, QStringLiteral("panelHeaderStyle"));
+    FHeader->setFixedHeight(HeaderHeight);
+    auto* header = new QHBoxLayout(FHeader);
+    header->setContentsMargins(8, 4, 8, 4);
+    auto* logo = new QLabel(QStringLiteral("Vantor"), FHeader);
+    logo->setObjectName(QStringLiteral("logo"));
+    TStyleSwitch::SetStyleLookup(logo, QStringLiteral("labelHeader"));
+    QFont logoFont = logo->font();
+    logoFont.setPixelSize(26);
+    logoFont.setBold(true);
+    logo->setFont(logoFont);
+    header->addWidget(logo);
+    header->addSpacing(16);
+    FToolbar = new QWidget(FHeader);
+    FToolbar->setObjectName(QStringLiteral("HolderButtonsLoutNew"));
+    auto* tools = new QHBoxLayout(FToolbar);
+    tools->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(FToolbar);
+    AddToolbarButton(QStringLiteral("LoadWQFNew_btn"), QStringLiteral("tooltip_load_wqf"));
+    AddToolbarButton(QStringLiteral("Camerabtn"), QStringLiteral("tooltip_load_cameras"));
+    AddToolbarButton(QStringLiteral("ImportBtn"), QStringLiteral("tooltip_import_config"));
+    AddToolbarButton(QStringLiteral("ExportBtn"), QStringLiteral("tooltip_export_config"));
+    AddToolbarButton(QStringLiteral("SaveProject_new_btn"), QStringLiteral("tooltip_save_kvp"));
+    AddToolbarButton(QStringLiteral("EmailOptionsBtn"), QStringLiteral("tooltip_email_options"));
+    AddToolbarButton(QStringLiteral("ShowAddRemoveSensor"), QStringLiteral("tooltip_add_sensor"));
+    // Shown once a fire zone is chosen.
+    AddToolbarButton(QStringLiteral("btnNewSubzone"), QStringLiteral("tooltip_new_subzone"))->hide();
+    header->addStretch(1);
+    FAniIndicator = new QProgressBar(FHeader);
+    FAniIndicator->setObjectName(QStringLiteral("AniIndicator1"));
+    FAniIndicator->setRange(0, 0);
+    FAniIndicator->setTextVisible(false);
+    FAniIndicator->setFixedWidth(120);
+    FAniIndicator->hide();
+    header->addWidget(FAniIndicator);
+    header->addStretch(1);
+    FToggleStyle
+        = AddIconButton(FHeader, QStringLiteral("ToggleStyleButton"), QStringLiteral("tooltip_toggle_style"));
+    header->addWidget(FToggleStyle);
+    FAboutBtn = AddIconButton(FHeader, QStringLiteral("AboutBtn"), QStringLiteral("tooltip_about"));
+    header->addWidget(FAboutBtn);
+    FComboBox2 = new QComboBox(FHeader);
+    FComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    FComboBox2->setIconSize(QSize(24, 24));
+    FComboBox2->setMinimumWidth(140);
+    header->addWidget(FComboBox2);
+    column->addWidget(FHeader);
+
+    // Body: the tree with the property editor area below it, and the plan section.
+    FBody = new QSplitter(Qt::Horizontal, FCentral);
+    FBody->setObjectName(QStringLiteral("BodySplitter"));
+    FBody->setChildrenCollapsible(false);
+    column->addWidget(FBody, 1);
+
+    FTreeviewHolder = panel(QStringLiteral("TreeviewHolder"), FBody, QStringLiteral("PanelMini"));
+    auto* treeColumn = new QVBoxLayout(FTreeviewHolder);
+    treeColumn->setContentsMargins(0, 0, 0, 0);
+    auto* treeSplit = new QSplitter(Qt::Vertical, FTreeviewHolder);
+    treeSplit->setObjectName(QStringLiteral("TreeSplitter"));
+    treeSplit->setChildrenCollapsible(false);
+    FTreeView1 = new QTreeWidget(treeSplit);
+    FTreeView1->setObjectName(QStringLiteral("TreeView1"));
+    FTreeView1->setHeaderHidden(true);
+    FTreeView1->setUniformRowHeights(true);
+    FHolderLayoutSettings
+        = panel(QStringLiteral("Holder_layout_settings"), treeSplit, QStringLiteral("PanelControlPanel"));
+    auto* settings = new QVBoxLayout(FHolderLayoutSettings);
+    settings->setContentsMargins(0, 0, 0, 0);
+    treeSplit->setSizes({ 600, SettingsHeight });
+    treeColumn->addWidget(treeSplit);
+
+    FSectionPane = panel(QStringLiteral("SectionVirtualZone_Pane"), FBody);
+    auto* section = new QVBoxLayout(FSectionPane);
+    section->setContentsMargins(0, 0, 0, 0);
+    section->setSpacing(0);
+    FImageLayoutHolder
+        = panel(QStringLiteral("ImageLayoutHolder"), FSectionPane, QStringLiteral("PanelBackgroundDarkBlue"));
+    auto* planArea = new QVBoxLayout(FImageLayoutHolder);
+    planArea->setContentsMargins(0, 0, 0, 0);
+    planArea->setSpacing(0);
+    // The plan edit panel: the name edit and the plan's buttons.
+    FVZSettingsPanel
+        = panel(QStringLiteral("VZ_settings_panel"), FImageLayoutHolder, QStringLiteral("PanelMini"));
+    auto* edit = new QHBoxLayout(FVZSettingsPanel);
+    edit->setContentsMargins(6, 4, 6, 4);
+    FVZEditHolder = panel(QStringLiteral("VZ_edit_holder"), FVZSettingsPanel);
+    auto* editRow = new QHBoxLayout(FVZEditHolder);
+    editRow->setContentsMargins(0, 0, 0, 0);
+    FVZNameEdit = new QLineEdit(FVZEditHolder);
+    FVZNameEdit->setObjectName(QStringLiteral("VZ_name_edit"));
+    editRow->addWidget(FVZNameEdit, 1);
+    FVZLoadImage = editButton(QStringLiteral("VZ_load_image_btn"), FVZEditHolder);
+    FVZAdd = editButton(QStringLiteral("VZ_ADD_button"), FVZEditHolder);
+    FVZCancel = editButton(QStringLiteral("VZ_cancel"), FVZEditHolder);
+    FVZApply = editButton(QStringLiteral("VZ_Apply_button"), FVZEditHolder);
+    FCloseControlPanel = editButton(QStringLiteral("CloseControlPanel_btn"), FVZEditHolder);
+    FCloseControlPanel->setText(QStringLiteral("X"));
+    for (QPushButton* b : { FVZLoadImage, FVZAdd, FVZCancel, FVZApply, FCloseControlPanel })
+        editRow->addWidget(b);
+    edit->addWidget(FVZEditHolder, 1);
+    FVZSettingsPanel->hide();
+    planArea->addWidget(FVZSettingsPanel);
+    FPlanView = new QGraphicsView(FImageLayoutHolder);
+    FPlanView->setObjectName(QStringLiteral("ImageScrollBox"));
+    FPlanView->setAlignment(Qt::AlignCenter);
+    FPlanView->setRenderHint(QPainter::SmoothPixmapTransform);
+    planArea->addWidget(FPlanView, 1);
+    section->addWidget(FImageLayoutHolder, 1);
+
+    // The plan strip with the add-plan button and the camera list.
+    FPanelVirtZones = panel(QStringLiteral("Panel_virt_zones"), FSectionPane, QStringLiteral("PanelMini"));
+    FPanelVirtZones->setFixedHeight(PlanStripHeight);
+    auto* strip = new QHBoxLayout(FPanelVirtZones);
+    strip->setContentsMargins(4, 4, 4, 4);
+    FPlanStripScroll = new QScrollArea(FPanelVirtZones);
+    FPlanStripScroll->setObjectName(QStringLiteral("VirtZonesScrollBox"));
+    FPlanStripScroll->setWidgetResizable(true);
+    FPlanStripScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FPlanStrip = new QWidget(FPlanStripScroll);
+    FPlanStrip->setObjectName(QStringLiteral("PlanStrip"));
+    auto* cards = new QHBoxLayout(FPlanStrip);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->addStretch(1);
+    FPlanStripScroll->setWidget(FPlanStrip);
+    strip->addWidget(FPlanStripScroll, 1);
+    FAddPlanButton
+        = AddIconButton(FPanelVirtZones, QStringLiteral("addPlanButton"), QStringLiteral("tooltip_add_plan"));
+    strip->addWidget(FAddPlanButton);
+    FCameraList = new QListWidget(FPanelVirtZones);
+    FCameraList->setObjectName(QStringLiteral("CameraList"));
+    FCameraList->setFixedWidth(260);
+    strip->addWidget(FCameraList);
+    section->addWidget(FPanelVirtZones);
+
+    FBody->addWidget(FTreeviewHolder);
+    FBody->addWidget(FSectionPane);
+    FBody->setStretchFactor(0, 0);
+    FBody->setStretchFactor(1, 1);
+    FBody->setSizes({ TreeWidth, 800 });
+
+    // Footer: the message line.
+    FFooter = panel(QStringLiteral("FooterPanel"), FCentral, QStringLiteral("panelfooterstyle"));
+    FFooter->setFixedHeight(FooterHeight);
+    auto* footer = new QHBoxLayout(FFooter);
+    footer->setContentsMargins(8, 0, 8, 0);
+    Ferror_lbl = new QLabel(FFooter);
+    Ferror_lbl->setObjectName(QStringLiteral("error_lbl"));
+    Ferror_lbl->setTextFormat(Qt::PlainText);
+    QFont errorFont = Ferror_lbl->font();
+    errorFont.setBold(true);
+    errorFont.setPixelSize(16);
+    Ferror_lbl->setFont(errorFont);
+    Ferror_lbl->setStyleSheet(
+        QStringLiteral("color: #%1;").arg(ErrorLabelColor & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+    footer->addWidget(Ferror_lbl, 1);
+    column->addWidget(FFooter);
+
+    FLoadProgress = new TBusyOverlay(FCentral);
+    FLoadProgress->setObjectName(QStringLiteral("PanelHolderLoadProgress"));
+    FFullTextTip = new TFullTextToolTip(this);
+    for (QPushButton* b : { FVZLoadImage, FVZAdd, FVZCancel, FVZApply })
+        FFullTextTip->Watch(b);
+
+    // Handlers of the controls this window serves itself.
+    const auto onClick = [this](QToolButton* button, const char* where, void (TMainWindow::*handler)()) {
+        connect(button, &QToolButton::clicked, this,
+            [this, where, handler] { Guarded(where, [this, handler] { (this->*handler)(); }); });
+    };
+    onClick(ToolbarButton(QStringLiteral("LoadWQFNew_btn")), "LoadWQFNew_btnClick",
+        &TMainWindow::LoadWQFNew_btnClick);
+    onClick(ToolbarButton(QStringLiteral("SaveProject_new_btn")), "SaveToSingleKvp",
+        &TMainWindow::SaveToSingleKvp);
+    onClick(ToolbarButton(QStringLiteral("ImportBtn")), "ImportBtnClick", &TMainWindow::ImportBtnClick);
+    onClick(ToolbarButton(QStringLiteral("ExportBtn")), "ExportBtnClick", &TMainWindow::ExportBtnClick);
+    onClick(FToggleStyle, "ToggleStyleButtonClick", &TMainWindow::ToggleStyleButtonClick);
+    onClick(FAboutBtn, "AboutBtnClick", &TMainWindow::AboutBtnClick);
+    connect(FComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) { ComboBox2Change(index); });
+    connect(FComboBox2, &QComboBox::activated, this, [this](int) { ComboBox2Click(); });
+    connect(FCloseControlPanel, &QPushButton::clicked, FVZSettingsPanel, &QWidget::hide);
+
+    // The plan view refits whenever it changes size.
+    FPlanView->viewport()->installEventFilter(this);
+    // Shown once the first message arrives.
+    FToolbar->hide();
+}
+
+void TMainWindow::SetStyleIcons()
+{
+    const struct {
+        const char* name;
+        TShellIcon icon;
+    } icons[] = {
+        { "LoadWQFNew_btn", TShellIcon::LoadExport },
+        { "Camerabtn", TShellIcon::Cameras },
+        { "ImportBtn", TShellIcon::ImportArchive },
+        { "ExportBtn", TShellIcon::ExportArchive },
+        { "SaveProject_new_btn", TShellIcon::SaveProject },
+        { "EmailOptionsBtn", TShellIcon::EmailOptions },
+        { "ShowAddRemoveSensor", TShellIcon::AddSensor },
+        { "btnNewSubzone", TShellIcon::NewSubzone },
+        { "ToggleStyleButton", TShellIcon::ToggleStyle },
+        { "AboutBtn", TShellIcon::About },
+        { "addPlanButton", TShellIcon::AddPlan },
+    };
+    for (const auto& entry : icons)
+        if (QToolButton* button = ToolbarButton(QString::fromLatin1(entry.name)))
+            button->setIcon(TShellIcons::Icon(entry.icon, FStyle));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Start-up
+
+void TMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (FShown)
+        return;
+    FShown = true;
+    // Once the window is on the screen and the event loop runs (the start-up may end the process).
+    QTimer::singleShot(0, this, [this] { Guarded("FormShow", [this] { FormShow(); }); });
+}
+
+void TMainWindow::FormShow()
+{
+    if (FStartedUp)
+        return;
+    FStartedUp = true;
+    // 1. The work area waits, transparent, for the first worker message.
+    TanimationFade::OpacityOf(FPanelVirtZones)->setOpacity(0.0);
+    TanimationFade::OpacityOf(FTreeviewHolder)->setOpacity(0.0);
+    FTreeviewHolder->hide();
+    FImageLayoutHolder->hide();
+    // 2.
+    setWindowTitle(Caption);
+    showColorBox = false;
+    // 3.
+    PopulateCombo();
+    SelectLanguage(TRegistryStrings::ReadRegistryString(RegLang));
+    // 4.
+    if (!check_db())
+        return;
+    // 5.
+    {
+        TConfiguratorLoginForm login(FDb, FUsers, this);
+        const bool logged = FParts.ShowLogin ? FParts.ShowLogin(login) : login.exec() == QDialog::Accepted;
+        if (!logged || !login.LoggedIn()) {
+            TVantorLog::Warning("TMainWindow", QStringLiteral("no login: the program ends"));
+            EndProcess(0);
+            return;
+        }
+        FLoggedUser = login.loggedUser();
+        setWindowTitle(TConfiguratorLoginForm::MainWindowCaption(FLoggedUser.username));
+    }
+    // 6.
+    FSectionPane->show();
+    FTreeviewHolder->show();
+    // 7.
+    ChangeStyle(FStyle);
+    // 8.
+    FPlanStripScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // 9.
+    FLoadProgress->ShowProgress(QString());
+    // 10.
+    UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
+    // 11.
+    ReadProject();
+    // 12. Looked up once, here: a language switch does not change them.
+    const TLanguageStore& store = TLanguageStore::Instance();
+    FVZLoadImage->setText(store.Text(QStringLiteral("Load image")));
+    FVZAdd->setText(store.Text(QStringLiteral("Add")));
+    FVZCancel->setText(store.Text(QStringLiteral("vz_delete_image")));
+    FVZApply->setText(store.Text(QStringLiteral("Apply")));
+    // 13.
+    FFileRemover = std::make_unique<TRemovePanelFileData>();
+    IsDrawArea = false;
+    FVZImageScaleFactor = 1.0f;
+}
+
+void TMainWindow::ReadProject()
+{
+    try {
+        FLoader->ReadFileChunk();
+    } catch (...) {
+        // A root file that cannot be read ends the load like a failed worker: the error is shown and
+        // the toolbar comes back, on an empty site.
+        const QString message = TVantorThreadBase::ExceptionMessage(std::current_exception());
+        TVantorLog::Caught("TMainWindow: project load");
+        FMsgSys->PostMessage(TMessagingSystem::WM_WORKER_STATUS,
+            TsaveWorker::KvpException + (message.isEmpty() ? QStringLiteral("project.kvp") : message)
+                + QLatin1Char('|'));
+    }
+}
+
+bool TMainWindow::check_db()
+{
+    try {
+        FUsers = TVantorDatabase::check_db(FDb, TProgramMode::Designer);
+        return true;
+    } catch (const std::exception& e) {
+        TVantorLog::Warning("TMainWindow", QStringLiteral("Database set-up failed: ") + ErrorMessage(e));
+        ShowCustomErrorMessage(translateMessage(QStringLiteral("db_corrupt")), true);
+        EndProcess(1);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Worker messages
+
+void TMainWindow::HandleWorkerMessage(TMessage& message)
+{
+    const QString text = message.Text;
+    if (text == WqfLoaded) {
+        // OpenWQFDocument: the import ran inside the loader's call already.
+        Ferror_lbl->clear();
+        FVZSettingsPanel->show();
+        EnableToolbarButtons(FToolbar);
+    }
+    if (text == KvpLoaded) {
+        FVZSettingsPanel->show();
+        EnableToolbarButtons(FToolbar);
+        if (Fmaster)
+            Guarded("camera link start", [this] { StartCameraLink(); });
+        VZ_cancelClick();
+        FAniIndicator->hide();
+        FLoadProgress->hide();
+        Q_EMIT ProjectLoaded();
+    }
+    const bool failed = text.startsWith(KvpException);
+    if (text == KvpSaved || failed) {
+        FAniIndicator->hide();
+        FLoadProgress->hide();
+        FTreeView1->setEnabled(true);
+        EnableToolbarButtons(FVZEditHolder);
+        EnableToolbarButtons(FToolbar);
+        if (failed)
+            ShowCustomErrorMessage(text.split(QLatin1Char('|')).value(1), true);
+        else
+            Q_EMIT ProjectSaved();
+    }
+    // Camera reports name a camera by its index in the site's camera list; a report whose index is
+    // not one is dropped.
+    if (text.startsWith(CameraUpdate) || text.startsWith(CameraError)) {
+        const bool update = text.startsWith(CameraUpdate);
+        const int index = cameraIndex(text.split(QLatin1Char('|')), update ? 1 : 2, Fmaster.get());
+        if (index >= 0) {
+            UpdateCameraStatus(index);
+            FCameraList->setEnabled(true);
+        } else {
+            TVantorLog::Warning("TMainWindow", QStringLiteral("camera report without a camera dropped"));
+        }
+    }
+    RevealWorkArea();
+}
+
+void TMainWindow::RevealWorkArea()
+{
+    if (animationInit)
+        return;
+    setUpdatesEnabled(false);
+    FSectionPane->show();
+    FTreeviewHolder->show();
+    FImageLayoutHolder->show();
+    animationInit = true;
+    // The fade objects stay with the window; only the last is remembered.
+    for (QWidget* target : { static_cast<QWidget*>(FPanelVirtZones), static_cast<QWidget*>(FTreeviewHolder) })
+        AnimationObj = new TanimationFade(
+            this, TAnimationVid::FadeIN, target, TAnimationSettings(QStringLiteral("Opacity"), 0, 1, 0.7f));
+    AnimationObj->setParent(this);
+    FToolbar->show();
+    setUpdatesEnabled(true);
+    FormResize();
+}
+
+void TMainWindow::EnableToolbarButtons(QWidget* layout)
+{
+    FToolbar->show();
+    // Its own buttons only; the add-plan button keeps its state (it follows the plan edit panel's mode).
+    const QObjectList children = layout->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (auto* push = qobject_cast<QPushButton*>(*it)) {
+            if (push->objectName() != QLatin1String("VZ_ADD_button"))
+                push->setEnabled(true);
+        } else if (auto* speed = qobject_cast<QToolButton*>(*it)) {
+            speed->setEnabled(true);
+        }
+    }
+    FTreeView1->setEnabled(true);
+}
+
+void TMainWindow::DisableToolbarButtons(QWidget* layout)
+{
+    FToolbar->hide();
+    const QObjectList children = layout->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (auto* push = qobject_cast<QPushButton*>(*it)) {
+            if (push->objectName() != QLatin1String("VZ_ADD_button"))
+                push->setEnabled(false);
+        } else if (auto* speed = qobject_cast<QToolButton*>(*it)) {
+            speed->setEnabled(false);
+        }
+    }
+    FTreeView1->setEnabled(false);
+}
+
+void TMainWindow::UpdateLoadProgress(bool isBuild, int currentProgress, int overallProgress,
+    const QString& PanelData, const QString& ZoneData, const QString& SensorData)
+{
+    // The raw texts of the language: a missing key falls back to the word given here, not to the key.
+    const TLanguageStore& store = TLanguageStore::Instance();
+    const auto valueOr = [&store](const char* key, const QString& fallback) {
+        const QString value = store.Text(QString::fromLatin1(key));
+        return value.isEmpty() ? fallback : value;
+    };
+    QString line = isBuild ? valueOr("progress_loader_building", QStringLiteral("Building"))
+                           : valueOr("progress_loader_loading", QStringLiteral("Loading"));
+    const auto part = [&](const QString& data, const char* key, const QString& fallback) {
+        if (data.isEmpty())
+            return;
+        const QString value = store.Text(QString::fromLatin1(key));
+        line += value.isEmpty() ? fallback : QLatin1Char(' ') + value;
+        line += QLatin1Char(' ') + data;
+    };
+    part(PanelData, "progress_loader_panel", QStringLiteral(" panel"));
+    part(ZoneData, "progress_loader_zone", QStringLiteral(" zone"));
+    part(SensorData, "progress_loader_senzor", QStringLiteral(" sensor"));
+    FLoadProgress->Label()->setText(line);
+    ProcessPendingMessages();
+    FLoadProgress->ProgressBar()->setRange(0, std::max(0, overallProgress));
+    FLoadProgress->ProgressBar()->setValue(currentProgress);
+}
+
+void TMainWindow::UpdateLoadLabelNoProgress(const QString& updateMessage)
+{
+    const QString value = TLanguageStore::Instance().Text(updateMessage);
+    FLoadProgress->Label()->setText(value.isEmpty() ? QStringLiteral("Loading file into memory...") : value);
+    ProcessPendingMessages();
+    FLoadProgress->ProgressBar()->setRange(0, 100);
+    FLoadProgress->ProgressBar()->setValue(100);
+}
+
+void TMainWindow::ProcessPendingMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Shut-down
+
+void TMainWindow::closeEvent(QCloseEvent* event)
+{
+    bool allowed = true;
+    try {
+        allowed = FormCloseQuery();
+    } catch (...) {
+        TVantorLog::Caught("TMainWindow: close query");
+    }
+    if (allowed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TMainWindow::FormCloseQuery()
+{
+    if (FCloseAllowed || FEnding)
+        return true;
+    try {
+        // 1. and 2.
+        const int answer
+            = ShowCustomQuotationMessage(translateMessage(QStringLiteral("txt_save_confirm")), true);
+        if (answer != mrYes && answer != mrNo)
+            return false;
+        // 3. A save already running ends first; then this one.
+        if (answer == mrYes) {
+            if (FLastSaveWorker)
+                FLastSaveWorker->WaitFor();
+            SaveToSingleKvp();
+            if (!FLastSaveWorker)
+                return false;
+            FLastSaveWorker->WaitFor();
+            // The outcome's message is handled before anything closes.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const QString error = FLastSaveWorker->Ferr;
+            FLastSaveWorker.reset();
+            if (!error.isEmpty()) {
+                // Nothing goes silently: the failure has been shown and the window stays.
+                TVantorLog::Warning("TMainWindow", QStringLiteral("close cancelled: the save failed"));
+                return false;
+            }
+        }
+        // 4.
+        FMsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, ShutdownCommand);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        pauseServing(FParts.ShutdownPauseMs);
+        // 5.
+        FMsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, FinalShutdownCommand);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        pauseServing(FParts.FinalPauseMs);
+    } catch (...) {
+        TVantorLog::Caught("TMainWindow: close query");
+    }
+    FCloseAllowed = true;
+    return true;
+}
+
+void TMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FLoadProgress->Recentre();
+    FormResize();
+}
+
+void TMainWindow::FormResize()
+{
+    if (FShownPlan && FLayout)
+        VZ_pnl_click(FShownPlan);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (FPlanView && watched == FPlanView->viewport() && event->type() == QEvent::Resize) {
+        QTimer::singleShot(0, this, [this] { FormResize(); });
+        return false;
+    }
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (button && FIconButtons.contains(button)) {
+        if (event->type() == QEvent::Enter)
+            ShowIconTip(button, button->property("tooltipKey").toString());
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+            HideIconTip();
+        else if (event->type() == QEvent::ToolTip)
+            // The callout is the button's tip.
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Project save and export import
+
+void TMainWindow::SaveToSingleKvp()
+{
+    if (!Fmaster)
+        return;
+    // Editing stays off until the save's outcome arrives: the model keeps still meanwhile.
+    FTreeView1->setEnabled(false);
+    FHolderLayoutSettings->setEnabled(false);
+    DisableToolbarButtons(FVZEditHolder);
+    DisableToolbarButtons(FToolbar);
+    FAniIndicator->show();
+    SaveProject();
+    FHolderLayoutSettings->setEnabled(true);
+}
+
+void TMainWindow::SaveProject()
+{
+    // The site gets its system plan before its first save.
+    if (!Fmaster->FindVirtZoneByName(TProjectRootFile::SystemPlanName)) {
+        QImage blank(64, 64, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        auto* plan = new TvirtualZoneObject(QString(), blank, TProjectRootFile::SystemPlanName, false, true);
+        Fmaster->VirtualZones().append(plan);
+    }
+    if (FLastSaveWorker)
+        FLastSaveWorker->WaitFor();
+    auto worker = std::make_unique<TsaveWorker>(
+        TProjectFileSet::RootFileName, Fmaster.get(), TPlanSaveData::FromPlans(Fmaster->VirtualZones()));
+    worker->MsgSys = FMsgSys;
+    worker->Sink = this;
+    worker->GuiContext = this;
+    // The files of removed panels go once the new set is in place.
+    worker->FileRemover = FFileRemover.get();
+    FLastSaveWorker = std::move(worker);
+    FLastSaveWorker->start();
+}
+
+void TMainWindow::PlanSaved(TvirtualZoneObject* plan, const QString& fileName)
+{
+    if (Fmaster && plan && Fmaster->VirtualZones().contains(plan))
+        TPlanSaveData::ApplySaved(*plan, fileName);
+}
+
+void TMainWindow::LoadWQFNew_btnClick()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), QString(), QStringLiteral("Export (*.wqf *.WQF *.xml *.XML)"));
+    if (path.isEmpty())
+        return;
+    StartImport(path);
+}
+
+bool TMainWindow::StartImport(const QString& path)
+{
+    const QString kind = TExportImport::LoaderKindOf(QFileInfo(path).fileName());
+    if (kind.isEmpty() || !FExportImport)
+        return false;
+    FLoadProgress->ShowProgress(QString());
+    UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
+    DisableToolbarButtons(FToolbar);
+    FExportImport->SetSelectedWQFFileName(path);
+    TmyWorker::StartLoad(path, kind, TProgramMode::Designer, *FExportImport, this, FMsgSys);
+    return true;
+}
+
+void TMainWindow::ImportEnded()
+{
+    FAniIndicator->hide();
+    FLoadProgress->hide();
+}
+
+void TMainWindow::LegacyImportFinished(TvirtualZoneObject* mainPlan)
+{
+    FVZSettingsPanel->show();
+    EnableToolbarButtons(FToolbar);
+    FAniIndicator->hide();
+    FLoadProgress->hide();
+    if (mainPlan)
+        VZ_pnl_click(mainPlan);
+}
+
+void TMainWindow::ImportBtnClick()
+{
+    const QString path
+        = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Archive (*.zip)"));
+    if (path.isEmpty())
+        return;
+    if (!FArchive)
+        FArchive = std::make_unique<TConfigArchive>(*this);
+    FArchive->Import(path);
+}
+
+void TMainWindow::ExportBtnClick()
+{
+    if (!FArchive)
+        FArchive = std::make_unique<TConfigArchive>(*this);
+    FArchive->ExportBtnClick();
+}
+
+void TMainWindow::ArchiveWorkStarted()
+{
+    FTreeView1->setEnabled(false);
+    DisableToolbarButtons(FVZEditHolder);
+    DisableToolbarButtons(FToolbar);
+    FAniIndicator->show();
+}
+
+void TMainWindow::ArchiveWorkEnded()
+{
+    FVZSettingsPanel->show();
+    EnableToolbarButtons(FVZEditHolder);
+    EnableToolbarButtons(FToolbar);
+    FAniIndicator->hide();
+}
+
+void TMainWindow::TearDownSite()
+{
+    // The camera thread reads the site's cameras: it stops before the site goes.
+    StopCameraLink();
+    if (FLastSaveWorker)
+        FLastSaveWorker->WaitFor();
+    FLoadProgress->ShowProgress(QString());
+    UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
+    FreeSite();
+    NewSite();
+    FAllPanelsCounter = 0;
+    FProcessedPanelsCounter = 0;
+}
+
+void TMainWindow::ReloadProject()
+{
+    FLoader->ReadFileChunk();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Camera link
+
+void TMainWindow::StartCameraLink()
+{
+    StopCameraLink();
+    const TCameraLinkSettings settings
+        = FParts.CameraSettings ? *FParts.CameraSettings : TCameraLinkSettings::For(TProgramMode::Designer);
+    FStateMachine = std::make_unique<TstateMachine>(Fmaster.get(), FMsgSys, TProgramMode::Designer, settings);
+}
+
+void TMainWindow::StopCameraLink()
+{
+    if (!FStateMachine)
+        return;
+    // Waits serving the thread's calls to the GUI thread, so a thread in the middle of one can end.
+    FStateMachine->Stop();
+    FStateMachine.reset();
+}
+
+void TMainWindow::UpdateCameraStatus(int index)
+{
+    Q_EMIT CameraStatusChanged(index);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Boxes, languages and style
+
+QString TMainWindow::translateMessage(const QString& key)
+{
+    return TLanguageStore::Instance().TextOrKey(key);
+}
+
+namespace {
+
+QString boxCaption(bool showCaption, const char* kindKey)
+{
+    return showCaption ? TMainWindow::BoxCaption
+                       : TMainWindow::BoxCaption + QStringLiteral(" - ")
+            + TLanguageStore::Instance().TextOrKey(QString::fromLatin1(kindKey));
+}
+
+} // namespace
+
+int TMainWindow::ShowCustomInformationMessage(const QString& msg, bool showCaption)
+{
+    return TShellBoxes::ShowCustomInformationMessage(
+        this, boxCaption(showCaption, "cmd_caption_information"), msg);
+}
+
+int TMainWindow::ShowCustomErrorMessage(const QString& msg, bool showCaption)
+{
+    return TShellBoxes::ShowCustomErrorMessage(this, boxCaption(showCaption, "cmd_caption_error"), msg);
+}
+
+int TMainWindow::ShowCustomQuotationMessage(const QString& msg, bool showCaption)
+{
+    return TShellBoxes::ShowCustomQuotationMessage(
+        this, boxCaption(showCaption, "cmd_caption_quotation"), msg, true);
+}
+
+void TMainWindow::MsgError(const QString& msg)
+{
+    ShowCustomErrorMessage(msg, true);
+}
+
+void TMainWindow::ShowCustomErrorMessage(const QString& text)
+{
+    ShowCustomErrorMessage(text, true);
+}
+
+void TMainWindow::ShowCustomInformationMessage(const QString& text)
+{
+    ShowCustomInformationMessage(text, true);
+}
+
+void TMainWindow::ShowPlainMessage(const QString& text)
+{
+    TShellBoxes::ShowCustomInformationMessage(this, QString(), text);
+}
+
+void TMainWindow::FirePanelDropped(const QString& message)
+{
+    ShowCustomErrorMessage(message, true);
+}
+
+void TMainWindow::PopulateCombo()
+{
+    TLanguageStore& store = TLanguageStore::Instance();
+    store.Clear();
+    TCaptionTranslator::ApplyToAllWindows();
+    store.Populate();
+    TLanguageBox::PopulateLanguages(FComboBox2, store);
+}
+
+void TMainWindow::SelectLanguage(const QString& stored)
+{
+    // The stored language; else "English"; else the first one.
+    if (stored.isEmpty() || !TLanguageBox::SelectLanguage(FComboBox2, stored))
+        TLanguageBox::SelectLanguage(FComboBox2, QString(), true);
+}
+
+void TMainWindow::ComboBox2Change(int index)
+{
+    if (index < 0)
+        return;
+    try {
+        const QString code = FComboBox2->itemText(index);
+        TLanguageStore::Instance().SetCurrent(code);
+        TCaptionTranslator::ApplyToAllWindows();
+        TRegistryStrings::WriteRegistryString(RegLang, code);
+    } catch (...) {
+        TVantorLog::Caught("TMainWindow::ComboBox2Change");
+    }
+}
+
+void TMainWindow::ComboBox2Click()
+{
+    const QSignalBlocker quiet(FTreeView1);
+    FTreeView1->scrollToTop();
+}
+
+void TMainWindow::setStyle()
+{
+    // An unknown stored text keeps the look the window is designed in: dark.
+    FStyle = TStyleSwitch::FromStored(TRegistryStrings::ReadRegistryString(RegStyle));
+    TStyleSwitch::Apply(FStyle);
+    SetStyleIcons();
+}
+
+void TMainWindow::ChangeStyle(TStyleBook style)
+{
+    FStyle = style;
+    // One sheet for the whole application: every dialog, open or opened later, takes the look.
+    TStyleSwitch::Apply(style);
+    SetStyleIcons();
+    if (FTree)
+        FTree->SetStyle(
+            style == TStyleBook::Dark ? TDesignerTree::TStyle::Dark : TDesignerTree::TStyle::Light);
+    TRegistryStrings::WriteRegistryString(RegStyle, TStyleSwitch::Name(style));
+}
+
+void TMainWindow::ToggleStyleButtonClick()
+{
+    ComboBox2Click();
+    ChangeStyle(FStyle == TStyleBook::Dark ? TStyleBook::Light : TStyleBook::Dark);
+}
+
+void TMainWindow::AboutBtnClick()
+{
+    TAbtForm about(this);
+    about.SetVersion(VersionText);
+    about.exec();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Tips
+
+void TMainWindow::WatchCaption(QWidget* control)
+{
+    FFullTextTip->Watch(control);
+}
+
+void TMainWindow::ShowIconTip(QWidget* button, const QString& key)
+{
+    // One icon tip at a time: a new one replaces the one shown.
+    HideIconTip();
+    auto* tip = new TCustomToolTip(this);
+    FHelpTooltip = tip;
+    tip->show(button, translateMessage(key));
+}
+
+void TMainWindow::HideIconTip()
+{
+    if (!FHelpTooltip)
+        return;
+    FHelpTooltip->hide();
+    FHelpTooltip->deleteLater();
+    FHelpTooltip = nullptr;
+}
+
+void TMainWindow::ToggleEventsBtnMouseEnter(QPushButton& button)
+{
+    ShowIconTip(&button, button.property("tooltipKey").toString());
+}
+
+void TMainWindow::ToggleEventsBtnMouseLeave(QPushButton&)
+{
+    HideIconTip();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The tree and the plans as the loading and the import build them
+
+void TMainWindow::SetUpWQF_UI()
+{
+    if (!FTree)
+        return;
+    TFireTreeBuilder::TPlanView view;
+    view.CurrentPlan = FShownPlan;
+    view.ImageSize = FLayout ? FLayout->HolderSize() : QSizeF();
+    view.BitmapSize = FShownPlan ? QSizeF(FShownPlan->Image.size()) : QSizeF();
+    TFireTreeBuilder(*FTree, *Fmaster, view).SetUpWQF_UI();
+}
+
+void TMainWindow::AttachSubzoneItems()
+{
+    if (FTree)
+        TFireTreeBuilder(*FTree, *Fmaster).AttachSubzoneItems();
+}
+
+void TMainWindow::BuildVostrelTree()
+{
+    if (FTree)
+        TIntruderTreeBuilder(*FTree, *Fmaster).BuildVostrelTree();
+}
+
+void TMainWindow::BuildKeltoTree()
+{
+    if (FTree)
+        TIntruderTreeBuilder(*FTree, *Fmaster).BuildKeltoTree();
+}
+
+void TMainWindow::ClearPlanStrip()
+{
+    if (!FPlanStrip)
+        return;
+    for (QToolButton* card : FPlanStrip->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        delete card;
+}
+
+void TMainWindow::PlanAppended(TvirtualZoneObject* plan, int slot)
+{
+    if (!plan)
+        return;
+    // A card: the plan's picture and name; a click shows the plan.
+    auto* card = new QToolButton(FPlanStrip);
+    card->setObjectName(QStringLiteral("planCard"));
+    card->setProperty("planId", plan->ID());
+    TStyleSwitch::SetStyleLookup(card, QStringLiteral("plon button"));
+    card->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    card->setCheckable(true);
+    card->setAutoExclusive(true);
+    const int height = PlanStripHeight - 50;
+    const QSize iconSize(int(plan->CardWidthForHeight(height)), height);
+    card->setIconSize(iconSize);
+    if (!plan->Image.isNull())
+        card->setIcon(QIcon(
+            QPixmap::fromImage(plan->Image.scaled(iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+    card->setText(plan->Name);
+    const QUuid id = plan->ID();
+    connect(card, &QToolButton::clicked, this, [this, id] {
+        if (Fmaster)
+            if (TvirtualZoneObject* shown = Fmaster->FindVirtZoneByID(id))
+                VZ_pnl_click(shown);
+    });
+    auto* cards = static_cast<QHBoxLayout*>(FPlanStrip->layout());
+    cards->insertWidget(std::clamp(slot, 0, cards->count() - 1), card);
+    VZ_cancelClick();
+}
+
+void TMainWindow::VZ_pnl_click(TvirtualZoneObject* plan)
+{
+    if (!plan || !FLayout || !Fmaster)
+        return;
+    FShownPlan = plan;
+    for (QToolButton* card : FPlanStrip->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        card->setChecked(card->property("planId").toUuid() == plan->ID());
+    // The plan fitted into the view, its picture's proportions kept.
+    const QSize room = FPlanView->viewport()->size() - QSize(4, 4);
+    QSizeF holder(std::max(room.width(), 1), std::max(room.height(), 1));
+    const QImage& picture = plan->Image;
+    if (!picture.isNull() && picture.width() > 0 && picture.height() > 0) {
+        double w = holder.width();
+        double h = picture.height() * w / picture.width();
+        if (h > holder.height()) {
+            h = holder.height();
+            w = picture.width() * h / picture.height();
+        }
+        holder = QSizeF(std::floor(w), std::floor(h));
+    }
+    FLayout->SetPlan(plan, holder);
+    // The items placed on this plan show; every other item's picture waits hidden.
+    QList<TPlanItemPresentation*> onPlan;
+    for (TVostrelZone* item : std::as_const(plan->VostrelZones))
+        onPlan << item;
+    for (TVostrelPGM* item : std::as_const(plan->VostrelPGMs))
+        onPlan << item;
+    for (TVostrelDevice* item : std::as_const(plan->VostrelDevices))
+        onPlan << item;
+    for (TKeltoZone* item : std::as_const(plan->KeltoZones))
+        onPlan << item;
+    for (TKeltoSiren* item : std::as_const(plan->KeltoSirens))
+        onPlan << item;
+    for (TPlanItemGraphic* graphic : FLayout->PlanItems())
+        graphic->setVisible(false);
+    for (TPlanItemPresentation* item : std::as_const(onPlan))
+        if (TPlanItemGraphic* graphic = FTree ? FTree->GraphicOf(item) : nullptr)
+            graphic->setVisible(true);
+    for (TsensorObject* sensor : Fmaster->getAllSensorsFromAllZones())
+        if (TPlanItemGraphic* graphic = FTree ? FTree->GraphicOf(sensor) : nullptr)
+            graphic->setVisible(sensor->added() && sensor->VzoneID() == plan->ID());
+}
+
+void TMainWindow::VZ_cancelClick()
+{
+    FVZNameEdit->clear();
+    FVZImageFilename.clear();
+    FVZAdd->setEnabled(true);
+}

@@ -1,0 +1,348 @@
+#pragma once
+// plandesk's main window: creates the site and its message bridge, starts up (languages, database and
+// login, style, project load behind the progress overlay), reacts to what the loader, save and camera
+// threads post, saves the project, switches language and style, and closes in the order that lets a
+// save end and the camera relay hear its shutdown. It is also the window the project loading, the export
+// import, the configuration archive and the object tree report to.
+//
+// Places kept for the plan and editor parts: the plan area (PlanArea, with the plan view and the plan
+// edit panel), the plan strip (PlanStrip), the property editor area below the tree
+// (PropertyEditorArea), the camera list (CameraList) and the toolbar buttons (ToolbarButton); their
+// widgets are made elsewhere and put there.
+#include "designer/designer_tree_handlers.h"
+#include "import/import_sink.h"
+#include "project/config_archive_sink.h"
+#include "project/panel_read_sink.h"
+#include "project/project_load_sink.h"
+#include "project/project_save_sink.h"
+#include "records/user_list.h"
+#include "shell/custom_tool_tip.h"
+#include "shell/style_switch.h"
+
+#include <QFrame>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGraphicsView;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QToolButton;
+class QTreeWidget;
+class TanimationFade;
+class TBusyOverlay;
+class TConfigArchive;
+class TConfiguratorLoginForm;
+
+class TDesignerProjectLoader;
+class TDesignerTree;
+class TEmailSettings;
+class TExportImport;
+class TFullTextToolTip;
+class TKeltoMaster;
+class TMasterObject;
+class TMessagingSystem;
+class TPanelFileReaders;
+class TPlanScene;
+class TRemovePanelFileData;
+class TsaveWorker;
+class TstateMachine;
+class TvirtualZoneObject;
+class TVostrelMaster;
+struct TCameraLinkSettings;
+struct TMessage;
+
+// What the program block (or a test) hands the window.
+struct TMainWindowParts {
+    // Ends the process with an exit code (a failed database, a cancelled login). Default: leave the
+    // event loop with that code.
+    std::function<void(int)> EndProcess;
+    // Shows the login form; true when somebody logged in. Default: the form, modally.
+    std::function<bool(TConfiguratorLoginForm&)> ShowLogin;
+    // Starts the camera relay beside the program; whether it started. Default: the program of the
+    // settings ("relays/camrelay"), from the program's folder.
+    std::function<bool()> StartCamRelay;
+    // Where the camera link finds the relay; the designer's values when not set.
+    std::shared_ptr<TCameraLinkSettings> CameraSettings;
+    // The pauses of the close: after the first shutdown command, and after the second.
+    int ShutdownPauseMs = 2000;
+    int FinalPauseMs = 100;
+};
+
+class TMainWindow : public QMainWindow,
+                    public TProjectLoadSink,
+                    public TPanelReadSink,
+                    public TImportSink,
+                    public TDesignerTreeHandlers,
+                    public TProjectSaveSink,
+                    public TConfigArchiveSink {
+    Q_OBJECT
+
+public:
+    static const QString Caption; // "Morvick Vantor Configurator [ v. 2.5.4 ]"
+    static const QString BoxCaption; // "Morvick Vantor Configurator"
+    static const QString VersionText; // "[ v. 2.5.4 ]"
+    static const QString RegLang; // "lang"
+    static const QString RegStyle; // "AppStyle"
+    static const QString KeyCamRelayProgram; // "relays/camrelay"
+    static const QString KeyCamRelayArguments; // "relays/camrelayArguments"
+    // Texts of message 1025 and 1026.
+    static const QString WqfLoaded; // "WQF LOADED"
+    static const QString KvpLoaded; // "KVP LOADED"
+    static const QString KvpSaved; // "KVP SAVED"
+    static const QString KvpException; // "KVP EXCEPTION"
+    static const QString CameraUpdate; // "UPDATE|"
+    static const QString CameraError; // "ERRORSOCK|"
+    static const QString ShutdownCommand; // "CMD WRITE|shutdown|0|ended "
+    static const QString FinalShutdownCommand; // "CMD WRITE|shutdown|0"
+
+    // FormCreate: the camera relay, the site root with both family masters, the style in force, the
+    // mail settings, the project loading, the controls and the message bridge.
+    explicit TMainWindow(TMainWindowParts parts = {}, QWidget* parent = nullptr);
+    // FormDestroy: the camera link stopped and waited for, a save still running waited for, the site
+    // freed.
+    ~TMainWindow() override;
+
+    // ---- start-up and shut-down ----
+    // The first show's start-up (runs once, right after the window is first shown).
+    void FormShow();
+    // The close query: true when the window may close.
+    bool FormCloseQuery();
+    void FormResize();
+    // Message 1025.
+    void HandleWorkerMessage(TMessage& message);
+    void EnableToolbarButtons(QWidget* layout);
+    void DisableToolbarButtons(QWidget* layout);
+    // The progress overlay's line and bar; lets pending messages run once.
+    void UpdateLoadProgress(bool isBuild, int currentProgress, int overallProgress, const QString& PanelData,
+        const QString& ZoneData, const QString& SensorData) override;
+    void UpdateLoadLabelNoProgress(const QString& updateMessage) override;
+    // Whether the work area has been revealed (by the first message 1025).
+    bool AnimationInit() const { return animationInit; }
+
+    // ---- project save and export import ----
+    void SaveToSingleKvp();
+    void SaveProject();
+    TsaveWorker* LastSaveWorker() const { return FLastSaveWorker.get(); }
+    void LoadWQFNew_btnClick();
+    // Starts the import of one export (or older site file); false when the file's kind is unknown.
+    bool StartImport(const QString& path);
+    void ImportBtnClick();
+    void ExportBtnClick();
+
+    // ---- camera link ----
+    // Stops a running camera link and starts a new one on the site.
+    void StartCameraLink();
+    void StopCameraLink();
+    TstateMachine* MstateMachine() const { return FStateMachine.get(); }
+    // A camera's status changed (index in the site's camera list).
+    void UpdateCameraStatus(int index);
+
+    // ---- boxes, languages and style ----
+    QString translateMessage(const QString& key) override;
+    int ShowCustomInformationMessage(const QString& msg, bool showCaption);
+    int ShowCustomErrorMessage(const QString& msg, bool showCaption);
+    int ShowCustomQuotationMessage(const QString& msg, bool showCaption);
+    void MsgError(const QString& msg);
+    void PopulateCombo();
+    void SelectLanguage(const QString& stored);
+    void ComboBox2Change(int index);
+    void ComboBox2Click();
+    void ChangeStyle(TStyleBook style);
+    void setStyle();
+    void ToggleStyleButtonClick();
+    TStyleBook CurrentStyle() const { return FStyle; }
+    void AboutBtnClick();
+
+    // ---- database and login ----
+    bool check_db();
+    const QList<TUserList>& userList() const { return FUsers; }
+    const TUserList& loggedUser() const { return FLoggedUser; }
+
+    // ---- tips ----
+    // A caption that may not fit gets the full-text tip (the property panels' labels, boxes, buttons).
+    void WatchCaption(QWidget* control);
+    TCustomToolTip* helptooltip() const { return FHelpTooltip; }
+    TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
+
+    // ---- state ----
+    TMasterObject* master() const { return Fmaster.get(); }
+    TVostrelMaster* VostrelMasterObject() const { return FVostrelMaster.get(); }
+    TKeltoMaster* KeltoMasterObject() const { return FKeltoMaster.get(); }
+    TMessagingSystem* MsgSys() const { return FMsgSys; }
+    TEmailSettings& EmailSettings() { return *FEmailSettings; }
+    TRemovePanelFileData* FileRemover() const { return FFileRemover.get(); }
+    TDesignerTree* DesignerTree() const { return FTree.get(); }
+    TPlanScene* PlanLayout() const { return FLayout; }
+    TDesignerProjectLoader* ProjectLoader() const { return FLoader.get(); }
+    TvirtualZoneObject* GlblVirtualZoneObject() const { return FShownPlan; }
+    QSqlDatabase& Db() { return FDb; }
+
+    // ---- named controls and the places of the other parts ----
+    QWidget* HolderButtonsLoutNew() const { return FToolbar; }
+    QToolButton* ToolbarButton(const QString& objectName) const;
+    QWidget* VZ_edit_holder() const { return FVZEditHolder; }
+    QWidget* VZ_settings_panel() const { return FVZSettingsPanel; }
+    QPushButton* VZ_ADD_button() const { return FVZAdd; }
+    QPushButton* VZ_load_image_btn() const { return FVZLoadImage; }
+    QPushButton* VZ_cancel() const { return FVZCancel; }
+    QPushButton* VZ_Apply_button() const { return FVZApply; }
+    QPushButton* CloseControlPanel_btn() const { return FCloseControlPanel; }
+    QLineEdit* VZ_name_edit() const { return FVZNameEdit; }
+    QTreeWidget* TreeView1() const { return FTreeView1; }
+    QWidget* TreeviewHolder() const { return FTreeviewHolder; }
+    QWidget* PropertyEditorArea() const { return FHolderLayoutSettings; }
+    QWidget* SectionVirtualZone_Pane() const { return FSectionPane; }
+    QWidget* PlanArea() const { return FImageLayoutHolder; }
+    QGraphicsView* PlanView() const { return FPlanView; }
+    QWidget* Panel_virt_zones() const { return FPanelVirtZones; }
+    QWidget* PlanStrip() const { return FPlanStrip; }
+    QToolButton* addPlanButton() const { return FAddPlanButton; }
+    QListWidget* CameraList() const { return FCameraList; }
+    QComboBox* ComboBox2() const { return FComboBox2; }
+    QToolButton* ToggleStyleButton() const { return FToggleStyle; }
+    QToolButton* AboutBtn() const { return FAboutBtn; }
+    QProgressBar* AniIndicator1() const { return FAniIndicator; }
+    TBusyOverlay* PanelHolderLoadProgress() const { return FLoadProgress; }
+    QLabel* error_lbl() const { return Ferror_lbl; }
+
+    // ---- what the project loading, the import and the tree hand the window ----
+    void ProcessPendingMessages() override;
+    void PlanAppended(TvirtualZoneObject* plan, int slot) override;
+    void BuildVostrelTree() override;
+    void SetUpWQF_UI() override;
+    void AttachSubzoneItems() override;
+    void BuildKeltoTree() override;
+    void VZ_pnl_click(TvirtualZoneObject* plan) override;
+    void ShowCustomErrorMessage(const QString& text) override;
+    void ShowPlainMessage(const QString& text) override;
+    void ImportEnded() override;
+    void LegacyImportFinished(TvirtualZoneObject* mainPlan) override;
+    void FirePanelDropped(const QString& message) override;
+    void ToggleEventsBtnMouseEnter(QPushButton& button) override;
+    void ToggleEventsBtnMouseLeave(QPushButton& button) override;
+    void PlanSaved(TvirtualZoneObject* plan, const QString& fileName) override;
+    void ShowCustomInformationMessage(const QString& text) override;
+    void ArchiveWorkStarted() override;
+    void ArchiveWorkEnded() override;
+    void TearDownSite() override;
+    void ReloadProject() override;
+
+    // The plan edit panel back to adding a plan (its name and picture forgotten).
+    void VZ_cancelClick();
+
+Q_SIGNALS:
+    // A camera's status changed: the camera list and editor show it anew.
+    void CameraStatusChanged(int index);
+    // The project has been loaded ("KVP LOADED") or saved ("KVP SAVED").
+    void ProjectLoaded();
+    void ProjectSaved();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    QToolButton* AddToolbarButton(const QString& objectName, const QString& key);
+    QToolButton* AddIconButton(QWidget* parent, const QString& objectName, const QString& key);
+    void SetStyleIcons();
+    void NewSite();
+    void FreeSite();
+    void EndProcess(int code);
+    void RevealWorkArea();
+    void ShowIconTip(QWidget* button, const QString& key);
+    void HideIconTip();
+    void ClearPlanStrip();
+    void ReadProject();
+    // Runs a handler of a control; whatever it raises is logged and shown, never passed on to Qt.
+    void Guarded(const char* where, const std::function<void()>& step);
+
+    TMainWindowParts FParts;
+    TStyleBook FStyle = TStyleBook::Dark;
+
+    // The site.
+    std::unique_ptr<TMasterObject> Fmaster;
+    std::unique_ptr<TVostrelMaster> FVostrelMaster;
+    std::unique_ptr<TKeltoMaster> FKeltoMaster;
+    std::unique_ptr<TEmailSettings> FEmailSettings;
+    std::unique_ptr<TPanelFileReaders> FReaders;
+    std::unique_ptr<TDesignerProjectLoader> FLoader;
+    std::unique_ptr<TExportImport> FExportImport;
+    std::unique_ptr<TDesignerTree> FTree;
+    std::unique_ptr<TConfigArchive> FArchive;
+    std::unique_ptr<TRemovePanelFileData> FFileRemover;
+    std::unique_ptr<TsaveWorker> FLastSaveWorker;
+    std::unique_ptr<TstateMachine> FStateMachine;
+    TMessagingSystem* FMsgSys = nullptr;
+    TvirtualZoneObject* FShownPlan = nullptr;
+
+    QString FDbConnection;
+    QSqlDatabase FDb;
+    QList<TUserList> FUsers;
+    TUserList FLoggedUser;
+
+    bool animationInit = false;
+    bool FShown = false;
+    bool FStartedUp = false;
+    bool FEnding = false;
+    bool FCloseAllowed = false;
+    std::int32_t FAllPanelsCounter = 0;
+    std::int32_t FProcessedPanelsCounter = 0;
+    QString FVZImageFilename;
+    float FVZImageScaleFactor = 1.0f;
+    bool showColorBox = false;
+    bool IsDrawArea = false;
+    QPointer<TanimationFade> AnimationObj;
+
+    // Controls.
+    QWidget* FCentral = nullptr;
+    QFrame* FHeader = nullptr;
+    QWidget* FToolbar = nullptr;
+    QList<QToolButton*> FToolbarButtons;
+    QList<QToolButton*> FIconButtons;
+    QProgressBar* FAniIndicator = nullptr;
+    QToolButton* FToggleStyle = nullptr;
+    QToolButton* FAboutBtn = nullptr;
+    QComboBox* FComboBox2 = nullptr;
+    QSplitter* FBody = nullptr;
+    QFrame* FTreeviewHolder = nullptr;
+    QTreeWidget* FTreeView1 = nullptr;
+    QFrame* FHolderLayoutSettings = nullptr;
+    QFrame* FSectionPane = nullptr;
+    QFrame* FImageLayoutHolder = nullptr;
+    QGraphicsView* FPlanView = nullptr;
+    TPlanScene* FLayout = nullptr;
+    QFrame* FVZSettingsPanel = nullptr;
+    QFrame* FVZEditHolder = nullptr;
+    QLineEdit* FVZNameEdit = nullptr;
+    QPushButton* FVZLoadImage = nullptr;
+    QPushButton* FVZAdd = nullptr;
+    QPushButton* FVZCancel = nullptr;
+    QPushButton* FVZApply = nullptr;
+    QPushButton* FCloseControlPanel = nullptr;
+    QFrame* FPanelVirtZones = nullptr;
+    QScrollArea* FPlanStripScroll = nullptr;
+    QWidget* FPlanStrip = nullptr;
+    QToolButton* FAddPlanButton = nullptr;
+    QListWidget* FCameraList = nullptr;
+    QFrame* FFooter = nullptr;
+    QLabel* Ferror_lbl = nullptr;
+    TBusyOverlay* FLoadProgress = nullptr;
+    QPointer<TCustomToolTip> FHelpTooltip;
+    TFullTextToolTip* FFullTextTip = nullptr;
+};

@@ -1,0 +1,66 @@
+#include "designer/plandesk_program.h"
+
+#include "designer/configurator_login_form.h"
+#include "designer/main_window.h"
+#include "model/vantor_settings.h"
+#include "shell/busy_overlay.h"
+#include "shell/custom_message_box.h"
+#include "shell/instance_guard.h"
+#include "shell/language_store.h"
+#include "shell/registry_strings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTimer>
+
+const QString TPlandeskProgram::InstanceName = QStringLiteral("plandesk");
+
+int TPlandeskProgram::Run(const TPlandeskOptions& options)
+{
+    TInstanceGuard guard(InstanceName, options.LockFolder);
+    if (!guard.TryLock()) {
+        TLanguageStore& store = TLanguageStore::Instance();
+        store.Populate();
+        const QString stored = TRegistryStrings::ReadRegistryString(TMainWindow::RegLang);
+        if (!store.SetCurrent(stored.isEmpty() ? QStringLiteral("English") : stored))
+            store.SetCurrent(QStringLiteral("English"));
+        TShellBoxes::ShowCustomErrorMessage(
+            nullptr, TMainWindow::BoxCaption, store.TextOrKey(QStringLiteral("label_app_already_running")));
+        return AlreadyRunning;
+    }
+
+    const bool screenshot = !options.ScreenshotFile.isEmpty();
+    TMainWindowParts parts;
+    if (screenshot) {
+        TCustomMessageBox::SetUnattended(true);
+        parts.ShowLogin = [](TConfiguratorLoginForm& login) {
+            return login.username_combo->count() > 0
+                && login.LoginAs(login.username_combo->itemText(0), TVantorSettings::InitialAdminPassword());
+        };
+    }
+    TMainWindow window(std::move(parts));
+    window.showMaximized();
+
+    QTimer watch;
+    QElapsedTimer since;
+    bool taken = false;
+    if (screenshot) {
+        since.start();
+        watch.setInterval(200);
+        QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+            const bool loaded = window.AnimationInit() && !window.PanelHolderLoadProgress()->isVisible();
+            if (taken || (!loaded && since.elapsed() < options.ScreenshotTimeoutMs))
+                return;
+            taken = true;
+            watch.stop();
+            QTimer::singleShot(options.ScreenshotDelayMs, &window, [&] {
+                window.grab().save(options.ScreenshotFile);
+                window.close();
+            });
+        });
+        watch.start();
+    }
+    return QApplication::exec();
+}
