@@ -14,6 +14,7 @@
 #include "model/ui/fire_alarm_push_button.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
+#include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "model/vantor_settings.h"
@@ -558,7 +559,8 @@ void TVantorMainWindow::FormShow()
     if (FEnding)
         return;
     // 9.
-    WriteLog(QStringLiteral("%1: %2").arg(QStringLiteral("Login successful"), FSession->loggedUser().username));
+    WriteLog(
+        QStringLiteral("%1: %2").arg(QStringLiteral("Login successful"), FSession->loggedUser().username));
     ApplyAccessToControls();
     // 10.
     FIsDebug = ReadDebugSwitch();
@@ -660,7 +662,8 @@ void TVantorMainWindow::StartLinks()
     if (!Fmaster->VirtualZones().isEmpty())
         ShowPlan(Fmaster->VirtualZones().first());
     TMonitorLinkStarter* links = FParts.Links.get();
-    const TMonitorLinkContext context { Fmaster.get(), FMsgSys, FOperationLog.get(), FLog.get() };
+    const TMonitorLinkContext context { Fmaster.get(), FMsgSys, FOperationLog.get(), FLog.get(), this,
+        FIsDebug };
     // One link that fails to start is logged; the others still start.
     const auto guarded = [this](const QString& what, const std::function<void()>& step) {
         try {
@@ -782,7 +785,8 @@ bool TVantorMainWindow::FormCloseQuery()
     return true;
 }
 
-void TVantorMainWindow::StopLink(const QString& name, std::unique_ptr<TVantorThreadBase>& link)
+void TVantorMainWindow::StopLink(const QString& name, std::unique_ptr<TVantorThreadBase>& link,
+    std::vector<std::unique_ptr<TVantorThreadBase>>& stopped)
 {
     try {
         WriteLog(QStringLiteral("Closing  -  %1").arg(name));
@@ -790,7 +794,7 @@ void TVantorMainWindow::StopLink(const QString& name, std::unique_ptr<TVantorThr
         // Waits serving the calls the thread hands to the GUI thread, so a thread in the middle of one can
         // end.
         link->WaitFor();
-        link.reset();
+        stopped.push_back(std::move(link));
     } catch (...) {
         WriteLog(closingError(std::current_exception()));
     }
@@ -799,24 +803,39 @@ void TVantorMainWindow::StopLink(const QString& name, std::unique_ptr<TVantorThr
 void TVantorMainWindow::StopLinks(bool logging)
 {
     Q_UNUSED(logging)
+    // Each link ends before the next is told to; none is freed before all have ended, since the pollers
+    // and the reply decoder use the global executor's queues, and the pollers the operation log, up to
+    // their last step.
+    std::vector<std::unique_ptr<TVantorThreadBase>> stopped;
     if (FireExecutor && FireExecutor->Started())
-        StopLink(NameFireExecutor, FireExecutor);
+        StopLink(NameFireExecutor, FireExecutor, stopped);
     for (auto& poller : FirePollers)
         if (poller && poller->Started())
-            StopLink(NameFirePoller, poller);
-    FirePollers.clear();
+            StopLink(NameFirePoller, poller, stopped);
     if (FireReplyDecoder && FireReplyDecoder->Started())
-        StopLink(NameFireReplyDecoder, FireReplyDecoder);
+        StopLink(NameFireReplyDecoder, FireReplyDecoder, stopped);
     if (FOperationLog && FOperationLog->Started()) {
         std::unique_ptr<TVantorThreadBase> log(FOperationLog.release());
-        StopLink(NameOperationLog, log);
+        StopLink(NameOperationLog, log, stopped);
     }
     if (IntruderThreadManager && !IntruderThreadManager->Terminated())
-        StopLink(NameIntruderManager, IntruderThreadManager);
-    // Links given back without being started go without a stop.
-    FireExecutor.reset();
-    FireReplyDecoder.reset();
-    IntruderThreadManager.reset();
+        StopLink(NameIntruderManager, IntruderThreadManager, stopped);
+    try {
+        if (FParts.Links)
+            FParts.Links->LinksStopped();
+        // The users of a link go before it: the reverse of the start order.
+        while (!stopped.empty()) {
+            stopped.back().reset();
+            stopped.pop_back();
+        }
+        // Links given back without being started go without a stop.
+        FirePollers.clear();
+        IntruderThreadManager.reset();
+        FireReplyDecoder.reset();
+        FireExecutor.reset();
+    } catch (...) {
+        WriteLog(closingError(std::current_exception()));
+    }
 }
 
 void TVantorMainWindow::ShowClosingOverlay(const QString& message)
@@ -1224,6 +1243,45 @@ void TVantorMainWindow::QuitProgram()
     WriteLog(QStringLiteral("Login cancelled with nobody logged in"));
     FAskOnClose = false;
     EndProcess(0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the links hand over
+
+void TVantorMainWindow::SetLinkItemEnabled(const QUuid& key, bool enabled)
+{
+    // The items' rows show the link state through their live states; the change is noted in debug mode.
+    if (FIsDebug)
+        WriteLog(QStringLiteral("%1 %2").arg(
+            enabled ? QStringLiteral("enabled") : QStringLiteral("greyed"), TValueText::GuidToText(key)));
+}
+
+void TVantorMainWindow::ShowLinkError(const QString& text)
+{
+    WriteLog(QStringLiteral("Link error: ") + text);
+}
+
+void TVantorMainWindow::ShowLinkProgress(int current, int overall, const QString& text)
+{
+    if (FIsClosing)
+        return;
+    FLoadProgress->ShowProgress(
+        overall > 0 ? QStringLiteral("%1 (%2/%3)").arg(text).arg(current).arg(overall) : text);
+}
+
+void TVantorMainWindow::HideLinkProgress()
+{
+    // The start-up's own progress stays until the project is read.
+    if (FLinksStarted)
+        FLoadProgress->hide();
+}
+
+void TVantorMainWindow::RestoreMainWindow()
+{
+    showNormal();
+    raise();
+    activateWindow();
+    QApplication::alert(this);
 }
 
 // ---------------------------------------------------------------------------------------------------
