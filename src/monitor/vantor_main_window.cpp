@@ -416,6 +416,7 @@ void TVantorMainWindow::BuildForm()
     FLoggedUserLabel->setObjectName(QStringLiteral("loggedUser_lbl"));
     // An account name is the user's own text.
     FLoggedUserLabel->setTextFormat(Qt::PlainText);
+    FLoggedUserLabel->setContentsMargins(8, 0, 8, 0);
     footer->addWidget(FLoggedUserLabel);
     footer->addWidget(FLanguageCombo);
     footer->addWidget(
