@@ -566,7 +566,7 @@ void TVantorMainWindow::FormShow()
     // 10.
     FIsDebug = ReadDebugSwitch();
     TSQLBaseManager::SetDebugMode(FIsDebug);
-    FDebugLayout->setVisible(FIsDebug);
+    UpdateLoadProjectCommand();
     FIsClosing = false;
     // 11.
     FOperationLog = std::make_unique<TLogFile>(OperationLogName, true);
@@ -624,6 +624,7 @@ void TVantorMainWindow::HandleWorkerMessage(TMessage& message)
     if (text == TmyWorker::KvpError) {
         FLoadProgress->hide();
         ShowLayouts();
+        UpdateLoadProjectCommand();
         ShowCustomErrorMessage(TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey));
     }
 }
@@ -706,6 +707,7 @@ void TVantorMainWindow::StartLinks()
     ColourTreeCaptions();
     FLoadProgress->hide();
     ShowLayouts();
+    UpdateLoadProjectCommand();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1370,9 +1372,17 @@ void TVantorMainWindow::loadKvp_btnClick()
         = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("kvp (*.kvp)"));
     if (file.isEmpty())
         return;
+    FDebugLayout->hide();
     FLoadProgress->ShowProgress(TranslateOr(QStringLiteral("label_loading"), QStringLiteral("Loading")));
     TmyWorker::StartLoad(
         file, QStringLiteral("KVP"), TProgramMode::Monitor, *this, this, FMsgSys, FLog.get());
+}
+
+void TVantorMainWindow::UpdateLoadProjectCommand()
+{
+    // Offered only where a load is safe: under the debug switch, into a site that nothing has been read
+    // into and no link runs on.
+    FDebugLayout->setVisible(FIsDebug && !FLinksStarted && !FSiteReading && !FIsClosing);
 }
 
 void TVantorMainWindow::MovePrepareTviewForStyle()

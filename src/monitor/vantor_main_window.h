@@ -160,7 +160,9 @@ public:
     void sendMsg_btnClick();
     void EmailOptionsBtnClick();
     void toggleStyleBtnClick();
+    // Loads a project chosen by hand; offered (the debug layout) only while the site is empty.
     void loadKvp_btnClick();
+    void UpdateLoadProjectCommand();
     void MovePrepareTviewForStyle();
     void RecolourPendingEvents(int style);
     TPanelObject* findFelkPanelById(const QUuid& id) const;
