@@ -1,7 +1,8 @@
 // watchdesk: the operators' program. Runs in its working folder (project, database, logs, language files).
-//   watchdesk [--screenshot FILE]
+//   watchdesk [--screenshot FILE [--screenshot-delay MS]]
 // --screenshot: a run nobody attends; a picture of the loaded main window is saved to FILE and the
-// program closes.
+// program closes. --screenshot-delay: how long the loaded window runs before the picture (1500 ms), so
+// that what the panels report meanwhile shows in it.
 #include "monitor/watchdesk_program.h"
 
 #include <QApplication>
@@ -15,11 +16,19 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
         QStringLiteral("Save a picture of the loaded window to FILE, then close."), QStringLiteral("FILE"));
+    const QCommandLineOption delay(QStringLiteral("screenshot-delay"),
+        QStringLiteral("Milliseconds between the load and the picture."), QStringLiteral("MS"),
+        QStringLiteral("1500"));
     parser.addOption(screenshot);
+    parser.addOption(delay);
     parser.addHelpOption();
     parser.process(app);
 
     TWatchdeskOptions options;
     options.ScreenshotFile = parser.value(screenshot);
+    bool ok = false;
+    const int delayMs = parser.value(delay).toInt(&ok);
+    if (ok && delayMs >= 0)
+        options.ScreenshotDelayMs = delayMs;
     return TWatchdeskProgram::Run(options);
 }

@@ -6,9 +6,11 @@
 
 #include <memory>
 
+class TFireJobRouter;
 class TLogFile;
 class TMasterObject;
 class TMessagingSystem;
+class TMonitorLinkHost;
 
 // What the links are started with.
 struct TMonitorLinkContext {
@@ -18,6 +20,10 @@ struct TMonitorLinkContext {
     TLogFile* OperationLog = nullptr;
     // The window's main log.
     TLogFile* MainLog = nullptr;
+    // Where the links' rows, errors and progress go (the window).
+    TMonitorLinkHost* Host = nullptr;
+    // The window's debug switch: the links write their extra diagnostic lines.
+    bool DebugMode = false;
 };
 
 // The camera link once started: its state machine and camera thread.
@@ -54,4 +60,9 @@ public:
     virtual std::unique_ptr<TMonitorCameraLink> StartCameraLink(const TMonitorLinkContext& context) = 0;
     // Starts the sound relay program; whether it started.
     virtual bool StartSoundRelay() = 0;
+
+    // Where the operator's fire jobs go while the fire link runs; none without one.
+    virtual TFireJobRouter* FireJobs() { return nullptr; }
+    // Every link given out has been stopped (not yet freed): nothing may be routed to them any more.
+    virtual void LinksStopped() { }
 };

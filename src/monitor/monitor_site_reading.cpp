@@ -93,6 +93,9 @@ void TMonitorSiteReading::PictureNotLoaded(const QString& path, const QString& m
 
 void TMonitorSiteReading::SetUpWQF_UI()
 {
+    // Each fire panel's Modbus parameters follow the address it was read with, before its poller starts.
+    for (TPanelObject* panel : FMaster.Panels())
+        panel->setCommparams();
     BuildTrees();
 }
 

@@ -14,6 +14,7 @@
 #include "model/ui/fire_alarm_push_button.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
+#include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "model/vantor_settings.h"
@@ -415,6 +416,7 @@ void TVantorMainWindow::BuildForm()
     FLoggedUserLabel->setObjectName(QStringLiteral("loggedUser_lbl"));
     // An account name is the user's own text.
     FLoggedUserLabel->setTextFormat(Qt::PlainText);
+    FLoggedUserLabel->setContentsMargins(8, 0, 8, 0);
     footer->addWidget(FLoggedUserLabel);
     footer->addWidget(FLanguageCombo);
     footer->addWidget(
@@ -558,12 +560,13 @@ void TVantorMainWindow::FormShow()
     if (FEnding)
         return;
     // 9.
-    WriteLog(QStringLiteral("%1: %2").arg(QStringLiteral("Login successful"), FSession->loggedUser().username));
+    WriteLog(
+        QStringLiteral("%1: %2").arg(QStringLiteral("Login successful"), FSession->loggedUser().username));
     ApplyAccessToControls();
     // 10.
     FIsDebug = ReadDebugSwitch();
     TSQLBaseManager::SetDebugMode(FIsDebug);
-    FDebugLayout->setVisible(FIsDebug);
+    UpdateLoadProjectCommand();
     FIsClosing = false;
     // 11.
     FOperationLog = std::make_unique<TLogFile>(OperationLogName, true);
@@ -621,6 +624,7 @@ void TVantorMainWindow::HandleWorkerMessage(TMessage& message)
     if (text == TmyWorker::KvpError) {
         FLoadProgress->hide();
         ShowLayouts();
+        UpdateLoadProjectCommand();
         ShowCustomErrorMessage(TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey));
     }
 }
@@ -660,7 +664,8 @@ void TVantorMainWindow::StartLinks()
     if (!Fmaster->VirtualZones().isEmpty())
         ShowPlan(Fmaster->VirtualZones().first());
     TMonitorLinkStarter* links = FParts.Links.get();
-    const TMonitorLinkContext context { Fmaster.get(), FMsgSys, FOperationLog.get(), FLog.get() };
+    const TMonitorLinkContext context { Fmaster.get(), FMsgSys, FOperationLog.get(), FLog.get(), this,
+        FIsDebug };
     // One link that fails to start is logged; the others still start.
     const auto guarded = [this](const QString& what, const std::function<void()>& step) {
         try {
@@ -702,6 +707,7 @@ void TVantorMainWindow::StartLinks()
     ColourTreeCaptions();
     FLoadProgress->hide();
     ShowLayouts();
+    UpdateLoadProjectCommand();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -782,7 +788,8 @@ bool TVantorMainWindow::FormCloseQuery()
     return true;
 }
 
-void TVantorMainWindow::StopLink(const QString& name, std::unique_ptr<TVantorThreadBase>& link)
+void TVantorMainWindow::StopLink(const QString& name, std::unique_ptr<TVantorThreadBase>& link,
+    std::vector<std::unique_ptr<TVantorThreadBase>>& stopped)
 {
     try {
         WriteLog(QStringLiteral("Closing  -  %1").arg(name));
@@ -790,7 +797,7 @@ void TVantorMainWindow::StopLink(const QString& name, std::unique_ptr<TVantorThr
         // Waits serving the calls the thread hands to the GUI thread, so a thread in the middle of one can
         // end.
         link->WaitFor();
-        link.reset();
+        stopped.push_back(std::move(link));
     } catch (...) {
         WriteLog(closingError(std::current_exception()));
     }
@@ -799,24 +806,39 @@ void TVantorMainWindow::StopLink(const QString& name, std::unique_ptr<TVantorThr
 void TVantorMainWindow::StopLinks(bool logging)
 {
     Q_UNUSED(logging)
+    // Each link ends before the next is told to; none is freed before all have ended, since the pollers
+    // and the reply decoder use the global executor's queues, and the pollers the operation log, up to
+    // their last step.
+    std::vector<std::unique_ptr<TVantorThreadBase>> stopped;
     if (FireExecutor && FireExecutor->Started())
-        StopLink(NameFireExecutor, FireExecutor);
+        StopLink(NameFireExecutor, FireExecutor, stopped);
     for (auto& poller : FirePollers)
         if (poller && poller->Started())
-            StopLink(NameFirePoller, poller);
-    FirePollers.clear();
+            StopLink(NameFirePoller, poller, stopped);
     if (FireReplyDecoder && FireReplyDecoder->Started())
-        StopLink(NameFireReplyDecoder, FireReplyDecoder);
+        StopLink(NameFireReplyDecoder, FireReplyDecoder, stopped);
     if (FOperationLog && FOperationLog->Started()) {
         std::unique_ptr<TVantorThreadBase> log(FOperationLog.release());
-        StopLink(NameOperationLog, log);
+        StopLink(NameOperationLog, log, stopped);
     }
     if (IntruderThreadManager && !IntruderThreadManager->Terminated())
-        StopLink(NameIntruderManager, IntruderThreadManager);
-    // Links given back without being started go without a stop.
-    FireExecutor.reset();
-    FireReplyDecoder.reset();
-    IntruderThreadManager.reset();
+        StopLink(NameIntruderManager, IntruderThreadManager, stopped);
+    try {
+        if (FParts.Links)
+            FParts.Links->LinksStopped();
+        // The users of a link go before it: the reverse of the start order.
+        while (!stopped.empty()) {
+            stopped.back().reset();
+            stopped.pop_back();
+        }
+        // Links given back without being started go without a stop.
+        FirePollers.clear();
+        IntruderThreadManager.reset();
+        FireReplyDecoder.reset();
+        FireExecutor.reset();
+    } catch (...) {
+        WriteLog(closingError(std::current_exception()));
+    }
 }
 
 void TVantorMainWindow::ShowClosingOverlay(const QString& message)
@@ -1227,6 +1249,45 @@ void TVantorMainWindow::QuitProgram()
 }
 
 // ---------------------------------------------------------------------------------------------------
+// What the links hand over
+
+void TVantorMainWindow::SetLinkItemEnabled(const QUuid& key, bool enabled)
+{
+    // The items' rows show the link state through their live states; the change is noted in debug mode.
+    if (FIsDebug)
+        WriteLog(QStringLiteral("%1 %2").arg(
+            enabled ? QStringLiteral("enabled") : QStringLiteral("greyed"), TValueText::GuidToText(key)));
+}
+
+void TVantorMainWindow::ShowLinkError(const QString& text)
+{
+    WriteLog(QStringLiteral("Link error: ") + text);
+}
+
+void TVantorMainWindow::ShowLinkProgress(int current, int overall, const QString& text)
+{
+    if (FIsClosing)
+        return;
+    FLoadProgress->ShowProgress(
+        overall > 0 ? QStringLiteral("%1 (%2/%3)").arg(text).arg(current).arg(overall) : text);
+}
+
+void TVantorMainWindow::HideLinkProgress()
+{
+    // The start-up's own progress stays until the project is read.
+    if (FLinksStarted)
+        FLoadProgress->hide();
+}
+
+void TVantorMainWindow::RestoreMainWindow()
+{
+    showNormal();
+    raise();
+    activateWindow();
+    QApplication::alert(this);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Footer and helpers
 
 void TVantorMainWindow::Values_buttonClick()
@@ -1311,9 +1372,17 @@ void TVantorMainWindow::loadKvp_btnClick()
         = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("kvp (*.kvp)"));
     if (file.isEmpty())
         return;
+    FDebugLayout->hide();
     FLoadProgress->ShowProgress(TranslateOr(QStringLiteral("label_loading"), QStringLiteral("Loading")));
     TmyWorker::StartLoad(
         file, QStringLiteral("KVP"), TProgramMode::Monitor, *this, this, FMsgSys, FLog.get());
+}
+
+void TVantorMainWindow::UpdateLoadProjectCommand()
+{
+    // Offered only where a load is safe: under the debug switch, into a site that nothing has been read
+    // into and no link runs on.
+    FDebugLayout->setVisible(FIsDebug && !FLinksStarted && !FSiteReading && !FIsClosing);
 }
 
 void TVantorMainWindow::MovePrepareTviewForStyle()

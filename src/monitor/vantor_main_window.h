@@ -5,6 +5,7 @@
 // of the monitor, the language and style switches, the boxes and the footer commands.
 #include "monitor/form_host.h"
 #include "monitor/monitor_dialogs.h"
+#include "monitor/monitor_link_host.h"
 #include "monitor/monitor_links.h"
 #include "monitor/user_session.h"
 #include "project/loader_sink.h"
@@ -64,7 +65,7 @@ struct TMonitorWindowParts {
 
 // The window is the host of its dialogs (TFormHost): they show their texts, boxes and rows through it and
 // log users in through its one user session.
-class TVantorMainWindow : public QMainWindow, public TLoaderSink, public TFormHost {
+class TVantorMainWindow : public QMainWindow, public TLoaderSink, public TFormHost, public TMonitorLinkHost {
     Q_OBJECT
 
 public:
@@ -159,7 +160,9 @@ public:
     void sendMsg_btnClick();
     void EmailOptionsBtnClick();
     void toggleStyleBtnClick();
+    // Loads a project chosen by hand; offered (the debug layout) only while the site is empty.
     void loadKvp_btnClick();
+    void UpdateLoadProjectCommand();
     void MovePrepareTviewForStyle();
     void RecolourPendingEvents(int style);
     TPanelObject* findFelkPanelById(const QUuid& id) const;
@@ -214,6 +217,18 @@ public:
     // The logged user's name in the footer.
     QLabel* LoggedUserLabel() const { return FLoggedUserLabel; }
 
+    // ---- TMonitorLinkHost: what the links hand over, on the GUI thread ----
+    QObject* LinkCallContext() override { return this; }
+    void SetLinkItemEnabled(const QUuid& key, bool enabled) override;
+    void ShowLinkError(const QString& text) override;
+    void ShowLinkProgress(int current, int overall, const QString& text) override;
+    void HideLinkProgress() override;
+    bool MainWindowMinimized() const override { return isMinimized(); }
+    void RestoreMainWindow() override;
+    void RepaintMainWindow() override { update(); }
+    // The links as the program block handed them (none in a window without links).
+    TMonitorLinkStarter* Links() const { return FParts.Links.get(); }
+
     // TLoaderSink: the project's root file and its panel files, handed over by the loader threads.
     void LoadKvpDocument(const QDomDocument& document, const QString& fileName) override;
     void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName) override;
@@ -233,7 +248,8 @@ private:
     void EndProcess(int code);
     void StartLinks();
     void StopLinks(bool logging);
-    void StopLink(const QString& name, std::unique_ptr<TVantorThreadBase>& link);
+    void StopLink(const QString& name, std::unique_ptr<TVantorThreadBase>& link,
+        std::vector<std::unique_ptr<TVantorThreadBase>>& stopped);
     void ShowClosingOverlay(const QString& message);
     void ShowLayouts();
     void FreeSite();

@@ -2,13 +2,24 @@
 
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/state_machine.h"
+#include "fire_link/comm_executioner.h"
+#include "fire_link/commands_queue.h"
+#include "fire_link/fire_job_router.h"
+#include "fire_link/mbus_manager.h"
+#include "fire_link/replies_queue.h"
+#include "fire_link/result_reader_thread.h"
+#include "intruder_link/thread_manager_creator.h"
 #include "model/log_file.h"
+#include "model/master_object.h"
+#include "model/vantor_error.h"
 #include "model/vantor_settings.h"
+#include "monitor/monitor_link_sink.h"
 
 const QString TWatchdeskLinks::KeyCamRelayProgram = QStringLiteral("relays/camrelay");
 const QString TWatchdeskLinks::KeyCamRelayArguments = QStringLiteral("relays/camrelayArguments");
 const QString TWatchdeskLinks::KeySoundRelayProgram = QStringLiteral("relays/soundrelay");
 const QString TWatchdeskLinks::KeySoundRelayArguments = QStringLiteral("relays/soundrelayArguments");
+const QString TWatchdeskLinks::ExecutorLogName = QStringLiteral("commExectuioner.txt");
 
 namespace {
 
@@ -31,47 +42,90 @@ private:
     std::unique_ptr<TstateMachine> FMachine;
 };
 
-void notInThisBuild(const TMonitorLinkContext& context, const QString& what)
-{
-    if (context.MainLog)
-        context.MainLog->SetMsg(what + QStringLiteral(": not part of this build, not started"));
-}
-
 } // namespace
 
-TWatchdeskLinks::TWatchdeskLinks()
-    : FCamRelay(TVantorSettings::Value(KeyCamRelayProgram, QStringLiteral("camrelay")).toString(),
-        argumentsOf(KeyCamRelayArguments))
+TWatchdeskLinks::TWatchdeskLinks(const TFireLinkOptions& fireOptions, const TIntruderLinkTimings& intruder)
+    : FFireOptions(fireOptions)
+    , FIntruderTimings(intruder)
+    , FCamRelay(TVantorSettings::Value(KeyCamRelayProgram, QStringLiteral("camrelay")).toString(),
+          argumentsOf(KeyCamRelayArguments))
     , FSoundRelay(TVantorSettings::Value(KeySoundRelayProgram, QStringLiteral("soundrelay")).toString(),
           argumentsOf(KeySoundRelayArguments))
 {
 }
 
-TWatchdeskLinks::~TWatchdeskLinks() = default;
+TWatchdeskLinks::~TWatchdeskLinks()
+{
+    FRouter.reset();
+    FExecutorLog.reset();
+    FSink.reset();
+}
+
+TMonitorLinkSink& TWatchdeskLinks::Sink(const TMonitorLinkContext& context)
+{
+    if (!FSink) {
+        if (!context.Host)
+            throw EVantorError(QStringLiteral("The links have no window to report to"));
+        FSink = std::make_unique<TMonitorLinkSink>(*context.Host, context.MsgSys, context.DebugMode);
+    }
+    return *FSink;
+}
 
 std::unique_ptr<TVantorThreadBase> TWatchdeskLinks::StartFireExecutor(const TMonitorLinkContext& context)
 {
-    notInThisBuild(context, QStringLiteral("ExecuterPointer FELK/TARVO"));
-    return nullptr;
+    FFireOptions.DebugMode = context.DebugMode;
+    Sink(context);
+    FExecutorLog = std::make_unique<TLogFile>(ExecutorLogName, true);
+    // The priority queue first, then the normal queue, then the replies.
+    auto executor = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),
+        std::make_unique<TCommandsQueue>(), std::make_unique<TrepliesQueue>(), FExecutorLog.get(),
+        FFireOptions);
+    executor->start();
+    FExecutor = executor.get();
+    FPollers.clear();
+    FRouter = std::make_unique<TFireJobRouter>(*FExecutor, context.OperationLog);
+    return executor;
 }
 
-std::unique_ptr<TVantorThreadBase> TWatchdeskLinks::StartFirePoller(const TMonitorLinkContext& context, int)
+std::unique_ptr<TVantorThreadBase> TWatchdeskLinks::StartFirePoller(
+    const TMonitorLinkContext& context, int panelIndex)
 {
-    notInThisBuild(context, QStringLiteral("Modbus manager Thread"));
-    return nullptr;
+    if (!FExecutor || !context.Master)
+        return nullptr;
+    auto poller = std::make_unique<TMbusManager>(
+        Sink(context), *context.Master, context.OperationLog, panelIndex, *FExecutor, FFireOptions);
+    poller->start();
+    FPollers.append(poller.get());
+    FRouter->SetPollers(FPollers);
+    return poller;
 }
 
 std::unique_ptr<TVantorThreadBase> TWatchdeskLinks::StartIntruderThreadManager(
     const TMonitorLinkContext& context)
 {
-    notInThisBuild(context, QStringLiteral("Thread Manager [ALL VOSTREL THREADS]"));
-    return nullptr;
+    if (!context.Master)
+        return nullptr;
+    auto manager = std::make_unique<TThreadManagerCreator>(context.Master, &Sink(context), FIntruderTimings);
+    manager->start();
+    return manager;
 }
 
 std::unique_ptr<TVantorThreadBase> TWatchdeskLinks::StartFireReplyDecoder(const TMonitorLinkContext& context)
 {
-    notInThisBuild(context, QStringLiteral("Result thread FELK / TARVO"));
-    return nullptr;
+    if (!FExecutor || !context.Master)
+        return nullptr;
+    auto decoder
+        = std::make_unique<TResultReaderThread>(*FExecutor, *context.Master, Sink(context), FFireOptions);
+    decoder->start();
+    return decoder;
+}
+
+void TWatchdeskLinks::LinksStopped()
+{
+    // The router's pollers and executor are about to go.
+    FRouter.reset();
+    FPollers.clear();
+    FExecutor = nullptr;
 }
 
 bool TWatchdeskLinks::StartCameraRelay()

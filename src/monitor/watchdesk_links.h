@@ -1,8 +1,11 @@
 #pragma once
-// The links of the watchdesk program: the camera relay and the sound relay programs started by absolute
-// path without a shell, and the camera link on the relay this program started. The fire and intruder
-// links plug in here too (StartFireExecutor and the others) as soon as their libraries are part of the
-// build; until then the window runs without them and says so in its main log.
+// The links of the watchdesk program: the fire link (the global executor with its queues, one poller per
+// fire panel, the reply decoder and the router of the operator's jobs), the intruder link's thread
+// manager, the camera link on the camera relay this program started, and the camera and sound relay
+// programs, started by absolute path without a shell. All of them report to the window through one
+// sink (TMonitorLinkSink).
+#include "fire_link/fire_link_options.h"
+#include "intruder_link/intruder_link_timings.h"
 #include "monitor/monitor_links.h"
 
 #include "model/relay_process.h"
@@ -12,6 +15,12 @@
 
 #include <memory>
 
+class TCommExecutioner;
+class TFireJobRouter;
+class TLogFile;
+class TMbusManager;
+class TMonitorLinkSink;
+
 class TWatchdeskLinks : public TMonitorLinkStarter {
 public:
     // Settings naming each relay's program (a file name in the program's folder, or an absolute path)
@@ -20,8 +29,13 @@ public:
     static const QString KeyCamRelayArguments; // "relays/camrelayArguments"
     static const QString KeySoundRelayProgram; // "relays/soundrelay", default "soundrelay"
     static const QString KeySoundRelayArguments; // "relays/soundrelayArguments"
+    // The global fire executor's log.
+    static const QString ExecutorLogName; // "commExectuioner.txt"
 
-    TWatchdeskLinks();
+    // The links' periods and time-outs: their own defaults unless given (tests shorten them).
+    explicit TWatchdeskLinks(const TFireLinkOptions& fireOptions = {},
+        const TIntruderLinkTimings& intruder = TIntruderLinkTimings::FromSettings());
+    // The window has stopped and freed every link by now; the sink and the executor's log go last.
     ~TWatchdeskLinks() override;
 
     std::unique_ptr<TVantorThreadBase> StartFireExecutor(const TMonitorLinkContext& context) override;
@@ -33,12 +47,25 @@ public:
     bool StartCameraRelay() override;
     std::unique_ptr<TMonitorCameraLink> StartCameraLink(const TMonitorLinkContext& context) override;
     bool StartSoundRelay() override;
+    TFireJobRouter* FireJobs() override { return FRouter.get(); }
+    void LinksStopped() override;
 
     // The relay processes as started (pid 0 before a start).
     const TRelayProcess& CamRelay() const { return FCamRelay; }
     const TRelayProcess& SoundRelay() const { return FSoundRelay; }
 
 private:
+    // The sink of both links, made on the first start.
+    TMonitorLinkSink& Sink(const TMonitorLinkContext& context);
+
+    TFireLinkOptions FFireOptions;
+    const TIntruderLinkTimings FIntruderTimings;
     TRelayProcess FCamRelay;
     TRelayProcess FSoundRelay;
+    std::unique_ptr<TMonitorLinkSink> FSink;
+    std::unique_ptr<TLogFile> FExecutorLog;
+    // Owned by the window while they run.
+    TCommExecutioner* FExecutor = nullptr;
+    QList<TMbusManager*> FPollers;
+    std::unique_ptr<TFireJobRouter> FRouter;
 };

@@ -3,11 +3,16 @@
 #include "monitor_test_support.h"
 
 #include "model/master_object.h"
+#include "records/open_scope.h"
+#include "records/scoped_connection.h"
+#include "records/vantor_database.h"
 #include "shell/busy_overlay.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSqlQuery>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -165,6 +170,43 @@ TEST_F(MainWindow, AProjectThatCannotBeReadIsReportedAndNoLinkStarts)
     EXPECT_FALSE(run.Window().LinksStarted());
     EXPECT_TRUE(Links.Lines().isEmpty());
     EXPECT_TRUE(run.Close());
+}
+
+TEST_F(MainWindow, LoadProjectIsOfferedUnderTheDebugSwitchOnlyWhileTheSiteIsEmpty)
+{
+    const struct {
+        const char* name;
+        bool project; // a project is read and its links run
+        bool offered;
+    } cases[] = { { "failed load", false, true }, { "loaded site", true, false } };
+    const QString top = QDir::currentPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QDir(top).filePath(c.name);
+        QDir().mkpath(folder);
+        QDir::setCurrent(folder);
+        CopyLanguageFiles();
+        AddSilentAccount(UserLevelAdministrator);
+        {
+            TScopedConnection connection("test-debug-switch");
+            TOpenScope open(connection.Database());
+            QSqlQuery q(connection.Database());
+            TVantorDatabase::Exec(q, "INSERT INTO RuntimeSettings (rtsDebug) VALUES (?)", { 1 });
+        }
+        if (c.project)
+            WriteProject(site(1, false));
+        {
+            Journal journal;
+            MonitorRun run(journal);
+            ASSERT_TRUE(run.WaitLoaded());
+            ASSERT_TRUE(run.Window().DEBUG_MODE());
+            EXPECT_EQ(run.Window().LinksStarted(), c.project);
+            EXPECT_EQ(run.Window().FooterButton("loadKvp_btn")->isVisibleTo(&run.Window()), c.offered);
+            run.Boxes.Answer("Yes");
+            EXPECT_TRUE(run.Close());
+        }
+        QDir::setCurrent(top);
+    }
 }
 
 TEST_F(MainWindow, ACorruptDatabaseEndsTheProcessBeforeLoginAndLoad)

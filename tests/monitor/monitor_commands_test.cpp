@@ -277,6 +277,18 @@ TEST_F(MonitorCommands, EveryKeyTheProgramShowsIsInEachLanguageFile)
             }
         }
     }
+    // The links' rows and the alarm mails name their keys by their prefixes.
+    const QRegularExpression linkKey(R"re("((?:log_message_label|log_event|label_smtp)_[A-Za-z0-9_]+)")re");
+    for (const char* folder : { "src/fire_link", "src/intruder_link", "src/records" }) {
+        QDirIterator it(QStringLiteral(VANTOR_SOURCE_DIR "/") + folder, { "*.cpp" }, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            auto matches = linkKey.globalMatch(QString::fromUtf8(file.readAll()));
+            while (matches.hasNext())
+                keys << matches.next().captured(1);
+        }
+    }
     keys.removeDuplicates();
     EXPECT_GT(keys.size(), 25);
     for (const QString language : { "English", "Deutsch" }) {

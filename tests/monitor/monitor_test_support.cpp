@@ -106,9 +106,12 @@ bool FakeLinks::StartSoundRelay()
     return true;
 }
 
-void WriteProject(const vantor::fixture::TSiteOptions& options)
+void WriteProject(
+    const vantor::fixture::TSiteOptions& options, const std::function<void(vantor::fixture::TSite&)>& adjust)
 {
     vantor::fixture::TSite site(options);
+    if (adjust)
+        adjust(site);
     ASSERT_TRUE(QDir().mkpath("config/images"));
     TsaveWorker save(TProjectFileSet::RootFileName, &site.Master, site.Plans, QDir::currentPath());
     save.VostrelMasterObj = &site.Vostrel;
@@ -154,10 +157,10 @@ QStringList MainLogTexts()
     return texts;
 }
 
-MonitorRun::MonitorRun(Journal& journal, TMonitorDialogs dialogs)
+MonitorRun::MonitorRun(Journal& journal, TMonitorDialogs dialogs, std::unique_ptr<TMonitorLinkStarter> links)
 {
     TMonitorWindowParts parts;
-    parts.Links = std::make_unique<FakeLinks>(journal);
+    parts.Links = links ? std::move(links) : std::make_unique<FakeLinks>(journal);
     parts.Dialogs = std::move(dialogs);
     parts.EndProcess = [this](int code) { EndedWith = code; };
     FWindow = std::make_unique<TVantorMainWindow>(std::move(parts));

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace vantor::test {
@@ -79,8 +80,9 @@ private:
     bool FCallGui;
 };
 
-// Writes the site as the project of the working folder.
-void WriteProject(const vantor::fixture::TSiteOptions& options);
+// Writes the site as the project of the working folder, after adjust (when given) has changed it.
+void WriteProject(const vantor::fixture::TSiteOptions& options,
+    const std::function<void(vantor::fixture::TSite&)>& adjust = {});
 // Copies the shipped language files into the working folder.
 void CopyLanguageFiles();
 // Creates the database with the silent-login account at that level.
@@ -91,7 +93,9 @@ QStringList MainLogTexts();
 // The window started on the working folder with fake links; boxes are answered through Boxes.
 class MonitorRun {
 public:
-    explicit MonitorRun(Journal& journal, TMonitorDialogs dialogs = {});
+    // links: the window's links; fake ones that write into journal when none.
+    explicit MonitorRun(
+        Journal& journal, TMonitorDialogs dialogs = {}, std::unique_ptr<TMonitorLinkStarter> links = nullptr);
     ~MonitorRun();
 
     // Waits until the start-up has ended (links started, or the load failed).

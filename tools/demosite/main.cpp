@@ -3,11 +3,16 @@
 // The site: two fire panels (zones, detectors, a camera each), one Vostrel and one Kelto panel, two drawn
 // plans and the system plan, items placed and unplaced. Panel n of a family listens on 127.0.0.1 at the
 // family's port + n, where scripts/run starts its simulators. Also written: "panels.txt" (one line per
-// panel: family, port) and the database with the silent-login account of the settings in force.
+// panel: family, port), "simulators/fire.init" (the commands that put the fire simulator's detectors at
+// rest), and the database with the silent-login account of the settings in force and the journal's event
+// types.
 #include "model/panel_object.h"
+#include "model/sensor_object.h"
 #include "model/vantor_settings.h"
+#include "model/zone_object.h"
 #include "project/project_file_set.h"
 #include "project/save_kvp_thread.h"
+#include "records/open_scope.h"
 #include "records/records_shutdown.h"
 #include "records/scoped_connection.h"
 #include "records/user_list.h"
@@ -19,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSqlQuery>
 
 #include <cstdio>
 #include <exception>
@@ -30,6 +36,34 @@ int fail(const QString& why)
     std::fprintf(stderr, "demosite: %s\n", qPrintable(why));
     return 1;
 }
+
+// The journal's event types with the colours of their rows (background, text).
+struct TDemoEventType {
+    const char* Description;
+    quint32 Background;
+    quint32 Text;
+};
+constexpr TDemoEventType EventTypes[] = {
+    { "active", 0xFFFFF3C4, 0xFF5A4500 },
+    { "alarm", 0xFFFFD6D6, 0xFF8B0000 },
+    { "attention", 0xFFFFE8C7, 0xFF7A3E00 },
+    { "break", 0xFFFFE8C7, 0xFF7A3E00 },
+    { "command", 0xFFE3ECFF, 0xFF1B3A73 },
+    { "common", 0xFFFFFFFF, 0xFF000000 },
+    { "disabled", 0xFFE6E6E6, 0xFF404040 },
+    { "error", 0xFFFFE0E0, 0xFF8B0000 },
+    { "fault", 0xFFFFEBCC, 0xFF7A3E00 },
+    { "fire", 0xFFB22222, 0xFFFFFFFF },
+    { "login", 0xFFE8F5E9, 0xFF1B5E20 },
+    { "normal", 0xFFE8F5E9, 0xFF1B5E20 },
+    { "offline", 0xFFD9D9D9, 0xFF303030 },
+    { "online", 0xFFE8F5E9, 0xFF1B5E20 },
+    { "prealarm", 0xFFFFE0B2, 0xFF8A4B00 },
+    { "short", 0xFFFFEBCC, 0xFF7A3E00 },
+};
+
+// Demo fire devices: optical, thermal and combined detectors.
+const char* const DetectorTypes[] = { "26", "24", "28" };
 
 } // namespace
 
@@ -70,11 +104,38 @@ int main(int argc, char** argv)
         QStringList panels;
         const QString loopback = QStringLiteral("127.0.0.1");
         int n = 0;
+        // Fire panels of the simulator's layout, each device of loop 1 at an address of its own, so that
+        // scripts/run can put them at rest and tools/raise_alarm can set one of them in fire.
+        QStringList fireInit;
         for (TPanelObject* panel : site.Master.Panels()) {
-            const int port = parser.value(firePort).toInt() + n++;
+            const int port = parser.value(firePort).toInt() + n;
             panel->SetIP(loopback);
             panel->Setport(QString::number(port));
+            panel->SetPanelType(0);
             panels << QStringLiteral("fire %1").arg(port);
+            fireInit << QStringLiteral("@%1 autochange off").arg(n);
+            int number = 1;
+            int row = 0;
+            for (TzoneObject* zone : panel->Zones()) {
+                int column = 0;
+                for (TsensorObject* device : zone->sensors()) {
+                    // Spread over the plan (in percent of its size): a row per zone, one panel to each
+                    // half, so that no two items hide each other.
+                    device->SetPosX(8 + 45 * n + 11 * column++);
+                    device->SetPosY(18 + 16 * row);
+                    if (device->IsCamera())
+                        continue;
+                    device->SetsensType(QString::fromLatin1(DetectorTypes[(number - 1) % 3]));
+                    device->SetloopIndex(QStringLiteral("1"));
+                    device->SetNumberinTview(QString::number(number));
+                    device->setSensorType();
+                    fireInit << QStringLiteral("@%1 state 1 %2 6").arg(n).arg(number);
+                    ++number;
+                }
+                ++row;
+            }
+            fireInit << QStringLiteral("@%1 autochange on").arg(n);
+            ++n;
         }
         n = 0;
         for (const auto& panel : site.VostrelPanels) {
@@ -96,6 +157,13 @@ int main(int argc, char** argv)
         if (!save.Ferr.isEmpty())
             return fail(QStringLiteral("saving the project: ") + save.Ferr);
 
+        QDir(folder).mkpath(QStringLiteral("simulators"));
+        QFile init(QDir(folder).filePath(QStringLiteral("simulators/fire.init")));
+        if (!init.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(QStringLiteral("cannot write simulators/fire.init"));
+        init.write((fireInit.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        init.close();
+
         QFile list(QDir(folder).filePath(QStringLiteral("panels.txt")));
         if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fail(QStringLiteral("cannot write panels.txt"));
@@ -113,6 +181,18 @@ int main(int argc, char** argv)
             if (!TUserStore::UserNameExists(connection.Database(), account))
                 TUserStore::AddUser(connection.Database(), account, TVantorSettings::SilentLoginPassword(),
                     UserLevelMaintenance);
+            // The program only reads the event types: the demo brings its own.
+            TOpenScope open(connection.Database());
+            QSqlQuery q(connection.Database());
+            TVantorDatabase::Exec(q,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS EventType (etId INTEGER, etDescription TEXT, "
+                               "etLogRowColor INTEGER, etLogRowTextColor INTEGER)"));
+            TVantorDatabase::Exec(q, QStringLiteral("DELETE FROM EventType"));
+            int id = 1;
+            for (const TDemoEventType& type : EventTypes)
+                TVantorDatabase::Exec(q, QStringLiteral("INSERT INTO EventType VALUES (?, ?, ?, ?)"),
+                    { id++, QString::fromLatin1(type.Description), qint64(type.Background),
+                        qint64(type.Text) });
         }
         TRecordsShutdown::Run();
     } catch (const std::exception& e) {

@@ -1,7 +1,7 @@
-// A fire panel simulator: one or more panels, each a Modbus TCP server (libmodbus) on its own ephemeral
-// loopback port with its own input and holding registers, laid out by the fire link's register map for
-// the panel's type. It prints "READY <port> ..." once it listens and then takes commands, one per line,
-// on its standard input; it ends when that closes.
+// A fire panel simulator: one or more panels, each a Modbus TCP server (libmodbus) on its own loopback
+// port (ephemeral, or with --port P panel n on P + n) with its own input and holding registers, laid out
+// by the fire link's register map for the panel's type. It prints "READY <port> ..." once it listens and
+// then takes commands, one per line, on its standard input; it ends when that closes.
 //
 // Commands (an "@n " prefix picks panel n, from 0; panel 0 otherwise). Each answer ends with "OK" or
 // "ERR <why>":
@@ -275,18 +275,24 @@ int main(int argc, char** argv)
 {
     int count = 1;
     int type = 0;
+    // Panel n listens on firstPort + n; 0: each on an ephemeral port.
+    int firstPort = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--panels")
             count = std::max(1, std::atoi(argv[i + 1]));
         else if (option == "--type")
             type = std::atoi(argv[i + 1]);
+        else if (option == "--port")
+            firstPort = std::max(0, std::atoi(argv[i + 1]));
     }
     panels.resize(static_cast<std::size_t>(count));
     std::string ready = "READY";
+    int n = 0;
     for (TPanel& p : panels) {
         p.Type = type;
-        p.Listen = listenOn(0);
+        p.Listen = listenOn(firstPort > 0 ? firstPort + n : 0);
+        ++n;
         if (p.Listen < 0) {
             std::perror("listen");
             return 1;
