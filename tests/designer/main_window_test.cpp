@@ -16,6 +16,7 @@
 #include "project/project_root_file.h"
 #include "project/save_kvp_thread.h"
 #include "shell/busy_overlay.h"
+#include "shell/custom_tool_tip.h"
 #include "shell/language_store.h"
 #include "shell/registry_strings.h"
 
@@ -356,6 +357,33 @@ TEST_F(DesignerWindow, CloseQuestionDecidesWhetherTheWindowGoesAndAFailedSaveKee
         Window.reset();
         QDir::setCurrent(top);
     }
+}
+
+TEST_F(DesignerWindow, OneIconTipAtATimeShowingTheTranslatedKey)
+{
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    const auto openTips = [&] {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<TCustomToolTip*> open;
+        for (TCustomToolTip* tip : window.findChildren<TCustomToolTip*>())
+            if (tip->isVisible())
+                open << tip;
+        return open;
+    };
+    // Straight from one button to the next: the second tip replaces the first.
+    for (const char* name : { "SaveProject_new_btn", "LoadWQFNew_btn" }) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(window.ToolbarButton(QString::fromLatin1(name)), &enter);
+    }
+    const QList<TCustomToolTip*> tips = openTips();
+    ASSERT_EQ(tips.size(), 1);
+    EXPECT_EQ(tips.first()->Label()->text(), "Import a panel export");
+    EXPECT_EQ(tips.first()->Target(), window.ToolbarButton("LoadWQFNew_btn"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window.ToolbarButton("LoadWQFNew_btn"), &leave);
+    EXPECT_TRUE(openTips().isEmpty());
 }
 
 TEST_F(DesignerWindow, LanguageAndStyleSurviveARestart)
