@@ -175,6 +175,28 @@ void Letter(QPainter& p, const QString& text)
     p.drawText(QRectF(4, 4, 56, 56), Qt::AlignCenter, text);
 }
 
+// The plan edit panel's placeholder: a framed landscape in the colours of a look.
+QImage NoImage(QColor back, QColor ink)
+{
+    QImage img = Canvas(256);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(img.rect(), back);
+    p.setPen(QPen(ink, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawRoundedRect(QRectF(32, 48, 192, 160), 12, 12);
+    p.drawPolyline(QPolygonF(
+        { QPointF(48, 184), QPointF(104, 120), QPointF(144, 160), QPointF(168, 136), QPointF(208, 184) }));
+    p.drawEllipse(QRectF(160, 72, 32, 32));
+    return img;
+}
+
+// A camera seen from the side.
+void Camera(QPainter& p)
+{
+    p.drawRoundedRect(QRectF(12, 22, 28, 20), 3, 3);
+    p.drawPolygon(QPolygonF({ QPointF(40, 28), QPointF(52, 21), QPointF(52, 43), QPointF(40, 36) }));
+}
+
 using Painter = std::function<QImage(int side)>;
 
 const std::vector<std::pair<QString, Painter>>& Icons()
@@ -259,6 +281,11 @@ const std::vector<std::pair<QString, Painter>>& Embedded()
         { QStringLiteral("Disabled_indicator"), [](int) { return Badge(QColor(120, 120, 120), Cross); } },
         { QStringLiteral("LightBulb_indicator"), [](int) { return Badge(QColor(230, 190, 20), Bulb); } },
         { QStringLiteral("SoundAlarm_indicator"), [](int) { return Badge(QColor(200, 60, 30), Speaker); } },
+        { QStringLiteral("no_image_dark"),
+            [](int) { return NoImage(QColor(0x1e, 0x27, 0x3a), QColor(0x8a, 0x9b, 0xb5)); } },
+        { QStringLiteral("no_image_light"),
+            [](int) { return NoImage(QColor(0xf1, 0xf4, 0xf8), QColor(0x6b, 0x7a, 0x90)); } },
+        { QStringLiteral("camDefault"), [](int) { return Badge(QColor(40, 90, 160), Camera); } },
     };
     return pictures;
 }

@@ -22,6 +22,13 @@ TEST(JorvImageHelpers, EmbeddedPicturesByNameIgnoringCase)
     const QImage red = TJorvImageHelpers::loadImageFromResource(QStringLiteral("Red_Circle"));
     ASSERT_FALSE(red.isNull());
     EXPECT_EQ(red, TVantorArtwork::Draw(QStringLiteral("red_circle")));
+    // The designer's placeholders (one per look) and default camera icon.
+    const QImage dark = TJorvImageHelpers::loadImageFromResource(QStringLiteral("no_image_dark"));
+    const QImage light = TJorvImageHelpers::loadImageFromResource(QStringLiteral("No_Image_Light"));
+    ASSERT_FALSE(dark.isNull());
+    ASSERT_FALSE(light.isNull());
+    EXPECT_NE(dark, light);
+    EXPECT_FALSE(TJorvImageHelpers::loadImageFromResource(QStringLiteral("camdefault")).isNull());
 }
 
 TEST(JorvImageHelpers, FilesOrThePlaceholder)

@@ -1,0 +1,450 @@
+// The designer's main window: start-up on an empty folder and on a saved project, what the worker
+// messages do, the progress line, the save with its system plan, the close question, the language and
+// style kept over a restart, and the database failure and cancelled login that end the program.
+#include "box_answerer.h"
+#include "designer_test_support.h"
+#include "site_fixture.h"
+#include "test_support.h"
+
+#include "designer/configurator_login_form.h"
+#include "designer/main_window.h"
+#include "model/master_object.h"
+#include "model/messaging.h"
+#include "model/vantor_settings.h"
+#include "model/virtual_zone_object.h"
+#include "project/project_file_set.h"
+#include "project/project_root_file.h"
+#include "project/save_kvp_thread.h"
+#include "shell/busy_overlay.h"
+#include "shell/custom_tool_tip.h"
+#include "shell/language_store.h"
+#include "shell/registry_strings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace vantor::test;
+
+namespace {
+
+void copyLanguageFiles()
+{
+    const QDir source(QStringLiteral(VANTOR_SOURCE_DIR "/assets/lang"));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir::current().filePath("lang/" + source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        QFile::copy(file, target);
+    }
+}
+
+// A project of the site fixture saved into the working folder.
+void writeProject(const vantor::fixture::TSiteOptions& options)
+{
+    QDir().mkpath(QStringLiteral("config/images"));
+    vantor::fixture::TSite site(options);
+    TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans);
+    worker.Execute();
+    ASSERT_TRUE(worker.Ferr.isEmpty()) << worker.Ferr.toStdString();
+}
+
+class DesignerWindow : public ::testing::Test {
+protected:
+    DesignerWindow()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        copyLanguageFiles();
+    }
+    ~DesignerWindow() override { Window.reset(); }
+
+    // A window that logs the set-up's administrator in (unless login says otherwise) and records how
+    // the program would end.
+    TMainWindow& Open(std::function<bool(TConfiguratorLoginForm&)> login = {})
+    {
+        TMainWindowParts parts;
+        parts.EndProcess = [this](int code) { Ended = code; };
+        parts.ShowLogin = login ? login : [](TConfiguratorLoginForm& form) {
+            return form.LoginAs(QStringLiteral("admin"), TVantorSettings::InitialAdminPassword());
+        };
+        parts.StartCamRelay = [this] {
+            ++RelayStarts;
+            return false;
+        };
+        parts.ShutdownPauseMs = 10;
+        parts.FinalPauseMs = 10;
+        Window = std::make_unique<TMainWindow>(std::move(parts));
+        Window->resize(1200, 800);
+        Window->show();
+        return *Window;
+    }
+
+    bool Loaded() const { return Window->AnimationInit() && !Window->PanelHolderLoadProgress()->isVisible(); }
+
+    void Post(const QString& text)
+    {
+        Window->MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS, text);
+        QApplication::processEvents();
+    }
+
+    int PlanCards() const
+    {
+        return Window->PlanStrip()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly).size();
+    }
+
+    std::unique_ptr<TMainWindow> Window;
+    std::optional<int> Ended;
+    int RelayStarts = 0;
+};
+
+TEST_F(DesignerWindow, StartsOnAnEmptyFolderAndOnASavedProjectWithTheToolbarOn)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 2;
+    options.Plans = 2;
+    options.VostrelPanels = 1;
+    const struct {
+        const char* name;
+        bool project;
+        int cards;
+    } cases[] = { { "no project.kvp", false, 0 }, { "a saved project", true, 2 } };
+    const QString top = QDir::currentPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QDir(top).filePath(QString::fromLatin1(c.name));
+        QDir().mkpath(folder);
+        QDir::setCurrent(folder);
+        copyLanguageFiles();
+        RelayStarts = 0;
+        if (c.project)
+            writeProject(options);
+
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        EXPECT_FALSE(Ended.has_value());
+        EXPECT_EQ(RelayStarts, 1);
+        EXPECT_EQ(window.windowTitle(), "Morvick Vantor Configurator [ v. 2.5.4 ] - admin");
+        EXPECT_TRUE(window.HolderButtonsLoutNew()->isVisible());
+        EXPECT_TRUE(window.ToolbarButton("SaveProject_new_btn")->isEnabled());
+        EXPECT_TRUE(window.TreeView1()->isEnabled());
+        EXPECT_TRUE(window.TreeviewHolder()->isVisible());
+        EXPECT_TRUE(window.PlanArea()->isVisible());
+        EXPECT_TRUE(QFile::exists(QStringLiteral("morvickVantor_db.dat")));
+        EXPECT_EQ(PlanCards(), c.cards);
+        if (c.project) {
+            // The tree holds the panels; the first plan is shown.
+            EXPECT_EQ(window.TreeView1()->topLevelItemCount(), 2);
+            ASSERT_NE(window.GlblVirtualZoneObject(), nullptr);
+            EXPECT_FALSE(window.GlblVirtualZoneObject()->IsSystemVzone);
+        }
+        Window.reset();
+        QDir::setCurrent(top);
+    }
+}
+
+TEST_F(DesignerWindow, WorkerMessagesGiveTheControlsBackAndRevealTheWorkAreaOnce)
+{
+    BoxAnswerer boxes;
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+
+    // A save in flight: toolbar hidden, plan edit buttons and tree off.
+    window.DisableToolbarButtons(window.VZ_edit_holder());
+    window.DisableToolbarButtons(window.HolderButtonsLoutNew());
+    window.VZ_ADD_button()->setEnabled(false);
+    window.VZ_name_edit()->setEnabled(false);
+    Post(QStringLiteral("KVP EXCEPTION|the disk is full|"));
+    ASSERT_TRUE(waitUntil([&] { return !boxes.Seen.isEmpty(); }));
+    EXPECT_EQ(boxes.Seen.first().Text, "the disk is full");
+    EXPECT_EQ(boxes.Seen.first().Title, "Morvick Vantor Configurator");
+    EXPECT_TRUE(window.HolderButtonsLoutNew()->isVisible());
+    EXPECT_TRUE(window.ToolbarButton("SaveProject_new_btn")->isEnabled());
+    EXPECT_TRUE(window.TreeView1()->isEnabled());
+    for (QPushButton* b : { window.VZ_load_image_btn(), window.VZ_Apply_button(), window.VZ_cancel(),
+             window.CloseControlPanel_btn() })
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    // The add button follows the plan edit panel's mode, the name edit is not a button.
+    EXPECT_FALSE(window.VZ_ADD_button()->isEnabled());
+    EXPECT_FALSE(window.VZ_name_edit()->isEnabled());
+}
+
+TEST_F(DesignerWindow, AnyFirstMessageRevealsTheWorkArea)
+{
+    // A site whose root file cannot be read: no "KVP LOADED" comes, the failure's text reveals all.
+    QFile bad(QStringLiteral("project.kvp"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("<PROJECT><unclosed>");
+    bad.close();
+    BoxAnswerer boxes;
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return window.AnimationInit(); }));
+    ASSERT_TRUE(waitUntil([&] { return !boxes.Seen.isEmpty(); }));
+    EXPECT_FALSE(window.PanelHolderLoadProgress()->isVisible());
+    EXPECT_TRUE(window.HolderButtonsLoutNew()->isVisible());
+    EXPECT_TRUE(window.TreeviewHolder()->isVisible());
+
+    // Revealed once: a later text that matches nothing changes nothing.
+    window.TreeviewHolder()->hide();
+    Post(QStringLiteral("TH START ended"));
+    EXPECT_FALSE(window.TreeviewHolder()->isVisible());
+}
+
+TEST_F(DesignerWindow, CameraReportsNameACameraOfTheSiteByIndex)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 2;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 1;
+    options.Cameras = true;
+    writeProject(options);
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    ASSERT_EQ(window.master()->AllCameras().size(), 2);
+    // The camera link runs against no relay at all; its own reports are not part of this test.
+    window.StopCameraLink();
+    QApplication::processEvents();
+
+    const struct {
+        const char* text;
+        int index; // -1: dropped
+    } cases[] = {
+        { "UPDATE|1|Camera 2| ended ", 1 },
+        { "ERRORSOCK|Socket Error|0| ended", 0 },
+        { "UPDATE|2|beyond the list| ended ", -1 },
+        { "UPDATE|-1|negative| ended ", -1 },
+        { "ERRORSOCK|Socket Error|x| ended", -1 },
+        { "UPDATE|", -1 },
+        // Not a report of the camera thread: the words are prefixes, not anywhere in the text.
+        { "KVP SAVED UPDATE|0|", -1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QList<int> reported;
+        const auto connection = QObject::connect(
+            &window, &TMainWindow::CameraStatusChanged, [&reported](int index) { reported << index; });
+        Post(QString::fromLatin1(c.text));
+        QObject::disconnect(connection);
+        EXPECT_EQ(reported, c.index < 0 ? QList<int>() : QList<int>({ c.index }));
+    }
+}
+
+TEST_F(DesignerWindow, ProgressLineUsesTheLanguagesWordsOrItsOwn)
+{
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    const struct {
+        const char* name;
+        const char* language;
+        bool build;
+        QString panel, zone, sensor, line;
+    } cases[] = {
+        { "English", "English", false, "P1", "Z2", "S7", "Loading panel P1 zone Z2 sensor S7" },
+        { "German", "Deutsch", true, "P1", "", "", "Aufbau Zentrale P1" },
+        { "no keys", "none", false, "P1", "", "S7", "Loading panel P1 sensor S7" },
+        { "no keys, build", "none", true, "", "", "", "Building" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QLatin1String(c.language) == QLatin1String("none"))
+            TLanguageStore::Instance().Clear();
+        else
+            window.SelectLanguage(QString::fromLatin1(c.language));
+        window.UpdateLoadProgress(c.build, 3, 10, c.panel, c.zone, c.sensor);
+        EXPECT_EQ(window.PanelHolderLoadProgress()->Label()->text(), c.line);
+        EXPECT_EQ(window.PanelHolderLoadProgress()->ProgressBar()->maximum(), 10);
+        EXPECT_EQ(window.PanelHolderLoadProgress()->ProgressBar()->value(), 3);
+    }
+}
+
+TEST_F(DesignerWindow, SaveGivesTheSiteOneSystemPlanAndWritesTheProject)
+{
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    const auto systemPlans = [&] {
+        int n = 0;
+        for (const TvirtualZoneObject* plan : window.master()->VirtualZones())
+            n += plan->IsSystemVzone && plan->Name == TProjectRootFile::SystemPlanName ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(systemPlans(), 0);
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        int saved = 0;
+        const auto connection = QObject::connect(&window, &TMainWindow::ProjectSaved, [&saved] { ++saved; });
+        window.SaveToSingleKvp();
+        // Editing is off until the outcome arrives.
+        EXPECT_FALSE(window.TreeView1()->isEnabled());
+        EXPECT_FALSE(window.HolderButtonsLoutNew()->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return saved == 1; }));
+        QObject::disconnect(connection);
+        EXPECT_EQ(systemPlans(), 1);
+        EXPECT_TRUE(QFile::exists(QStringLiteral("project.kvp")));
+        EXPECT_TRUE(window.TreeView1()->isEnabled());
+        EXPECT_TRUE(window.HolderButtonsLoutNew()->isVisible());
+    }
+}
+
+TEST_F(DesignerWindow, CloseQuestionDecidesWhetherTheWindowGoesAndAFailedSaveKeepsIt)
+{
+    const struct {
+        const char* name;
+        const char* answer;
+        bool configBlocked; // the save cannot write its files
+        bool closes;
+        bool saved;
+        int shutdowns;
+    } cases[] = {
+        { "cancel", "Cancel", false, false, false, 0 },
+        { "no", "No", false, true, false, 2 },
+        { "yes", "Yes", false, true, true, 2 },
+        { "yes, the save fails", "Yes", true, false, false, 0 },
+    };
+    const QString top = QDir::currentPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QDir(top).filePath(QString::fromLatin1(c.name));
+        QDir().mkpath(folder);
+        QDir::setCurrent(folder);
+        copyLanguageFiles();
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        if (c.configBlocked) {
+            // A file where the save's folder must be.
+            QFile blocker(QStringLiteral("config"));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        QStringList commands;
+        window.MsgSys()->RegisterMessageHandler(
+            TMessagingSystem::WM_CAMERA_COMMAND, [&commands](TMessage& m) { commands << m.Text; });
+        BoxAnswerer boxes;
+        boxes.Answer(QString::fromLatin1(c.answer));
+        window.close();
+        QApplication::processEvents();
+        waitUntil([&] { return boxes.Seen.size() >= (c.configBlocked ? 2 : 1); }, std::chrono::seconds(5));
+        ASSERT_GE(boxes.Seen.size(), 1);
+        QStringList buttons = boxes.Seen.first().Buttons;
+        buttons.sort();
+        EXPECT_EQ(buttons, QStringList({ "Cancel", "No", "Yes" }));
+        EXPECT_EQ(window.isVisible(), !c.closes);
+        EXPECT_EQ(QFile::exists(QStringLiteral("project.kvp")), c.saved);
+        if (c.configBlocked) {
+            // The failure was shown: nothing is lost silently.
+            ASSERT_EQ(boxes.Seen.size(), 2);
+            EXPECT_FALSE(boxes.Seen[1].Text.isEmpty());
+        }
+        waitUntil([&] { return commands.size() >= c.shutdowns; }, std::chrono::seconds(2));
+        if (c.shutdowns)
+            EXPECT_EQ(commands, QStringList({ "CMD WRITE|shutdown|0|ended ", "CMD WRITE|shutdown|0" }));
+        else
+            EXPECT_TRUE(commands.isEmpty());
+        Window.reset();
+        QDir::setCurrent(top);
+    }
+}
+
+TEST_F(DesignerWindow, OneIconTipAtATimeShowingTheTranslatedKey)
+{
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    const auto openTips = [&] {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<TCustomToolTip*> open;
+        for (TCustomToolTip* tip : window.findChildren<TCustomToolTip*>())
+            if (tip->isVisible())
+                open << tip;
+        return open;
+    };
+    // Straight from one button to the next: the second tip replaces the first.
+    for (const char* name : { "SaveProject_new_btn", "LoadWQFNew_btn" }) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(window.ToolbarButton(QString::fromLatin1(name)), &enter);
+    }
+    const QList<TCustomToolTip*> tips = openTips();
+    ASSERT_EQ(tips.size(), 1);
+    EXPECT_EQ(tips.first()->Label()->text(), "Import a panel export");
+    EXPECT_EQ(tips.first()->Target(), window.ToolbarButton("LoadWQFNew_btn"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window.ToolbarButton("LoadWQFNew_btn"), &leave);
+    EXPECT_TRUE(openTips().isEmpty());
+}
+
+TEST_F(DesignerWindow, LanguageAndStyleSurviveARestart)
+{
+    {
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        // First start: English and the dark look, both stored.
+        EXPECT_EQ(window.ComboBox2()->currentText(), "English");
+        EXPECT_EQ(TRegistryStrings::ReadRegistryString("AppStyle"), "dark");
+        EXPECT_EQ(TRegistryStrings::ReadRegistryString("lang"), "English");
+        window.ComboBox2()->setCurrentIndex(window.ComboBox2()->findText("Deutsch"));
+        EXPECT_EQ(window.translateMessage("txt_save_confirm"), "Projekt vor dem Schließen speichern?");
+        window.ToggleStyleButtonClick();
+        EXPECT_EQ(window.CurrentStyle(), TStyleBook::Light);
+        Window.reset();
+    }
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    EXPECT_EQ(window.ComboBox2()->currentText(), "Deutsch");
+    EXPECT_EQ(window.CurrentStyle(), TStyleBook::Light);
+    EXPECT_EQ(window.ToolbarButton("SaveProject_new_btn")->text(), "Projekt speichern");
+    // Pressed twice, the toggle comes back to where it was and stores that.
+    window.ToggleStyleButtonClick();
+    window.ToggleStyleButtonClick();
+    EXPECT_EQ(TRegistryStrings::ReadRegistryString("AppStyle"), "light");
+}
+
+TEST_F(DesignerWindow, UnknownStoredLookStartsDarkAndIsReplaced)
+{
+    for (const char* stored : { "LIGHT", "", "blue" }) {
+        SCOPED_TRACE(stored);
+        TRegistryStrings::WriteRegistryString("AppStyle", QString::fromLatin1(stored));
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        EXPECT_EQ(window.CurrentStyle(), TStyleBook::Dark);
+        EXPECT_EQ(TRegistryStrings::ReadRegistryString("AppStyle"), "dark");
+        Window.reset();
+    }
+}
+
+TEST_F(DesignerWindow, DatabaseFailureAndCancelledLoginEndTheProgram)
+{
+    {
+        // A folder where the database file must be.
+        QDir().mkpath(QStringLiteral("morvickVantor_db.dat"));
+        BoxAnswerer boxes;
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Ended.has_value(); }));
+        EXPECT_EQ(*Ended, 1);
+        ASSERT_EQ(boxes.Seen.size(), 1);
+        EXPECT_EQ(boxes.Seen.first().Text, TLanguageStore::Instance().TextOrKey("db_corrupt"));
+        EXPECT_FALSE(window.AnimationInit());
+        Window.reset();
+        QDir().rmdir(QStringLiteral("morvickVantor_db.dat"));
+    }
+    Ended.reset();
+    TMainWindow& window = Open([](TConfiguratorLoginForm&) { return false; });
+    ASSERT_TRUE(waitUntil([&] { return Ended.has_value(); }));
+    EXPECT_EQ(*Ended, 0);
+    EXPECT_FALSE(window.AnimationInit());
+}
+
+} // namespace
