@@ -80,6 +80,8 @@ TEST(LanguageStore, WorkersLookUpWhileTheLanguageSwitches)
     writeLanguages();
     TLanguageStore& store = TLanguageStore::Instance();
     store.Populate();
+    // A language is in force before the worker's first look-up.
+    ASSERT_TRUE(store.SetCurrent("English"));
     std::atomic_bool stop { false };
     std::atomic_int odd { 0 };
     std::thread worker([&] {
