@@ -113,6 +113,9 @@ TinboxForm::TinboxForm(TFormHost& host, TUserSession& session, QWidget* parent)
     Grid1->verticalHeader()->hide();
     Grid1->horizontalHeader()->setStretchLastSection(false);
     Grid1->horizontalHeader()->setSectionResizeMode(ColMessage, QHeaderView::Stretch);
+    // The other columns take what their texts need, so that the message keeps the room that is left.
+    for (const int column : { int(ColFrom), int(ColRecieved), int(ColRead) })
+        Grid1->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     Prevmsg_memo = new QPlainTextEdit(Panel1);
     Prevmsg_memo->setObjectName(QStringLiteral("Prevmsg_memo"));
     Prevmsg_memo->setReadOnly(true);

@@ -3,9 +3,9 @@
 // The site: two fire panels (zones, detectors, a camera each), one Vostrel and one Kelto panel, two drawn
 // plans and the system plan, items placed and unplaced. Panel n of a family listens on 127.0.0.1 at the
 // family's port + n, where scripts/run starts its simulators. Also written: "panels.txt" (one line per
-// panel: family, port), "simulators/fire.init" (the commands that put the fire simulator's detectors at
-// rest), and the database with the silent-login account of the settings in force and the journal's event
-// types.
+// panel: family, port), "simulators/<family>.init" (the commands that set the simulators up for the
+// site: fire detectors at rest, room for every intruder item), and the database with the silent-login account
+// of the settings in force and the journal's event types.
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/vantor_settings.h"
@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPolygonF>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -61,6 +63,37 @@ constexpr TDemoEventType EventTypes[] = {
     { "prealarm", 0xFFFFE0B2, 0xFF8A4B00 },
     { "short", 0xFFFFEBCC, 0xFF7A3E00 },
 };
+
+// The demo's own plan icons: a ceiling detector, and a camera.
+QImage DetectorIcon()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xB2, 0x22, 0x22), 3));
+    painter.setBrush(QColor(0xF5, 0xF5, 0xF5));
+    painter.drawEllipse(QRectF(3, 3, 26, 26));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xB2, 0x22, 0x22));
+    painter.drawEllipse(QRectF(12, 12, 8, 8));
+    return image;
+}
+
+QImage CameraIcon()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1B, 0x3A, 0x73));
+    painter.drawRoundedRect(QRectF(2, 9, 20, 15), 3, 3);
+    painter.drawPolygon(QPolygonF({ QPointF(22, 13), QPointF(30, 9), QPointF(30, 24), QPointF(22, 20) }));
+    painter.setBrush(QColor(0xE3, 0xEC, 0xFF));
+    painter.drawEllipse(QRectF(7, 12, 9, 9));
+    return image;
+}
 
 // Demo fire devices: optical, thermal and combined detectors.
 const char* const DetectorTypes[] = { "26", "24", "28" };
@@ -123,6 +156,8 @@ int main(int argc, char** argv)
                     // half, so that no two items hide each other.
                     device->SetPosX(8 + 45 * n + 11 * column++);
                     device->SetPosY(18 + 16 * row);
+                    device->SetIcon(device->IsCamera() ? CameraIcon() : DetectorIcon());
+                    device->SetImageSize(4);
                     if (device->IsCamera())
                         continue;
                     device->SetsensType(QString::fromLatin1(DetectorTypes[(number - 1) % 3]));
@@ -163,6 +198,21 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("cannot write simulators/fire.init"));
         init.write((fireInit.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         init.close();
+
+        // The intruder simulators report room for every item the demo's panels hold, so that their
+        // pollers ask for all of them.
+        for (const char* family : { "vostrel", "kelto" }) {
+            const bool vostrel = qstrcmp(family, "vostrel") == 0;
+            const int count = vostrel ? int(site.VostrelPanels.size()) : int(site.KeltoPanels.size());
+            QStringList commands;
+            for (int p = 0; p < count; ++p)
+                commands << QStringLiteral("counts %1 8 32 16").arg(p);
+            QFile file(
+                QDir(folder).filePath(QStringLiteral("simulators/%1.init").arg(QLatin1String(family))));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return fail(QStringLiteral("cannot write ") + file.fileName());
+            file.write((commands.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        }
 
         QFile list(QDir(folder).filePath(QStringLiteral("panels.txt")));
         if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -1,0 +1,98 @@
+// The links' sink in the program: whatever a link thread hands over reaches the window on the GUI thread,
+// in the order it came, and nothing reaches a window that is gone.
+#include "monitor/monitor_link_host.h"
+#include "monitor/monitor_link_sink.h"
+
+#include "model/messaging.h"
+#include "records/event_log_item.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vantor::test;
+
+namespace {
+
+class RecordingHost : public TMonitorLinkHost {
+public:
+    QObject* LinkCallContext() override { return Context.get(); }
+    void AddToLog(std::unique_ptr<TeventLogItem> row) override { Note("row " + row->EventState()); }
+    void SetLinkItemEnabled(const QUuid&, bool enabled) override { Note(enabled ? "enabled" : "greyed"); }
+    void ShowLinkError(const QString& text) override { Note("error " + text); }
+    void ShowLinkProgress(int current, int overall, const QString& text) override
+    {
+        Note(QStringLiteral("progress %1/%2 %3").arg(current).arg(overall).arg(text));
+    }
+    void HideLinkProgress() override { Note("hide progress"); }
+    bool MainWindowMinimized() const override
+    {
+        OnGuiThread = OnGuiThread && QThread::currentThread() == qApp->thread();
+        return true;
+    }
+    void RestoreMainWindow() override { Note("restore"); }
+    void RepaintMainWindow() override { Note("repaint"); }
+
+    void Note(const QString& call)
+    {
+        OnGuiThread = OnGuiThread && QThread::currentThread() == qApp->thread();
+        Calls << call;
+    }
+
+    std::unique_ptr<QObject> Context = std::make_unique<QObject>();
+    QStringList Calls;
+    mutable bool OnGuiThread = true;
+};
+
+TEST(MonitorLinkSink, LinkCallsReachTheWindowOnTheGuiThreadInOrderAndNeverAWindowThatIsGone)
+{
+    RecordingHost host;
+    QObject window;
+    auto* bridge = new TMessagingSystem(&window);
+    QStringList indicators;
+    bridge->RegisterMessageHandler(
+        TMessagingSystem::WM_UPDATE_INDICATOR, [&](TMessage& m) { indicators << m.Text; });
+    TMonitorLinkSink sink(host, bridge, false);
+
+    bool minimized = false;
+    std::unique_ptr<QThread> link(QThread::create([&] {
+        auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
+        row->SetEventState("Fire");
+        TFireLinkSink& fire = sink;
+        TIntruderLinkSink& intruder = sink;
+        fire.AddToLog(std::move(row));
+        fire.PostIndicator("sensor:{5A17E001-1D2C-4B3A-8F01-020304050607}:red_circle");
+        fire.UpdateLoadProgress(true, 1, 3, "North", "Hall", "");
+        intruder.MsgError("{5A17E002-1D2C-4B3A-8F01-020304050607}|err_busy");
+        fire.SetItemEnabled(QUuid(), false);
+        // The one call that waits for the GUI thread.
+        minimized = fire.IsMainWindowMinimized();
+        fire.RestoreMainWindow();
+        intruder.SetLoadProgressVisible(false);
+    }));
+    link->start();
+    ASSERT_TRUE(waitUntil([&] { return link->isFinished() && host.Calls.size() == 6; }));
+    EXPECT_EQ(host.Calls,
+        QStringList({ "row Fire", "progress 1/3 North - Hall",
+            "error {5A17E002-1D2C-4B3A-8F01-020304050607}|err_busy", "greyed", "restore", "hide progress" }));
+    EXPECT_TRUE(minimized);
+    EXPECT_TRUE(host.OnGuiThread);
+    EXPECT_EQ(indicators, QStringList { "sensor:{5A17E001-1D2C-4B3A-8F01-020304050607}:red_circle" });
+
+    // Calls still queued when the window goes are dropped.
+    std::unique_ptr<QThread> late(
+        QThread::create([&] { static_cast<TFireLinkSink&>(sink).RepaintMainWindow(); }));
+    late->start();
+    late->wait();
+    host.Context.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(host.Calls.contains("repaint"));
+}
+
+} // namespace
