@@ -680,11 +680,12 @@ void TMainWindow::RevealWorkArea()
     FTreeviewHolder->show();
     FImageLayoutHolder->show();
     animationInit = true;
-    // The fade objects stay with the window; only the last is remembered.
-    for (QWidget* target : { static_cast<QWidget*>(FPanelVirtZones), static_cast<QWidget*>(FTreeviewHolder) })
+    // The fade objects belong to the window; only the last is remembered.
+    for (QWidget* target : { static_cast<QWidget*>(FPanelVirtZones), static_cast<QWidget*>(FTreeviewHolder) }) {
         AnimationObj = new TanimationFade(
             this, TAnimationVid::FadeIN, target, TAnimationSettings(QStringLiteral("Opacity"), 0, 1, 0.7f));
-    AnimationObj->setParent(this);
+        AnimationObj->setParent(this);
+    }
     FToolbar->show();
     setUpdatesEnabled(true);
     FormResize();

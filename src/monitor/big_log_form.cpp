@@ -244,10 +244,13 @@ void TBigLogForm::StopFill()
 {
     if (!FThread)
         return;
-    FThread->Terminate();
-    FThread->WaitFor();
-    FIndex = FThread->TakeIndex();
-    FThread.reset();
+    // Taken out first: the wait serves queued calls, and the thread's own end notice may be one of
+    // them; with the generation moved on it shows nothing.
+    std::unique_ptr<TLogPageThread> thread = std::move(FThread);
+    ++FGeneration;
+    thread->Terminate();
+    thread->WaitFor();
+    FIndex = thread->TakeIndex();
 }
 
 void TBigLogForm::FillPages(bool rebuild)
