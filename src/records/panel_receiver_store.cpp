@@ -3,6 +3,7 @@
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "records/open_scope.h"
+#include "records/smtp_account_store.h"
 #include "records/vantor_database.h"
 
 #include <QSqlQuery>
@@ -37,31 +38,6 @@ void copySmtp(const TEmailSettings& from, TEmailSettings& to)
 
 } // namespace
 
-bool TPanelReceiverStore::ReadSmtpAccount(QSqlDatabase& db, TEmailSettings& settings)
-{
-    TOpenScope open(db);
-    QSqlQuery q(db);
-    TVantorDatabase::Exec(q,
-        QStringLiteral("SELECT host, port, username, password, auth, enc, sender FROM smtp "
-                       "ORDER BY id DESC LIMIT 1"));
-    if (!q.next())
-        return false;
-    settings.SetSmtpHost(q.value(0).toString());
-    settings.SetSmtpPort(q.value(1).toInt());
-    settings.SetUsername(q.value(2).toString());
-    settings.SetPassword(q.value(3).toString());
-    const int auth = q.value(4).toInt();
-    const int enc = q.value(5).toInt();
-    // Ordinals outside the enumerations (a row written by something else) read as no login and as
-    // TLS from the first byte: an unknown choice never turns into a plain-text connection.
-    settings.SetAuthMethod(auth >= 0 && auth <= 3 ? static_cast<TSMTPAuthenticatoinMethod>(auth)
-                                                  : TSMTPAuthenticatoinMethod::None);
-    settings.SetEncryptType(
-        enc >= 0 && enc <= 7 ? static_cast<TSMTPEncryptType>(enc) : TSMTPEncryptType::TLSv12);
-    settings.SetDisplayName(q.value(6).toString());
-    return true;
-}
-
 TEmailSettingsList TPanelReceiverStore::LoadEmailSelectionPerPanel(
     QSqlDatabase& db, const QUuid& panelId, QString* failure)
 {
@@ -69,7 +45,7 @@ TEmailSettingsList TPanelReceiverStore::LoadEmailSelectionPerPanel(
     try {
         TOpenScope open(db);
         TEmailSettings smtp;
-        ReadSmtpAccount(db, smtp);
+        TSmtpAccountStore::LoadNewest(db, smtp);
         QSqlQuery q(db);
         TVantorDatabase::Exec(q,
             QStringLiteral("SELECT r.mail_receiver_id, r.prealarm, r.alarm, r.fire, r.fault, r.error, "
@@ -97,7 +73,7 @@ TEmailSettings TPanelReceiverStore::LoadEmailSelectionPerPanelAndUser(
     TEmailSettings settings;
     try {
         TOpenScope open(db);
-        ReadSmtpAccount(db, settings);
+        TSmtpAccountStore::LoadNewest(db, settings);
         QSqlQuery q(db);
         TVantorDatabase::Exec(q,
             QStringLiteral("SELECT %1 FROM panel_receiver WHERE panel_id = ? AND mail_receiver_id = ?")

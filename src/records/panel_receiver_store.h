@@ -12,10 +12,6 @@
 
 class TPanelReceiverStore {
 public:
-    // Copies the newest smtp row into settings (the password as its stored cipher text); false when the
-    // table is empty. Raises EVantorError.
-    static bool ReadSmtpAccount(QSqlDatabase& db, TEmailSettings& settings);
-
     // One entry per receiver subscribed to the panel (a row with every flag 0 counts), in database
     // order, each with the SMTP account, the receiver's name and address and its classes in class
     // order. Never raises: a failure ends the reading, is given in failure, and the entries read so far

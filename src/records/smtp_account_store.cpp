@@ -21,10 +21,12 @@ bool TSmtpAccountStore::LoadNewest(QSqlDatabase& db, TEmailSettings& settings)
     settings.SetPassword(q.value(3).toString());
     const int auth = q.value(4).toInt();
     const int enc = q.value(5).toInt();
+    // Ordinals outside the enumerations (a row written by something else) read as no login and as
+    // TLS from the first byte: an unknown choice never turns into a plain-text connection.
     settings.SetAuthMethod(auth >= 0 && auth <= 3 ? static_cast<TSMTPAuthenticatoinMethod>(auth)
                                                   : TSMTPAuthenticatoinMethod::None);
     settings.SetEncryptType(
-        enc >= 0 && enc <= 7 ? static_cast<TSMTPEncryptType>(enc) : TSMTPEncryptType::None);
+        enc >= 0 && enc <= 7 ? static_cast<TSMTPEncryptType>(enc) : TSMTPEncryptType::TLSv12);
     settings.SetDisplayName(q.value(6).toString());
     return true;
 }
