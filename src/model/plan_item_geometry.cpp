@@ -1,5 +1,9 @@
 #include "model/plan_item_geometry.h"
 
+#include "model/value_text.h"
+#include "model/vantor_error.h"
+
+#include <algorithm>
 #include <cmath>
 
 double TPlanItemGeometry::Rnd(double v)
@@ -7,9 +11,24 @@ double TPlanItemGeometry::Rnd(double v)
     return std::nearbyint(v);
 }
 
+int TPlanItemGeometry::BoundedPercent(int percent)
+{
+    return std::clamp(percent, 0, MaxImageSizePercent);
+}
+
+int TPlanItemGeometry::ImageSizeFromText(const QString& text)
+{
+    const std::int32_t percent = TValueText::TextToInt(text);
+    if (percent != BoundedPercent(percent))
+        throw EConvertError(QStringLiteral("Image size %1 is out of range (0 to %2 percent)")
+                                .arg(percent)
+                                .arg(MaxImageSizePercent));
+    return percent;
+}
+
 double TPlanItemGeometry::IconSide(double holderWidth, int percent)
 {
-    return Rnd(holderWidth * percent / 100.0);
+    return Rnd(holderWidth * BoundedPercent(percent) / 100.0);
 }
 
 QPointF TPlanItemGeometry::IconTopLeft(double posX, double posY, const QSizeF& holder)
@@ -66,7 +85,7 @@ std::optional<TPlanItemGeometry::TAdjusted> TPlanItemGeometry::AdjustInImage(dou
         x = posX * imageSize.width() / bw;
         y = posY * imageSize.height() / bh;
     }
-    const double side = Rnd(startWidth * holderWidth * imageSize_ / (bw * 100.0));
+    const double side = Rnd(startWidth * holderWidth * BoundedPercent(imageSize_) / (bw * 100.0));
     TAdjusted a;
     a.Icon = QRectF(x - side / 2, y, side, side);
     a.CaptionCentreX = x;

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
 
@@ -12,7 +13,15 @@ public:
     // Rounding to the nearest whole number, halves to even.
     static double Rnd(double v);
 
-    // Icon side in pixels: holder width x percent / 100, rounded.
+    // An item's icon is at most as wide as the plan it stands on.
+    static constexpr int MaxImageSizePercent = 100;
+    // An item's size percent read from a project record: a whole number from 0 to MaxImageSizePercent.
+    // Raises EConvertError naming the value otherwise.
+    static int ImageSizeFromText(const QString& text);
+    // The percent within 0 to MaxImageSizePercent.
+    static int BoundedPercent(int percent);
+
+    // Icon side in pixels: holder width x percent / 100, rounded; the percent is bounded first.
     static double IconSide(double holderWidth, int percent);
     // Icon top-left corner from positions in percent of the holder's width and height (not rounded).
     static QPointF IconTopLeft(double posX, double posY, const QSizeF& holder);

@@ -42,7 +42,8 @@ QString TPlanItemPresentation::DefaultFilename(const QUuid& id)
 
 QString TPlanItemPresentation::EnsureFilename(const QUuid& id)
 {
-    if (Filename.isEmpty())
+    // Only an item with an icon gets a file name: a name without a file would be looked for on every load.
+    if (Filename.isEmpty() && !FIcon.isNull())
         Filename = DefaultFilename(id);
     return Filename;
 }

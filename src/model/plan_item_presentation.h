@@ -59,7 +59,7 @@ public:
 
     // "config/images/" + the braced ID + ".png": the icon file of an item that names none.
     static QString DefaultFilename(const QUuid& id);
-    // DefaultFilename when Filename is empty; Filename is kept and returned.
+    // DefaultFilename when Filename is empty and the item has an icon; Filename is kept and returned.
     QString EnsureFilename(const QUuid& id);
     // Writes the icon as PNG to Filename below workingFolder when no file is there yet; false when the
     // item has no icon or writing failed. An existing file is never overwritten.

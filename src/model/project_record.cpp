@@ -9,6 +9,12 @@ void TProjectRecord::WriteProperty(QXmlStreamWriter& writer, const QString& id, 
 
 void TProjectRecord::WritePropertyText(QXmlStreamWriter& writer, const QString& id, const QString& text)
 {
+    // An empty text is written in the short form, as every element without content is.
+    if (text.isEmpty()) {
+        writer.writeEmptyElement(QStringLiteral("PROPERTY"));
+        writer.writeAttribute(QStringLiteral("ID"), id);
+        return;
+    }
     writer.writeStartElement(QStringLiteral("PROPERTY"));
     writer.writeAttribute(QStringLiteral("ID"), id);
     writer.writeCharacters(text);

@@ -1,5 +1,7 @@
 #include "model/resource_image_helpers.h"
 
+#include "model/plan_item_geometry.h"
+
 #include "model/icon_list.h"
 #include "model/vantor_log.h"
 #include "model/sound_requester.h"
@@ -143,7 +145,7 @@ QImage TResourceImageHelpers::loadImageFromFile(
 
 float TResourceImageHelpers::calcImageSize(double holderWidth, int imgSize)
 {
-    return static_cast<float>(std::nearbyint(holderWidth * imgSize / 100.0));
+    return static_cast<float>(TPlanItemGeometry::IconSide(holderWidth, imgSize));
 }
 
 int TResourceImageHelpers::DecodeCount()

@@ -1,5 +1,6 @@
 #include "model/sensor_object.h"
 
+#include "model/plan_item_geometry.h"
 #include "model/comm_params.h"
 #include "model/panel_object.h"
 #include "model/zone_object.h"
@@ -665,8 +666,8 @@ void Put(QXmlStreamWriter& w, const char* id, const QString& value)
 
 void TsensorObject::WriteSensorProperties(QXmlStreamWriter& w)
 {
-    if (FFilename.isEmpty())
-        FFilename = DefaultFilename();
+    // The file name is the project save's to give (it writes the icon under it); an item without an
+    // icon names no file, so that no reader looks for a picture that was never written.
     Put(w, "LoopIndex", FloopIndex);
     Put(w, "VirtualZoneID", TValueText::IntToText(FVzoneID_OLD));
     Put(w, "VirtualZoneGUID", TValueText::GuidToText(FVzoneID));
@@ -701,8 +702,6 @@ void TsensorObject::WriteSensorProperties(QXmlStreamWriter& w)
 
 void TsensorObject::SaveCameraSensorNode(QXmlStreamWriter& w, const QString& elementName)
 {
-    if (FFilename.isEmpty())
-        FFilename = DefaultFilename();
     w.writeStartElement(elementName);
     w.writeAttribute(QStringLiteral("ID"), elementName);
     Put(w, "LoopIndex", FloopIndex);
@@ -772,14 +771,14 @@ void TsensorObject::ReadRecord(const QDomNode& record, const SearchNode& find)
     take("TextBold", [&](const QString& v) { SettextBold(TValueText::TextToBool(v)); });
     take("TextVisible", [&](const QString& v) { SettextVisible(TValueText::TextToBool(v)); });
     take("hasBackground", [&](const QString& v) { setHasBackground(TValueText::TextToBool(v)); });
-    take("ImageSize", [&](const QString& v) { FImageSize = TValueText::TextToInt(v); });
+    take("ImageSize", [&](const QString& v) { FImageSize = TPlanItemGeometry::ImageSizeFromText(v); });
     take("SensType", [&](const QString& v) { FsensType = v; });
     // Positions and sizes take "." or "," whichever locale wrote them.
     take("PosX", [&](const QString& v) { FPosX = TValueText::TextToReal(v); });
     take("PosY", [&](const QString& v) { FPosY = TValueText::TextToReal(v); });
     take("TextColor", [&](const QString& v) { SettextColor(TValueText::TextToColor(v)); });
     take("textBackground", [&](const QString& v) { setBackGround(TValueText::TextToColor(v)); });
-    take("FontSize", [&](const QString& v) { SetFontSize(static_cast<float>(TValueText::TextToReal(v))); });
+    take("FontSize", [&](const QString& v) { SetFontSize(TValueText::TextToSingle(v)); });
     // The register plan counts with the system flag, so it is known before the plan is made.
     take("IsSystemSensor", [&](const QString& v) { FIsSystemSensor = TValueText::TextToBool(v); });
     setSensorType();

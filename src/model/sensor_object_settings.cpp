@@ -1,5 +1,6 @@
 #include "model/sensor_object_settings.h"
 
+#include "model/plan_item_geometry.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
@@ -53,9 +54,9 @@ bool TSensorObjectSettings::InitKey()
         readFromRegistry(QStringLiteral("TextColor"), v);
         SetTextColor(ColorValue(v));
         readFromRegistry(QStringLiteral("TextSize"), v);
-        SetFontSize(static_cast<float>(TValueText::TextToReal(v)));
+        SetFontSize(TValueText::TextToSingle(v));
         readFromRegistry(QStringLiteral("ImageSizePercent"), v);
-        SetImageSizePercent(TValueText::TextToInt(v));
+        SetImageSizePercent(TPlanItemGeometry::BoundedPercent(TValueText::TextToInt(v)));
         readFromRegistry(QStringLiteral("HasBackground"), v);
         SetHasBackground(TValueText::TextToBool(v));
         readFromRegistry(QStringLiteral("BackgroundColor"), v);

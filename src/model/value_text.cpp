@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -80,8 +81,10 @@ std::uint32_t TValueText::TextToColor(const QString& text)
 
 QString TValueText::RealToText(double value, const QLocale& locale)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
+    if (std::isnan(value))
+        value = 0;
+    else if (std::isinf(value))
+        value = std::copysign(1e308, value);
     if (value == 0)
         return QStringLiteral("0");
     // Round to 15 significant digits first and decide the notation from the rounded value, so a value
@@ -117,18 +120,62 @@ QString TValueText::RealToText(double value, const QLocale& locale)
     return text;
 }
 
+bool TValueText::IsDecimalMark(QChar c)
+{
+    static const QString marks = [] {
+        QString all = QStringLiteral(".,");
+        const QList<QLocale> locales
+            = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        for (const QLocale& locale : locales) {
+            const QString mark = locale.decimalPoint();
+            if (mark.size() == 1 && !all.contains(mark))
+                all += mark;
+        }
+        return all;
+    }();
+    return marks.contains(c);
+}
+
 bool TValueText::TryTextToReal(const QString& text, double* value)
 {
-    static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    // The text in the C locale's form: every decimal mark becomes ".", digits of any script become
+    // 0 to 9; any other character outside ASCII makes the text no number.
     QString t = text.trimmed();
+    for (QChar& c : t) {
+        if (c == QLatin1Char(','))
+            c = QLatin1Char('.');
+        else if (c.unicode() < 0x80)
+            continue;
+        else if (c.category() == QChar::Number_DecimalDigit)
+            c = QLatin1Char(static_cast<char>('0' + c.digitValue()));
+        else if (IsDecimalMark(c))
+            c = QLatin1Char('.');
+        else
+            return false;
+    }
     if (!form.match(t).hasMatch())
         return false;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
-    if (ok && value)
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (value)
         *value = v;
-    return ok;
+    return true;
+}
+
+float TValueText::ToSingle(double value)
+{
+    constexpr double most = std::numeric_limits<float>::max();
+    if (std::isnan(value))
+        return 0.0f;
+    return static_cast<float>(std::clamp(value, -most, most));
+}
+
+float TValueText::TextToSingle(const QString& text)
+{
+    return ToSingle(TextToReal(text));
 }
 
 double TValueText::TextToReal(const QString& text)

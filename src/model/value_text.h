@@ -28,15 +28,23 @@ public:
     static QString ColorToText(std::uint32_t argb);
     static std::uint32_t TextToColor(const QString& text);
 
-    // General format, up to 15 significant digits, no grouping, the locale's decimal separator.
+    // General format, up to 15 significant digits, no grouping, the locale's decimal separator. A value
+    // that is not finite is written as a number that reads back: NaN as "0", an infinity as +-1E308.
     static QString RealToText(double value, const QLocale& locale = QLocale());
     // A single-precision value is written as its exact double value (0.1f -> 0.100000001490116).
     static QString SingleToText(float value, const QLocale& locale = QLocale())
     {
         return RealToText(static_cast<double>(value), locale);
     }
-    // Accepts "." or "," as the decimal mark, a sign and an exponent, whatever the locale; raises on
-    // anything else. Projects written under one locale load under any other.
+    // Accepts every decimal mark a locale writes ("." "," and the Arabic "\u066B" among them), decimal
+    // digits of any script, a sign and an exponent, whatever the reading locale; raises on anything else
+    // (a value beyond the range of a double too). Projects written under one locale load under any other.
     static double TextToReal(const QString& text);
     static bool TryTextToReal(const QString& text, double* value);
+    // A real kept in single precision: as TextToReal, a value beyond the single range is clamped to the
+    // largest single of its sign, so that it never turns into an infinity written back as "inf".
+    static float TextToSingle(const QString& text);
+    static float ToSingle(double value);
+    // The decimal marks of every locale, "." and "," included.
+    static bool IsDecimalMark(QChar c);
 };

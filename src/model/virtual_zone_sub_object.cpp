@@ -34,7 +34,7 @@ QString CoordText(float v)
 // Each number stands on its own: "." or "," as the decimal mark and an optional sign.
 float CoordValue(const QString& text)
 {
-    return static_cast<float>(TValueText::TextToReal(text));
+    return TValueText::TextToSingle(text);
 }
 
 TSubZonePoint ReadPair(const QString& x, const QString& y)
@@ -93,7 +93,7 @@ void TVirtualZoneSubObject::LoadFromXML(const QDomNode& node)
 
     double width = 0;
     LineWidth = TValueText::TryTextToReal(PropertyText(node, QStringLiteral("LineWidth")), &width)
-        ? static_cast<float>(width)
+        ? TValueText::ToSingle(width)
         : 4.0f;
 
     const QStringList pieces = PropertyText(node, QStringLiteral("Points")).split(QLatin1Char('|'));

@@ -1,5 +1,6 @@
 #include "model/vostrel_item_record.h"
 
+#include "model/plan_item_geometry.h"
 #include "model/project_record.h"
 #include "model/value_text.h"
 
@@ -64,12 +65,12 @@ void TVostrelItemRecord::ReadPresentation(const QDomNode& node, const SearchProp
     item.Added = TValueText::TextToBool(value("ADDED"));
     item.SetHasBackgroundField(TValueText::TextToBool(value("HASBACKGROUND")));
     item.setBackGround(TValueText::TextToColor(value("TEXTBACKGROUNDCOLOR")));
-    item.SetFontSizeField(static_cast<float>(TValueText::TextToReal(value("FONTSIZE"))));
+    item.SetFontSizeField(TValueText::TextToSingle(value("FONTSIZE")));
     item.PosX = TValueText::TextToReal(value("POSX"));
     item.PosY = TValueText::TextToReal(value("POSY"));
     item.SetTextColorField(TValueText::TextToColor(value("TEXTCOLOR")));
     item.VZoneID = TValueText::TextToGuid(value("VZONE_ID"));
     item.SetTextVisibleField(TValueText::TextToBool(value("TEXTVISIBLE")));
     item.SetTextBoldField(TValueText::TextToBool(value("TEXTBOLD")));
-    item.ImageSize = TValueText::TextToInt(value("IMAGESIZE"));
+    item.ImageSize = TPlanItemGeometry::ImageSizeFromText(value("IMAGESIZE"));
 }

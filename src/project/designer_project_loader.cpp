@@ -155,6 +155,9 @@ void TDesignerProjectLoader::ReadFileChunk()
         if (!file.open(QIODevice::ReadOnly))
             throw EVantorError(QStringLiteral("Cannot open file \"") + ProjectFileName
                 + QStringLiteral("\". ") + file.errorString());
+        const qint64 maxBytes = TProjectDocument::MaxRootFileBytes;
+        if (file.size() > maxBytes)
+            throw EVantorError(TProjectDocument::TooLargeMessage(ProjectFileName, file.size(), maxBytes));
         for (;;) {
             FSink.ProcessPendingMessages();
             const QByteArray chunk = file.read(KChunkSize);
@@ -164,9 +167,11 @@ void TDesignerProjectLoader::ReadFileChunk()
             if (chunk.isEmpty())
                 break;
             bytes.append(chunk);
+            if (bytes.size() > maxBytes)
+                throw EVantorError(TProjectDocument::TooLargeMessage(ProjectFileName, bytes.size(), maxBytes));
         }
     }
-    XMLDocumentKvp = TProjectDocument::Parse(bytes, ProjectFileName);
+    XMLDocumentKvp = TProjectDocument::Parse(bytes, ProjectFileName, TProjectDocument::MaxRootFileBytes);
     LoadProject(XMLDocumentKvp);
 }
 
@@ -191,9 +196,13 @@ std::unique_ptr<TvirtualZoneObject> TDesignerProjectLoader::ReadPlanRecord(
                 imagePath
                     = QStringLiteral("config/images/") + TValueText::GuidToText(id) + QStringLiteral(".bmp");
             const QString file = TProjectPaths::ExistingFileInside(FWorkFolder, imagePath);
-            if (file.isEmpty() || !bitmap.load(file))
-                throw EVantorError(
-                    QStringLiteral("Cannot load plan image \"") + imagePath + QStringLiteral("\""));
+            if (file.isEmpty() || !bitmap.load(file)) {
+                // The plan is read without its picture rather than the whole project left unopened (earlier
+                // saves named a picture for plans that had none and never wrote it).
+                LogFailure(QStringLiteral("Cannot load plan image \"") + imagePath + QStringLiteral("\""));
+                bitmap = QImage();
+                imagePath.clear();
+            }
         }
     }
     bool found = false;
@@ -294,7 +303,13 @@ void TDesignerProjectLoader::LoadVostrelSection(const QDomElement& root, const Q
 
 void TDesignerProjectLoader::StartPanelFileLoad(const QString& path)
 {
-    const QString confined = TProjectPaths::Confined(path);
+    QString confined = TProjectPaths::Confined(path);
+    // A file that is there but is no regular file inside the project (a link leading out of it, a
+    // folder) is refused as well; a missing file is left to the loader, which reports it.
+    const QFileInfo target(Path(confined));
+    if (!confined.isEmpty() && (target.exists() || target.isSymLink())
+        && TProjectPaths::ExistingFileInside(FWorkFolder, confined).isEmpty())
+        confined.clear();
     if (confined.isEmpty()) {
         // A path that would leave the project folder is never opened; the load counts it as failed.
         const QString message = QStringLiteral("Panel file path refused: \"") + path + QLatin1Char('"');
@@ -403,13 +418,13 @@ void TDesignerProjectLoader::Post(const QString& text)
         FMsgSys->PostMessage(TMessagingSystem::WM_WORKER_STATUS, text);
 }
 
-void TDesignerProjectLoader::Log(const QString& text)
+void TDesignerProjectLoader::Log(const QString& text) const
 {
     if (FLog)
         FLog->SetMsg(QStringLiteral("Project load: ") + text);
 }
 
-void TDesignerProjectLoader::LogFailure(const QString& text)
+void TDesignerProjectLoader::LogFailure(const QString& text) const
 {
     if (FLog)
         Log(text);

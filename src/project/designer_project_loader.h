@@ -98,9 +98,9 @@ private:
     static int MaxRunningPanelLoads();
     void FinishLoad(bool buildVostrelTree);
     void Post(const QString& text);
-    void Log(const QString& text);
+    void Log(const QString& text) const;
     // A failure: written to the program log, or to the model's log when there is none.
-    void LogFailure(const QString& text);
+    void LogFailure(const QString& text) const;
 
     TProjectLoadSink& FSink;
     TPanelReaders FReaders;

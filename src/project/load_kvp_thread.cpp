@@ -124,14 +124,13 @@ void TmyWorker::Execute()
 
 void TmyWorker::ReadFile()
 {
-    QFile file(TmpFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EVantorError(QStringLiteral("Cannot open file \"") + TmpFileName + QStringLiteral("\". ")
-            + file.errorString());
-    streamin = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EVantorError(QStringLiteral("Cannot read file \"") + TmpFileName + QStringLiteral("\". ")
-            + file.errorString());
+    streamin = TProjectDocument::ReadFile(TmpFileName, TmpFileName, MaxBytes());
+}
+
+qint64 TmyWorker::MaxBytes() const
+{
+    // The root file of the older single-file layout holds a whole site with its pictures.
+    return Filent == KKvp ? TProjectDocument::MaxRootFileBytes : TProjectDocument::MaxFileBytes;
 }
 
 void TmyWorker::ExecuteDesigner()
@@ -150,7 +149,7 @@ void TmyWorker::ExecuteDesigner()
     }
     if (Filent == KWqf) {
         const QString failure
-            = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName); },
+            = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName, MaxBytes()); },
                 [this](TLoaderSink& sink, const QDomDocument& document) {
                     sink.LoadWqfDocument(document, TmpFileName);
                 });
@@ -161,7 +160,7 @@ void TmyWorker::ExecuteDesigner()
         Post(WqfLoaded);
     } else if (Filent == KPkvp) {
         const QString failure
-            = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName); },
+            = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName, MaxBytes()); },
                 [this](TLoaderSink& sink, const QDomDocument& document) {
                     sink.loadXMLKvpPanel(document, TmpFileName);
                 });
@@ -174,8 +173,16 @@ void TmyWorker::ExecuteDesigner()
         // A file that cannot be read leaves the text empty; the parser then reports the failure.
         QString text;
         QFile file(TmpFileName);
-        if (file.open(QIODevice::ReadOnly))
-            text = DecodeOldXml(file.readAll());
+        if (file.open(QIODevice::ReadOnly)) {
+            // An oversized export is refused before it is read.
+            if (file.size() > MaxBytes()) {
+                const QString message = TProjectDocument::TooLargeMessage(TmpFileName, file.size(), MaxBytes());
+                Log(message);
+                Post(KvpException + message);
+                return;
+            }
+            text = DecodeOldXml(file.read(MaxBytes()));
+        }
         const QString failure
             = ParseAndHand([this, &text]() { return TProjectDocument::ParseText(text, TmpFileName); },
                 [this](TLoaderSink& sink, const QDomDocument& document) {
@@ -204,12 +211,12 @@ void TmyWorker::ExecuteMonitor()
     }
     QString failure;
     if (Filent == KKvp) {
-        failure = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName); },
+        failure = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName, MaxBytes()); },
             [this](TLoaderSink& sink, const QDomDocument& document) {
                 sink.LoadKvpDocument(document, TmpFileName);
             });
     } else if (Filent == KPkvp) {
-        failure = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName); },
+        failure = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName, MaxBytes()); },
             [this](TLoaderSink& sink, const QDomDocument& document) {
                 sink.loadXMLKvpPanel(document, TmpFileName);
             });

@@ -70,6 +70,8 @@ private:
     void ExecuteDesigner();
     void ExecuteMonitor();
     void ReadFile();
+    // The size cap of the kind's files.
+    qint64 MaxBytes() const;
     // Runs f on the GUI thread and waits for it; false, with f not run, when the loader was stopped or
     // the GUI side is gone (both looked at on the GUI thread, where stops and frees happen).
     bool OnGui(const std::function<void()>& f);

@@ -35,11 +35,13 @@ int TPanelFileReaders::Rank(const QUuid& panelId)
         return rank;
     // Not known yet: (re)read the order from the root file, as a load that started anew wrote it.
     FOrder.clear();
-    QFile file(FWorkFolder.isEmpty() ? TDesignerProjectLoader::ProjectFileName
-                                     : QDir(FWorkFolder).filePath(TDesignerProjectLoader::ProjectFileName));
-    if (file.open(QIODevice::ReadOnly)) {
+    const QString path = FWorkFolder.isEmpty() ? TDesignerProjectLoader::ProjectFileName
+                                               : QDir(FWorkFolder).filePath(TDesignerProjectLoader::ProjectFileName);
+    if (QFileInfo::exists(path)) {
         try {
-            const QDomDocument document = TProjectDocument::Parse(file.readAll(), file.fileName());
+            const QDomDocument document = TProjectDocument::Parse(
+                TProjectDocument::ReadFile(path, path, TProjectDocument::MaxRootFileBytes), path,
+                TProjectDocument::MaxRootFileBytes);
             const QDomElement panels = document.documentElement().firstChildElement(QStringLiteral("PANELS"));
             for (QDomElement entry = panels.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
                 const QString name = QFileInfo(entry.attribute(QStringLiteral("PATH"))).completeBaseName();

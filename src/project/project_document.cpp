@@ -2,7 +2,12 @@
 
 #include "model/vantor_error.h"
 
+#include <QFile>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +30,96 @@ void CheckProlog(QXmlStreamReader& reader, const QString& fileName)
     }
 }
 
+// Finds "what" at or after from; the end when it is not there.
+template <typename Char> const Char* Find(const Char* from, const Char* end, const char* what)
+{
+    const std::size_t n = std::strlen(what);
+    for (const Char* p = from; p + n <= end; ++p) {
+        std::size_t k = 0;
+        while (k < n && p[k] == static_cast<Char>(what[k]))
+            ++k;
+        if (k == n)
+            return p;
+    }
+    return end;
+}
+
+// One linear pass over the markup that counts how deep elements nest, before the document model is
+// built: the model would take far longer (and its recursion the stack) on a deeply nested file. Only the
+// nesting is looked at; whatever else is wrong with the markup is the parser's to report. Works on UTF-8
+// bytes (every byte of a multi-byte character is above 127) and on UTF-16 characters alike.
+template <typename Char> void CheckDepth(const Char* p, const Char* end, const QString& fileName)
+{
+    int depth = 0;
+    qint64 line = 1;
+    const auto lines = [&line](const Char* from, const Char* to) {
+        for (const Char* q = from; q < to; ++q)
+            if (*q == Char('\n'))
+                ++line;
+    };
+    while (p < end) {
+        const Char* open = p;
+        while (open < end && *open != Char('<'))
+            ++open;
+        lines(p, open);
+        if (open >= end)
+            return;
+        const Char* q = open + 1;
+        const char* close = nullptr;
+        if (q < end && *q == Char('?'))
+            close = "?>";
+        else if (Find(q, std::min(q + 3, end), "!--") == q)
+            close = "-->";
+        else if (Find(q, std::min(q + 8, end), "![CDATA[") == q)
+            close = "]]>";
+        if (close) {
+            const Char* stop = Find(q, end, close);
+            lines(open, stop);
+            p = stop >= end ? end : stop + std::strlen(close);
+            continue;
+        }
+        // A tag: up to its ">", passing over quoted attribute values.
+        Char quote = 0;
+        const Char* r = q;
+        for (; r < end; ++r) {
+            if (quote) {
+                if (*r == quote)
+                    quote = 0;
+            } else if (*r == Char('"') || *r == Char('\'')) {
+                quote = *r;
+            } else if (*r == Char('>')) {
+                break;
+            }
+        }
+        lines(open, r);
+        if (q < end && *q == Char('/')) {
+            if (depth > 0)
+                --depth;
+        } else if (q < end && *q != Char('!') && !(r < end && r[-1] == Char('/'))) {
+            if (++depth > TProjectDocument::MaxDepth)
+                throw EVantorError(fileName + QStringLiteral(": elements are nested deeper than ")
+                    + QString::number(TProjectDocument::MaxDepth) + QStringLiteral(" levels (line ")
+                    + QString::number(line) + QLatin1Char(')'));
+        }
+        p = r >= end ? end : r + 1;
+    }
+}
+
+void CheckDepthOf(const QByteArray& bytes, const QString& fileName)
+{
+    // UTF-16 documents start with a signature or with "<" next to a zero byte; they are checked as
+    // characters.
+    const bool little = bytes.startsWith("\xFF\xFE") || (bytes.size() >= 2 && bytes[1] == 0 && bytes[0] != 0);
+    const bool big = bytes.startsWith("\xFE\xFF") || (bytes.size() >= 2 && bytes[0] == 0 && bytes[1] != 0);
+    if (little || big) {
+        QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = decoder.decode(bytes);
+        CheckDepth(text.utf16(), text.utf16() + text.size(), fileName);
+        return;
+    }
+    CheckDepth(bytes.constData(), bytes.constData() + bytes.size(), fileName);
+}
+
 template <typename Content> QDomDocument ParseContent(const Content& content, const QString& fileName)
 {
     {
@@ -42,12 +137,45 @@ template <typename Content> QDomDocument ParseContent(const Content& content, co
 
 } // namespace
 
-QDomDocument TProjectDocument::Parse(const QByteArray& bytes, const QString& fileName)
+QString TProjectDocument::TooLargeMessage(const QString& fileName, qint64 size, qint64 maxBytes)
 {
+    return QStringLiteral("File \"") + fileName + QStringLiteral("\" is too large (")
+        + QString::number(size) + QStringLiteral(" bytes; at most ") + QString::number(maxBytes)
+        + QStringLiteral(" bytes are read)");
+}
+
+QByteArray TProjectDocument::ReadFile(const QString& path, const QString& fileName, qint64 maxBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EVantorError(
+            QStringLiteral("Cannot open file \"") + fileName + QStringLiteral("\". ") + file.errorString());
+    const qint64 size = file.size();
+    if (size > maxBytes)
+        throw EVantorError(TooLargeMessage(fileName, size, maxBytes));
+    // At most one byte more than allowed is read: a file that grew meanwhile, or one whose size the file
+    // system does not tell, is refused all the same.
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw EVantorError(
+            QStringLiteral("Cannot read file \"") + fileName + QStringLiteral("\". ") + file.errorString());
+    if (bytes.size() > maxBytes)
+        throw EVantorError(TooLargeMessage(fileName, bytes.size(), maxBytes));
+    return bytes;
+}
+
+QDomDocument TProjectDocument::Parse(const QByteArray& bytes, const QString& fileName, qint64 maxBytes)
+{
+    if (bytes.size() > maxBytes)
+        throw EVantorError(TooLargeMessage(fileName, bytes.size(), maxBytes));
+    CheckDepthOf(bytes, fileName);
     return ParseContent(bytes, fileName);
 }
 
-QDomDocument TProjectDocument::ParseText(const QString& text, const QString& fileName)
+QDomDocument TProjectDocument::ParseText(const QString& text, const QString& fileName, qint64 maxBytes)
 {
+    if (text.size() * 2 > maxBytes)
+        throw EVantorError(TooLargeMessage(fileName, text.size() * 2, maxBytes));
+    CheckDepth(text.utf16(), text.utf16() + text.size(), fileName);
     return ParseContent(text, fileName);
 }

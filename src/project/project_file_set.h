@@ -25,6 +25,7 @@ public:
     void Commit();
 
     QString AbsolutePath(const QString& relativePath) const;
+    const QString& WorkFolder() const { return FWorkFolder; }
 
     static const QString RootFileName; // "project.kvp"
 

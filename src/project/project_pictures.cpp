@@ -58,28 +58,45 @@ bool TProjectPictures::Stage(const QString& path, const QImage& image)
 QString TProjectPictures::Place(const QString& current, const QString& defaultName, const QImage& image)
 {
     QString name = TProjectPaths::ConfinedToConfig(current);
+    if (image.isNull()) {
+        // Nothing to write: a name is kept only while it names a file that is there, so that no record
+        // names a picture that was never written (its reader would look for it on every load).
+        if (name.isEmpty() || TProjectPaths::ExistingFileInside(FFiles.WorkFolder(), name).isEmpty())
+            return {};
+        FNames.insert(name);
+        return name;
+    }
     if (name.isEmpty())
         name = defaultName;
-    FNames.insert(name);
-    if (image.isNull())
-        return name;
-    const auto placed = FPlaced.find(name);
-    if (placed != FPlaced.end()) {
-        if (SamePicture(placed->second, image))
+    // A name that another picture of this save went to is not shared: this picture takes its own
+    // default name, or, when that is taken too (two items with one GUID), the default name numbered.
+    for (int n = 1;; ++n) {
+        const auto placed = FPlaced.find(name);
+        if (placed == FPlaced.end())
+            break;
+        if (SamePicture(placed->second, image)) {
+            FNames.insert(name);
             return name;
-        // Another picture already went to this name in this save: this one keeps its own default name.
-        name = defaultName;
-        FNames.insert(name);
-        const auto again = FPlaced.find(name);
-        if (again != FPlaced.end())
-            return name;
+        }
+        name = n == 1 ? defaultName : Numbered(defaultName, n);
     }
     if (!Stage(name, image)) {
-        // A name whose format cannot be written falls back to the default PNG name.
+        // A name whose format cannot be written falls back to the default PNG name (numbered when taken).
         name = defaultName;
+        for (int n = 2; FPlaced.count(name); ++n)
+            name = Numbered(defaultName, n);
         if (!Stage(name, image))
             throw EVantorError(QStringLiteral("Cannot write the picture \"") + name + QLatin1Char('"'));
     }
+    FNames.insert(name);
     FPlaced.emplace(name, image);
     return name;
+}
+
+QString TProjectPictures::Numbered(const QString& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString suffix = QLatin1Char('_') + QString::number(n);
+    return dot > slash ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
 }

@@ -16,11 +16,14 @@ public:
 
     // The file name the picture is kept under. current: the owner's file name (may be empty or refused);
     // defaultName: the owner's own default ("config/images/" + GUID + ".png" or ".bmp"). A null image
-    // writes nothing and keeps the name.
+    // writes nothing: it keeps its name while that names a file of the project, else it gets none.
     QString Place(const QString& current, const QString& defaultName, const QImage& image);
 
     // Every file name handed out during this save, with or without a picture.
     const std::set<QString>& Names() const { return FNames; }
+
+    // "config/images/X.png" numbered n: "config/images/X_n.png".
+    static QString Numbered(const QString& name, int n);
 
 private:
     bool FileHolds(const QString& path, const QImage& image) const;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 using vantor::test::commaLocale;
 using vantor::test::pointLocale;
@@ -125,6 +126,51 @@ TEST(ValueText, WrittenRealsReadBackUnderTheOtherLocale)
     }
     for (const char* bad : { "1E400", "12,5.0", "1 000", "0x10", "nan", "inf", "--1", "1e", "E5", "5%" })
         EXPECT_THROW(TValueText::TextToReal(QString::fromLatin1(bad)), EConvertError) << bad;
+}
+
+TEST(ValueText, RealsWrittenUnderEveryLocaleReadBack)
+{
+    // Every locale's writer, the Persian and Arabic ones with their own decimal mark among them.
+    const QList<QLocale> locales
+        = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    vantor::test::LocaleGuard guard(pointLocale());
+    for (const QLocale& writer : locales) {
+        for (const double v : { 12.5, -0.000123, 1.5e-7, 47.123456789 }) {
+            const QString text = TValueText::RealToText(v, writer);
+            double back = 0;
+            ASSERT_TRUE(TValueText::TryTextToReal(text, &back)) << writer.name().toStdString() << " " << text.toStdString();
+            EXPECT_NEAR(back, v, std::fabs(v) * 1e-14);
+        }
+    }
+    EXPECT_EQ(TValueText::RealToText(12.5, QLocale(QLocale::Persian, QLocale::Iran)), QString::fromUtf8("12\u066B5"));
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (const Case& c : { Case { "12\u066B5", 12.5 }, { "-3\u066B25E2", -325 },
+             // Digits of the Arabic and the Persian script.
+             { "\u0661\u0662\u066B\u0665", 12.5 }, { "\u06F1\u06F2\u066B\u06F5", 12.5 } })
+        EXPECT_DOUBLE_EQ(TValueText::TextToReal(QString::fromUtf8(c.text)), c.value) << c.text;
+    for (const char* bad : { "12\u066B5\u066B0", "1\u00A0000", "12\u20AC" })
+        EXPECT_THROW(TValueText::TextToReal(QString::fromUtf8(bad)), EConvertError) << bad;
+}
+
+TEST(ValueText, NoRealIsWrittenAsAnInfinity)
+{
+    // Beyond single precision a value is clamped to the largest single, never turned into "inf".
+    constexpr float most = std::numeric_limits<float>::max();
+    EXPECT_EQ(TValueText::TextToSingle(QStringLiteral("1E39")), most);
+    EXPECT_EQ(TValueText::TextToSingle(QStringLiteral("-1E300")), -most);
+    EXPECT_EQ(TValueText::TextToSingle(QStringLiteral("12,5")), 12.5f);
+    for (const double v : { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::quiet_NaN(), static_cast<double>(most) }) {
+        const QString text = TValueText::RealToText(v, pointLocale());
+        double back = 0;
+        EXPECT_TRUE(TValueText::TryTextToReal(text, &back)) << text.toStdString();
+        EXPECT_TRUE(std::isfinite(back));
+        EXPECT_TRUE(std::isfinite(TValueText::TextToSingle(TValueText::SingleToText(TValueText::ToSingle(v)))));
+    }
 }
 
 TEST(ValueText, NumbersAsBooleansAndIntegerEdges)

@@ -309,27 +309,46 @@ TEST(DesignerProjectLoading, FailedPanelFilesAreNamedAndTheLoadStillEnds)
     WriteFile("config/untyped.kvp", PanelFile("", "untyped"));
     WriteFile("config/explodes.kvp", PanelFile("FELK4", "explodes"));
     WriteFile("escaped.kvp", PanelFile("FELK8", "outside"));
+    // A link inside config/ that leads out of the project folder.
+    WriteFile("../" + QDir::current().dirName() + "_outside.kvp", PanelFile("FELK8", "linked"));
+    QFile::remove("config/linked.kvp");
+    ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath("../" + QDir::current().dirName() + "_outside.kvp"),
+        "config/linked.kvp"));
+    // A file far over the size cap (sparse: nothing is written) and one nested far too deep.
+    {
+        QFile huge("config/huge.kvp");
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(huge.resize(50 * 1024 * 1024));
+    }
+    WriteFile("config/deep.kvp",
+        "<PANEL Type=\"FELK8\" Name=\"deep\">" + QByteArray("<A>").repeated(20000)
+            + QByteArray("</A>").repeated(20000) + "</PANEL>");
     WriteFile("project.kvp",
         RootFile({ "config/missing.kvp", "config/bad.kvp", "config/untyped.kvp", "config/{F1}.kvp",
-            "config/../escaped.kvp", "config/explodes.kvp" }));
+            "config/../escaped.kvp", "config/explodes.kvp", "config/linked.kvp", "config/huge.kvp",
+            "config/deep.kvp" }));
 
     TLoadFixture f;
+    QElapsedTimer timer;
+    timer.start();
     f.loader.ReadFileChunk();
     f.WaitForEnd();
+    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_EQ(f.Posted.count("KVP LOADED"), 1);
     EXPECT_EQ(f.Posted.last(), "KVP LOADED");
-    EXPECT_EQ(f.Posted.size(), 6); // five failures, each posted and named
-    for (const char* named :
-        { "missing.kvp", "bad.kvp", "untyped.kvp", "escaped.kvp", "Error reading fire panel" })
+    EXPECT_EQ(f.Posted.size(), 9) << f.Posted.join('\n').toStdString(); // eight failures, each posted and named
+    for (const char* named : { "missing.kvp", "bad.kvp", "untyped.kvp", "escaped.kvp", "Error reading fire panel",
+             "linked.kvp\"", "huge.kvp\" is too large (52428800 bytes", "deep.kvp: elements are nested deeper than 256" })
         EXPECT_EQ(f.Posted.filter(QString::fromLatin1(named)).size(), 1) << named;
-    EXPECT_EQ(f.loader.ProcessedPanelsCounter(), 6);
+    EXPECT_EQ(f.loader.ProcessedPanelsCounter(), 9);
     QStringList failed = f.loader.FailedPanelFiles();
     failed.sort();
     EXPECT_EQ(failed,
-        QStringList({ "config/../escaped.kvp", "config/bad.kvp", "config/explodes.kvp", "config/missing.kvp",
-            "config/untyped.kvp" }));
-    // The file outside the project folder was never read.
+        QStringList({ "config/../escaped.kvp", "config/bad.kvp", "config/deep.kvp", "config/explodes.kvp",
+            "config/huge.kvp", "config/linked.kvp", "config/missing.kvp", "config/untyped.kvp" }));
+    // The files outside the project folder were never read.
     EXPECT_FALSE(f.Read.contains("fire:outside/2.0"));
+    EXPECT_FALSE(f.Read.contains("fire:linked/2.0"));
     EXPECT_EQ(f.master.Panels().size(), 1);
 }
 
@@ -372,20 +391,12 @@ TEST(DesignerProjectLoading, BadRootFilesRaiseToTheCaller)
     };
     QByteArray badGuid = RootFile({});
     badGuid.replace(KPlanB, "{not-a-guid}");
-    QByteArray missingImage = RootFile({});
-    missingImage.replace("config/images/b.png", "config/images/gone.png");
-    QByteArray escapingImage = RootFile({});
-    escapingImage.replace("config/images/b.png", "../../etc/b.png");
     QByteArray olderVostrel
         = "<PROJECT><S ID=\"VOSTREL_JORV_SECTION\"><L ID=\"VOSTREL_PANELS\"><P Name=\"x\"/>"
           "</L></S></PROJECT>";
     const std::vector<Case> cases = {
         { "not well-formed", "<PROJECT KVP_VERSION=\"2.0\"><PANELS>", "project.kvp: " },
         { "malformed plan GUID", badGuid, "" },
-        { "missing plan picture", missingImage, "Cannot load plan image \"config/images/gone.png\"" },
-        // A picture path leaving the folder falls back to the plan's default name, which does not exist.
-        { "escaping plan picture", escapingImage,
-            "Cannot load plan image \"config/images/{11111111-2222-3333-4444-555555555555}.bmp\"" },
         { "no root element", "<?xml version=\"1.0\"?>", "project.kvp: " },
         { "older Vostrel section failing", olderVostrel,
             "Error Loading Vostrel KVP - vostrel reader failed" },
@@ -407,6 +418,32 @@ TEST(DesignerProjectLoading, BadRootFilesRaiseToTheCaller)
             EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.message))) << e.Message().toStdString();
         }
         EXPECT_FALSE(loader.LoadFinished());
+    }
+}
+
+TEST(DesignerProjectLoading, APlanWhosePictureCannotBeLoadedOpensWithoutIt)
+{
+    // Missing, leaving the folder, or not a picture: the plan is read without a picture and the rest of
+    // the project opens.
+    WritePictures();
+    WriteFile("config/images/garbage.png", "not a picture");
+    for (const char* stored : { "config/images/gone.png", "../../etc/b.png", "config/images/garbage.png" }) {
+        SCOPED_TRACE(stored);
+        QByteArray root = RootFile({ "config/{F1}.kvp" });
+        root.replace("config/images/b.png", stored);
+        WriteFile("config/{F1}.kvp", PanelFile("FELK8", "fire"));
+        WriteFile("project.kvp", root);
+        TLoadFixture f;
+        f.loader.ReadFileChunk();
+        f.WaitForEnd();
+        EXPECT_EQ(f.Posted, QStringList({ "KVP LOADED" }));
+        EXPECT_EQ(f.master.Panels().size(), 1);
+        ASSERT_EQ(f.master.VirtualZones().size(), 3);
+        const TvirtualZoneObject& roof = *f.master.VirtualZones()[1];
+        EXPECT_EQ(roof.Name, "Roof");
+        EXPECT_TRUE(roof.Image.isNull());
+        EXPECT_TRUE(roof.Filename.isEmpty());
+        EXPECT_EQ(f.master.VirtualZones()[0]->Image.size(), QSize(4, 3));
     }
 }
 
@@ -466,8 +503,8 @@ TEST(DesignerProjectLoading, AnImportWhoseProjectFailsToLoadLeavesThePreviousSit
     f.WaitForEnd();
     ASSERT_EQ(f.Read, QStringList({ "fire:previous fire/2.0" }));
 
-    // An archive whose root file names a plan picture that is not there.
-    WriteFile("other/project.kvp", RootFile({ "config/{F2}.kvp" }).replace("a.bmp", "gone.bmp"));
+    // An archive whose root file holds a plan of a malformed GUID.
+    WriteFile("other/project.kvp", RootFile({ "config/{F2}.kvp" }).replace(KPlanA, "{gone}"));
     WriteFile("other/config/{F2}.kvp", PanelFile("FELK8", "new fire"));
     TReloadingArchiveSink archiveSink(f);
     const QString written = TConfigArchive(archiveSink, "other").ExportBtnClick(QDate(2026, 3, 5));
@@ -475,7 +512,7 @@ TEST(DesignerProjectLoading, AnImportWhoseProjectFailsToLoadLeavesThePreviousSit
     archiveSink.Shown.clear();
     TConfigArchive archive(archiveSink);
     EXPECT_FALSE(archive.Import(written));
-    EXPECT_TRUE(archive.LastError().contains("gone.bmp")) << archive.LastError().toStdString();
+    EXPECT_TRUE(archive.LastError().contains("{gone}")) << archive.LastError().toStdString();
     f.WaitForEnd();
     EXPECT_EQ(archiveSink.Shown, QStringList({ "label_import_done", "label_import_failed" }));
     // The previous files are back and are what is loaded.

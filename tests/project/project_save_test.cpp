@@ -8,6 +8,7 @@
 #include "project/panel_read_sink.h"
 #include "project/project_load_sink.h"
 #include "model/virtual_zone_object.h"
+#include "project/project_file_set.h"
 #include "project/project_root_file.h"
 #include "project/project_save_sink.h"
 #include "project/remove_panel_file_data.h"
@@ -26,9 +27,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 
 #include <map>
 #include <memory>
+#include <optional>
 
 using vantor::fixture::TSite;
 using vantor::fixture::TSiteOptions;
@@ -215,6 +218,93 @@ TEST(ProjectSave, ChangedPicturesAreRewrittenAndTwoPicturesNeverShareAFile)
     EXPECT_EQ(storedB.convertToFormat(QImage::Format_ARGB32), b->Icon().convertToFormat(QImage::Format_ARGB32));
 }
 
+TEST(ProjectSave, TwoItemsWithOneGuidKeepPicturesOfTheirOwn)
+{
+    const QString work = FreshFolder(false);
+    MakeFolders(work);
+    TSite site;
+    TsensorObject* a = site.Master.Panels()[0]->Zones()[0]->sensors()[0];
+    TsensorObject* b = site.Master.Panels()[1]->Zones()[0]->sensors()[0];
+    TsensorObject* c = site.Master.Panels()[1]->Zones()[1]->sensors()[0];
+    b->SetID(a->ID());
+    c->SetID(a->ID());
+    QImage blue = b->Icon();
+    blue.fill(Qt::blue);
+    b->SetIcon(blue);
+    QImage green = c->Icon();
+    green.fill(Qt::green);
+    c->SetIcon(green);
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const QStringList names = { a->Filename(), b->Filename(), c->Filename() };
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3) << names.join(' ').toStdString();
+    for (const TsensorObject* item : { a, b, c }) {
+        const QImage stored(QDir(work).filePath(item->Filename()));
+        EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32), item->Icon().convertToFormat(QImage::Format_ARGB32))
+            << item->Filename().toStdString();
+    }
+    // Saved again, each keeps its file.
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    EXPECT_EQ(QStringList({ a->Filename(), b->Filename(), c->Filename() }), names);
+}
+
+TEST(ProjectSave, ASiteWithoutPicturesSavesAndLoadsAgainWithoutComplaint)
+{
+    // Drawn plans without a picture and items without an icon name no picture file, so the project
+    // opens again and nothing is reported missing.
+    const QString work = FreshFolder(false);
+    MakeFolders(work);
+    TSiteOptions options;
+    options.Pictures = false;
+    TSite site(options);
+    site.Master.Panels()[0]->Zones()[0]->sensors()[0]->SetDescription(QString());
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const TFiles files = ReadAll(work);
+    for (const auto& file : files)
+        EXPECT_FALSE(file.first.startsWith("config/images/")) << file.first.toStdString();
+    const QByteArray root = files.at(TProjectFileSet::RootFileName);
+    EXPECT_FALSE(root.contains("config/images/"));
+    const QByteArray panel = files.at(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID()));
+    // An empty value in the short element form.
+    EXPECT_TRUE(panel.contains("<PROPERTY ID=\"Description\"/>"));
+    EXPECT_FALSE(panel.contains("></PROPERTY>"));
+
+    TLoadedSite loaded(work);
+    EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
+    EXPECT_TRUE(loaded.recorder.Refused.isEmpty()) << loaded.recorder.Refused.join(' ').toStdString();
+    EXPECT_EQ(loaded.master.Panels().size(), site.Master.Panels().size());
+    ASSERT_EQ(loaded.Plans.size(), site.Plans.size());
+    EXPECT_TRUE(loaded.Plans[0].Image.isNull());
+    EXPECT_EQ(loaded.master.getAllSensorsFromAllZones()[0]->Description(), QString());
+    ASSERT_EQ(Save(loaded.Plans, loaded.master, work), QString());
+    ExpectSameFiles(ReadAll(work), files);
+}
+
+TEST(ProjectSave, ItemSizesBeyondThePlanAreRefusedOnLoad)
+{
+    const QString work = FreshFolder(false);
+    MakeFolders(work);
+    TSite site;
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const QString path = QDir(work).filePath(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype at = bytes.indexOf("<PROPERTY ID=\"ImageSize\" VALUE=\"");
+    ASSERT_GE(at, 0);
+    const qsizetype value = at + qsizetype(strlen("<PROPERTY ID=\"ImageSize\" VALUE=\""));
+    bytes.replace(value, bytes.indexOf('"', value) - value, "2147483647");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    TLoadedSite loaded(work);
+    ASSERT_EQ(loaded.Posted.size(), 2);
+    EXPECT_TRUE(loaded.Posted[0].contains("Image size 2147483647 is out of range (0 to 100 percent)"))
+        << loaded.Posted[0].toStdString();
+    EXPECT_EQ(loaded.master.Panels().size(), site.Master.Panels().size() - 1);
+}
+
 TEST(ProjectSave, HostilePathsInAProjectWriteAndReadNothingOutside)
 {
     const QString work = QDir(FreshFolder(false)).filePath("site");
@@ -358,7 +448,7 @@ TEST(ProjectSave, TheWorkerThreadPostsItsOutcomeAndHandsBackPlanFileNames)
 
 namespace {
 
-// Peak resident memory of this process so far, in MiB (Linux).
+// Peak resident memory of this process since the last ResetPeakMemory, in MiB (Linux).
 double PeakMemoryMiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -370,9 +460,28 @@ double PeakMemoryMiB()
     return -1;
 }
 
+// Starts the peak anew from what the process holds now; false where the system cannot.
+bool ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+double ResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
 } // namespace
 
-// Figures, not a timed test: scripts/bench runs it.
+// Figures, not a timed test: scripts/bench runs it. The peaks are of the whole process (the site built
+// in memory included), each started anew before the step it measures.
 TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
 {
     const QString work = FreshFolder(false);
@@ -382,20 +491,41 @@ TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
     options.ZonesPerPanel = 10;
     options.DetectorsPerZone = 20;
     TSite site(options);
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
-    const qint64 saveMs = timer.elapsed();
-    timer.restart();
-    TLoadedSite loaded(work, std::chrono::minutes(5));
-    const qint64 loadMs = timer.elapsed();
-    EXPECT_EQ(loaded.master.getAllSensorsFromAllZones().size(), site.DetectorCount());
     const QByteArray size = QStringLiteral("%1 fire panels / %2 detectors")
                                 .arg(site.Master.Panels().size())
                                 .arg(site.DetectorCount())
                                 .toUtf8();
+    const bool peaks = ResetPeakMemory();
+    const double siteMiB = ResidentMiB();
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const qint64 saveMs = timer.elapsed();
+    const double savePeak = PeakMemoryMiB();
+    // A second save finds every picture in place.
+    timer.restart();
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const qint64 resaveMs = timer.elapsed();
+
+    ResetPeakMemory();
+    const double beforeLoad = ResidentMiB();
+    timer.restart();
+    std::optional<TLoadedSite> loaded;
+    loaded.emplace(work, std::chrono::minutes(5));
+    const qint64 loadMs = timer.elapsed();
+    const double loadPeak = PeakMemoryMiB();
+    EXPECT_EQ(loaded->master.getAllSensorsFromAllZones().size(), site.DetectorCount());
+    EXPECT_EQ(loaded->Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
     std::printf("BENCH project save, %s: %.2f s (goal < 0.5 s)\n", size.constData(), saveMs / 1000.0);
+    std::printf("BENCH project save again over the same files, %s: %.2f s\n", size.constData(), resaveMs / 1000.0);
     std::printf("BENCH project load, %s: %.2f s (goal < 1 s)\n", size.constData(), loadMs / 1000.0);
-    std::printf(
-        "BENCH project build, save and load, %s: peak memory %.1f MiB\n", size.constData(), PeakMemoryMiB());
+    if (peaks) {
+        std::printf("BENCH project save, %s: peak memory %.1f MiB (site in memory %.1f MiB)\n", size.constData(),
+            savePeak, siteMiB);
+        std::printf("BENCH project load, %s: peak memory %.1f MiB (goal < 150 MB; %.1f MiB held before)\n",
+            size.constData(), loadPeak, beforeLoad);
+    } else {
+        std::printf("BENCH project build, save and load, %s: peak memory %.1f MiB\n", size.constData(),
+            PeakMemoryMiB());
+    }
 }
