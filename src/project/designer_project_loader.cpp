@@ -327,7 +327,10 @@ void TDesignerProjectLoader::StartPanelFileLoad(const QString& path)
 
 int TDesignerProjectLoader::MaxRunningPanelLoads()
 {
-    return std::max(2, QThread::idealThreadCount());
+    // Each running loader holds a parsed panel file, some thirty times the file's size, until the GUI
+    // thread has read it; the GUI thread reads one panel at a time, so a few parsing ahead of it keep it
+    // busy without holding many documents at once.
+    return std::clamp(QThread::idealThreadCount() / 2, 2, 3);
 }
 
 void TDesignerProjectLoader::LaunchPanelFileLoad(const QString& confined)

@@ -162,10 +162,11 @@ TEST(FireRecords, DetectorPropertiesInOrderWithValueTexts)
             {"CameraUsername", "u"},
             {"CameraPass", "p"},
             {"CameraUrl", "rtsp://x"},
-            {"Image", "config/images/{99999999-8888-7777-6666-555555555555}.png"},
+            // The project save names the icon file; an item it has not named names none.
+            {"Image", ""},
         };
         EXPECT_EQ(Properties(doc.documentElement()), expected);
-        EXPECT_EQ(s.Filename(), QStringLiteral("config/images/{99999999-8888-7777-6666-555555555555}.png"));
+        EXPECT_EQ(s.Filename(), QString());
 
         // Both readers, under the other locale too.
         for (const QLocale& readLocale : {vantor::test::pointLocale(), vantor::test::commaLocale()}) {

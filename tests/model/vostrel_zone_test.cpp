@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <bit>
 #include <atomic>
@@ -144,6 +146,10 @@ TEST(VostrelZone, RecordIsWrittenInOrderAndReadsBackEqual)
     zone->PosY = static_cast<double>(0.1f);
     zone->VZoneID = PlanId;
     zone->ImageSize = 4;
+    // An item with an icon is given its default icon file name.
+    QImage icon(2, 2, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    zone->SetImageBitmap(icon);
     const QString text = WriteZone(*zone);
     EXPECT_TEXT_EQ(text, QString::fromUtf8(ZoneRecord));
     EXPECT_EQ(zone->Filename, QStringLiteral("config/images/{11111111-2222-3333-4444-555555555555}.png"));

@@ -27,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcessEnvironment>
+#include <QProcess>
 #include <QSet>
 
 #include <map>
@@ -480,8 +482,29 @@ double ResidentMiB()
 
 } // namespace
 
-// Figures, not a timed test: scripts/bench runs it. The peaks are of the whole process (the site built
-// in memory included), each started anew before the step it measures.
+// The load of the benchmark below, in a process of its own so that its peak memory is the load's alone:
+// the project folder comes in the environment.
+TEST(ProjectLoadInOwnProcess, DISABLED_LoadsTheFolderNamedInItsEnvironment)
+{
+    const QString work = qEnvironmentVariable("VANTOR_BENCH_PROJECT");
+    if (work.isEmpty())
+        GTEST_SKIP() << "run by the project benchmark";
+    const double before = ResidentMiB();
+    QElapsedTimer timer;
+    timer.start();
+    TLoadedSite loaded(work, std::chrono::minutes(5));
+    const qint64 loadMs = timer.elapsed();
+    EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
+    std::printf("BENCH project load, %s: %.2f s (goal < 1 s)\n", qPrintable(qEnvironmentVariable("VANTOR_BENCH_SIZE")),
+        loadMs / 1000.0);
+    std::printf("BENCH project load, %s: peak memory of the loading process %.1f MiB (goal < 150 MB; %.1f MiB "
+                "before the load)\n",
+        qPrintable(qEnvironmentVariable("VANTOR_BENCH_SIZE")), PeakMemoryMiB(), before);
+    std::printf("LOADED %lld\n", static_cast<long long>(loaded.master.getAllSensorsFromAllZones().size()));
+}
+
+// Figures, not a timed test: scripts/bench runs it. The save's peak is of this process, the site built
+// in memory included; the load runs in a process of its own.
 TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
 {
     const QString work = FreshFolder(false);
@@ -506,26 +529,23 @@ TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
     timer.restart();
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
     const qint64 resaveMs = timer.elapsed();
-
-    ResetPeakMemory();
-    const double beforeLoad = ResidentMiB();
-    timer.restart();
-    std::optional<TLoadedSite> loaded;
-    loaded.emplace(work, std::chrono::minutes(5));
-    const qint64 loadMs = timer.elapsed();
-    const double loadPeak = PeakMemoryMiB();
-    EXPECT_EQ(loaded->master.getAllSensorsFromAllZones().size(), site.DetectorCount());
-    EXPECT_EQ(loaded->Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
     std::printf("BENCH project save, %s: %.2f s (goal < 0.5 s)\n", size.constData(), saveMs / 1000.0);
     std::printf("BENCH project save again over the same files, %s: %.2f s\n", size.constData(), resaveMs / 1000.0);
-    std::printf("BENCH project load, %s: %.2f s (goal < 1 s)\n", size.constData(), loadMs / 1000.0);
-    if (peaks) {
-        std::printf("BENCH project save, %s: peak memory %.1f MiB (site in memory %.1f MiB)\n", size.constData(),
-            savePeak, siteMiB);
-        std::printf("BENCH project load, %s: peak memory %.1f MiB (goal < 150 MB; %.1f MiB held before)\n",
-            size.constData(), loadPeak, beforeLoad);
-    } else {
-        std::printf("BENCH project build, save and load, %s: peak memory %.1f MiB\n", size.constData(),
-            PeakMemoryMiB());
-    }
+    std::printf("BENCH project save, %s: peak memory %.1f MiB%s (site in memory %.1f MiB)\n", size.constData(),
+        savePeak, peaks ? "" : " since the start", siteMiB);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VANTOR_BENCH_PROJECT"), work);
+    env.insert(QStringLiteral("VANTOR_BENCH_SIZE"), QString::fromUtf8(size));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=ProjectLoadInOwnProcess.*"), QStringLiteral("--gtest_also_run_disabled_tests") });
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QByteArray output = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("LOADED " + QByteArray::number(site.DetectorCount()))) << output.toStdString();
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith("BENCH "))
+            std::printf("%s\n", line.constData());
 }
