@@ -2,12 +2,14 @@
 
 #include "model/vantor_error.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -122,7 +124,14 @@ void CheckDepthOf(const QByteArray& bytes, const QString& fileName)
 
 template <typename Content> QDomDocument ParseContent(const Content& content, const QString& fileName)
 {
-    {
+    if constexpr (std::is_same_v<Content, QByteArray>) {
+        // Read through a device, so that only the bytes before the root element are decoded.
+        QBuffer buffer;
+        buffer.setData(content);
+        buffer.open(QIODevice::ReadOnly);
+        QXmlStreamReader prolog(&buffer);
+        CheckProlog(prolog, fileName);
+    } else {
         QXmlStreamReader prolog(content);
         CheckProlog(prolog, fileName);
     }

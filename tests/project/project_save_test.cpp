@@ -539,6 +539,7 @@ TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
     env.insert(QStringLiteral("VANTOR_BENCH_PROJECT"), work);
     env.insert(QStringLiteral("VANTOR_BENCH_SIZE"), QString::fromUtf8(size));
     child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
         { QStringLiteral("--gtest_filter=ProjectLoadInOwnProcess.*"), QStringLiteral("--gtest_also_run_disabled_tests") });
     ASSERT_TRUE(child.waitForFinished(300000));
