@@ -6,7 +6,10 @@
 #include "site_fixture.h"
 #include "test_support.h"
 
+#include "designer/add_remove_sensor.h"
+#include "designer/camera_form.h"
 #include "designer/configurator_login_form.h"
+#include "designer/designer_tree.h"
 #include "designer/main_window.h"
 #include "designer/panel_removal.h"
 #include "model/kelto_area.h"
@@ -27,7 +30,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -292,4 +299,94 @@ TEST_F(PanelRemovalWindow, RemovalQueuesItsFilesAndTheNextSaveDeletesExactlyThem
     EXPECT_EQ(window.master()->Panels().size(), 1);
     EXPECT_TRUE(window.VostrelMasterObject()->VostrelPanels().isEmpty());
     EXPECT_TRUE(window.KeltoMasterObject()->KeltoPanels().isEmpty());
+}
+
+// The toolbar's forms open on the tree's selection: the device removal asks first and takes the detector
+// out; a zone opens the add-device form for that zone; the mail settings and the camera editor open.
+TEST_F(PanelRemovalWindow, ToolbarFormsFollowTheTreeSelection)
+{
+    {
+        QDir().mkpath(QStringLiteral("config/images"));
+        vantor::fixture::TSite site(smallSite());
+        TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans);
+        worker.Execute();
+        ASSERT_TRUE(worker.Ferr.isEmpty()) << worker.Ferr.toStdString();
+    }
+    TMainWindow& window = Open();
+    TzoneObject* zone = window.master()->Panels().first()->Zones().first();
+    TsensorObject* detector = nullptr;
+    TsensorObject* camera = nullptr;
+    for (TsensorObject* s : zone->sensors())
+        (s->SensorGroup() == "CAMERA" ? camera : detector) = s;
+    ASSERT_TRUE(detector && camera);
+    const qsizetype count = zone->sensors().size();
+    QTreeWidget* tree = window.TreeView1();
+    const auto rowOf = [&](const void* object) -> QTreeWidgetItem* {
+        return window.DesignerTree()->ItemOf(object);
+    };
+    const auto click = [&](const char* button) { window.ToolbarButton(button)->click(); };
+
+    // A camera row: the removal does nothing, not even ask.
+    {
+        BoxAnswerer boxes;
+        tree->setCurrentItem(rowOf(camera));
+        click("ShowAddRemoveSensor");
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.Seen.isEmpty());
+    }
+    // A detector row, answered No, then Yes.
+    for (const char* answer : { "No", "Yes" }) {
+        SCOPED_TRACE(answer);
+        BoxAnswerer boxes;
+        boxes.Answer(answer);
+        tree->setCurrentItem(rowOf(detector));
+        click("ShowAddRemoveSensor");
+        ASSERT_EQ(boxes.Seen.size(), 1);
+        EXPECT_EQ(zone->sensors().size(), QByteArray(answer) == "Yes" ? count - 1 : count);
+    }
+    EXPECT_EQ(rowOf(detector), nullptr);
+    EXPECT_EQ(tree->currentItem(), nullptr);
+
+    // Each form opens modally on the selection; the test closes it.
+    // Looks at the modal form once it is up (however slowly it comes), then closes it.
+    std::function<void()> poll;
+    std::function<void(QWidget*)> look;
+    poll = [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) {
+            QTimer::singleShot(20, poll);
+            return;
+        }
+        look(modal);
+        modal->reject();
+    };
+    const auto whileOpen = [&](const std::function<void(QWidget*)>& what) {
+        look = what;
+        QTimer::singleShot(0, poll);
+    };
+    QWidget* seen = nullptr;
+    tree->setCurrentItem(rowOf(zone));
+    whileOpen([&](QWidget* modal) { seen = modal; });
+    click("ShowAddRemoveSensor");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->objectName(), "addRemoveSensor");
+    EXPECT_EQ(static_cast<TaddRemoveSensor*>(seen)->ZoneGlbl, zone);
+
+    seen = nullptr;
+    whileOpen([&](QWidget* modal) { seen = modal; });
+    click("EmailOptionsBtn");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->objectName(), "EmailOptionsFrm");
+
+    seen = nullptr;
+    tree->setCurrentItem(rowOf(camera));
+    QString url;
+    whileOpen([&](QWidget* modal) {
+        seen = modal;
+        if (auto* form = dynamic_cast<TCameraForm*>(modal))
+            url = form->URL_edit->text();
+    });
+    click("Camerabtn");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(url, camera->URL());
 }
