@@ -49,7 +49,11 @@ protected:
         options.ZonesPerPanel = 3;
         options.DetectorsPerZone = 2;
         options.Plans = 1;
+        options.VostrelPanels = 1;
+        options.KeltoPanels = 1;
         Site = std::make_unique<vantor::fixture::TSite>(options);
+        Site->Master.SetVostrelMaster(&Site->Vostrel);
+        Site->Master.SetKeltoMaster(&Site->Kelto);
         Layout.SetHolderSize(QSizeF(700, 400));
         Tree.SetImageList({ QIcon(), QIcon(), QIcon(), QIcon(), QIcon() });
         TFireTreeBuilder(Tree, Site->Master).SetUpWQF_UI();
@@ -104,7 +108,7 @@ TEST_F(CameraForm, ZonesListedAndCamerasCreatedNumberedAndRefused)
 {
     Zone(0, 1)->SetIsEnabled(false);
     Choose(0, -1);
-    ASSERT_EQ(Form->panel_combobox->count(), 2);
+    ASSERT_EQ(Form->panel_combobox->count(), 4); // two fire panels, then Vostrel, then Kelto
     QStringList zones;
     for (int i = 0; i < Form->ZoneComboBox->count(); ++i)
         zones << Form->ZoneComboBox->itemText(i);
@@ -192,6 +196,34 @@ TEST_F(CameraForm, ZonesListedAndCamerasCreatedNumberedAndRefused)
     Form->URL_edit->setText("10.0.0.10:554/live");
     ASSERT_TRUE(Form->Apply_btnClick());
     EXPECT_EQ(Master().AllCameras().last()->NumberinTview(), "3");
+}
+
+// Cameras of intruder areas join their family's camera list as well, and leave both again.
+TEST_F(CameraForm, AreaCamerasJoinAndLeaveTheFamilyLists)
+{
+    for (const int family : { 2, 3 }) {
+        SCOPED_TRACE(family);
+        Choose(family, 0);
+        EXPECT_EQ(Form->ZoneArea_lbl->text(), TLanguageStore::Instance().TextOrKey("Select Area"));
+        QList<TsensorObject*>& familyList = family == 2 ? Master().VostrelCameras() : Master().KeltoCameras();
+        const qsizetype all = Master().AllCameras().size();
+        const qsizetype listed = familyList.size();
+        const int entries = Form->CamerasListBox->count();
+        Form->URL_edit->setText("10.0.0.11:554/live");
+        Form->camera_name_edit->setText("Door");
+        ASSERT_TRUE(Form->Apply_btnClick());
+        ASSERT_EQ(Master().AllCameras().size(), all + 1);
+        TsensorObject* camera = Master().AllCameras().last();
+        EXPECT_EQ(familyList.size(), listed + 1);
+        EXPECT_TRUE(familyList.contains(camera));
+        ASSERT_EQ(Form->CamerasListBox->count(), entries + 1);
+        Select(entries);
+        EXPECT_EQ(Form->F2GlblCameraObject(), camera);
+        Form->Del_btnClick();
+        EXPECT_EQ(Master().AllCameras().size(), all);
+        EXPECT_FALSE(familyList.contains(camera));
+        EXPECT_EQ(Form->CamerasListBox->count(), entries);
+    }
 }
 
 TEST_F(CameraForm, PasswordKeptAssociationsMovedAndStyleLimits)
