@@ -173,8 +173,10 @@ void TaddRemoveSensor::UpdateLoopDigits()
 {
     // The digits of the loops the zone's panel has; never 0.
     const TPanelObject* panel = ZoneGlbl ? ZoneGlbl->Panel() : nullptr;
+    const QValidator* old = LoopNumberEdit->validator();
     LoopNumberEdit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[1-%1]?").arg(MaxLoop(panel))), LoopNumberEdit));
+    delete old;
 }
 
 int TaddRemoveSensor::ShowFor(TzoneObject* zone)

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QValidator>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,23 @@ TEST(AddDevice, BuildsTheDeviceOrLeavesNothing)
     ASSERT_EQ(form.sensorTypesCombo->count(), 52);
     form.FormShow();
     EXPECT_EQ(form.sensorTypesCombo->count(), 52) << "the catalogue is filled once";
+    // Only the digits of the panel's loops can be typed.
+    const auto typed = [&form](const char* digit) {
+        QString text = QString::fromLatin1(digit);
+        int pos = 0;
+        return form.LoopNumberEdit->validator()->validate(text, pos) == QValidator::Acceptable;
+    };
+    EXPECT_TRUE(typed("4"));
+    EXPECT_FALSE(typed("5"));
+    EXPECT_FALSE(typed("0"));
+    zone->Panel()->SetPanelType(TPanelObject::Felk8);
+    form.FormShow();
+    EXPECT_TRUE(typed("5"));
+    EXPECT_TRUE(typed("8"));
+    EXPECT_FALSE(typed("9"));
+    EXPECT_FALSE(typed("0"));
+    zone->Panel()->SetPanelType(TPanelObject::Felk);
+
     const int count = int(zone->sensors().size());
 
     int err = -1;
