@@ -264,6 +264,22 @@ void TFireTreeBuilder::BuildSensor(TPanelObject& panel, TzoneObject& zone, Tsens
     Align(sensor);
 }
 
+QTreeWidgetItem* TFireTreeBuilder::AddSensorRow(TPanelObject& panel, TzoneObject& zone, TsensorObject& sensor)
+{
+    QTreeWidgetItem* zoneRow = FTree.ItemOf(&zone);
+    if (!zoneRow) {
+        QTreeWidgetItem* panelRow = FTree.ItemOf(&panel);
+        if (!panelRow)
+            throw EVantorError(QStringLiteral("The panel of the zone has no row"));
+        BuildZone(panel, zone, panelRow);
+        return FTree.ItemOf(&sensor);
+    }
+    const int count = static_cast<int>(zone.sensors().size());
+    BuildSensor(panel, zone, sensor, count - 1, count, zoneRow);
+    zoneRow->sortChildren(0, Qt::AscendingOrder);
+    return FTree.ItemOf(&sensor);
+}
+
 void TFireTreeBuilder::Align(TsensorObject& sensor)
 {
     auto* graphic = static_cast<TimageSensor*>(FTree.GraphicOf(&sensor));

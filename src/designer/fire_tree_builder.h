@@ -43,6 +43,12 @@ public:
     // top-level row nothing is attached.
     void AttachSubzoneItems();
 
+    // The row of one device added to a zone of a built panel (the zone's row made when it has none yet),
+    // its plan picture hidden; the zone's rows sorted again. Returns the new row. Raises what building
+    // the row raises (an unreadable icon file, a number that is not decimal); the caller then takes the
+    // device out again.
+    QTreeWidgetItem* AddSensorRow(TPanelObject& panel, TzoneObject& zone, TsensorObject& sensor);
+
     static QString PanelText(const TPanelObject& panel);
     static QString ZoneText(const TzoneObject& zone);
     // Raises EConvertError when the detector number is not a decimal number.

@@ -3,15 +3,20 @@
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/state_machine.h"
 #include "designer/configurator_login_form.h"
+#include "designer/add_remove_sensor.h"
+#include "designer/camera_form.h"
 #include "designer/designer_tree.h"
+#include "designer/email_options_form.h"
 #include "designer/fire_tree_builder.h"
 #include "designer/intruder_tree_builder.h"
+#include "designer/panel_removal.h"
 #include "import/export_import.h"
 #include "model/email_settings.h"
 #include "model/kelto_master.h"
 #include "model/kelto_panel.h"
 #include "model/kelto_siren.h"
 #include "model/kelto_zone.h"
+#include "model/panel_object.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
 #include "model/relay_process.h"
@@ -490,6 +495,11 @@ void TMainWindow::BuildForm()
         &TMainWindow::SaveToSingleKvp);
     onClick(ToolbarButton(QStringLiteral("ImportBtn")), "ImportBtnClick", &TMainWindow::ImportBtnClick);
     onClick(ToolbarButton(QStringLiteral("ExportBtn")), "ExportBtnClick", &TMainWindow::ExportBtnClick);
+    onClick(ToolbarButton(QStringLiteral("EmailOptionsBtn")), "EmailOptionsBtnClick",
+        &TMainWindow::EmailOptionsBtnClick);
+    onClick(ToolbarButton(QStringLiteral("ShowAddRemoveSensor")), "ShowAddRemoveSensorClick",
+        &TMainWindow::ShowAddRemoveSensorClick);
+    onClick(ToolbarButton(QStringLiteral("Camerabtn")), "CamerabtnClick", &TMainWindow::CamerabtnClick);
     onClick(FToggleStyle, "ToggleStyleButtonClick", &TMainWindow::ToggleStyleButtonClick);
     onClick(FAboutBtn, "AboutBtnClick", &TMainWindow::AboutBtnClick);
     connect(FComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) { ComboBox2Change(index); });
@@ -1300,4 +1310,203 @@ void TMainWindow::VZ_cancelClick()
     FVZNameEdit->clear();
     FVZImageFilename.clear();
     FVZAdd->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Removing panels
+
+void TMainWindow::remPanel(TPanelObject& panel)
+{
+    AskPanelRemoval(TPanelFamily::Fire, panel.ID());
+}
+
+void TMainWindow::remPanelVostrel(TVostrelPanel& panel)
+{
+    AskPanelRemoval(TPanelFamily::Vostrel, panel.ID);
+}
+
+void TMainWindow::remPanelKelto(TKeltoPanel& panel)
+{
+    AskPanelRemoval(TPanelFamily::Kelto, panel.ID);
+}
+
+void TMainWindow::AskPanelRemoval(TPanelFamily family, const QUuid& id)
+{
+    // The clicked button sits on a row about to go: the question and the removal run once its click has
+    // ended, and find the panel again by its GUID.
+    QTimer::singleShot(0, this, [this, family, id] {
+        Guarded("remove panel", [this, family, id] {
+            if (ShowCustomQuotationMessage(translateMessage(QStringLiteral("txt_confirm")), true) != mrYes)
+                return;
+            RemovePanel(family, id);
+        });
+    });
+}
+
+bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
+{
+    if (!Fmaster || !FTree)
+        return false;
+    if (!FFileRemover)
+        FFileRemover = std::make_unique<TRemovePanelFileData>();
+    // A save in flight reads the site: the panel goes once it has ended.
+    if (FLastSaveWorker)
+        FLastSaveWorker->WaitFor();
+    if (family == TPanelFamily::Fire) {
+        TPanelObject* panel = Fmaster->FindPanelByID(id);
+        if (!panel)
+            return false;
+        TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
+        FTree->RemoveItem(FTree->ItemOf(panel));
+        TPanelRemoval::DetachFire(*Fmaster, panel);
+        for (const char* name : { "PanelName_pnl", "sens_edit_panel", "Zone_clicked_pnl" })
+            if (auto* shown = FHolderLayoutSettings->findChild<QWidget*>(QString::fromLatin1(name)))
+                shown->hide();
+    } else {
+        const bool vostrel = family == TPanelFamily::Vostrel;
+        try {
+            if (vostrel) {
+                TVostrelPanel* panel = FVostrelMaster ? FVostrelMaster->FindPanelByID(id) : nullptr;
+                if (!panel)
+                    return false;
+                TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
+                FTree->RemoveItem(FTree->ItemOf(panel));
+                TPanelRemoval::DetachVostrel(*Fmaster, *FVostrelMaster, panel).reset();
+            } else {
+                TKeltoPanel* panel = FKeltoMaster ? FKeltoMaster->FindPanelByID(id) : nullptr;
+                if (!panel)
+                    return false;
+                TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
+                FTree->RemoveItem(FTree->ItemOf(panel));
+                TPanelRemoval::DetachKelto(*Fmaster, *FKeltoMaster, panel).reset();
+            }
+        } catch (const std::exception& e) {
+            Ferror_lbl->setText((vostrel ? QStringLiteral("Error removing Vostrel panel ")
+                                         : QStringLiteral("Error removing Kelto panel "))
+                + ErrorMessage(e));
+            return false;
+        }
+        for (QWidget* shown : FHolderLayoutSettings->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            shown->hide();
+    }
+    // The camera link serves a copy of the camera list: it takes the shorter one.
+    if (FStateMachine)
+        FStateMachine->CamerasChanged();
+    NotifyPanelRemoved(id);
+    Q_EMIT PanelRemoved(id);
+    return true;
+}
+
+void TMainWindow::NotifyPanelRemoved(const QUuid& panelId)
+{
+    Q_UNUSED(panelId);
+    // The items of the panel have left every plan list: the plan shown draws what is left.
+    if (FShownPlan && Fmaster && Fmaster->VirtualZones().contains(FShownPlan))
+        VZ_pnl_click(FShownPlan);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Mail settings
+
+TEmailOptionsFrm* TMainWindow::EmailOptionsFrm()
+{
+    if (!FEmailOptions)
+        FEmailOptions = new TEmailOptionsFrm(FDb, BoxCaption, this);
+    return FEmailOptions;
+}
+
+void TMainWindow::EmailOptionsBtnClick()
+{
+    EmailOptionsFrm()->Run(*FEmailSettings);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Adding and removing devices
+
+TaddRemoveSensor* TMainWindow::AddRemoveSensorForm()
+{
+    // The form works on the site's tree: a new site (a reload, an import) gets a new form.
+    if (FAddRemoveSensor && (!FAddRemoveSensorTree || FAddRemoveSensorTree != FTree.get()))
+        delete FAddRemoveSensor;
+    if (!FAddRemoveSensor && FTree && Fmaster) {
+        FAddRemoveSensor = new TaddRemoveSensor(*FTree, *Fmaster, this);
+        FAddRemoveSensorTree = FTree.get();
+        FAddRemoveSensor->ShowErr = [this](const QString& text) { ShowCustomInformationMessage(text, true); };
+    }
+    return FAddRemoveSensor;
+}
+
+void TMainWindow::ShowAddRemoveSensorClick()
+{
+    auto* row = dynamic_cast<TDesignerTreeItem*>(FTreeView1->currentItem());
+    if (!row)
+        return;
+    if (TzoneObject* zone = row->As<TzoneObject>()) {
+        if (TaddRemoveSensor* form = AddRemoveSensorForm())
+            form->ShowFor(zone);
+        return;
+    }
+    TsensorObject* sensor = row->As<TsensorObject>();
+    if (!sensor || sensor->SensorGroup() == QLatin1String("CAMERA"))
+        return;
+    const QUuid id = sensor->ID();
+    if (ShowCustomQuotationMessage(translateMessage(QStringLiteral("label_remove_sensor_from_plan_quot")), true)
+        != mrYes)
+        return;
+    // The question ran an event loop: the device is looked up again.
+    for (TsensorObject* still : Fmaster ? Fmaster->getAllSensorsFromAllZones() : QList<TsensorObject*>())
+        if (still->ID() == id) {
+            RemoveSensorFromPlan(still);
+            break;
+        }
+}
+
+bool TMainWindow::RemoveSensorFromPlan(TsensorObject* sensor)
+{
+    if (!Fmaster || !FTree || !TaddRemoveSensor::RemoveSensorFromPlan(*Fmaster, *FTree, sensor))
+        return false;
+    // Nothing shows the device any more: its property panel goes with it.
+    if (auto* shown = FHolderLayoutSettings->findChild<QWidget*>(QStringLiteral("sens_edit_panel")))
+        shown->hide();
+    FTreeView1->setCurrentItem(nullptr);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Camera editor
+
+TCameraForm* TMainWindow::CameraForm()
+{
+    if (!FCameraForm) {
+        FCameraForm = new TCameraForm(FMsgSys, this);
+        FCameraForm->CamerasChanged = [this] {
+            if (FStateMachine)
+                FStateMachine->CamerasChanged();
+        };
+        connect(this, &TMainWindow::CameraStatusChanged, FCameraForm.data(), [this](int index) {
+            if (FCameraForm && FCameraForm->isVisible())
+                FCameraForm->UpdateCameraStatus(index);
+        });
+    }
+    return FCameraForm;
+}
+
+void TMainWindow::CamerabtnClick()
+{
+    FCameraList->clearSelection();
+    // The editor starts from the designer's current item: a camera opens with its fields filled.
+    TsensorObject* current = nullptr;
+    if (auto* row = dynamic_cast<TDesignerTreeItem*>(FTreeView1->currentItem()))
+        current = row->As<TsensorObject>();
+    CameraForm()->Open(Fmaster.get(), FTree.get(), current);
+}
+
+void TMainWindow::cameraDblClick(TsensorObject& camera)
+{
+    if (camera.SensorGroup() != QLatin1String("CAMERA"))
+        return;
+    if (TDesignerTreeItem* row = FTree ? FTree->ItemOf(&camera) : nullptr)
+        FTreeView1->setCurrentItem(row);
+    // The double-click's own handling ends first.
+    QTimer::singleShot(0, this, [this] { Guarded("cameraDblClick", [this] { CamerabtnClick(); }); });
 }

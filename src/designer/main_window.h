@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
+#include <QUuid>
 
 #include <cstdint>
 #include <functional>
@@ -41,13 +42,16 @@ class QScrollArea;
 class QSplitter;
 class QToolButton;
 class QTreeWidget;
+class TaddRemoveSensor;
 class TanimationFade;
+class TCameraForm;
 class TBusyOverlay;
 class TConfigArchive;
 class TConfiguratorLoginForm;
 
 class TDesignerProjectLoader;
 class TDesignerTree;
+class TEmailOptionsFrm;
 class TEmailSettings;
 class TExportImport;
 class TFullTextToolTip;
@@ -243,12 +247,42 @@ public:
     // The plan edit panel back to adding a plan (its name and picture forgotten).
     void VZ_cancelClick();
 
+    // ---- mail settings (toolbar button EmailOptionsBtn) ----
+    void EmailOptionsBtnClick();
+    TEmailOptionsFrm* EmailOptionsFrm();
+
+    // ---- camera editor (toolbar button Camerabtn, a camera row's double-click) ----
+    void CamerabtnClick();
+    void cameraDblClick(TsensorObject& camera) override;
+    TCameraForm* CameraForm();
+
+    // ---- adding and removing devices (toolbar button ShowAddRemoveSensor) ----
+    // A fire zone selected in the tree: the add-device form for it; a device that is no camera: the
+    // question, then the device off its plan and out of its zone.
+    void ShowAddRemoveSensorClick();
+    TaddRemoveSensor* AddRemoveSensorForm();
+    bool RemoveSensorFromPlan(TsensorObject* sensor);
+
+    // ---- removing panels (the remove buttons of the panel rows) ----
+    void remPanel(TPanelObject& panel) override;
+    void remPanelVostrel(TVostrelPanel& panel) override;
+    void remPanelKelto(TKeltoPanel& panel) override;
+    // The removal once the installer said Yes, by the panel's GUID: its files queued for deletion at the
+    // next save, its rows and plan pictures gone, the panel out of the site. False when no such panel is
+    // there (or, for the intruder families, the removal failed; error_lbl says why).
+    enum class TPanelFamily { Fire, Vostrel, Kelto };
+    bool RemovePanel(TPanelFamily family, const QUuid& id);
+    // The plans forget what they showed of a removed panel.
+    void NotifyPanelRemoved(const QUuid& panelId);
+
 Q_SIGNALS:
     // A camera's status changed: the camera list and editor show it anew.
     void CameraStatusChanged(int index);
     // The project has been loaded ("KVP LOADED") or saved ("KVP SAVED").
     void ProjectLoaded();
     void ProjectSaved();
+    // A panel has left the site: whatever refers to it (current selections, editors) lets go.
+    void PanelRemoved(const QUuid& panelId);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -271,6 +305,7 @@ private:
     void ReadProject();
     // Runs a handler of a control; whatever it raises is logged and shown, never passed on to Qt.
     void Guarded(const char* where, const std::function<void()>& step);
+    void AskPanelRemoval(TPanelFamily family, const QUuid& id);
 
     TMainWindowParts FParts;
     TStyleBook FStyle = TStyleBook::Dark;
@@ -308,6 +343,11 @@ private:
     bool showColorBox = false;
     bool IsDrawArea = false;
     QPointer<TanimationFade> AnimationObj;
+    QPointer<TEmailOptionsFrm> FEmailOptions;
+    QPointer<TaddRemoveSensor> FAddRemoveSensor;
+    // The tree the add-device form was made for; it empties when that tree goes with its site.
+    QPointer<TDesignerTree> FAddRemoveSensorTree;
+    QPointer<TCameraForm> FCameraForm;
 
     // Controls.
     QWidget* FCentral = nullptr;

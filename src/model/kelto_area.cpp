@@ -8,6 +8,8 @@
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 
+#include <algorithm>
+
 TKeltoArea::TKeltoArea(const SearchProperty& FsearchProperty, const QDomNode& node, TProgramMode mode)
     : ID(QUuid::createUuid())
     , FMode(mode)
@@ -39,6 +41,17 @@ TsensorObject* TKeltoArea::AddSensor(std::unique_ptr<TsensorObject> camera)
 {
     FSensors.push_back(std::move(camera));
     return FSensors.back().get();
+}
+
+std::unique_ptr<TsensorObject> TKeltoArea::TakeSensor(const TsensorObject* camera)
+{
+    const auto it = std::find_if(
+        FSensors.begin(), FSensors.end(), [camera](const auto& owned) { return owned.get() == camera; });
+    if (it == FSensors.end())
+        return nullptr;
+    std::unique_ptr<TsensorObject> taken = std::move(*it);
+    FSensors.erase(it);
+    return taken;
 }
 
 void TKeltoArea::ReadIndexPosition(const QDomNode& node)

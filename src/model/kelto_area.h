@@ -66,6 +66,8 @@ public:
     // The area's cameras, in list order; the area owns them (a bare area holds none).
     const std::vector<std::unique_ptr<TsensorObject>>& Sensors() const { return FSensors; }
     TsensorObject* AddSensor(std::unique_ptr<TsensorObject> camera);
+    // Hands a camera of the area over; none when it is not the area's.
+    std::unique_ptr<TsensorObject> TakeSensor(const TsensorObject* camera);
 
     // ---- live state: arm and alarm flags, priority, indicator, status messages, last status byte ----
     // A shadow copy shares its source area's (ShareLiveState), so every copy shows what the source shows.

@@ -39,6 +39,14 @@ TsensorObject* TzoneObject::AddSensor(std::unique_ptr<TsensorObject> item)
     return FSensors->Add(std::move(item));
 }
 
+std::unique_ptr<TsensorObject> TzoneObject::TakeSensor(TsensorObject* item)
+{
+    std::unique_ptr<TsensorObject> taken = FSensors->Take(item);
+    if (taken)
+        taken->SetZone(nullptr);
+    return taken;
+}
+
 void TzoneObject::ReferSensor(TsensorObject* item)
 {
     if (item)

@@ -53,6 +53,9 @@ public:
     TsensorObject* AddSensor(std::unique_ptr<TsensorObject> item);
     // A shadow refers to an item of its main zone; raises on a main zone.
     void ReferSensor(TsensorObject* item);
+    // Takes the item out of the list: a main zone hands it over (its zone cleared), a shadow only forgets
+    // it; none when the item is not in the list.
+    std::unique_ptr<TsensorObject> TakeSensor(TsensorObject* item);
     // A main zone's own list (empty unless filled); a shadow zone's main zone's sensors (none once the
     // main zone is gone).
     QList<TsensorObject*> OriginalSensors() const;

@@ -1,0 +1,362 @@
+#include "designer/add_remove_sensor.h"
+
+#include "designer/designer_tree.h"
+#include "designer/device_catalogue.h"
+#include "designer/fire_tree_builder.h"
+#include "model/master_object.h"
+#include "model/panel_object.h"
+#include "model/sensor_object.h"
+#include "model/vantor_error.h"
+#include "model/vantor_log.h"
+#include "model/virtual_zone_object.h"
+#include "model/zone_object.h"
+#include "shell/caption_translator.h"
+#include "shell/custom_message_box.h"
+#include "shell/language_store.h"
+#include "shell/style_switch.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+const QString Camera = QStringLiteral("CAMERA");
+
+// A decimal number of the field, or -1 when it is none (the fields take digits only; this keeps a long
+// digit group from overflowing all the same).
+int number(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : -1;
+}
+
+} // namespace
+
+int TaddRemoveSensor::MaxLoop(const TPanelObject* panel)
+{
+    return panel && panel->PanelType() == TPanelObject::Felk8 ? 8 : 4;
+}
+
+TaddRemoveSensor::TCheck TaddRemoveSensor::CheckInput(bool typeSelected, const QString& name,
+    const QString& loop, const QString& address, const TPanelObject* panel)
+{
+    if (!typeSelected)
+        return { QStringLiteral("err_no_sensor_type"), TField::None };
+    if (name.isEmpty())
+        return { QStringLiteral("err_no_sensor_name"), TField::Name };
+    if (loop.isEmpty())
+        return { QStringLiteral("err_no_sensor_loop_num"), TField::Loop };
+    if (address.isEmpty())
+        return { QStringLiteral("err_no_sensor_address"), TField::Address };
+    const int loopNumber = number(loop);
+    if (loopNumber < 1 || loopNumber > MaxLoop(panel))
+        return { QStringLiteral("err_incorrect_loop_num"), TField::Loop };
+    const int addressNumber = number(address);
+    if (addressNumber < 1 || addressNumber > 250)
+        return { QStringLiteral("err_incorrect_address_range"), TField::Address };
+    if (panel) {
+        for (const TsensorObject* other : panel->getAllSensors()) {
+            if (!other || other->SensorGroup() == Camera)
+                continue;
+            // A device whose numbers are no numbers cannot hold these: it is passed over.
+            if (number(other->NumberinTview()) == addressNumber && number(other->loopIndex()) == loopNumber) {
+                const QString text
+                    = TLanguageStore::Instance().Text(QStringLiteral("err_address_already_taken_by_sensor"));
+                return { (text.isEmpty() ? QStringLiteral("Address is already taken by another device") : text)
+                        + QStringLiteral(" : ") + other->Name(),
+                    TField::Address };
+            }
+        }
+    }
+    return {};
+}
+
+TaddRemoveSensor::TaddRemoveSensor(TDesignerTree& tree, TMasterObject& master, QWidget* parent)
+    : QDialog(parent)
+    , FTree(tree)
+    , FMaster(master)
+{
+    setObjectName(QStringLiteral("addRemoveSensor"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    resize(430, 280);
+    BuildForm();
+}
+
+void TaddRemoveSensor::BuildForm()
+{
+    auto* column = new QVBoxLayout(this);
+    auto* heading = new QLabel(this);
+    TCaptionTranslator::SetKey(heading, QStringLiteral("Add new device"));
+    column->addWidget(heading);
+    auto* fields = new QFormLayout;
+    const auto label = [this](const char* key) {
+        auto* l = new QLabel(this);
+        TCaptionTranslator::SetKey(l, QString::fromLatin1(key));
+        QFont font(QStringLiteral("Terminal"));
+        font.setPointSize(14);
+        l->setFont(font);
+        l->setStyleSheet(QStringLiteral("color: #4169E1;"));
+        return l;
+    };
+    sensorTypesCombo = new QComboBox(this);
+    sensorTypesCombo->setObjectName(QStringLiteral("sensorTypesCombo"));
+    sensorTypesCombo->setMaxVisibleItems(15);
+    sensorTypesCombo->setIconSize(QSize(30, 30));
+    SensorNameEdit = new QLineEdit(this);
+    SensorNameEdit->setObjectName(QStringLiteral("SensorNameEdit"));
+    LoopNumberEdit = new QLineEdit(this);
+    LoopNumberEdit->setObjectName(QStringLiteral("LoopNumberEdit"));
+    LoopNumberEdit->setMaxLength(1);
+    AddressEdit = new QLineEdit(this);
+    AddressEdit->setObjectName(QStringLiteral("AddressEdit"));
+    AddressEdit->setMaxLength(3);
+    AddressEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), AddressEdit));
+    fields->addRow(label("Device Type"), sensorTypesCombo);
+    fields->addRow(label("Device Name"), SensorNameEdit);
+    fields->addRow(label("Loop Number"), LoopNumberEdit);
+    fields->addRow(label("Device Address"), AddressEdit);
+    column->addLayout(fields);
+    auto* buttons = new QHBoxLayout;
+    ApplyBtn = new QPushButton(this);
+    ApplyBtn->setObjectName(QStringLiteral("ApplyBtn"));
+    TCaptionTranslator::SetKey(ApplyBtn, QStringLiteral("Apply"));
+    ApplyBtn->setEnabled(false);
+    CancelBtn = new QPushButton(this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    TCaptionTranslator::SetKey(CancelBtn, QStringLiteral("Cancel"));
+    TStyleSwitch::SetStyleLookup(CancelBtn, QStringLiteral("RedButton"));
+    buttons->addStretch(1);
+    buttons->addWidget(ApplyBtn);
+    buttons->addWidget(CancelBtn);
+    column->addLayout(buttons);
+
+    const auto follow = [this] { SetApplyEnabled(AllFieldsFilled()); };
+    connect(sensorTypesCombo, &QComboBox::currentIndexChanged, this, follow);
+    for (QLineEdit* e : { SensorNameEdit, LoopNumberEdit, AddressEdit })
+        connect(e, &QLineEdit::textChanged, this, follow);
+    // Enter walks on to the next field, and from the address to Apply.
+    connect(SensorNameEdit, &QLineEdit::returnPressed, LoopNumberEdit, [this] { LoopNumberEdit->setFocus(); });
+    connect(LoopNumberEdit, &QLineEdit::returnPressed, AddressEdit, [this] { AddressEdit->setFocus(); });
+    connect(AddressEdit, &QLineEdit::returnPressed, this, [this] {
+        if (AllFieldsFilled())
+            ApplyBtn->setFocus();
+    });
+    const auto guarded = [this](const char* where, const std::function<void()>& step) {
+        return [where, step] {
+            try {
+                step();
+            } catch (...) {
+                TVantorLog::Caught(where);
+            }
+        };
+    };
+    connect(ApplyBtn, &QPushButton::clicked, this, guarded("ApplyBtnClick", [this] { ApplyBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded("CancelBtnClick", [this] { CancelBtnClick(); }));
+}
+
+void TaddRemoveSensor::UpdateLoopDigits()
+{
+    // The digits of the loops the zone's panel has; never 0.
+    const TPanelObject* panel = ZoneGlbl ? ZoneGlbl->Panel() : nullptr;
+    const QValidator* old = LoopNumberEdit->validator();
+    LoopNumberEdit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[1-%1]?").arg(MaxLoop(panel))), LoopNumberEdit));
+    delete old;
+}
+
+int TaddRemoveSensor::ShowFor(TzoneObject* zone)
+{
+    ZoneGlbl = zone;
+    if (!ZoneGlbl)
+        return QDialog::Rejected;
+    return exec();
+}
+
+void TaddRemoveSensor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    try {
+        FormShow();
+    } catch (...) {
+        TVantorLog::Caught("TaddRemoveSensor::FormShow");
+    }
+}
+
+void TaddRemoveSensor::FormShow()
+{
+    if (sensorTypesCombo->count() == 0)
+        FillDeviceCatalogue();
+    TCaptionTranslator::Apply(this);
+    if (!ZoneGlbl) {
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    UpdateLoopDigits();
+    SetApplyEnabled(AllFieldsFilled());
+}
+
+void TaddRemoveSensor::FillDeviceCatalogue()
+{
+    const QSignalBlocker quiet(sensorTypesCombo);
+    for (const TDeviceCatalogueRow& row : TDeviceCatalogue::Rows())
+        sensorTypesCombo->addItem(QIcon(QPixmap::fromImage(TDeviceCatalogue::Icon(row))), row.ModelText, row.Code);
+    sensorTypesCombo->setCurrentIndex(-1);
+}
+
+void TaddRemoveSensor::ClearFields()
+{
+    SensorNameEdit->clear();
+    LoopNumberEdit->clear();
+    AddressEdit->clear();
+    sensorTypesCombo->setCurrentIndex(-1);
+}
+
+bool TaddRemoveSensor::AllFieldsFilled() const
+{
+    return sensorTypesCombo->currentIndex() >= 0 && !SensorNameEdit->text().isEmpty()
+        && !LoopNumberEdit->text().isEmpty() && !AddressEdit->text().isEmpty();
+}
+
+void TaddRemoveSensor::SetApplyEnabled(bool flag)
+{
+    ApplyBtn->setEnabled(flag);
+}
+
+void TaddRemoveSensor::showErr(const QString& err)
+{
+    const QString text = TLanguageStore::Instance().TextOrKey(err);
+    if (ShowErr)
+        ShowErr(text);
+    else
+        TShellBoxes::ShowCustomInformationMessage(this, QStringLiteral("Morvick Vantor Configurator"), text);
+}
+
+void TaddRemoveSensor::ApplyBtnClick()
+{
+    const TPanelObject* panel = ZoneGlbl ? ZoneGlbl->Panel() : nullptr;
+    const TCheck check = CheckInput(sensorTypesCombo->currentIndex() >= 0, SensorNameEdit->text(),
+        LoopNumberEdit->text(), AddressEdit->text(), panel);
+    if (!check.Ok()) {
+        showErr(check.Message);
+        switch (check.Focus) {
+        case TField::Name:
+            SensorNameEdit->setFocus();
+            break;
+        case TField::Loop:
+            LoopNumberEdit->setFocus();
+            break;
+        case TField::Address:
+            AddressEdit->setFocus();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    int err = 0;
+    QString failure;
+    CreateSensor(sensorTypesCombo->currentData().toInt(), SensorNameEdit->text(), number(LoopNumberEdit->text()),
+        number(AddressEdit->text()), err, &failure);
+    if (err != 0) {
+        // The fields stay, so the installer can correct what failed and apply again.
+        showErr(failure);
+        return;
+    }
+    ClearFields();
+}
+
+void TaddRemoveSensor::CancelBtnClick()
+{
+    ClearFields();
+    reject();
+}
+
+TsensorObject* TaddRemoveSensor::CreateSensor(
+    int sensorType, const QString& SensorName, int SensorLoop, int SensorAddress, int& err, QString* failure)
+{
+    err = 1;
+    if (!ZoneGlbl)
+        return nullptr;
+    TPanelObject* panel = ZoneGlbl->Panel() ? ZoneGlbl->Panel() : FMaster.FindPanelByID(ZoneGlbl->PanelID());
+    QTreeWidget& view = FTree.Tree();
+    // The tree update ends however the build ends.
+    view.setUpdatesEnabled(false);
+    const auto endUpdate = qScopeGuard([&view] {
+        view.setUpdatesEnabled(true);
+        view.viewport()->update();
+    });
+    TsensorObject* added = nullptr;
+    try {
+        if (!panel)
+            throw EVantorError(QStringLiteral("The zone has no fire panel"));
+        auto sensor = std::make_unique<TsensorObject>(TProgramMode::Designer);
+        sensor->SetZoneID(ZoneGlbl->ID());
+        sensor->SetPanelID(ZoneGlbl->PanelID().isNull() ? panel->ID() : ZoneGlbl->PanelID());
+        sensor->SetImageSize(3);
+        sensor->SetName(SensorName);
+        sensor->SetCustomName(SensorName);
+        sensor->SetsensType(TDeviceCatalogue::TypeText(sensorType));
+        sensor->SetloopIndex(QString::number(SensorLoop));
+        sensor->SetNumberinTview(QString::number(SensorAddress));
+        sensor->setSensorType();
+        if (sensor->Model().isEmpty())
+            sensor->SetModel(sensor->Name());
+        sensor->Setadded(false);
+        added = ZoneGlbl->AddSensor(std::move(sensor));
+        QTreeWidgetItem* row = TFireTreeBuilder(FTree, FMaster).AddSensorRow(*panel, *ZoneGlbl, *added);
+        if (row)
+            view.setCurrentItem(row);
+    } catch (const std::exception& e) {
+        // Nothing of a device that could not be built stays: no row, no plan picture, no zone entry.
+        if (added) {
+            FTree.RemoveItem(FTree.ItemOf(added));
+            ZoneGlbl->TakeSensor(added);
+        }
+        if (failure)
+            *failure = ErrorMessage(e);
+        TVantorLog::Warning("TaddRemoveSensor", QStringLiteral("device not added: ") + ErrorMessage(e));
+        return nullptr;
+    }
+    err = 0;
+    Q_EMIT SensorAdded(added);
+    return added;
+}
+
+bool TaddRemoveSensor::RemoveSensorFromPlan(TMasterObject& master, TDesignerTree& tree, TsensorObject* sensor)
+{
+    if (!sensor || sensor->SensorGroup() == Camera)
+        return false;
+    TPanelObject* panel = nullptr;
+    TzoneObject* zone = master.FindZoneByID(sensor->PanelID(), sensor->ZoneID(), panel);
+    if (!zone || !zone->sensors().contains(sensor))
+        return false;
+    // Every plan forgets it, whichever it was placed on.
+    for (TvirtualZoneObject* plan : std::as_const(master.VirtualZones())) {
+        if (!plan)
+            continue;
+        plan->sensors.removeAll(sensor);
+        for (const auto& shadow : plan->Zones())
+            if (shadow && shadow.get() != zone)
+                (void)shadow->TakeSensor(sensor).release();
+    }
+    if (tree.Tree().currentItem() == tree.ItemOf(sensor))
+        tree.Tree().setCurrentItem(nullptr);
+    tree.RemoveItem(tree.ItemOf(sensor));
+    zone->TakeSensor(sensor).reset();
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The fire devices an installer can add by hand: 52 types in a fixed order, each with its type code, the
+// product line word, a model text and the icon file it shows ("images/" + the code in upper-case hex +
+// ".png", the placeholder picture when there is none).
+#include <QImage>
+#include <QList>
+#include <QString>
+
+struct TDeviceCatalogueRow {
+    int Code = 0;
+    QString Line; // "Halmeno", "Okarn", "Pelvar" or empty
+    QString ModelText; // the line word (when any), a blank and the model designation
+    QString IconFile; // "images/19.png" and so on
+};
+
+class TDeviceCatalogue {
+public:
+    TDeviceCatalogue() = delete;
+
+    static const QList<TDeviceCatalogueRow>& Rows();
+    // The type code as a device keeps it: upper-case hexadecimal without leading zeros.
+    static QString TypeText(int code);
+    // The row's icon from the working folder, or the placeholder "unknown_img" when the file is missing
+    // or cannot be read; 300 x 300.
+    static QImage Icon(const TDeviceCatalogueRow& row);
+};
