@@ -569,20 +569,26 @@ TEST(PlanDesk, DISABLED_DragAcrossACrowdedPlanBenchmark)
         items << g;
     }
     QApplication::processEvents();
+    // The plan is on screen before the installer grabs an icon.
+    f.View.viewport()->repaint();
     TPlanItemGraphic* dragged = items.at(1025);
     const QPointF start = dragged->IconRect().topLeft() + QPointF(5, 5);
     f.Desk.PressAt(start, Qt::LeftButton);
     ASSERT_TRUE(f.Desk.IsDraggingItem());
     qint64 longest = 0;
+    qint64 total = 0;
     QElapsedTimer frame;
     for (int step = 0; step <= 200; ++step) {
         frame.start();
+        // One mouse move: the handler, then the repaint of what changed, as the event loop does it.
         f.Desk.MoveTo(QPointF(step * 3.5, 50 + step * 1.5));
-        f.View.viewport()->repaint();
+        QApplication::processEvents();
         longest = std::max(longest, frame.nsecsElapsed());
+        total += frame.nsecsElapsed();
     }
     f.Desk.ReleaseAt(QPointF(700, 350), Qt::LeftButton);
     std::printf("BENCH plan_drag_2000_items_longest_frame_ms %.3f\n", longest / 1e6);
+    std::printf("BENCH plan_drag_2000_items_mean_frame_ms %.3f\n", total / 201 / 1e6);
 }
 
 } // namespace
