@@ -1,5 +1,13 @@
 #include "designer/main_window.h"
 
+#include "designer/plan_desk.h"
+#include "designer/designer_tree_item.h"
+#include "model/ui/sensor_button.h"
+#include "model/zone_object.h"
+#include "model/virtual_zone_sub_object.h"
+#include "model/plan_item_presentation.h"
+#include "model/sensor_object.h"
+
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/state_machine.h"
 #include "designer/configurator_login_form.h"
@@ -60,6 +68,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsView>
@@ -215,7 +224,6 @@ void TMainWindow::NewSite()
     FKeltoMaster = std::make_unique<TKeltoMaster>();
     Fmaster->SetVostrelMaster(FVostrelMaster.get());
     Fmaster->SetKeltoMaster(FKeltoMaster.get());
-    FShownPlan = nullptr;
 
     // The plan layout and the tree hold views of the site's objects: both start anew with it.
     auto* layout = new TPlanScene(this);
@@ -224,6 +232,7 @@ void TMainWindow::NewSite()
     FLayout = layout;
     FTree = std::make_unique<TDesignerTree>(*FTreeView1, *FLayout, *this);
     FTree->SetStyle(FStyle == TStyleBook::Dark ? TDesignerTree::TStyle::Dark : TDesignerTree::TStyle::Light);
+    FPlanDesk->SetSite(Fmaster.get(), FTree.get(), FLayout);
 
     FReaders = std::make_unique<TPanelFileReaders>(*Fmaster, *this);
     FLoader = std::make_unique<TDesignerProjectLoader>(*this, FReaders->Readers());
@@ -235,6 +244,8 @@ void TMainWindow::NewSite()
 void TMainWindow::FreeSite()
 {
     // The loading first (it may still wait for panel files), then the views, then the model.
+    if (FPlanDesk)
+        FPlanDesk->Reset();
     FLoader.reset();
     FReaders.reset();
     FExportImport.reset();
@@ -242,7 +253,6 @@ void TMainWindow::FreeSite()
     if (FTreeView1)
         FTreeView1->clear();
     ClearPlanStrip();
-    FShownPlan = nullptr;
     if (FLayout) {
         FPlanView->setScene(nullptr);
         delete FLayout;
@@ -508,6 +518,7 @@ void TMainWindow::BuildForm()
 
     // The plan view refits whenever it changes size.
     FPlanView->viewport()->installEventFilter(this);
+    BuildPlanDesk();
     // Shown once the first message arrives.
     FToolbar->hide();
 }
@@ -600,6 +611,7 @@ void TMainWindow::FormShow()
     FVZApply->setText(store.Text(QStringLiteral("Apply")));
     // 13.
     FFileRemover = std::make_unique<TRemovePanelFileData>();
+    FPlanDesk->SetFileRemover(FFileRemover.get());
     IsDrawArea = false;
     FVZImageScaleFactor = 1.0f;
 }
@@ -842,8 +854,8 @@ void TMainWindow::resizeEvent(QResizeEvent* event)
 
 void TMainWindow::FormResize()
 {
-    if (FShownPlan && FLayout)
-        VZ_pnl_click(FShownPlan);
+    if (GlblVirtualZoneObject() && FLayout)
+        VZ_pnl_click(GlblVirtualZoneObject());
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -1200,9 +1212,9 @@ void TMainWindow::SetUpWQF_UI()
     if (!FTree)
         return;
     TFireTreeBuilder::TPlanView view;
-    view.CurrentPlan = FShownPlan;
+    view.CurrentPlan = GlblVirtualZoneObject();
     view.ImageSize = FLayout ? FLayout->HolderSize() : QSizeF();
-    view.BitmapSize = FShownPlan ? QSizeF(FShownPlan->Image.size()) : QSizeF();
+    view.BitmapSize = view.CurrentPlan ? QSizeF(view.CurrentPlan->Image.size()) : QSizeF();
     TFireTreeBuilder(*FTree, *Fmaster, view).SetUpWQF_UI();
 }
 
@@ -1236,79 +1248,25 @@ void TMainWindow::PlanAppended(TvirtualZoneObject* plan, int slot)
 {
     if (!plan)
         return;
-    // A card: the plan's picture and name; a click shows the plan.
-    auto* card = new QToolButton(FPlanStrip);
-    card->setObjectName(QStringLiteral("planCard"));
-    card->setProperty("planId", plan->ID());
-    TStyleSwitch::SetStyleLookup(card, QStringLiteral("plon button"));
-    card->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    card->setCheckable(true);
-    card->setAutoExclusive(true);
-    const int height = PlanStripHeight - 50;
-    const QSize iconSize(int(plan->CardWidthForHeight(height)), height);
-    card->setIconSize(iconSize);
-    if (!plan->Image.isNull())
-        card->setIcon(QIcon(
-            QPixmap::fromImage(plan->Image.scaled(iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
-    card->setText(plan->Name);
-    const QUuid id = plan->ID();
-    connect(card, &QToolButton::clicked, this, [this, id] {
-        if (Fmaster)
-            if (TvirtualZoneObject* shown = Fmaster->FindVirtZoneByID(id))
-                VZ_pnl_click(shown);
-    });
-    auto* cards = static_cast<QHBoxLayout*>(FPlanStrip->layout());
-    cards->insertWidget(std::clamp(slot, 0, cards->count() - 1), card);
+    FPlanDesk->AppendPlan(plan, slot);
     VZ_cancelClick();
 }
 
 void TMainWindow::VZ_pnl_click(TvirtualZoneObject* plan)
 {
-    if (!plan || !FLayout || !Fmaster)
+    if (!FLayout || !Fmaster)
         return;
-    FShownPlan = plan;
-    for (QToolButton* card : FPlanStrip->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-        card->setChecked(card->property("planId").toUuid() == plan->ID());
-    // The plan fitted into the view, its picture's proportions kept.
-    const QSize room = FPlanView->viewport()->size() - QSize(4, 4);
-    QSizeF holder(std::max(room.width(), 1), std::max(room.height(), 1));
-    const QImage& picture = plan->Image;
-    if (!picture.isNull() && picture.width() > 0 && picture.height() > 0) {
-        double w = holder.width();
-        double h = picture.height() * w / picture.width();
-        if (h > holder.height()) {
-            h = holder.height();
-            w = picture.width() * h / picture.height();
-        }
-        holder = QSizeF(std::floor(w), std::floor(h));
-    }
-    FLayout->SetPlan(plan, holder);
-    // The items placed on this plan show; every other item's picture waits hidden.
-    QList<TPlanItemPresentation*> onPlan;
-    for (TVostrelZone* item : std::as_const(plan->VostrelZones))
-        onPlan << item;
-    for (TVostrelPGM* item : std::as_const(plan->VostrelPGMs))
-        onPlan << item;
-    for (TVostrelDevice* item : std::as_const(plan->VostrelDevices))
-        onPlan << item;
-    for (TKeltoZone* item : std::as_const(plan->KeltoZones))
-        onPlan << item;
-    for (TKeltoSiren* item : std::as_const(plan->KeltoSirens))
-        onPlan << item;
-    for (TPlanItemGraphic* graphic : FLayout->PlanItems())
-        graphic->setVisible(false);
-    for (TPlanItemPresentation* item : std::as_const(onPlan))
-        if (TPlanItemGraphic* graphic = FTree ? FTree->GraphicOf(item) : nullptr)
-            graphic->setVisible(true);
-    for (TsensorObject* sensor : Fmaster->getAllSensorsFromAllZones())
-        if (TPlanItemGraphic* graphic = FTree ? FTree->GraphicOf(sensor) : nullptr)
-            graphic->setVisible(sensor->added() && sensor->VzoneID() == plan->ID());
+    FPlanDesk->SelectPlan(plan);
 }
 
 void TMainWindow::VZ_cancelClick()
 {
     FVZNameEdit->clear();
     FVZImageFilename.clear();
+    FVZImage = QImage();
+    IsEditingPlan = false;
+    FVZApply->hide();
+    FVZAdd->show();
     FVZAdd->setEnabled(true);
 }
 
@@ -1397,12 +1355,129 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Plans, the plan view and placing
+
+void TMainWindow::BuildPlanDesk()
+{
+    FPlanDesk = new TPlanDesk(*FPlanView, *FPlanStrip, this);
+    FPlanDesk->Hooks.Confirm = [this] {
+        return ShowCustomQuotationMessage(translateMessage(QStringLiteral("txt_confirm")), true) == mrYes;
+    };
+    FPlanDesk->Hooks.ChooseSubZone = [this](TvirtualZoneObject& plan) -> TVirtualZoneSubObject* {
+        QStringList names;
+        for (const auto& sub : plan.SubZonesList)
+            names << sub->Name();
+        bool ok = false;
+        const QString name = QInputDialog::getItem(this, QStringLiteral("Select Area"),
+            translateMessage(QStringLiteral("dialog_subzone_subzone")), names, 0, false, &ok);
+        if (!ok)
+            return nullptr;
+        const auto at = names.indexOf(name);
+        return at >= 0 ? plan.SubZonesList[static_cast<std::size_t>(at)].get() : nullptr;
+    };
+    FPlanDesk->Hooks.AskSubZoneName = [this]() -> std::optional<QString> {
+        // An empty name keeps asking; Cancel drops the outline.
+        for (;;) {
+            bool ok = false;
+            const QString name = QInputDialog::getText(this, BoxCaption,
+                translateMessage(QStringLiteral("dialog_subzone_subzone")), QLineEdit::Normal, QString(), &ok);
+            if (!ok)
+                return std::nullopt;
+            if (!name.isEmpty())
+                return name;
+        }
+    };
+    FPlanDesk->Hooks.ShowError = [this](const QString& text) { Ferror_lbl->setText(text); };
+    FPlanDesk->WatchTree(*FTreeView1);
+    FToolbar->layout()->addWidget(FPlanDesk->ZoomBox());
+    FPlanDesk->ZoomBox()->show();
+    connect(FPlanDesk, &TPlanDesk::PlanSelected, this, [this](TvirtualZoneObject* plan) {
+        // A selected plan is edited in the plan edit panel.
+        IsEditingPlan = true;
+        FVZNameEdit->setText(plan->Name);
+        FVZApply->show();
+        FVZAdd->hide();
+        FVZCancel->show();
+    });
+    connect(FPlanDesk, &TPlanDesk::EditPlanRequested, FVZSettingsPanel, &QWidget::show);
+    connect(FAddPlanButton, &QToolButton::clicked, this, [this] {
+        VZ_cancelClick();
+        FVZSettingsPanel->show();
+    });
+    connect(FVZLoadImage, &QPushButton::clicked, this,
+        [this] { Guarded("VZ_load_image_btnClick", [this] { VZ_load_image_btnClick(); }); });
+    connect(FVZAdd, &QPushButton::clicked, this,
+        [this] { Guarded("VZ_Apply_buttonClick", [this] { VZ_Apply_buttonClick(); }); });
+    connect(FVZApply, &QPushButton::clicked, this,
+        [this] { Guarded("VZ_Apply_buttonClick", [this] { VZ_Apply_buttonClick(); }); });
+    connect(FVZCancel, &QPushButton::clicked, this, [this] { VZ_cancelClick(); });
+    if (QToolButton* newSubzone = ToolbarButton(QStringLiteral("btnNewSubzone")))
+        connect(newSubzone, &QToolButton::clicked, this, [this] {
+            Guarded("btnNewSubzoneClick", [this] {
+                // The fire zone of the tree's current row (a zone, or the zone of a detector).
+                auto* row = dynamic_cast<TDesignerTreeItem*>(FTreeView1->currentItem());
+                TzoneObject* zone = row ? row->As<TzoneObject>() : nullptr;
+                if (TsensorObject* sensor = row && !zone ? row->As<TsensorObject>() : nullptr) {
+                    TPanelObject* panel = nullptr;
+                    zone = Fmaster ? Fmaster->FindZoneByID(sensor->PanelID(), sensor->ZoneID(), panel) : nullptr;
+                }
+                FPlanDesk->StartSubZone(zone);
+            });
+        });
+    connect(FTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        auto* row = dynamic_cast<TDesignerTreeItem*>(item);
+        if (TVirtualZoneSubObject* sub = row ? row->As<TVirtualZoneSubObject>() : nullptr)
+            Guarded("SelectSubzone", [this, sub] { FPlanDesk->SelectSubzone(sub); });
+    });
+}
+
+TvirtualZoneObject* TMainWindow::GlblVirtualZoneObject() const
+{
+    return FPlanDesk ? FPlanDesk->Selected() : nullptr;
+}
+
+void TMainWindow::VZ_load_image_btnClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
+        QStringLiteral("Image files (*.png *.bmp *.jpg *.jpeg);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    try {
+        FVZImage = TPlanDesk::LoadPlanImage(file);
+    } catch (const std::exception& e) {
+        ShowCustomErrorMessage(ErrorMessage(e), true);
+        return;
+    }
+    FVZImageFilename = QFileInfo(file).fileName();
+    FVZNameEdit->show();
+    FVZCancel->show();
+    FVZApply->setVisible(IsEditingPlan);
+    FVZAdd->setVisible(!IsEditingPlan);
+    FVZAdd->setEnabled(!IsEditingPlan);
+}
+
+void TMainWindow::VZ_Apply_buttonClick()
+{
+    if (FVZNameEdit->text().isEmpty())
+        FVZNameEdit->setText(QStringLiteral("No name"));
+    if (IsEditingPlan) {
+        FPlanDesk->ApplyPlanEdit(FVZNameEdit->text(), FVZImage);
+        FVZImage = QImage();
+        return;
+    }
+    // A new plan always has a picture.
+    if (FVZImage.isNull())
+        return;
+    FPlanDesk->AddPlan(FVZNameEdit->text(), FVZImage, FVZImageFilename);
+    VZ_cancelClick();
+    FVZNameEdit->hide();
+}
+
 void TMainWindow::NotifyPanelRemoved(const QUuid& panelId)
 {
-    Q_UNUSED(panelId);
-    // The items of the panel have left every plan list: the plan shown draws what is left.
-    if (FShownPlan && Fmaster && Fmaster->VirtualZones().contains(FShownPlan))
-        VZ_pnl_click(FShownPlan);
+    if (FPlanDesk)
+        FPlanDesk->NotifyPanelRemoved(panelId);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1509,4 +1584,67 @@ void TMainWindow::cameraDblClick(TsensorObject& camera)
         FTreeView1->setCurrentItem(row);
     // The double-click's own handling ends first.
     QTimer::singleShot(0, this, [this] { Guarded("cameraDblClick", [this] { CamerabtnClick(); }); });
+}
+
+void TMainWindow::add_remove_Sensor(TsensorButton& button)
+{
+    if (button.Sensor)
+        Guarded("add_remove_Sensor", [this, &button] { FPlanDesk->ToggleSensorFromTree(*button.Sensor); });
+}
+
+void TMainWindow::add_remove_vostrel_items(QPushButton&, TPlanItemPresentation& item)
+{
+    if (!GlblVirtualZoneObject())
+        return;
+    try {
+        FPlanDesk->ToggleIntruderItem(item);
+    } catch (const std::exception& e) {
+        Ferror_lbl->setText(ErrorMessage(e) + QStringLiteral(" Adding Vostrel device ButtonClick"));
+    }
+}
+
+void TMainWindow::addRemoveKeltoItems(QPushButton&, TPlanItemPresentation& item)
+{
+    if (!GlblVirtualZoneObject())
+        return;
+    try {
+        FPlanDesk->ToggleIntruderItem(item);
+    } catch (const std::exception& e) {
+        Ferror_lbl->setText(ErrorMessage(e) + QStringLiteral(" Adding Kelto device ButtonClick"));
+    }
+}
+
+void TMainWindow::blinkSensor(TsensorObject& sensor)
+{
+    Guarded("blinkSensor", [this, &sensor] { FPlanDesk->LocateSensor(sensor); });
+}
+
+void TMainWindow::ShowVostrelItemOnPlan(TPlanItemPresentation& item)
+{
+    Guarded("ShowVostrelItemOnPlan", [this, &item] { FPlanDesk->LocateIntruderItem(item); });
+}
+
+void TMainWindow::ShowKeltoItemOnPlan(TPlanItemPresentation& item)
+{
+    Guarded("ShowKeltoItemOnPlan", [this, &item] { FPlanDesk->LocateIntruderItem(item); });
+}
+
+void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item)
+{
+    if (!FTree || FTree->ButtonOf(&item))
+        return;
+    TVirtualZoneSubObject* sub = &subZone;
+    QPointer<TPlanDesk> desk = FPlanDesk;
+    QPushButton* remove = FTree->AddRowButton(
+        &item,
+        [this, desk, sub] {
+            auto* button = new QPushButton;
+            connect(button, &QPushButton::clicked, this, [this, desk, sub] {
+                if (desk)
+                    Guarded("RemoveSubzone", [desk, sub] { desk->RemoveSubzone(sub); });
+            });
+            return button;
+        },
+        2);
+    FTree->SetButtonLook(*remove, QStringLiteral("rem_btn"), 1, TVirtualZoneSubObject::RemoveButtonHint());
 }

@@ -20,6 +20,8 @@
 #include "shell/style_switch.h"
 
 #include <QFrame>
+#include <QImage>
+#include <QUuid>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -59,6 +61,7 @@ class TKeltoMaster;
 class TMasterObject;
 class TMessagingSystem;
 class TPanelFileReaders;
+class TPlanDesk;
 class TPlanScene;
 class TRemovePanelFileData;
 class TsaveWorker;
@@ -191,7 +194,9 @@ public:
     TDesignerTree* DesignerTree() const { return FTree.get(); }
     TPlanScene* PlanLayout() const { return FLayout; }
     TDesignerProjectLoader* ProjectLoader() const { return FLoader.get(); }
-    TvirtualZoneObject* GlblVirtualZoneObject() const { return FShownPlan; }
+    TvirtualZoneObject* GlblVirtualZoneObject() const;
+    // The plans, the plan view and the placing of items.
+    TPlanDesk* PlanDesk() const { return FPlanDesk; }
     QSqlDatabase& Db() { return FDb; }
 
     // ---- named controls and the places of the other parts ----
@@ -246,6 +251,19 @@ public:
 
     // The plan edit panel back to adding a plan (its name and picture forgotten).
     void VZ_cancelClick();
+    void VZ_load_image_btnClick();
+    void VZ_Apply_buttonClick();
+    // A panel is being removed: its items stop blinking and leave their plans.
+    void NotifyPanelRemoved(const QUuid& panelId);
+
+    // ---- the tree's item handlers served by the plans ----
+    void add_remove_Sensor(TsensorButton& button) override;
+    void add_remove_vostrel_items(QPushButton& button, TPlanItemPresentation& item) override;
+    void addRemoveKeltoItems(QPushButton& button, TPlanItemPresentation& item) override;
+    void blinkSensor(TsensorObject& sensor) override;
+    void ShowVostrelItemOnPlan(TPlanItemPresentation& item) override;
+    void ShowKeltoItemOnPlan(TPlanItemPresentation& item) override;
+    void WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item) override;
 
     // ---- mail settings (toolbar button EmailOptionsBtn) ----
     void EmailOptionsBtnClick();
@@ -302,6 +320,7 @@ private:
     void ShowIconTip(QWidget* button, const QString& key);
     void HideIconTip();
     void ClearPlanStrip();
+    void BuildPlanDesk();
     void ReadProject();
     // Runs a handler of a control; whatever it raises is logged and shown, never passed on to Qt.
     void Guarded(const char* where, const std::function<void()>& step);
@@ -324,7 +343,9 @@ private:
     std::unique_ptr<TsaveWorker> FLastSaveWorker;
     std::unique_ptr<TstateMachine> FStateMachine;
     TMessagingSystem* FMsgSys = nullptr;
-    TvirtualZoneObject* FShownPlan = nullptr;
+    TPlanDesk* FPlanDesk = nullptr;
+    QImage FVZImage;
+    bool IsEditingPlan = false;
 
     QString FDbConnection;
     QSqlDatabase FDb;

@@ -8,6 +8,7 @@
 
 #include "designer/configurator_login_form.h"
 #include "designer/main_window.h"
+#include "designer/plan_card.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
 #include "model/vantor_settings.h"
@@ -104,7 +105,7 @@ protected:
 
     int PlanCards() const
     {
-        return Window->PlanStrip()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly).size();
+        return Window->PlanStrip()->findChildren<TPlanCard*>(Qt::FindDirectChildrenOnly).size();
     }
 
     std::unique_ptr<TMainWindow> Window;

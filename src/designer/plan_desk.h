@@ -1,0 +1,233 @@
+#pragma once
+// The designer's plans at work: the plan strip's cards and the selected plan, adding, editing and
+// removing plans, the zoom of the plan view, the sub-zone editor, placing and unplacing the site's items
+// on the selected plan, dragging their icons, dragging fire items from the tree onto the plan, and
+// finding an item on its plan by making it blink. The main window owns one and hands it the site each
+// time a site is made; the numbers come from TPlanViewMath, the item geometry from TPlanItemGeometry.
+// Everything runs on the GUI thread.
+#include "designer/plan_card.h"
+#include "model/ui/plan_item_graphic.h"
+#include "model/ui/plan_scene.h"
+
+#include <QImage>
+#include <QTreeWidget>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QPointF>
+#include <QSize>
+#include <QSizeF>
+#include <QUuid>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QDrag;
+class QGraphicsPathItem;
+class QGraphicsView;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QWidget;
+class TDesignerTree;
+class TKeltoPlanItem;
+class TMasterObject;
+class TPlanBlinker;
+class TPlanCard;
+class TPlanItemGraphic;
+class TPlanItemPresentation;
+class TPlanScene;
+class TRemovePanelFileData;
+class TsensorObject;
+class TvirtualZoneObject;
+class TVirtualZoneSubObject;
+class TVostrelDevice;
+class TVostrelPGM;
+class TVostrelZone;
+class TzoneObject;
+
+class TPlanDesk : public QObject {
+    Q_OBJECT
+public:
+    // What the desk asks of its owner; tests answer them without dialogs.
+    struct THooks {
+        // The translated question "txt_confirm" answered Yes. Default: no.
+        std::function<bool()> Confirm;
+        // The sub-zone of plan an item goes into; none for Cancel. Default: none.
+        std::function<TVirtualZoneSubObject*(TvirtualZoneObject& plan)> ChooseSubZone;
+        // The name of a drawn sub-zone (never empty); none for Cancel. Default: none.
+        std::function<std::optional<QString>()> AskSubZoneName;
+        // Shows an error line (the footer). Default: the log.
+        std::function<void(const QString&)> ShowError;
+        // Runs a drag from the tree. Default: QDrag::exec with the link action.
+        std::function<void(QDrag&)> ExecDrag;
+    };
+
+    static constexpr std::uint32_t SelectedAreaFill = 0x1FFFFFFFu;
+    // Wait after a drop before the dropped item is placed.
+    static constexpr int DropDelayMs = 100;
+    // A tree drag starts after the pointer moved more than this.
+    static constexpr int TreeDragDistance = 10;
+    static const QString ItemMimeType; // "application/x-vantor-plan-item"
+
+    // view: the plan view (its scene is the site's plan layout); strip: the widget the cards go in
+    // (a horizontal box layout; created when missing).
+    TPlanDesk(QGraphicsView& view, QWidget& strip, QObject* parent = nullptr);
+    ~TPlanDesk() override;
+
+    THooks Hooks;
+
+    // The site in use; none before a site is made. Reset forgets the old one first.
+    void SetSite(TMasterObject* master, TDesignerTree* tree, TPlanScene* scene);
+    // Where replaced plan pictures are listed for deletion at the next save.
+    void SetFileRemover(TRemovePanelFileData* fileRemover) { FFileRemover = fileRemover; }
+    // Before the site goes (project load, close): blinks cancelled, cards freed, nothing selected.
+    void Reset();
+
+    // ---- plans ----
+    // A plan picture from a file, scaled down as TPlanViewMath::LoadedPlanSize says. Raises EVantorError
+    // when the file is not a picture.
+    static QImage LoadPlanImage(const QString& file);
+    // The card of a plan (none for the system plan), placed at slot in the strip.
+    TPlanCard* AppendPlan(TvirtualZoneObject* plan, int slot);
+    // A new plan from a loaded picture: appended to the site, carded, with its display settings; not
+    // selected. An empty name becomes "No name".
+    TvirtualZoneObject* AddPlan(const QString& name, const QImage& image, const QString& imagePath);
+    // Renames the selected plan; a replaced picture gets a new file name of its own and the old file is
+    // listed for deletion at the next save. False with no plan selected.
+    bool ApplyPlanEdit(const QString& name, const QImage& replacedImage);
+    // Asks, then removes the plan: its items unplaced, its sub-zones and settings key gone, the
+    // neighbour selected when it was the selected plan. False when not removed.
+    bool RemovePlan(TvirtualZoneObject* plan);
+    // Selects and shows a plan (none keeps the selection and shows it again).
+    void SelectPlan(TvirtualZoneObject* plan);
+    TvirtualZoneObject* Selected() const { return FSelected; }
+    TPlanCard* CardOf(const QUuid& planId) const;
+    QList<TPlanCard*> Cards() const;
+
+    // ---- zoom ----
+    QComboBox* ZoomBox() const { return FZoom; }
+    // Sizes the plan view for the zoom item and the shown bitmap.
+    void ApplyZoom();
+    void ZoomChanged();
+    void Wheel(int delta);
+    // Size of the plan view (the layout) and of the bitmap it shows.
+    QSizeF ViewSize() const;
+    QSize BitmapSize() const;
+
+    // ---- sub-zones ----
+    // Starts drawing a sub-zone of zone on the selected plan; false with no plan or zone.
+    bool StartSubZone(TzoneObject* zone);
+    bool IsDrawArea() const { return FDrawing != nullptr; }
+    const TVirtualZoneSubObject* Drawing() const { return FDrawing.get(); }
+    // The selected sub-zone (the plan view shows it alone), or none.
+    TVirtualZoneSubObject* Area() const { return FArea; }
+    bool IsSubzoneView() const { return FSubzoneView; }
+    void SelectSubzone(TVirtualZoneSubObject* subZone);
+    // Asks, then removes a sub-zone: its detectors unplaced, no view left on it, and the plan unlocked
+    // from its fire zone when it was its last sub-zone.
+    bool RemoveSubzone(TVirtualZoneSubObject* subZone);
+    TVirtualZoneSubObject* FindSubzoneById(const QUuid& id) const;
+    TvirtualZoneObject* FindPlanOfSubzone(const TVirtualZoneSubObject* subZone) const;
+    // The line colour of the next sub-zone.
+    std::uint32_t NewLineColor = 0xFF0000FFu;
+    int NewLineWidth = 5;
+
+    // ---- placing ----
+    // Places the unplaced and unplaces the placed fire items (the sub-zone is chosen once).
+    void TogglePlanSensors(const QList<TsensorObject*>& sensors);
+    // A fire item's button: the item with the other selected items of its tree parent.
+    void ToggleSensorFromTree(TsensorObject& sensor);
+    // Vostrel zone, output or device; Kelto zone or siren. Raises EVantorError with "Error adding Vostrel
+    // item " or "Error adding Kelto item " and the cause.
+    void ToggleIntruderItem(TPlanItemPresentation& item);
+
+    // ---- mouse on the plan view (scene coordinates = layout pixels) ----
+    void PressAt(const QPointF& p, Qt::MouseButton button);
+    void MoveTo(const QPointF& p);
+    void ReleaseAt(const QPointF& p, Qt::MouseButton button);
+    void DoubleClickAt(const QPointF& p);
+    bool IsDraggingItem() const { return FDragged != nullptr; }
+
+    // ---- dragging fire items from the tree ----
+    void WatchTree(QTreeWidget& tree);
+    // The dropped item: placed (or taken off) DropDelayMs after a drop on the plan view.
+    void DropOnPlan();
+
+    // ---- locating ----
+    void LocateSensor(TsensorObject& sensor);
+    void LocateIntruderItem(TPlanItemPresentation& item);
+    TPlanBlinker& Blinker() const { return *FBlinker; }
+    int SensorBlinkMs = 150;
+    int VostrelBlinkMs = 200;
+
+    // A panel is being removed: its blinks end and its items leave their plans.
+    void NotifyPanelRemoved(const QUuid& panelId);
+
+Q_SIGNALS:
+    void PlanSelected(TvirtualZoneObject* plan);
+    void EditPlanRequested();
+    void SubzoneAdded(TVirtualZoneSubObject* subZone);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowPlanItems();
+    void HideAllItems();
+    void AlignSensor(TsensorObject& sensor);
+    void DrawIntruderItem(TPlanItemPresentation& item);
+    void PlaceIntruderGraphic(TPlanItemPresentation& item);
+    void SetSensorButton(TsensorObject& sensor, bool placed);
+    void SetIntruderButton(TPlanItemPresentation& item, bool placed);
+    void RemoveFromPlanList(TPlanItemPresentation& item, TvirtualZoneObject* plan);
+    void AppendToPlanList(TPlanItemPresentation& item, TvirtualZoneObject& plan);
+    void ToggleVostrelZoneOrPGM(TPlanItemPresentation& item);
+    void ToggleVostrelDevice(TVostrelDevice& device);
+    void ToggleKelto(TKeltoPlanItem& item);
+    QList<TPlanItemPresentation*> CopiesOf(TPlanItemPresentation& item) const;
+    void UnplaceIntruder(TPlanItemPresentation& item);
+    void UnplacePlanItems(TvirtualZoneObject& plan);
+    void AbandonDrawing();
+    void FinishSubzone();
+    void AddSubzonePoint(const QPointF& p, bool rightButton);
+    void UpdateDrawingPath(const std::optional<QPointF>& rubberTo);
+    QImage ShownBitmap() const;
+    void ShowPicture();
+    void RefreshCards();
+    void Error(const QString& text) const;
+    TPlanItemGraphic* GraphicAt(const QPointF& p) const;
+
+    QGraphicsView& FView;
+    QWidget& FStrip;
+    QComboBox* FZoom = nullptr;
+    std::unique_ptr<TPlanBlinker> FBlinker;
+    TMasterObject* FMaster = nullptr;
+    TDesignerTree* FTree = nullptr;
+    QPointer<TPlanScene> FScene;
+    TRemovePanelFileData* FFileRemover = nullptr;
+    QList<QPointer<TPlanCard>> FCards;
+
+    TvirtualZoneObject* FSelected = nullptr;
+    bool FSubzoneView = false;
+    TVirtualZoneSubObject* FArea = nullptr;
+    std::unique_ptr<TVirtualZoneSubObject> FDrawing;
+    QPointF FCurrPoint;
+    QPointF FLastPoint;
+    QGraphicsPathItem* FDrawingPath = nullptr;
+
+    // Item drag and pan.
+    QPointer<TPlanItemGraphic> FDragged;
+    QPointF FGrab;
+    bool FMouseDown = false;
+    QPoint FPressView;
+
+    // Tree drag.
+    QPointer<QTreeWidget> FWatchedTree;
+    bool FTreeMouseDown = false;
+    QPoint FTreePress;
+    QTimer* FDropTimer = nullptr;
+};
