@@ -42,6 +42,7 @@
 #include "model/vostrel_panel.h"
 #include "model/vostrel_pgm.h"
 #include "model/vostrel_zone.h"
+#include "designer/property_editor.h"
 #include "project/config_archive.h"
 #include "project/designer_project_loader.h"
 #include "project/load_kvp_thread.h"
@@ -234,6 +235,8 @@ void TMainWindow::NewSite()
     FTree->SetStyle(FStyle == TStyleBook::Dark ? TDesignerTree::TStyle::Dark : TDesignerTree::TStyle::Light);
     FPlanDesk->SetSite(Fmaster.get(), FTree.get(), FLayout);
 
+    NewPropertyEditor();
+
     FReaders = std::make_unique<TPanelFileReaders>(*Fmaster, *this);
     FLoader = std::make_unique<TDesignerProjectLoader>(*this, FReaders->Readers());
     FLoader->SetMaster(Fmaster.get());
@@ -249,6 +252,7 @@ void TMainWindow::FreeSite()
     FLoader.reset();
     FReaders.reset();
     FExportImport.reset();
+    FPropertyEditor.reset();
     FTree.reset();
     if (FTreeView1)
         FTreeView1->clear();
@@ -1257,6 +1261,81 @@ void TMainWindow::VZ_pnl_click(TvirtualZoneObject* plan)
     if (!FLayout || !Fmaster)
         return;
     FPlanDesk->SelectPlan(plan);
+}
+
+void TMainWindow::NewPropertyEditor()
+{
+    TPropertyEditorHooks hooks;
+    hooks.ShowError = [this](const QString& key) { ShowCustomErrorMessage(translateMessage(key), true); };
+    hooks.ShownPlan = [this] { return FShownPlan; };
+    hooks.ShowPlan = [this](TvirtualZoneObject* plan) { VZ_pnl_click(plan); };
+    hooks.PickPicture = [this] {
+        if (PickItemPicture)
+            return PickItemPicture();
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+            QStringLiteral("Image files (*.png *.bmp *.jpg *.jpeg);;All files (*)"));
+    };
+    hooks.FitPlanImage = [this] {
+        if (FShownPlan)
+            VZ_pnl_click(FShownPlan);
+    };
+    hooks.SensorButtonRole = [this](int role) {
+        if (QToolButton* button = ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))) {
+            button->setVisible(role != 0);
+            button->setProperty("Tag", role);
+            if (role != 0)
+                button->setProperty("tooltipKey",
+                    role == 1 ? QStringLiteral("tooltip_add_sensor") : QStringLiteral("tooltip_remove_sensor"));
+        }
+    };
+    hooks.ErrorLabel = Ferror_lbl;
+    FPropertyEditor = std::make_unique<TPropertyEditor>(
+        *FHolderLayoutSettings, *FTree, *Fmaster, *FVostrelMaster, *FKeltoMaster, std::move(hooks));
+}
+
+void TMainWindow::sensClicked(TsensorObject& sensor)
+{
+    Guarded("sensClicked", [&] { FPropertyEditor->sensClicked(sensor); });
+}
+
+void TMainWindow::ZoneClick(TzoneObject& zone)
+{
+    Guarded("ZoneClick", [&] { FPropertyEditor->ZoneClick(zone); });
+}
+
+void TMainWindow::panelTview_clicked(TPanelObject& panel)
+{
+    Guarded("panelTview_clicked", [&] { FPropertyEditor->panelTview_clicked(panel); });
+}
+
+void TMainWindow::VostrelClicked(TPlanItemPresentation& item)
+{
+    Guarded("VostrelClicked", [&] { FPropertyEditor->VostrelClicked(item); });
+}
+
+void TMainWindow::VostrelAreaClick(TVostrelArea& area)
+{
+    Guarded("VostrelAreaClick", [&] { FPropertyEditor->VostrelAreaClick(area); });
+}
+
+void TMainWindow::VostrelPanelClick(TVostrelPanel& panel)
+{
+    Guarded("VostrelPanelClick", [&] { FPropertyEditor->VostrelPanelClick(panel); });
+}
+
+void TMainWindow::KeltoClicked(TPlanItemPresentation& item)
+{
+    Guarded("KeltoClicked", [&] { FPropertyEditor->KeltoClicked(item); });
+}
+
+void TMainWindow::KeltoAreaClick(TKeltoArea& area)
+{
+    Guarded("KeltoAreaClick", [&] { FPropertyEditor->KeltoAreaClick(area); });
+}
+
+void TMainWindow::KeltoPanelClick(TKeltoPanel& panel)
+{
+    Guarded("KeltoPanelClick", [&] { FPropertyEditor->KeltoPanelClick(panel); });
 }
 
 void TMainWindow::VZ_cancelClick()

@@ -63,6 +63,7 @@ class TMessagingSystem;
 class TPanelFileReaders;
 class TPlanDesk;
 class TPlanScene;
+class TPropertyEditor;
 class TRemovePanelFileData;
 class TsaveWorker;
 class TstateMachine;
@@ -293,6 +294,20 @@ public:
     // The plans forget what they showed of a removed panel.
     void NotifyPanelRemoved(const QUuid& panelId);
 
+    // ---- property editor: a tree item's click shows its panel ----
+    TPropertyEditor* PropertyEditor() const { return FPropertyEditor.get(); }
+    void sensClicked(TsensorObject& sensor) override;
+    void ZoneClick(TzoneObject& zone) override;
+    void panelTview_clicked(TPanelObject& panel) override;
+    void VostrelClicked(TPlanItemPresentation& item) override;
+    void VostrelAreaClick(TVostrelArea& area) override;
+    void VostrelPanelClick(TVostrelPanel& panel) override;
+    void KeltoClicked(TPlanItemPresentation& item) override;
+    void KeltoAreaClick(TKeltoArea& area) override;
+    void KeltoPanelClick(TKeltoPanel& panel) override;
+    // The picture open dialog of the property panels; tests replace it. Empty when cancelled.
+    std::function<QString()> PickItemPicture;
+
 Q_SIGNALS:
     // A camera's status changed: the camera list and editor show it anew.
     void CameraStatusChanged(int index);
@@ -314,6 +329,7 @@ private:
     QToolButton* AddIconButton(QWidget* parent, const QString& objectName, const QString& key);
     void SetStyleIcons();
     void NewSite();
+    void NewPropertyEditor();
     void FreeSite();
     void EndProcess(int code);
     void RevealWorkArea();
@@ -338,6 +354,7 @@ private:
     std::unique_ptr<TDesignerProjectLoader> FLoader;
     std::unique_ptr<TExportImport> FExportImport;
     std::unique_ptr<TDesignerTree> FTree;
+    std::unique_ptr<TPropertyEditor> FPropertyEditor;
     std::unique_ptr<TConfigArchive> FArchive;
     std::unique_ptr<TRemovePanelFileData> FFileRemover;
     std::unique_ptr<TsaveWorker> FLastSaveWorker;

@@ -1,0 +1,296 @@
+#include "designer/item_display_panel.h"
+
+#include "shell/caption_translator.h"
+#include "shell/style_switch.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+struct TNames {
+    const char* Panel;
+    const char* Preview;
+    const char* SizeBar;
+    const char* Percent;
+    const char* LoadImage;
+    const char* Close;
+    const char* NameLabel;
+    const char* ForeColor;
+    const char* BackColor;
+    const char* FontSize;
+    const char* TextBackground;
+    const char* Bold;
+    const char* Visible;
+    const char* CustomName;
+    const char* Apply;
+    const char* ApplyToAll;
+    const char* Picker;
+};
+
+const TNames& NamesOf(TItemDisplayPanel::TFamily family)
+{
+    static const TNames fire { "sens_edit_panel", "Image3", "imgSize_trackbar", "percent_lbl", "Button5", "Button1",
+        "Lbl_sensor_rName", "ForegroundColor", "BackgroundColor", "ComboBox1", "showBGCheckBox",
+        "Sensor_is_bold_chbox", "Sensor_is_visible_chbox", "Edit1", "Apply_button", "apply_to_all", "ColorPanel1" };
+    static const TNames vostrel { "VostrelEditSettings", "Vostrel_previewImg", "Vostrel_imgSizeSlider",
+        "Vostrel_percentLbl", "Vostrel_LoadImageBtn", "VostrelCloseButton", "Vostrel_NAME",
+        "Vostrel_ForegroundColor", "Vostrel_BackgroundColor", "Vostrel_FontSizeCombo", "Vostrel_textBG_chb",
+        "Vostrel_boldTextChB", "Vostrel_isVisible_chb", "Vostrel_customNameEdit", "Vostrel_ApplyBtn",
+        "Vostrel_ApplyToAllBtn", "Vostrel_ColorPicker" };
+    static const TNames kelto { "KeltoZoneSettingsPanel", "KeltoZonePreviewImage", "KeltoZoneImageSizeTrackBar",
+        "KeltoZoneImagePercentLabel", "LoadImageButton", "KeltoZoneCloseButton", "KeltoZoneTypeComboBox",
+        "KeltoZoneForecolorRectangle", "KeltoZoneBgColorRectangle", "KeltoZoneFontSizeComboBox",
+        "KeltoZoneTextBgVisibleCheckBox", "KeltoZoneBoldCheckBox", "KeltoZoneIsVisibleCheckBox",
+        "KeltoZoneCustomNameEdit", "KeltoZoneApplyButton", "KeltoZoneApplyToAllButton", "KeltoZoneColorPanel" };
+    switch (family) {
+    case TItemDisplayPanel::TFamily::Fire:
+        return fire;
+    case TItemDisplayPanel::TFamily::Vostrel:
+        return vostrel;
+    case TItemDisplayPanel::TFamily::Kelto:
+        break;
+    }
+    return kelto;
+}
+
+QString name(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+template <typename T> T* named(T* widget, const char* objectName)
+{
+    widget->setObjectName(name(objectName));
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const char* objectName, const char* key, const char* style)
+{
+    auto* b = named(new QPushButton(parent), objectName);
+    TCaptionTranslator::SetKey(b, name(key));
+    TStyleSwitch::SetStyleLookup(b, name(style));
+    return b;
+}
+
+} // namespace
+
+TItemDisplayPanel::TItemDisplayPanel(TFamily family, QWidget* parent)
+    : QFrame(parent)
+    , FFamily(family)
+{
+    const TNames& n = NamesOf(family);
+    setObjectName(name(n.Panel));
+    TStyleSwitch::SetStyleLookup(this, QStringLiteral("PanelMini"));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    auto* left = new QVBoxLayout;
+    row->addLayout(left);
+    Preview = named(new QLabel(this), n.Preview);
+    Preview->setFixedSize(90, 92);
+    Preview->setScaledContents(true);
+    left->addWidget(Preview);
+    auto* sizeRow = new QHBoxLayout;
+    SizeBar = named(new QSlider(Qt::Horizontal, this), n.SizeBar);
+    SizeBar->setRange(2, 8);
+    SizeBar->setSingleStep(1);
+    SizeBar->setPageStep(1);
+    SizeBar->setValue(3);
+    Percent = named(new QLabel(QStringLiteral("3%"), this), n.Percent);
+    TStyleSwitch::SetStyleLookup(Percent, QStringLiteral("labelYellow"));
+    sizeRow->addWidget(SizeBar);
+    sizeRow->addWidget(Percent);
+    left->addLayout(sizeRow);
+    LoadImage = button(this, n.LoadImage, "Load image",
+        family == TFamily::Fire ? "buttonstyleDarkBlue" : "plon button");
+    Close = button(this, n.Close, "Close", "buttonstylered");
+    left->addWidget(LoadImage);
+    left->addWidget(Close);
+
+    auto* right = new QGridLayout;
+    row->addLayout(right, 1);
+    int r = 0;
+    auto* nameCaption = new QLabel(this);
+    TCaptionTranslator::SetKey(nameCaption, QStringLiteral("Sensor name:"));
+    right->addWidget(nameCaption, r, 0);
+    if (family == TFamily::Kelto) {
+        TypeCombo = named(new QComboBox(this), n.NameLabel);
+        TypeCombo->addItems({ QStringLiteral("UNKNOWN"), QStringLiteral("NONE"), QStringLiteral("KELTO MC"),
+            QStringLiteral("KELTO FD"), QStringLiteral("KELTO PIR"), QStringLiteral("KELTO FLD"),
+            QStringLiteral("KELTO PIR CAMERA"), QStringLiteral("KELTO PIR EXTERNAL"), QStringLiteral("KELTO SR") });
+        TypeCombo->setCurrentIndex(-1);
+        right->addWidget(TypeCombo, r++, 1, 1, 3);
+    } else {
+        NameLabel = named(new QLabel(this), n.NameLabel);
+        NameLabel->setTextFormat(Qt::PlainText);
+        QFont bold = NameLabel->font();
+        bold.setBold(true);
+        NameLabel->setFont(bold);
+        right->addWidget(NameLabel, r++, 1, 1, 3);
+    }
+    auto* colourCaption = new QLabel(this);
+    TCaptionTranslator::SetKey(colourCaption, QStringLiteral("Pick Color:"));
+    right->addWidget(colourCaption, r, 0);
+    ForeColor = named(new QPushButton(this), n.ForeColor);
+    ForeColor->setFixedSize(25, 17);
+    right->addWidget(ForeColor, r, 1);
+    auto* fontCaption = new QLabel(this);
+    TCaptionTranslator::SetKey(fontCaption, QStringLiteral("Font size:"));
+    right->addWidget(fontCaption, r, 2);
+    FontSize = named(new QComboBox(this), n.FontSize);
+    for (int size = 10; size <= 18; ++size)
+        FontSize->addItem(QString::number(size));
+    FontSize->setCurrentIndex(2);
+    right->addWidget(FontSize, r++, 3);
+    TextBackground = named(new QCheckBox(this), n.TextBackground);
+    TCaptionTranslator::SetKey(TextBackground, QStringLiteral("Text Background"));
+    right->addWidget(TextBackground, r, 0);
+    BackColor = named(new QPushButton(this), n.BackColor);
+    BackColor->setFixedSize(25, 17);
+    right->addWidget(BackColor, r, 1);
+    Bold = named(new QCheckBox(this), n.Bold);
+    TCaptionTranslator::SetKey(Bold, QStringLiteral("Bold text"));
+    right->addWidget(Bold, r, 2);
+    Visible = named(new QCheckBox(this), n.Visible);
+    TCaptionTranslator::SetKey(Visible, QStringLiteral("Visible"));
+    Visible->setChecked(family != TFamily::Kelto);
+    right->addWidget(Visible, r++, 3);
+    auto* visibleName = new QLabel(this);
+    TCaptionTranslator::SetKey(visibleName, QStringLiteral("Visible name:"));
+    right->addWidget(visibleName, r, 0);
+    CustomName = named(new QLineEdit(this), n.CustomName);
+    right->addWidget(CustomName, r++, 1, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    Apply = button(this, n.Apply, "Apply", "plon button");
+    ApplyToAll = button(this, n.ApplyToAll, family == TFamily::Fire ? "apply_to_all" : "Apply to all", "plon button");
+    buttons->addWidget(Apply);
+    buttons->addWidget(ApplyToAll);
+    if (family == TFamily::Fire) {
+        Reset = button(this, "resetBtn", "Reset All", "buttonstylered");
+        buttons->addWidget(Reset);
+    }
+    right->addLayout(buttons, r++, 0, 1, 4);
+
+    // The picker is a small tool window beside the rectangle that holds it (the panel is too low to hold
+    // it); hidden until a rectangle opens it.
+    Picker = named(new QColorDialog(this), n.Picker);
+    Picker->setWindowFlags(Qt::Tool);
+    Picker->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
+    Picker->hide();
+    connect(Picker, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
+        if (FSettingPicker || !FHeldRect)
+            return;
+        const std::uint32_t argb = colour.rgba() | 0xFF000000u; // alpha is not offered
+        SetRectColor(FHeldRect, argb);
+        Q_EMIT PickerColorChanged(FHeldRect, argb);
+    });
+    connect(ForeColor, &QPushButton::clicked, this, [this] { RectClicked(ForeColor); });
+    connect(BackColor, &QPushButton::clicked, this, [this] { RectClicked(BackColor); });
+    SetRectColor(ForeColor, 0xFFFFFFFFu);
+    SetRectColor(BackColor, 0xFF000000u);
+}
+
+TItemDisplayPanel::TValues TItemDisplayPanel::Values() const
+{
+    TValues v;
+    v.ImageSize = SizeBar->value();
+    v.Visible = Visible->isChecked();
+    v.Bold = Bold->isChecked();
+    v.HasBackground = TextBackground->isChecked();
+    v.FontIndex = FontSize->currentIndex();
+    v.Background = RectColor(BackColor);
+    v.TextColor = RectColor(ForeColor);
+    return v;
+}
+
+void TItemDisplayPanel::SetValues(const TValues& values)
+{
+    SizeBar->setValue(values.ImageSize);
+    Visible->setChecked(values.Visible);
+    Bold->setChecked(values.Bold);
+    TextBackground->setChecked(values.HasBackground);
+    FontSize->setCurrentIndex(values.FontIndex);
+    SetRectColor(BackColor, values.Background);
+    SetRectColor(ForeColor, values.TextColor);
+}
+
+bool TItemDisplayPanel::SelectFontSize(float size)
+{
+    const int index = FontSize->findText(QString::number(static_cast<double>(size)), Qt::MatchExactly);
+    if (index < 0)
+        return false;
+    FontSize->setCurrentIndex(index);
+    return true;
+}
+
+int TItemDisplayPanel::ChosenFontSize() const
+{
+    bool ok = false;
+    const int size = FontSize->currentText().toInt(&ok);
+    return ok ? size : 12;
+}
+
+std::uint32_t TItemDisplayPanel::RectColor(const QPushButton* rect) const
+{
+    return rect->property("argb").toUInt();
+}
+
+void TItemDisplayPanel::SetRectColor(QPushButton* rect, std::uint32_t argb)
+{
+    rect->setProperty("argb", argb);
+    rect->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
+                            .arg(QColor::fromRgba(argb).name(QColor::HexArgb)));
+}
+
+void TItemDisplayPanel::RectClicked(QPushButton* rect)
+{
+    if (FHeldRect && FHeldRect != rect) {
+        // Another rectangle takes the picker: it opens anew there.
+        FPickerOpen = false;
+        Picker->hide();
+    }
+    FHeldRect = rect;
+    if (FPickerOpen) {
+        ClosePicker();
+        return;
+    }
+    FPickerOpen = true;
+    FSettingPicker = true;
+    Picker->setCurrentColor(QColor::fromRgba(RectColor(rect)));
+    FSettingPicker = false;
+    const QPoint anchor = rect->mapToGlobal(QPoint(rect->width(), rect->height() / 2));
+    Picker->move(anchor.x(), std::max(0, anchor.y() - Picker->height() / 2));
+    Picker->show();
+    Picker->raise();
+}
+
+void TItemDisplayPanel::ClosePicker()
+{
+    FPickerOpen = false;
+    Picker->hide();
+}
+
+void TItemDisplayPanel::mousePressEvent(QMouseEvent* event)
+{
+    QFrame::mousePressEvent(event);
+    Q_EMIT BackgroundClicked();
+}
+
+void TItemDisplayPanel::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    ClosePicker();
+}
