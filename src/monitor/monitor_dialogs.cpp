@@ -1,12 +1,14 @@
 #include "monitor/monitor_dialogs.h"
 
 #include "monitor/big_log_form.h"
+#include "monitor/email_options_form.h"
 #include "monitor/form_host.h"
 #include "monitor/inbox_form.h"
 #include "monitor/login_form.h"
 #include "monitor/sens_values_form.h"
 #include "monitor/user_session.h"
 #include "monitor/user_settings_form.h"
+#include "monitor/vantor_main_window.h"
 #include "shell/custom_message_box.h"
 
 TMonitorDialogs TMonitorDialogs::Forms()
@@ -36,6 +38,16 @@ TMonitorDialogs TMonitorDialogs::Forms()
             return;
         TloginForm form(host, session, window);
         form.exec();
+    };
+    dialogs.ShowEmailOptions = [](QWidget* window, TEmailSettings& settings, const QString& warning) {
+        // The selection needs the window's site and connection.
+        auto* main = qobject_cast<TVantorMainWindow*>(window);
+        if (!main)
+            return false;
+        TEmailOptionsFrm form(*main, main->Access().Database(), main->master(), settings, window);
+        form.SetWarning(warning);
+        form.exec();
+        return form.Saved();
     };
     return dialogs;
 }

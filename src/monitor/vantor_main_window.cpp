@@ -22,7 +22,10 @@
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "monitor/login_form.h"
-#include "monitor/monitor_site_reading.h"
+#include "model/ui/site_tree_row.h"
+#include "monitor/indicator_update.h"
+#include "monitor/monitor_project_load.h"
+#include "records/panel_receiver_store.h"
 #include "project/load_kvp_thread.h"
 #include "records/email_body_helper.h"
 #include "records/event_log_item.h"
@@ -600,9 +603,58 @@ void TVantorMainWindow::ApplyAccessToControls()
 void TVantorMainWindow::LoadKvpDocument(const QDomDocument& document, const QString& fileName)
 {
     Q_UNUSED(fileName)
-    FSiteReading
-        = std::make_unique<TMonitorSiteReading>(*Fmaster, FMsgSys, FLog.get(), FTreeView1, FTreeViewPanels);
+    TMonitorProjectLoad::THooks hooks;
+    hooks.Progress = [this](bool isLoading, int current, int overall, const QString& panel, const QString& zone,
+                         const QString& sensor) { UpdateLoadProgress(isLoading, current, overall, panel, zone, sensor); };
+    hooks.ProcessPendingMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    hooks.MailSelections = [this](const QList<QUuid>& panelIds) {
+        // One opening of the database for all panels; the first failure is shown.
+        QHash<QUuid, TEmailSettingsList> selections;
+        QString failure;
+        try {
+            TOpenScope open(Db());
+            for (const QUuid& id : panelIds) {
+                QString panelFailure;
+                selections.insert(id, TPanelReceiverStore::LoadEmailSelectionPerPanel(Db(), id, &panelFailure));
+                if (failure.isEmpty())
+                    failure = panelFailure;
+            }
+        } catch (const std::exception& e) {
+            failure = ErrorMessage(e);
+        }
+        if (!failure.isEmpty())
+            ShowCustomErrorMessage(
+                translateMessage(QStringLiteral("label_load_from_db_failed")) + QLatin1Char('\r') + failure, true);
+        return selections;
+    };
+    hooks.BuildFailure = [this](const QString& message) { ShowCustomErrorMessage(message, true); };
+    hooks.SystemPlanName = [this] { return translateMessage(QStringLiteral("System_Plan_Name")); };
+    FSiteReading = std::make_unique<TMonitorProjectLoad>(
+        *Fmaster, FMsgSys, FLog.get(), FTreeView1, FTreeViewPanels, std::move(hooks));
     FSiteReading->LoadProject(document);
+}
+
+void TVantorMainWindow::UpdateLoadProgress(bool isLoading, int currentProgress, int overallProgress,
+    const QString& PanelData, const QString& ZoneData, const QString& SensorData)
+{
+    if (FProjectLoaded || FIsClosing)
+        return;
+    QString text = isLoading ? TranslateOr(QStringLiteral("progress_loader_loading"), QStringLiteral("Loading"))
+                             : TranslateOr(QStringLiteral("progress_loader_building"), QStringLiteral("Building"));
+    const auto part = [&text](const QString& data, const QString& key, const QString& fallback) {
+        if (!data.isEmpty())
+            text += QLatin1Char(' ') + TranslateOr(key, fallback) + QLatin1Char(' ') + data;
+    };
+    part(PanelData, QStringLiteral("progress_loader_panel"), QStringLiteral("panel"));
+    part(ZoneData, QStringLiteral("progress_loader_zone"), QStringLiteral("zone"));
+    part(SensorData, QStringLiteral("progress_loader_senzor"), QStringLiteral("sensor"));
+    FLoadProgress->SetProgress(currentProgress, overallProgress, text);
+    FLoadProgress->setVisible(currentProgress != overallProgress);
+}
+
+QString TVantorMainWindow::GetVirtualZoneNameById(const QUuid& id) const
+{
+    return FSiteReading ? FSiteReading->GetVirtualZoneNameById(id) : QString();
 }
 
 void TVantorMainWindow::loadXMLKvpPanel(const QDomDocument&, const QString& fileName)
@@ -619,8 +671,15 @@ void TVantorMainWindow::PanelFileFailed(const QString& fileName, const QString& 
 void TVantorMainWindow::HandleWorkerMessage(TMessage& message)
 {
     const QString text = message.Text;
-    if (text == KvpLoaded)
+    if (text == KvpLoaded) {
+        FProjectLoaded = true;
         StartLinks();
+        // Panel files that could not be read are named; the rest of the site runs.
+        if (FSiteReading && !FSiteReading->FailedPanelFiles().isEmpty())
+            ShowCustomErrorMessage(TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey) + QLatin1Char('\r')
+                    + FSiteReading->FailedPanelFiles().join(QLatin1Char('\r')),
+                true);
+    }
     if (text == TmyWorker::KvpError) {
         FLoadProgress->hide();
         ShowLayouts();
@@ -637,12 +696,30 @@ void TVantorMainWindow::WMUpdateIndicator(TMessage& message)
         WriteLog(QStringLiteral("form is closing, drop data: %1 : %2 : %3").arg(part(0), part(1), part(2)));
         return;
     }
-    if (parts.size() != 3 || part(0).isEmpty() || part(1).isEmpty() || part(2).isEmpty()) {
-        WriteLog(QStringLiteral("missing data: %1 : %2 : %3").arg(part(0), part(1), part(2)));
+    QString problem;
+    const std::optional<TIndicatorUpdate> update = TIndicatorUpdate::Parse(message.Text, &problem);
+    if (!update) {
+        WriteLog(QStringLiteral("%1: %2 : %3 : %4").arg(problem, part(0), part(1), part(2)));
         return;
     }
-    // The trees' rows show the items' live states through the live-state notices; the update is logged.
     WriteLog(QStringLiteral("update: %1 : %2 : %3").arg(part(0), part(1), part(2)));
+    // Applied after the current message has been handled; the rows and plan items redraw from the
+    // items' live states.
+    QMetaObject::invokeMethod(
+        this,
+        [this, u = *update] {
+            try {
+                if (!TIndicatorUpdate::KnownKind(u.Kind))
+                    WriteLog(QStringLiteral("unknown kind: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));
+                else if (TIndicatorUpdate::Apply(*Fmaster, u) == 0)
+                    WriteLog(QStringLiteral("no item: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));
+            } catch (...) {
+                WriteLog(QStringLiteral("update failed: %1: %2")
+                             .arg(u.Text, TVantorThreadBase::FormatError(std::current_exception())));
+            }
+            WriteLog(QStringLiteral("processing complete: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));
+        },
+        Qt::QueuedConnection);
 }
 
 void TVantorMainWindow::ShowLayouts()
@@ -1100,21 +1177,8 @@ void TVantorMainWindow::ShowPlan(TvirtualZoneObject* plan)
     }
     scene->SetPlan(plan, holder);
     if (FSiteReading)
-        for (const TMonitorSiteReading::TPlacedItem& placed : FSiteReading->ItemsOn(plan)) {
-            auto* graphic = new TPlanItemGraphic();
-            if (placed.Item) {
-                graphic->AttachPresentation(placed.Item);
-            } else if (placed.Sensor) {
-                TPlanItemLook look;
-                look.Icon = placed.Sensor->Icon();
-                look.Caption = placed.Sensor->Name();
-                look.CaptionVisible = placed.Sensor->textVisible();
-                graphic->SetLook(look);
-                graphic->SetIconRect(TPlanItemGeometry::IconRect(
-                    placed.Sensor->ImageSize(), placed.Sensor->PosX(), placed.Sensor->PosY(), holder));
-            }
+        for (TPlanItemGraphic* graphic : FSiteReading->Trees().MakePlanItems(plan, holder))
             scene->AddPlanItem(graphic);
-        }
     FPlanView->setScene(scene);
     delete FScene;
     FScene = scene;
@@ -1253,7 +1317,10 @@ void TVantorMainWindow::QuitProgram()
 
 void TVantorMainWindow::SetLinkItemEnabled(const QUuid& key, bool enabled)
 {
-    // The items' rows show the link state through their live states; the change is noted in debug mode.
+    // The rows of the item (a panel offline, a device disabled) are greyed or shown again.
+    for (TLiveView* view : TLiveViews::ViewsOf(key))
+        if (auto* row = dynamic_cast<TSiteTreeRow*>(view))
+            row->setDisabled(!enabled);
     if (FIsDebug)
         WriteLog(QStringLiteral("%1 %2").arg(
             enabled ? QStringLiteral("enabled") : QStringLiteral("greyed"), TValueText::GuidToText(key)));

@@ -44,7 +44,7 @@ class TKeltoPanel;
 class TLogFile;
 class TMasterObject;
 class TMessagingSystem;
-class TMonitorSiteReading;
+class TMonitorProjectLoad;
 class TPanelObject;
 class TPlanScene;
 class TSoundRequester;
@@ -172,6 +172,17 @@ public:
     // Shows a plan fitted into the plan panel.
     void ShowPlan(TvirtualZoneObject* plan);
 
+    // ---- project loading ----
+    // The load overlay: "Loading" or "Building", with the panel, zone and device texts; the bar at
+    // current of overall, hidden when they meet. Never shown again once the project is loaded.
+    void UpdateLoadProgress(bool isLoading, int currentProgress, int overallProgress, const QString& PanelData,
+        const QString& ZoneData, const QString& SensorData);
+    // The project's reading (none before the load starts).
+    TMonitorProjectLoad* ProjectLoad() const { return FSiteReading.get(); }
+    bool ProjectLoaded() const { return FProjectLoaded; }
+    // The name of the first plan with that ID; empty when none.
+    QString GetVirtualZoneNameById(const QUuid& id) const;
+
     // ---- state the Parts name ----
     TMasterObject* master() const { return Fmaster.get(); }
     TLogFile* Log() const { return FLog.get(); }
@@ -273,7 +284,7 @@ private:
     std::unique_ptr<TLogFile> FOperationLog;
     std::vector<std::unique_ptr<TeventLogItem>> FEventList;
     TMessagingSystem* FMsgSys = nullptr;
-    std::unique_ptr<TMonitorSiteReading> FSiteReading;
+    std::unique_ptr<TMonitorProjectLoad> FSiteReading;
 
     // The links, held by the window for the time they run.
     std::unique_ptr<TVantorThreadBase> FireExecutor;
@@ -282,6 +293,7 @@ private:
     std::unique_ptr<TVantorThreadBase> FireReplyDecoder;
     std::unique_ptr<TMonitorCameraLink> MStateMachine;
     bool FLinksStarted = false;
+    bool FProjectLoaded = false;
 
     bool FIsDebug = false;
     bool FIsClosing = false;

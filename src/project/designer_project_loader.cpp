@@ -15,6 +15,7 @@
 #include "model/vostrel_master.h"
 #include "model/xml_search_helpers.h"
 #include "project/loader_sink.h"
+#include "project/picture_cache.h"
 #include "project/project_document.h"
 #include "project/project_load_sink.h"
 #include "project/project_paths.h"
@@ -196,7 +197,9 @@ std::unique_ptr<TvirtualZoneObject> TDesignerProjectLoader::ReadPlanRecord(
                 imagePath
                     = QStringLiteral("config/images/") + TValueText::GuidToText(id) + QStringLiteral(".bmp");
             const QString file = TProjectPaths::ExistingFileInside(FWorkFolder, imagePath);
-            if (file.isEmpty() || !bitmap.load(file)) {
+            if (!file.isEmpty())
+                bitmap = TPictureCache::ReadLimited(file);
+            if (bitmap.isNull()) {
                 // The plan is read without its picture rather than the whole project left unopened (earlier
                 // saves named a picture for plans that had none and never wrote it).
                 LogFailure(QStringLiteral("Cannot load plan image \"") + imagePath + QStringLiteral("\""));
@@ -209,7 +212,11 @@ std::unique_ptr<TvirtualZoneObject> TDesignerProjectLoader::ReadPlanRecord(
     const QString system = PropertyValue(record, QStringLiteral("VZisSystem"), &found);
     const bool isSystem = found && TValueText::TextToBool(system);
 
-    auto plan = std::make_unique<TvirtualZoneObject>(imagePath, bitmap, name, true, isSystem);
+    // The monitor's plan keeps no display settings and no file name of its own.
+    const bool monitor = Fmaster && Fmaster->Mode() == TProgramMode::Monitor;
+    auto plan = monitor ? std::make_unique<TvirtualZoneObject>(bitmap, name)
+                        : std::make_unique<TvirtualZoneObject>(imagePath, bitmap, name, true, isSystem);
+    plan->IsSystemVzone = isSystem;
     const QDomElement subZones = record.firstChildElement(QStringLiteral("SUBZONES"));
     for (QDomElement sub = subZones.firstChildElement(); !sub.isNull(); sub = sub.nextSiblingElement()) {
         auto subZone = std::make_unique<TVirtualZoneSubObject>();
@@ -217,6 +224,8 @@ std::unique_ptr<TvirtualZoneObject> TDesignerProjectLoader::ReadPlanRecord(
         plan->SubZonesList.push_back(std::move(subZone));
     }
     plan->SetID(id);
+    if (monitor)
+        return plan;
     const QString zone = PropertyValue(record, QStringLiteral("ZoneID"), &found);
     if (found)
         plan->ZoneID = TValueText::TextToGuid(zone);
@@ -231,14 +240,22 @@ void TDesignerProjectLoader::LoadProject(const QDomDocument& document)
         throw EVantorError(ProjectFileName + QStringLiteral(": the document has no root element"));
     const QString version = root.attribute(QStringLiteral("KVP_VERSION"));
     const bool olderLayout = version.isEmpty();
+    FOlderLayout = olderLayout;
 
     int slot = 0;
+    // The monitor shows one system plan, the last one the file holds, after every other plan.
+    std::unique_ptr<TvirtualZoneObject> systemPlan;
     const QDomElement zones = root.firstChildElement(QStringLiteral("VirtualZones"));
     for (QDomElement record = zones.firstChildElement(); !record.isNull();
          record = record.nextSiblingElement()) {
         std::unique_ptr<TvirtualZoneObject> plan = ReadPlanRecord(record, olderLayout);
         if (!Fmaster)
             throw EVantorError(QStringLiteral("No site root to load into"));
+        if (Fmaster->Mode() == TProgramMode::Monitor && plan->IsSystemVzone) {
+            systemPlan = std::move(plan);
+            FSink.ProcessPendingMessages();
+            continue;
+        }
         TvirtualZoneObject* appended = plan.release();
         Fmaster->VirtualZones().append(appended);
         if (!FFirstPlan)
@@ -247,6 +264,8 @@ void TDesignerProjectLoader::LoadProject(const QDomDocument& document)
             FSink.PlanAppended(appended, slot++);
         FSink.ProcessPendingMessages();
     }
+    if (systemPlan)
+        Fmaster->VirtualZones().append(systemPlan.release());
 
     const QDomElement panels = root.firstChildElement(QStringLiteral("PANELS"));
     QList<QDomElement> entries;
@@ -394,6 +413,8 @@ void TDesignerProjectLoader::FinishLoad(bool buildVostrelTree)
 {
     // A load always ends: a failing tree builder is reported, and "KVP LOADED" still follows.
     FLoadFinished = true;
+    if (Fmaster && Fmaster->Mode() == TProgramMode::Monitor)
+        RemoveEmptyPlans();
     try {
         if (buildVostrelTree)
             FSink.BuildVostrelTree();
@@ -413,6 +434,27 @@ void TDesignerProjectLoader::FinishLoad(bool buildVostrelTree)
         LogFailure(QStringLiteral("Project loaded without ") + FFailedPanelFiles.join(QStringLiteral(", ")));
     Post(KvpLoaded);
     XMLDocumentKvp = QDomDocument();
+}
+
+void TDesignerProjectLoader::RemoveEmptyPlans()
+{
+    // A plan the monitor shows holds a device, camera, intruder zone or output; sirens, bus devices and
+    // sub-zones alone do not keep it. The older layout keeps its system plan even when empty.
+    QList<TvirtualZoneObject*>& plans = Fmaster->VirtualZones();
+    for (qsizetype i = plans.size() - 1; i >= 0; --i) {
+        TvirtualZoneObject* plan = plans.at(i);
+        const bool empty = plan->sensors.isEmpty() && plan->Zones().empty() && plan->VostrelZones.isEmpty()
+            && plan->VostrelPGMs.isEmpty() && plan->AttachedVostrelAreas.isEmpty() && plan->KeltoZones.isEmpty()
+            && plan->AttachedKeltoAreas.isEmpty();
+        if (!empty || (FOlderLayout && plan->IsSystemVzone))
+            continue;
+        plans.removeAt(i);
+        if (FFirstPlan == plan)
+            FFirstPlan = nullptr;
+        delete plan;
+    }
+    if (!FFirstPlan && !plans.isEmpty())
+        FFirstPlan = plans.first();
 }
 
 void TDesignerProjectLoader::Post(const QString& text)

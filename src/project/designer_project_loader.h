@@ -97,6 +97,8 @@ private:
     void StopPanelFileLoads();
     static int MaxRunningPanelLoads();
     void FinishLoad(bool buildVostrelTree);
+    // Monitor: frees the plans that hold nothing the monitor shows.
+    void RemoveEmptyPlans();
     void Post(const QString& text);
     void Log(const QString& text) const;
     // A failure: written to the program log, or to the model's log when there is none.
@@ -114,6 +116,7 @@ private:
     std::int32_t FProcessedPanelsCounter = 0;
     QStringList FFailedPanelFiles;
     bool FLoadFinished = false;
+    bool FOlderLayout = false;
     TvirtualZoneObject* FFirstPlan = nullptr;
     // Each load has its own number; loaders of an earlier load that end late are ignored.
     std::uint64_t FGeneration = 0;

@@ -3,6 +3,8 @@
 #include "model/master_object.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
+#include "model/value_text.h"
+#include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
 #include "model/xml_search_helpers.h"
 #include "model/zone_object.h"
@@ -45,6 +47,13 @@ void TFelkPanelFile::LoadFelkPanelNode(
     for (QDomElement record = zones.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
         TzoneObject* zone = panel.AddZone(std::make_unique<TzoneObject>(panel.Mode()));
         zone->ReadRecord(record, find);
+        if (zone->ID().isNull() && panel.Mode() == TProgramMode::Monitor) {
+            // The live state and the trees know a zone by its GUID: one without gets its own.
+            zone->SetID(QUuid::createUuid());
+            TVantorLog::Warning("Fire panel file",
+                QStringLiteral("Zone \"%1\" of panel \"%2\" has no GUID; given %3")
+                    .arg(zone->Name(), panel.Name(), TValueText::GuidToText(zone->ID())));
+        }
         zone->SetPanelID(panel.ID());
         const QDomElement sensors = record.firstChildElement(QStringLiteral("SENSORS"));
         int count = 0;

@@ -66,6 +66,11 @@ qsizetype TPanelFileReaders::Position(const List& list, const QUuid& id, IdOf id
     return list.size();
 }
 
+bool TPanelFileReaders::InFinishOrder() const
+{
+    return FContext.Master().Mode() == TProgramMode::Monitor;
+}
+
 TDesignerProjectLoader::TPanelReaders TPanelFileReaders::Readers()
 {
     TDesignerProjectLoader::TPanelReaders readers;
@@ -82,7 +87,7 @@ void TPanelFileReaders::LoadFelkPanelNode(const QDomElement& node, const QString
     auto panel = std::make_unique<TPanelObject>(FContext.Master().Mode());
     TFelkPanelFile::LoadFelkPanelNode(*panel, node, version, FContext);
     TMasterObject& site = FContext.Master();
-    const qsizetype at = version.isEmpty()
+    const qsizetype at = version.isEmpty() || InFinishOrder()
         ? -1
         : Position(site.Panels(), panel->ID(), [](const TPanelObject* p) { return p->ID(); });
     TPanelObject* read = site.AddPanel(std::move(panel), at);
@@ -99,7 +104,7 @@ void TPanelFileReaders::ProcessVostrelPanelNode(const QDomElement& node, const Q
     TVostrelPanelFile::ProcessVostrelPanelNode(*panel, node, version, FContext);
     // The panel belongs to the site tree from here on (the Vostrel list only refers to its panels).
     TVostrelPanel* read = panel.release();
-    if (version.isEmpty())
+    if (version.isEmpty() || InFinishOrder())
         master->VostrelPanels().append(read);
     else
         master->VostrelPanels().insert(
@@ -116,7 +121,10 @@ void TPanelFileReaders::ProcessKeltoPanelNode(const QDomElement& node)
     TKeltoPanelFile::ProcessKeltoPanelNode(*panel, node, FContext);
     // The panel belongs to the site tree from here on (the Kelto list only refers to its panels).
     TKeltoPanel* read = panel.release();
-    master->KeltoPanels().insert(
-        Position(master->KeltoPanels(), read->ID, [](const TKeltoPanel* p) { return p->ID; }), read);
+    if (InFinishOrder())
+        master->KeltoPanels().append(read);
+    else
+        master->KeltoPanels().insert(
+            Position(master->KeltoPanels(), read->ID, [](const TKeltoPanel* p) { return p->ID; }), read);
     TKeltoPanelFile::JoinSite(*read, FContext);
 }

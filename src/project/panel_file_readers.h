@@ -1,6 +1,7 @@
 #pragma once
-// The designer's panel readers, bound for the project loading: each makes its panel, reads it with the
-// family's file reader and adds it to the site; a panel that fails to read is freed and never added.
+// The panel readers of both programs, bound for the project loading: each makes its panel (in the site's
+// mode), reads it with the family's file reader and adds it to the site; a panel that fails to read is
+// freed and never added.
 #include "project/designer_project_loader.h"
 #include "project/panel_read_context.h"
 
@@ -25,6 +26,8 @@ private:
     // file gives it among the panels of its family, so that a load followed by a save writes the same
     // files. The order is taken from the root file once per load.
     int Rank(const QUuid& panelId);
+    // The monitor lists panels in the order their files finished loading; it never saves them.
+    bool InFinishOrder() const;
     // Where a panel of that ID goes in list so that panels keep the root file's order.
     template <typename List, typename IdOf> qsizetype Position(const List& list, const QUuid& id, IdOf idOf);
 

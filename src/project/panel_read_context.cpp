@@ -55,9 +55,11 @@ QImage TPanelReadContext::ReadPicture(
     // Only the named file itself, inside the project (the image reader would otherwise try the name with
     // other suffixes added).
     const QString absolute = TProjectPaths::ExistingFileInside(FWorkFolder, path);
-    QImage image;
-    if (absolute.isEmpty() || !image.load(absolute)) {
-        FSink.PictureNotLoaded(path, QStringLiteral("The picture could not be loaded"));
+    QString failure;
+    const QImage image = absolute.isEmpty() ? QImage() : FPictures.Load(absolute, &failure);
+    if (image.isNull()) {
+        FSink.PictureNotLoaded(path,
+            QStringLiteral("The picture could not be loaded") + (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));
         return {};
     }
     return image;

@@ -1,6 +1,8 @@
 #pragma once
 // What the designer's panel readers share: the site they fill, the window's sink, where pictures are
 // read from, and the plan and picture look-ups they all need.
+#include "project/picture_cache.h"
+
 #include <QDomElement>
 #include <QImage>
 #include <QString>
@@ -34,8 +36,12 @@ public:
     // gave is only taken when it passes the checks above).
     void ReadSensorPicture(TsensorObject& item, const QDomElement& imageElement, const QString& version) const;
 
+    // How many picture files this context has decoded (each file once).
+    int PictureDecodeCount() const { return FPictures.DecodeCount(); }
+
 private:
     TMasterObject& FMaster;
     TPanelReadSink& FSink;
     QString FWorkFolder;
+    mutable TPictureCache FPictures;
 };

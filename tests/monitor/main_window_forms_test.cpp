@@ -90,8 +90,6 @@ TEST_F(MainWindowForms, FooterButtonsOpenTheirForms)
     MonitorRun run(Links, TMonitorDialogs::Forms());
     ASSERT_TRUE(run.WaitLoaded());
     ASSERT_TRUE(run.Window().Access().LoggedIn());
-    // The program holds no mail options form: its button is not offered.
-    EXPECT_TRUE(run.Window().FooterButton("EmailOptionsBtn")->isHidden());
 
     const struct {
         const char* button;
@@ -102,6 +100,7 @@ TEST_F(MainWindowForms, FooterButtonsOpenTheirForms)
         { "sendMsg_btn", "TinboxForm" },
         { "FullLog_button", "TBigLogForm" },
         { "Values_button", "TSensValuesForm" },
+        { "EmailOptionsBtn", "TEmailOptionsFrm" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);

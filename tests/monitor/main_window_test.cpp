@@ -76,7 +76,9 @@ TEST_F(MainWindow, LinksStartInOrderOnceTheProjectIsRead)
             EXPECT_TRUE(run.Window().LinksStarted());
             EXPECT_EQ(journal.Lines(), c.starts);
             // The first plan is shown and the side panels are up.
-            EXPECT_EQ(run.Window().ShownPlan(), run.Window().master()->VirtualZones().first());
+            // (A site with nothing placed keeps no plan.)
+            const auto& plans = run.Window().master()->VirtualZones();
+            EXPECT_EQ(run.Window().ShownPlan(), plans.isEmpty() ? nullptr : plans.first());
             EXPECT_TRUE(run.Window().PanelHolderCC()->isVisible());
             EXPECT_TRUE(run.Window().PanelHolderRC()->isVisible());
             EXPECT_EQ(

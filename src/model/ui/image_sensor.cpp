@@ -1,5 +1,10 @@
 #include "model/ui/image_sensor.h"
 
+#include "model/plan_item_geometry.h"
+#include "model/resource_image_helpers.h"
+#include "model/sensor_object.h"
+#include "model/vantor_log.h"
+
 TimageSensor::TimageSensor(TsensorObject* sensor, QGraphicsItem* parent)
     : TPlanItemGraphic(parent)
     , Sensor(sensor)
@@ -10,4 +15,76 @@ TimageSensor::TimageSensor(TvirtualZoneObject* vzone, QGraphicsItem* parent)
     : TPlanItemGraphic(parent)
     , VirtualZone(vzone)
 {
+}
+
+QString TimageSensor::SensorCaption(const TsensorObject& sensor)
+{
+    if (!sensor.CustomName().isEmpty())
+        return sensor.CustomName();
+    if (!sensor.Model().isEmpty())
+        return sensor.Model();
+    return sensor.Name();
+}
+
+void TimageSensor::AttachSensor(const QString& captionText, const QImage& overlayPicture, const QSizeF& holder)
+{
+    TLiveViews::Unregister(this);
+    FBound = Sensor != nullptr;
+    if (!FBound)
+        return;
+    FCaptionText = captionText;
+    FDefaultOverlay = overlayPicture;
+    FSensorHolder = holder;
+    TLiveViews::Register(Sensor->Live().Key(), this);
+    SyncFromSensor();
+}
+
+void TimageSensor::SyncFromSensor()
+{
+    TPlanItemLook look;
+    look.Icon = Sensor->Icon();
+    look.Caption = FCaptionText;
+    look.FontSize = Sensor->FontSize();
+    look.TextColor = Sensor->textColor();
+    look.Background = Sensor->textBackground();
+    look.Bold = Sensor->textBold();
+    // Shown as the plan shows every item: caption by its visibility, background only with the caption.
+    look.CaptionVisible = Sensor->textVisible() && !FCaptionText.isEmpty();
+    look.BackgroundVisible = look.CaptionVisible && Sensor->hasBackground();
+    look.Overlay = Sensor->Alerted() || Sensor->ViewImageIndicatorVisible();
+    const QString overlayName = Sensor->LayoutIndicator();
+    if (!overlayName.isEmpty()) {
+        try {
+            look.OverlayPicture = TResourceImageHelpers::loadImageFromResource(overlayName);
+        } catch (const std::exception&) {
+            TVantorLog::Caught("TimageSensor: overlay picture");
+        }
+    }
+    if (look.OverlayPicture.isNull())
+        look.OverlayPicture = FDefaultOverlay;
+    SetLook(look);
+    Realign(FSensorHolder);
+}
+
+void TimageSensor::Realign(const QSizeF& holder)
+{
+    if (!FBound) {
+        TPlanItemGraphic::Realign(holder);
+        return;
+    }
+    FSensorHolder = holder;
+    if (holder.isValid())
+        SetIconRect(TPlanItemGeometry::IconRect(Sensor->ImageSize(), Sensor->PosX(), Sensor->PosY(), holder));
+}
+
+void TimageSensor::LiveStateChanged(TLiveChanges changes)
+{
+    if (!FBound) {
+        TPlanItemGraphic::LiveStateChanged(changes);
+        return;
+    }
+    if (changes
+        & (TLiveChanges(TLiveChange::Presentation) | TLiveChange::Overlay | TLiveChange::Indicator
+            | TLiveChange::Registers))
+        SyncFromSensor();
 }

@@ -14,4 +14,23 @@ public:
 
     TsensorObject* Sensor = nullptr;
     TvirtualZoneObject* VirtualZone = nullptr;
+
+    // Binds the icon to its device or camera as every plan item is bound to its item: icon, caption
+    // (captionText, styled by the device's caption fields), caption background and the alert overlay
+    // follow every change noticed for the device's GUID. The overlay shows the device's overlay picture
+    // when it names one, else overlayPicture. Placed on a layout of holder's size.
+    void AttachSensor(const QString& captionText, const QImage& overlayPicture, const QSizeF& holder);
+    // The caption the plan shows for a device: its custom name, else its model, else its name.
+    static QString SensorCaption(const TsensorObject& sensor);
+
+    void Realign(const QSizeF& holder) override;
+    void LiveStateChanged(TLiveChanges changes) override;
+
+private:
+    void SyncFromSensor();
+
+    bool FBound = false;
+    QString FCaptionText;
+    QImage FDefaultOverlay;
+    QSizeF FSensorHolder;
 };

@@ -56,7 +56,7 @@ public:
     void AttachPresentation(TPlanItemPresentation* item, const QImage& overlayPicture = QImage());
     TPlanItemPresentation* Presentation() const { return FItem; }
     // Re-applies size and position on a holder (the plan layout) of that size.
-    void Realign(const QSizeF& holder);
+    virtual void Realign(const QSizeF& holder);
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;

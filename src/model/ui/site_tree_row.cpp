@@ -1,0 +1,94 @@
+#include "model/ui/site_tree_row.h"
+
+#include "model/live_state.h"
+#include "model/resource_image_helpers.h"
+#include "model/vantor_log.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPixmap>
+
+namespace {
+
+// One icon per picture: a site has tens of thousands of rows and a handful of state pictures.
+QIcon IndicatorIcon(TItemKind kind, const TLiveIndicator& indicator)
+{
+    static QHash<QString, QIcon> icons;
+    const QString key = QString::number(int(kind)) + QLatin1Char(indicator.Source == TIndicatorSource::IconList ? 'L' : 'R')
+        + indicator.Picture;
+    auto it = icons.constFind(key);
+    if (it != icons.constEnd())
+        return *it;
+    QImage picture;
+    try {
+        picture = TResourceImageHelpers::IndicatorPicture(kind, indicator);
+    } catch (const std::exception&) {
+        // A name the program holds no picture for shows no picture; the row stays.
+        TVantorLog::Caught("TSiteTreeRow: state picture");
+    }
+    const QIcon icon = picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    icons.insert(key, icon);
+    return icon;
+}
+
+} // namespace
+
+TSiteTreeRow::TSiteTreeRow(QTreeWidget* tree, const TSiteObject& object, TLiveState* live, const QString& text)
+    : QTreeWidgetItem(tree, QStringList { text }, ItemType)
+    , FObject(object)
+    , FLive(live)
+{
+    Init();
+}
+
+TSiteTreeRow::TSiteTreeRow(
+    QTreeWidgetItem* parent, const TSiteObject& object, TLiveState* live, const QString& text)
+    : QTreeWidgetItem(parent, QStringList { text }, ItemType)
+    , FObject(object)
+    , FLive(live)
+{
+    Init();
+}
+
+TSiteTreeRow::~TSiteTreeRow()
+{
+    TLiveViews::Unregister(this);
+}
+
+void TSiteTreeRow::Init()
+{
+    if (!FLive)
+        return;
+    TLiveViews::Register(FLive->Key(), this);
+    RefreshIndicator();
+}
+
+void TSiteTreeRow::RefreshIndicator()
+{
+    if (!FLive)
+        return;
+    TLiveIndicator indicator = FLive->Read([](const TLiveValues& v) { return v.Indicator; });
+    // An item whose state no link has reported yet (a device's indicator name starts empty) shows the
+    // normal state.
+    if (indicator.Picture.isEmpty()) {
+        indicator.Picture = QStringLiteral("green_circle");
+        indicator.Source = TIndicatorSource::Resource;
+    }
+    setIcon(0, IndicatorIcon(FLive->Kind(), indicator));
+}
+
+bool TSiteTreeRow::operator<(const QTreeWidgetItem& other) const
+{
+    return CompareItemText(*this, other) < 0;
+}
+
+int TSiteTreeRow::CompareItemText(const QTreeWidgetItem& a, const QTreeWidgetItem& b)
+{
+    return a.text(0).compare(b.text(0), Qt::CaseInsensitive);
+}
+
+void TSiteTreeRow::LiveStateChanged(TLiveChanges changes)
+{
+    if (changes & TLiveChange::Indicator)
+        RefreshIndicator();
+}

@@ -1,0 +1,40 @@
+#include "project/picture_cache.h"
+
+#include <QImageReader>
+
+QImage TPictureCache::Load(const QString& absolutePath, QString* failure)
+{
+    auto it = FEntries.constFind(absolutePath);
+    if (it == FEntries.constEnd()) {
+        ++FDecodes;
+        TEntry entry;
+        entry.Image = ReadLimited(absolutePath, &entry.Failure);
+        it = FEntries.insert(absolutePath, entry);
+    }
+    if (failure)
+        *failure = it->Failure;
+    return it->Image;
+}
+
+QImage TPictureCache::ReadLimited(const QString& absolutePath, QString* failure)
+{
+    QImageReader reader(absolutePath);
+    // Only the named file itself, its format taken from its content.
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(int(MaxDecodedBytes / (1024 * 1024)));
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxDecodedBytes) {
+        if (failure)
+            *failure = QStringLiteral("The picture is too large (%1 x %2)").arg(size.width()).arg(size.height());
+        return {};
+    }
+    QImage image;
+    if (!reader.read(&image)) {
+        if (failure)
+            *failure = reader.errorString();
+        return {};
+    }
+    if (failure)
+        failure->clear();
+    return image;
+}

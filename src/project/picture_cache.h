@@ -1,0 +1,31 @@
+#pragma once
+// The pictures of one project load, each file decoded once: the items of a large site share a handful of
+// icon files, and decoding the same file for every item would cost seconds and hundreds of megabytes.
+// Every picture is read under a size limit, so a file that claims a huge size cannot exhaust memory.
+// GUI thread (the readers run there); the images handed out share their data.
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+class TPictureCache {
+public:
+    // Largest decoded picture accepted (32-bit pixels).
+    static constexpr qint64 MaxDecodedBytes = qint64(64) * 1024 * 1024;
+
+    // The picture of the file at that absolute path; a null image when it cannot be read, with the reason
+    // in failure. Failures are remembered too: a broken file is asked once per load.
+    QImage Load(const QString& absolutePath, QString* failure = nullptr);
+    // How many files were decoded (or tried) since the cache was made.
+    int DecodeCount() const { return FDecodes; }
+
+    // One file, read anew under the size limit.
+    static QImage ReadLimited(const QString& absolutePath, QString* failure = nullptr);
+
+private:
+    struct TEntry {
+        QImage Image;
+        QString Failure;
+    };
+    QHash<QString, TEntry> FEntries;
+    int FDecodes = 0;
+};
