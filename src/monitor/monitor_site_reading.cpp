@@ -8,6 +8,7 @@
 #include "model/plan_item_presentation.h"
 #include "model/resource_image_helpers.h"
 #include "model/sensor_object.h"
+#include "model/value_text.h"
 #include "model/virtual_zone_object.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
@@ -106,9 +107,12 @@ void TMonitorSiteReading::BuildTrees()
     for (TvirtualZoneObject* plan : FMaster.VirtualZones()) {
         auto* top = new QTreeWidgetItem(FSites, { plan->Name });
         top->setIcon(0, green);
+        // Rows carry their item's GUID text: the window finds and selects them by it.
+        top->setData(0, Qt::UserRole, TValueText::GuidToText(plan->ID()));
         for (const TPlacedItem& placed : FPlaced.value(plan)) {
             if (placed.Sensor)
-                addRow(top, placed.Sensor->Name(), green);
+                addRow(top, placed.Sensor->Name(), green)
+                    ->setData(0, Qt::UserRole, TValueText::GuidToText(placed.Sensor->ID()));
             else if (placed.Item)
                 addRow(top, placed.Item->CustomName(), green);
         }
