@@ -12,6 +12,7 @@
 #include "model/sensor_object.h"
 #include "model/string_helpers.h"
 #include "model/ui/fire_alarm_push_button.h"
+#include "model/ui/image_sensor.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 #include "model/value_text.h"
@@ -21,11 +22,15 @@
 #include "model/virtual_zone_object.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
+#include "monitor/camera_buttons.h"
+#include "monitor/event_list_model.h"
+#include "monitor/event_list_view.h"
 #include "monitor/login_form.h"
 #include "model/ui/site_tree_row.h"
 #include "monitor/indicator_update.h"
 #include "monitor/monitor_project_load.h"
 #include "records/panel_receiver_store.h"
+#include "monitor/plan_view.h"
 #include "project/load_kvp_thread.h"
 #include "records/email_body_helper.h"
 #include "records/event_log_item.h"
@@ -164,7 +169,6 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
 {
     setObjectName(QStringLiteral("TVantorMainWindow"));
     // Creation, in the order the program relies on.
-    FcurrentFelkTarvoFirePriority = 999;
     FEmailSettings = std::make_unique<TEmailSettings>();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().width() + 5, screen->availableGeometry().height());
@@ -180,6 +184,18 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     FProcessedPanelsCounter = 0;
     Fmaster->SetVostrelMaster(FVostrelMaster.get());
     Fmaster->SetKeltoMaster(FKeltoMaster.get());
+    // The event list's policy; its view is built with the form.
+    TEventListHooks events;
+    events.FocusSensorPlan = [this](TsensorObject* sensor) { FocusSensorPlan(sensor); };
+    events.ShowSensorItemPlan = [this](TsensorObject* sensor) {
+        if (FPlanView)
+            FPlanView->ShowSensorItemPlan(sensor);
+    };
+    events.SelectSensorItem = [this](TsensorObject* sensor) {
+        if (sensor)
+            SelectSiteItem(sensor->ID());
+    };
+    FEvents = std::make_unique<TEventListModel>(std::move(events));
     BuildForm();
     LoadStyleFromRegistry();
     LocalDecimalSeparator = GetLocaleDecimalSeparator();
@@ -203,6 +219,16 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     FMsgSys->SetErrorReporter([this](const QString& line) { WriteLog(line); });
     TLiveNotices::Instance().Connect(FMsgSys);
     TVaVodHelper::SetFireAlarmButton(FFireAlarmButton);
+    FCameraButtons = std::make_unique<TCameraButtons>(Fmaster.get(), FMsgSys);
+    FCameraButtons->Serve = [](int ms) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (ms > 0)
+            pauseServing(ms);
+    };
+    FCameraButtons->ShowItemText = [this](TsensorObject* camera, const QString& text) {
+        if (QTreeWidgetItem* item = FindSiteItem(camera->ID()))
+            item->setText(0, text);
+    };
 }
 
 TVantorMainWindow::~TVantorMainWindow()
@@ -217,7 +243,10 @@ TVantorMainWindow::~TVantorMainWindow()
         MStateMachine.reset();
         TVaVodHelper::SetFireAlarmButton(nullptr);
         FreeSite();
-        FEventList.clear();
+        // The rows' faces go before the rows.
+        delete FEventView;
+        FEventView = nullptr;
+        FEvents.reset();
         FEmailSettings.reset();
     } catch (...) {
         if (FLog)
@@ -242,9 +271,11 @@ TVantorMainWindow::~TVantorMainWindow()
 void TVantorMainWindow::FreeSite()
 {
     // Views first: the scene's items and the trees' rows point into the model.
-    delete FScene;
-    FScene = nullptr;
-    FShownPlan = nullptr;
+    if (FPlanView)
+        FPlanView->Clear();
+    if (FCameraButtons)
+        FCameraButtons->SetMaster(nullptr);
+    GlblSensorObject = nullptr;
     if (FTreeView1)
         FTreeView1->clear();
     if (FTreeViewPanels)
@@ -328,6 +359,12 @@ void TVantorMainWindow::BuildForm()
     controlsRow->addStretch(1);
     controlsRow->addWidget(FConfirmAll);
     events->addWidget(controls);
+    TEventListViewHost eventHost;
+    eventHost.Ask = [this](const QString& text) { return ShowCustomQuotationMessage(text) == mrYes; };
+    eventHost.UserName = [this] { return loggedUser().username; };
+    eventHost.ShowRowSensor = [this](TeventLogItem* row) { ShowSensorItemPlan(row->sensor()); };
+    eventHost.Translate = [](const QString& key) { return ::translateMessage(key); };
+    FEventView = new TEventListView(*FEvents, scroll, FConfirmAll, std::move(eventHost));
 
     FPanelsList = panel(QStringLiteral("PanelsListHolder"), FPanelHolderCC, QStringLiteral("PanelMini"));
     auto* panelsColumn = new QVBoxLayout(FPanelsList);
@@ -346,15 +383,18 @@ void TVantorMainWindow::BuildForm()
     FPanel1 = panel(QStringLiteral("Panel1"), FMainSplitter);
     auto* planLayout = new QVBoxLayout(FPanel1);
     planLayout->setContentsMargins(0, 0, 0, 0);
-    FPlanView = new QGraphicsView(FPanel1);
-    FPlanView->setObjectName(QStringLiteral("VZImageScrollBox"));
-    FPlanView->setAlignment(Qt::AlignCenter);
-    FPlanView->setRenderHint(QPainter::SmoothPixmapTransform);
-    // The plan is fitted into the panel whatever its size: nothing to scroll.
+    FPlanView = new TPlanView(Fmaster.get(), FPanel1);
     FPlanView->viewport()->installEventFilter(this);
-    FPlanView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FPlanView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    planLayout->addWidget(FPlanView);
+    FPlanView->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder) {
+        BuildPlanItems(plan, scene, holder);
+    });
+    FPlanView->OnCameraDoubleClick = [this](TsensorObject* camera) { CameraImgDblClick(camera); };
+    auto* zoomRow = new QHBoxLayout();
+    zoomRow->setContentsMargins(4, 2, 4, 2);
+    zoomRow->addStretch(1);
+    zoomRow->addWidget(FPlanView->ZoomBox());
+    planLayout->addLayout(zoomRow);
+    planLayout->addWidget(FPlanView, 1);
 
     // Right: the sites tree.
     FPanelHolderRC = panel(QStringLiteral("PanelHolderRC"), FMainSplitter);
@@ -368,6 +408,10 @@ void TVantorMainWindow::BuildForm()
     FTreeView1->setObjectName(QStringLiteral("TreeView1"));
     FTreeView1->setHeaderHidden(true);
     sites->addWidget(FTreeView1, 1);
+    connect(FTreeView1, &QTreeWidget::itemClicked, this,
+        [this](QTreeWidgetItem* item) { SiteItemClicked(item, false); });
+    connect(FTreeView1, &QTreeWidget::itemDoubleClicked, this,
+        [this](QTreeWidgetItem* item) { SiteItemClicked(item, true); });
     right->addWidget(FTreeviewPnl);
 
     FMainSplitter->setStretchFactor(0, 0);
@@ -402,6 +446,11 @@ void TVantorMainWindow::BuildForm()
     QToolButton* loadKvp = AddFooterButton(QStringLiteral("loadKvp_btn"), QStringLiteral("Load Project"));
     loadKvp->setParent(FDebugLayout);
     debugRow->addWidget(loadKvp);
+    // Plays the fire sound with the fire button, as a fire alarm does.
+    auto* debugSound = new QPushButton(QStringLiteral("DEBUG"), FDebugLayout);
+    debugSound->setObjectName(QStringLiteral("Button1"));
+    connect(debugSound, &QPushButton::clicked, this, [this] { Button1Click(); });
+    debugRow->addWidget(debugSound);
     footer->addWidget(FDebugLayout);
     footer->addStretch(1);
     FFireAlarmButton = new TFireAlarmPushButton(FIconHolder);
@@ -410,6 +459,13 @@ void TVantorMainWindow::BuildForm()
     FFireAlarmButton->setIcon(TShellIcons::Icon(TShellIcon::FireAlarm, TStyleBook::Dark));
     FFireAlarmButton->hide();
     footer->addWidget(FFireAlarmButton);
+    connect(FFireAlarmButton, &QPushButton::clicked, this, [this] {
+        try {
+            StopALarm_btnClick();
+        } catch (...) {
+            WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
+        }
+    });
     footer->addStretch(1);
     FLanguageCombo = new QComboBox(FIconHolder);
     FLanguageCombo->setObjectName(QStringLiteral("Language_combo"));
@@ -1152,36 +1208,154 @@ void TVantorMainWindow::resizeEvent(QResizeEvent* event)
 
 void TVantorMainWindow::FormResize()
 {
-    if (FShownPlan)
-        ShowPlan(FShownPlan);
+    if (FPlanView)
+        FPlanView->Panel1Resize();
 }
 
 void TVantorMainWindow::ShowPlan(TvirtualZoneObject* plan)
 {
-    if (!plan)
+    FPlanView->ShowPlan(plan);
+}
+
+void TVantorMainWindow::BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder)
+{
+    if (!FSiteReading)
         return;
-    FShownPlan = plan;
-    // A fresh scene per plan: the items of the plan shown before go with it.
-    auto* scene = new TPlanScene(this);
-    const QSize room = FPlanView->viewport()->size() - QSize(4, 4);
-    QSize holder = room;
-    const QImage& picture = plan->Image;
-    if (!picture.isNull() && picture.width() > 0 && picture.height() > 0 && room.width() > 0) {
-        int w = room.width();
-        int h = picture.height() * w / picture.width();
-        if (h > room.height()) {
-            h = room.height();
-            w = picture.width() * h / picture.height();
-        }
-        holder = QSize(w, h);
+    for (TPlanItemGraphic* graphic : FSiteReading->Trees().MakePlanItems(plan, holder))
+        scene.AddPlanItem(graphic);
+}
+
+void TVantorMainWindow::VZ_pnl_click(TvirtualZoneObject* plan)
+{
+    FPlanView->VZ_pnl_click(plan);
+}
+
+void TVantorMainWindow::ZoomToSubzone(TVirtualZoneSubObject* sub)
+{
+    FPlanView->ZoomToSubzone(sub);
+}
+
+void TVantorMainWindow::FocusSensorPlan(TsensorObject* sensor)
+{
+    FPlanView->FocusSensorPlan(sensor);
+}
+
+void TVantorMainWindow::ShowSensorItemPlan(TsensorObject* sensor)
+{
+    // A tree row's action: whatever fails stays here.
+    try {
+        if (!sensor)
+            return;
+        SelectSiteItem(sensor->ID());
+        FPlanView->ShowSensorItemPlan(sensor);
+    } catch (...) {
+        TVantorLog::Caught("TVantorMainWindow::ShowSensorItemPlan");
     }
-    scene->SetPlan(plan, holder);
-    if (FSiteReading)
-        for (TPlanItemGraphic* graphic : FSiteReading->Trees().MakePlanItems(plan, holder))
-            scene->AddPlanItem(graphic);
-    FPlanView->setScene(scene);
-    delete FScene;
-    FScene = scene;
+}
+
+TPlanScene* TVantorMainWindow::PlanScene() const
+{
+    return FPlanView ? FPlanView->Scene() : nullptr;
+}
+
+TvirtualZoneObject* TVantorMainWindow::ShownPlan() const
+{
+    return FPlanView ? FPlanView->GlblVirtualZoneObject() : nullptr;
+}
+
+QTreeWidgetItem* TVantorMainWindow::FindSiteItem(const QUuid& id) const
+{
+    if (id.isNull())
+        return nullptr;
+    for (QTreeWidgetItemIterator it(FTreeView1); *it; ++it)
+        if (const auto* row = dynamic_cast<const TSiteTreeRow*>(*it); row && row->ObjectId() == id)
+            return *it;
+    return nullptr;
+}
+
+void TVantorMainWindow::SelectSiteItem(const QUuid& id)
+{
+    if (QTreeWidgetItem* item = FindSiteItem(id))
+        FTreeView1->setCurrentItem(item);
+}
+
+void TVantorMainWindow::SiteItemClicked(QTreeWidgetItem* item, bool doubleClick)
+{
+    try {
+        const auto* row = dynamic_cast<const TSiteTreeRow*>(item);
+        if (!row || !Fmaster)
+            return;
+        if (TvirtualZoneObject* plan = row->As<TvirtualZoneObject>()) {
+            ShowPlan(plan);
+        } else if (TVirtualZoneSubObject* sub = row->As<TVirtualZoneSubObject>()) {
+            ZoomToSubzone(sub);
+        } else if (TsensorObject* sensor = row->As<TsensorObject>()) {
+            if (doubleClick && sensor->IsCamera()) {
+                GlblSensorObject = sensor;
+                CameraDblClick(sensor);
+            } else {
+                ShowSensorItemPlan(sensor);
+            }
+        }
+    } catch (...) {
+        TVantorLog::Caught("TVantorMainWindow::SiteItemClicked");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Camera and alarm sound buttons
+
+void TVantorMainWindow::Start_camera_btnClick()
+{
+    FCameraButtons->Start(GlblSensorObject);
+}
+
+void TVantorMainWindow::Focus_camera_btnClick()
+{
+    FCameraButtons->Focus(GlblSensorObject);
+}
+
+void TVantorMainWindow::Stop_camera_btnClick()
+{
+    FCameraButtons->Stop(GlblSensorObject);
+}
+
+void TVantorMainWindow::CameraDblClick(TsensorObject* camera)
+{
+    if (camera)
+        GlblSensorObject = camera;
+    FCameraButtons->DoubleClick(GlblSensorObject);
+}
+
+void TVantorMainWindow::CameraImgDblClick(TsensorObject* camera)
+{
+    if (!camera)
+        return;
+    GlblSensorObject = camera;
+    CameraDblClick(camera);
+}
+
+void TVantorMainWindow::StopALarm_btnClick()
+{
+    FFireAlarmButton->hide();
+    FSound->StopSound();
+    FEvents->ReleaseFireFocus();
+}
+
+void TVantorMainWindow::Button1Click()
+{
+    if (auto* sound = dynamic_cast<TVaVodHelper*>(FSound.get()))
+        sound->PlaySong(TVaVodHelper::SongMatch(QStringLiteral("fire.wav")), QStringLiteral("play"), true);
+}
+
+std::vector<std::unique_ptr<TeventLogItem>>& TVantorMainWindow::EventList()
+{
+    return FEvents->Rows();
+}
+
+int TVantorMainWindow::currentFelkTarvoFirePriority() const
+{
+    return FEvents->FirePriority();
 }
 
 void TVantorMainWindow::changeUser_btnClick()
@@ -1276,22 +1450,13 @@ void TVantorMainWindow::ApplyStyle(QWidget* form)
 
 void TVantorMainWindow::AddToLog(std::unique_ptr<TeventLogItem> row)
 {
-    // The list keeps the row and it is journalled; the event list's own view and confirmations build on
-    // this list.
-    if (!row || FIsClosing)
+    // The link sinks queue their rows here on the GUI thread, in the order they came.
+    if (!row || FIsClosing || !FEvents)
         return;
     try {
-        if (!row->EDate().isValid() || !row->ETime().isValid())
-            return;
-        if (!row->BothLogs())
-            row->SetConfirmed(true);
-        else
-            row->SetBackground(FStyle == TStyleBook::Light ? PendingRowLight : PendingRowDark);
-        TEventLogThread::Journal(QString(), row->EventPanel(), row->EventZone(), row->EventDevice(),
-            row->ConfirmedBy(), row->EventState(), row->Confirmed(), row->EventType());
-        FEventList.push_back(std::move(row));
-        while (FEventList.size() > MaxEventRows)
-            FEventList.erase(FEventList.begin());
+        // The fire link writes the language's own word for a fire alarm.
+        FEvents->SetFireStateTexts({ ::translateMessage(QStringLiteral("log_message_label_fire")) });
+        FEvents->Add(std::move(row), FStyle == TStyleBook::Light ? PendingRowLight : PendingRowDark);
     } catch (...) {
         WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
     }
@@ -1459,7 +1624,7 @@ void TVantorMainWindow::MovePrepareTviewForStyle()
 
 void TVantorMainWindow::RecolourPendingEvents(int style)
 {
-    for (const auto& row : FEventList)
+    for (const auto& row : EventList())
         if (row->BothLogs() && !row->Confirmed())
             row->SetBackground(style == 1 ? PendingRowLight : PendingRowDark);
 }

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSplitter>
+#include <QSizeF>
 #include <QSqlDatabase>
 #include <QString>
 #include <QUuid>
@@ -28,8 +29,13 @@
 #include <vector>
 
 class QComboBox;
+class TCameraButtons;
+class TEventListModel;
+class TEventListView;
+class TPlanView;
+class TVirtualZoneSubObject;
+class TsensorObject;
 class QFrame;
-class QGraphicsView;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -169,8 +175,33 @@ public:
     TVostrelPanel* findVostrelPanelById(const QUuid& id) const;
     TKeltoPanel* findKeltoPanelById(const QUuid& id) const;
 
-    // Shows a plan fitted into the plan panel.
+    // ---- plan view and navigation ----
+    // Shows a plan fitted into the plan panel (the plan items' click).
     void ShowPlan(TvirtualZoneObject* plan);
+    // Shows a plan at the zoom box's zoom.
+    void VZ_pnl_click(TvirtualZoneObject* plan);
+    // Shows one sub-zone enlarged (the sub-zone items' click).
+    void ZoomToSubzone(TVirtualZoneSubObject* sub);
+    // Brings an alarmed device's plan to the front and makes the device blink.
+    void FocusSensorPlan(TsensorObject* sensor);
+    // A fire device's tree row clicked: selects it and shows its plan.
+    void ShowSensorItemPlan(TsensorObject* sensor);
+    // Selects the row of an item (found by its GUID) in the sites tree.
+    void SelectSiteItem(const QUuid& id);
+    // A row of the sites tree clicked or double-clicked.
+    void SiteItemClicked(QTreeWidgetItem* item, bool doubleClick);
+
+    // ---- camera and alarm sound buttons ----
+    void Start_camera_btnClick();
+    void Focus_camera_btnClick();
+    void Stop_camera_btnClick();
+    void CameraDblClick(TsensorObject* camera);
+    void CameraImgDblClick(TsensorObject* camera);
+    void StopALarm_btnClick();
+    void Button1Click();
+    // The camera of the popup open (the camera buttons act on it).
+    TsensorObject* GlblSensorObject = nullptr;
+    TCameraButtons& CameraButtons() { return *FCameraButtons; }
 
     // ---- project loading ----
     // The load overlay: "Loading" or "Building", with the panel, zone and device texts; the bar at
@@ -189,9 +220,11 @@ public:
     TLogFile* OperationLogPointer() const { return FOperationLog.get(); }
     TMessagingSystem* MsgSys() const { return FMsgSys; }
     TEmailSettings& EmailSettings() { return *FEmailSettings; }
-    std::vector<std::unique_ptr<TeventLogItem>>& EventList() { return FEventList; }
+    std::vector<std::unique_ptr<TeventLogItem>>& EventList();
+    TEventListModel& EventListModel() { return *FEvents; }
+    TEventListView* EventListView() const { return FEventView; }
     bool IsClosing() const { return FIsClosing; }
-    int currentFelkTarvoFirePriority() const { return FcurrentFelkTarvoFirePriority; }
+    int currentFelkTarvoFirePriority() const;
     bool LinksStarted() const { return FLinksStarted; }
 
     // Named controls (tests and the other parts of the window find them through these).
@@ -208,8 +241,9 @@ public:
     QWidget* PanelsList() const { return FPanelsList; }
     QWidget* Panel1() const { return FPanel1; }
     QToolButton* FooterButton(const QString& objectName) const;
-    TPlanScene* PlanScene() const { return FScene; }
-    TvirtualZoneObject* ShownPlan() const { return FShownPlan; }
+    TPlanScene* PlanScene() const;
+    TvirtualZoneObject* ShownPlan() const;
+    TPlanView* PlanView() const { return FPlanView; }
 
     // ---- TFormHost: what the dialogs ask of the window ----
     QString translateMessage(const QString& key) const override;
@@ -270,6 +304,8 @@ private:
     void SavePanelSizes();
     void ApplyPanelSizes();
     void ColourTreeCaptions();
+    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder);
+    QTreeWidgetItem* FindSiteItem(const QUuid& id) const;
 
     TMonitorWindowParts FParts;
     std::unique_ptr<TUserSession> FSession;
@@ -282,7 +318,9 @@ private:
     std::unique_ptr<TEmailSettings> FEmailSettings;
     std::unique_ptr<TLogFile> FLog;
     std::unique_ptr<TLogFile> FOperationLog;
-    std::vector<std::unique_ptr<TeventLogItem>> FEventList;
+    std::unique_ptr<TEventListModel> FEvents;
+    TEventListView* FEventView = nullptr;
+    std::unique_ptr<TCameraButtons> FCameraButtons;
     TMessagingSystem* FMsgSys = nullptr;
     std::unique_ptr<TMonitorProjectLoad> FSiteReading;
 
@@ -303,7 +341,6 @@ private:
     bool FAskOnClose = true;
     bool FCloseAllowed = false;
     bool FRefitPending = false;
-    int FcurrentFelkTarvoFirePriority = 999;
     // The sizes the side columns are shown with (restored from the settings at start).
     int FEventWidth = 325;
     int FTreeWidth = 325;
@@ -327,9 +364,7 @@ private:
     QWidget* FDebugLayout = nullptr;
     QTreeWidget* FTreeView1 = nullptr;
     QTreeWidget* FTreeViewPanels = nullptr;
-    QGraphicsView* FPlanView = nullptr;
-    TPlanScene* FScene = nullptr;
-    TvirtualZoneObject* FShownPlan = nullptr;
+    TPlanView* FPlanView = nullptr;
     QPushButton* FConfirmAll = nullptr;
     QComboBox* FLanguageCombo = nullptr;
     QLabel* FLoggedUserLabel = nullptr;

@@ -8,17 +8,35 @@
 #include "model/sensor_object.h"
 #include "model/value_text.h"
 #include "model/vantor_settings.h"
+#include "model/virtual_zone_object.h"
 #include "model/vostrel_panel.h"
 #include "model/zone_object.h"
 #include "monitor/watchdesk_links.h"
+#include "monitor/event_list_model.h"
+#include "monitor/event_list_view.h"
+#include "monitor/plan_view.h"
 #include "records/event_log_item.h"
+#include "records/event_log_thread.h"
+#include "records/scoped_connection.h"
+#include "records/vantor_database.h"
 #include "records/va_vod_helper.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +185,39 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
         EXPECT_TRUE(waitUntil([&] { return MainLogTexts().join('\n').contains(indicator); }))
             << indicator.toStdString();
 
+        // The alarm is on screen: its row waits in the event list, its plan is in front with the
+        // detector on it, and the fire focus is the detector's.
+        TeventLogItem* alarm = nullptr;
+        for (const auto& row : window.EventList())
+            if (row->sensor() == smoke && row->EventState() == "Fire")
+                alarm = row.get();
+        ASSERT_NE(alarm, nullptr);
+        ASSERT_NE(window.EventListView()->WidgetOf(alarm), nullptr);
+        ASSERT_NE(window.ShownPlan(), nullptr);
+        EXPECT_EQ(window.ShownPlan()->ID(), smoke->VzoneID());
+        EXPECT_NE(window.PlanView()->SensorGraphic(smoke), nullptr);
+        EXPECT_EQ(window.currentFelkTarvoFirePriority(), 1);
+        // The operator confirms it with a right click.
+        const QString device = alarm->EventDevice();
+        run.Boxes.Answer("Yes");
+        window.EventListView()->RowRightDown(window.EventListView()->WidgetOf(alarm));
+        EXPECT_FALSE(window.EventListModel().Contains(alarm));
+        ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
+        {
+            TScopedConnection con("journal");
+            QSqlQuery q(con.Database());
+            TVantorDatabase::Exec(q,
+                "SELECT confirmed_by, confirm_date FROM logs WHERE state = ? AND sensor_name = ? ORDER BY id",
+                { "Fire", device });
+            QStringList journal;
+            while (q.next())
+                journal << q.value(0).toString() + (q.value(1).toLongLong() > 0 ? " confirmed" : "");
+            EXPECT_EQ(journal, (QStringList { "", "user confirmed" })) << "the alarm, then its confirmation";
+        }
+        // Stopping the alarm sound releases the fire focus.
+        window.StopALarm_btnClick();
+        EXPECT_EQ(window.currentFelkTarvoFirePriority(), 999);
+
         run.Boxes.Answer("Yes");
         ASSERT_TRUE(run.Close());
         EXPECT_EQ(window.Links()->FireJobs(), nullptr) << "no job is routed to a stopped link";
@@ -175,6 +226,149 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
     EXPECT_TRUE(log.contains("Closing  -  ExecuterPointer FELK/TARVO"));
     EXPECT_TRUE(log.contains("Closing  -  Modbus manager Thread"));
     EXPECT_TRUE(log.contains("Closed  -  Thread Manager [ALL VOSTREL THREADS]"));
+}
+
+
+// 1,000 fire alarms across 200 simulated panels, raised from a thread of their own at a steady pace:
+// the time from each change in the simulator to its row on the screen, the longest the GUI thread was
+// kept from its timers meanwhile, and whether every alarm arrived.
+TEST_F(WatchdeskLinks, DISABLED_Benchmark_AlarmsFromTwoHundredPanelsReachTheScreen)
+{
+    constexpr int Panels = 200;
+    constexpr int Detectors = 5;
+    constexpr int PollMs = 1000;
+    using Clock = std::chrono::steady_clock;
+
+    // The simulator lives on its own thread: feeding it never holds up the GUI thread.
+    std::mutex lock;
+    std::condition_variable wake;
+    QList<int> ports;
+    bool ready = false;
+    bool go = false;
+    bool finished = false;
+    std::map<std::pair<int, int>, Clock::time_point> raised;
+    std::thread feeder([&] {
+        Simulator fire(VANTOR_FIRE_PANEL_SIM, { "--panels", QString::number(Panels) });
+        fire.Command("autochange off");
+        for (int p = 0; p < Panels; ++p)
+            for (int d = 1; d <= Detectors; ++d)
+                fire.Command(QStringLiteral("@%1 state 1 %2 6").arg(p).arg(d));
+        fire.Command("autochange on");
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            ports = fire.Ports;
+            ready = true;
+            wake.notify_all();
+            wake.wait(hold, [&] { return go; });
+        }
+        for (int d = 1; d <= Detectors; ++d)
+            for (int p = 0; p < Panels; ++p) {
+                fire.Command(QStringLiteral("@%1 state 1 %2 2").arg(p).arg(d));
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    raised[{ p, d }] = Clock::now();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        std::unique_lock<std::mutex> hold(lock);
+        wake.wait(hold, [&] { return finished; });
+    });
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        wake.wait(hold, [&] { return ready; });
+    }
+    ASSERT_EQ(ports.size(), Panels);
+
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = Panels;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = Detectors;
+    options.Cameras = false;
+    options.Plans = 1;
+    WriteProject(options, [&](vantor::fixture::TSite& site) {
+        for (int p = 0; p < Panels; ++p) {
+            TPanelObject* panel = site.Master.Panels().At(p);
+            panel->SetIP("127.0.0.1");
+            panel->Setport(QString::number(ports[p]));
+            panel->SetPanelType(0);
+            int number = 1;
+            for (TsensorObject* detector : panel->Zones().first()->sensors()) {
+                detector->SetsensType("26");
+                detector->SetloopIndex("1");
+                detector->SetNumberinTview(QString::number(number++));
+                detector->setSensorType();
+            }
+        }
+    });
+    AddSilentAccount(UserLevelAdministrator);
+    TFireLinkOptions fireOptions;
+    fireOptions.PollPeriodMs = PollMs;
+    fireOptions.ReconnectPauseMs = 200;
+    fireOptions.ReturnFromOfflineMs = 200;
+    {
+        MonitorRun run(Links, {}, std::make_unique<TWatchdeskLinks>(fireOptions, TIntruderLinkTimings {}));
+        ASSERT_TRUE(run.WaitLoaded());
+        TVantorMainWindow& window = run.Window();
+        std::map<const TsensorObject*, std::pair<int, int>> detectors;
+        for (int p = 0; p < Panels; ++p) {
+            int number = 1;
+            for (const TsensorObject* detector : window.master()->Panels().At(p)->Zones().first()->sensors())
+                detectors[detector] = { p, number++ };
+        }
+        ASSERT_EQ(detectors.size(), std::size_t(Panels * Detectors));
+        // Every panel has been read once before the alarms start.
+        waitUntil([] { return false; }, std::chrono::milliseconds(3 * PollMs));
+
+        std::map<std::pair<int, int>, Clock::time_point> shown;
+        window.EventListView()->OnRowShown = [&](TeventLogItem* row) {
+            const auto it = detectors.find(row->sensor());
+            if (it != detectors.end() && row->EventState() == "Fire" && !shown.count(it->second))
+                shown[it->second] = Clock::now();
+        };
+        // The GUI thread's longest gap between two ticks of a 1 ms timer.
+        QTimer tick;
+        tick.setInterval(1);
+        Clock::time_point last = Clock::now();
+        double longestStallMs = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            longestStallMs = std::max(longestStallMs, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        });
+        tick.start();
+        last = Clock::now();
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            go = true;
+        }
+        wake.notify_all();
+        const bool all = waitUntil([&] { return shown.size() == detectors.size(); }, std::chrono::seconds(120));
+        tick.stop();
+
+        std::vector<double> latencies;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            for (const auto& [key, at] : shown)
+                if (raised.count(key))
+                    latencies.push_back(std::chrono::duration<double, std::milli>(at - raised[key]).count());
+            finished = true;
+        }
+        wake.notify_all();
+        std::sort(latencies.begin(), latencies.end());
+        const auto percentile = [&](double q) {
+            return latencies.empty() ? -1.0 : latencies[std::min(latencies.size() - 1, std::size_t(q * latencies.size()))];
+        };
+        std::printf("BENCH alarm_to_row_median_ms %.1f\n", percentile(0.5));
+        std::printf("BENCH alarm_to_row_p99_ms %.1f\n", percentile(0.99));
+        std::printf("BENCH alarm_poll_period_ms %d\n", PollMs);
+        std::printf("BENCH gui_longest_stall_ms %.1f\n", longestStallMs);
+        std::printf("BENCH alarms_lost %d\n", int(detectors.size() - shown.size()));
+        EXPECT_TRUE(all) << "alarms lost: " << detectors.size() - shown.size();
+        window.EventListView()->OnRowShown = nullptr;
+        run.Boxes.Answer("Yes");
+        EXPECT_TRUE(run.Close());
+    }
+    feeder.join();
 }
 
 } // namespace

@@ -1,12 +1,27 @@
 #include "model/ui/site_tree_row.h"
 
+#include "model/kelto_area.h"
+#include "model/kelto_panel.h"
+#include "model/kelto_siren.h"
+#include "model/kelto_zone.h"
 #include "model/live_state.h"
 #include "model/resource_image_helpers.h"
 #include "model/vantor_log.h"
+#include "model/panel_object.h"
+#include "model/sensor_object.h"
+#include "model/virtual_zone_object.h"
+#include "model/virtual_zone_sub_object.h"
+#include "model/vostrel_area.h"
+#include "model/vostrel_panel.h"
+#include "model/vostrel_pgm.h"
+#include "model/vostrel_zone.h"
+#include "model/zone_object.h"
 
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
+
+#include <type_traits>
 
 namespace {
 
@@ -61,6 +76,23 @@ void TSiteTreeRow::Init()
         return;
     TLiveViews::Register(FLive->Key(), this);
     RefreshIndicator();
+}
+
+QUuid TSiteTreeRow::ObjectId() const
+{
+    return std::visit(
+        [](const auto& object) -> QUuid {
+            using T = std::decay_t<decltype(object)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return {};
+            else if (!object)
+                return {};
+            else if constexpr (requires { object->ID(); })
+                return object->ID();
+            else
+                return object->ID;
+        },
+        FObject);
 }
 
 void TSiteTreeRow::RefreshIndicator()

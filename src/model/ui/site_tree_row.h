@@ -5,6 +5,7 @@
 #include "model/ui/live_views.h"
 
 #include <QTreeWidgetItem>
+#include <QUuid>
 
 #include <variant>
 
@@ -46,6 +47,8 @@ public:
         return p ? *p : nullptr;
     }
     TLiveState* Live() const { return FLive; }
+    // The GUID of the object shown (null for none).
+    QUuid ObjectId() const;
     QString Text() const { return text(0); }
 
     // Shows the state picture the live state names now.

@@ -1,0 +1,208 @@
+#include "monitor/event_list_model.h"
+
+#include "model/sensor_object.h"
+#include "model/thread_base.h"
+#include "model/vantor_log.h"
+#include "records/event_log_item.h"
+#include "records/event_log_thread.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const QString FireState = QStringLiteral("FIRE");
+
+} // namespace
+
+TEventListModel::TEventListModel(TEventListHooks hooks)
+    : FHooks(std::move(hooks))
+{
+}
+
+TEventListModel::~TEventListModel()
+{
+    // The views go before their rows.
+    while (!FRows.empty())
+        Remove(FRows.size() - 1);
+}
+
+int TEventListModel::FireRank(const QString& sensorGroup)
+{
+    if (sensorGroup == QLatin1String("BUTTON"))
+        return 0;
+    if (sensorGroup == QLatin1String("FIRE"))
+        return 1;
+    if (sensorGroup == QLatin1String("INPUT1"))
+        return 2;
+    return 3;
+}
+
+bool TEventListModel::IsFireAlarm(const TeventLogItem& row) const
+{
+    const QString& state = row.EventState();
+    if (state.compare(FireState, Qt::CaseInsensitive) == 0)
+        return true;
+    return std::any_of(FFireTexts.cbegin(), FFireTexts.cend(), [&state](const QString& text) {
+        return !text.isEmpty() && state.compare(text, Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool TEventListModel::Contains(const TeventLogItem* row) const
+{
+    return std::any_of(FRows.cbegin(), FRows.cend(), [row](const auto& r) { return r.get() == row; });
+}
+
+bool TEventListModel::AnyPending() const
+{
+    return std::any_of(FRows.cbegin(), FRows.cend(), [](const auto& r) { return r->BothLogs() && !r->Confirmed(); });
+}
+
+void TEventListModel::JournalRow(const QString& confirmedOn, const TeventLogItem& row)
+{
+    if (FHooks.Journal) {
+        FHooks.Journal(confirmedOn, row);
+        return;
+    }
+    TEventLogThread::Journal(confirmedOn, row.EventPanel(), row.EventZone(), row.EventDevice(), row.ConfirmedBy(),
+        row.EventState(), row.Confirmed(), row.EventType());
+}
+
+void TEventListModel::Remove(std::size_t index)
+{
+    TeventLogItem* row = FRows[index].get();
+    if (FHooks.RowRemoved)
+        FHooks.RowRemoved(row);
+    row->SetView(nullptr);
+    FRows.erase(FRows.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TEventListModel::NotePending(bool before)
+{
+    const bool now = AnyPending();
+    if (now != before && FHooks.PendingChanged)
+        FHooks.PendingChanged(now);
+}
+
+void TEventListModel::MakeRoom()
+{
+    while (FRows.size() >= MaxRows) {
+        // A row that needs nothing more from an operator goes first: it was journalled when it came.
+        const auto done = std::find_if(FRows.begin(), FRows.end(), [](const auto& r) { return r->Confirmed(); });
+        if (done != FRows.end()) {
+            Remove(static_cast<std::size_t>(done - FRows.begin()));
+            continue;
+        }
+        // Every row still waits: the oldest leaves unconfirmed, and the journal says so, with no name.
+        TeventLogItem& oldest = *FRows.front();
+        JournalRow(QString(), oldest);
+        Remove(0);
+    }
+}
+
+void TEventListModel::TakeFocus(TeventLogItem& row)
+{
+    TsensorObject* sensor = row.sensor();
+    if (!sensor)
+        return;
+    if (IsFireAlarm(row)) {
+        const int rank = FireRank(sensor->SensorGroup());
+        if (rank < FFirePriority) {
+            FFirePriority = rank;
+            if (FHooks.FocusSensorPlan)
+                FHooks.FocusSensorPlan(sensor);
+            if (FHooks.SelectSensorItem)
+                FHooks.SelectSensorItem(sensor);
+        }
+        return;
+    }
+    if (FFirePriority != NoFireFocus || row.EventState().toLower().contains(QLatin1String("output")))
+        return;
+    if (FHooks.ShowSensorItemPlan)
+        FHooks.ShowSensorItemPlan(sensor);
+    if (FHooks.SelectSensorItem)
+        FHooks.SelectSensorItem(sensor);
+}
+
+bool TEventListModel::Add(std::unique_ptr<TeventLogItem> row, quint32 pendingColour)
+{
+    if (!row || !row->EDate().isValid() || !row->ETime().isValid() || row->EDate().isNull())
+        return false;
+    const bool pendingBefore = AnyPending();
+    TeventLogItem* added = row.get();
+    try {
+        MakeRoom();
+        FRows.push_back(std::move(row));
+        TakeFocus(*added);
+        if (added->BothLogs())
+            added->SetBackground(pendingColour);
+        else
+            added->SetConfirmed(true);
+        if (FHooks.RowAdded)
+            FHooks.RowAdded(added);
+        JournalRow(QString(), *added);
+    } catch (...) {
+        // The row stays as far as it got; the list never reports to the operator.
+        TVantorLog::Caught("TEventListModel::Add");
+    }
+    NotePending(pendingBefore);
+    return true;
+}
+
+bool TEventListModel::Confirm(TeventLogItem* row, const QString& userName)
+{
+    const auto it = std::find_if(FRows.begin(), FRows.end(), [row](const auto& r) { return r.get() == row; });
+    if (it == FRows.end())
+        return false;
+    const bool pendingBefore = AnyPending();
+    try {
+        row->SetConfirmedBy(userName);
+        row->SetConfirmed(true);
+        JournalRow(row->ConfirmedOn(), *row);
+    } catch (...) {
+        TVantorLog::Caught("TEventListModel::Confirm");
+    }
+    Remove(static_cast<std::size_t>(it - FRows.begin()));
+    NotePending(pendingBefore);
+    return true;
+}
+
+void TEventListModel::ConfirmAll(const QString& userName, const std::function<void()>& serve)
+{
+    const bool pendingBefore = AnyPending();
+    try {
+        while (!FRows.empty()) {
+            if (serve)
+                serve();
+            if (FRows.empty())
+                break;
+            // Taken, confirmed and removed in one go: nothing else runs in between.
+            TeventLogItem& first = *FRows.front();
+            if (!first.Confirmed()) {
+                first.SetConfirmedBy(userName);
+                first.SetConfirmed(true);
+                JournalRow(first.ConfirmedOn(), first);
+            }
+            Remove(0);
+        }
+        FRows.shrink_to_fit();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        TVantorLog::Warning("TEventListModel::ConfirmAll",
+            QStringLiteral("Error in Confirm ALL: Message: %1 Class: %2 Stack: %3")
+                .arg(TVantorThreadBase::ExceptionMessage(error), TVantorThreadBase::ExceptionClassName(error),
+                    QString()));
+    }
+    NotePending(pendingBefore);
+}
+
+void TEventListModel::RowClicked(TeventLogItem* row)
+{
+    if (!row || !Contains(row) || !row->sensor() || !IsFireAlarm(*row))
+        return;
+    if (FHooks.SelectSensorItem)
+        FHooks.SelectSensorItem(row->sensor());
+    if (FHooks.FocusSensorPlan)
+        FHooks.FocusSensorPlan(row->sensor());
+}

@@ -1,0 +1,407 @@
+#include "monitor/plan_view.h"
+
+#include "model/master_object.h"
+#include "model/plan_item_geometry.h"
+#include "model/sensor_object.h"
+#include "model/vantor_log.h"
+#include "model/virtual_zone_object.h"
+#include "model/virtual_zone_sub_object.h"
+#include "model/ui/image_sensor.h"
+#include "model/ui/plan_scene.h"
+
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr int ZoomTable[] = { 0, 1, 2, 3, 4, 6, 8, 16 };
+constexpr int ZoomCount = 8;
+
+bool usable(const QSize& bitmap)
+{
+    return bitmap.width() > 0 && bitmap.height() > 0;
+}
+
+} // namespace
+
+const QStringList& TPlanView::ZoomItems()
+{
+    static const QStringList items { QStringLiteral("Fit"), QStringLiteral("25 %"), QStringLiteral("50 %"),
+        QStringLiteral("75 %"), QStringLiteral("100 %"), QStringLiteral("150 %"), QStringLiteral("200 %"),
+        QStringLiteral("400 %") };
+    return items;
+}
+
+int TPlanView::ZoomQuarters(int index)
+{
+    return index > 0 && index < ZoomCount ? ZoomTable[index] : 0;
+}
+
+QSize TPlanView::ZoomSize(const QSize& bitmap, int index)
+{
+    const qint64 factor = ZoomQuarters(index);
+    return QSize(static_cast<int>(qint64(bitmap.width()) * factor / 4),
+        static_cast<int>(qint64(bitmap.height()) * factor / 4));
+}
+
+QSizeF TPlanView::FitSize(const QSizeF& panel, const QSize& bitmap)
+{
+    if (!usable(bitmap))
+        return panel;
+    double w = bitmap.width();
+    double h = bitmap.height();
+    if (h < w) {
+        // Landscape: the panel's width first, then the height when too tall.
+        h = panel.width() / w * h;
+        w = panel.width();
+        if (h > panel.height()) {
+            w = panel.height() / h * w;
+            h = panel.height();
+        }
+    } else {
+        h = h > 0 ? h : 1;
+        w = panel.height() / h * w;
+        h = panel.height();
+        if (w > panel.width()) {
+            h = panel.width() / w * h;
+            w = panel.width();
+        }
+    }
+    return QSizeF(w, h);
+}
+
+QSizeF TPlanView::ApplyZoomFit(const QSizeF& panel, const QSize& bitmap)
+{
+    if (!usable(bitmap))
+        return panel;
+    double w = panel.width();
+    double h = bitmap.height() * w / bitmap.width();
+    if (h > panel.height()) {
+        h = panel.height();
+        w = bitmap.width() * h / bitmap.height();
+    }
+    return QSizeF(w, h);
+}
+
+TPlanView::TPlanView(TMasterObject* master, QWidget* parent)
+    : QGraphicsView(parent)
+    , FMaster(master)
+{
+    setObjectName(QStringLiteral("VZImageScrollBox"));
+    setAlignment(Qt::AlignCenter);
+    setRenderHint(QPainter::SmoothPixmapTransform);
+    setDragMode(QGraphicsView::NoDrag);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FZoomBox = new QComboBox(parent ? parent : this);
+    FZoomBox->setObjectName(QStringLiteral("cbZoom"));
+    FZoomBox->addItems(ZoomItems());
+    FZoomBox->setCurrentIndex(0);
+    connect(FZoomBox, &QComboBox::currentIndexChanged, this, [this] {
+        try {
+            cbZoomChange();
+        } catch (...) {
+            TVantorLog::Caught("TPlanView: zoom");
+        }
+    });
+}
+
+TPlanView::~TPlanView()
+{
+    StopBlinks();
+    // The scene's items refer to the site: they go with the view, before the site.
+    setScene(nullptr);
+    delete FScene;
+}
+
+void TPlanView::Clear()
+{
+    StopBlinks();
+    setScene(nullptr);
+    delete FScene;
+    FScene = nullptr;
+    FPlan = nullptr;
+    FArea = nullptr;
+    FSubzoneZoomActive = false;
+    FMode = TMode::None;
+}
+
+QSizeF TPlanView::HolderSize() const
+{
+    return FScene ? FScene->HolderSize() : QSizeF();
+}
+
+QSizeF TPlanView::PictureSize(const QSize& bitmap, TMode mode) const
+{
+    const QSizeF panel = QSizeF(viewport()->size()) - QSizeF(4, 4);
+    if (mode == TMode::Fitted)
+        return FitSize(panel, bitmap);
+    const int index = FZoomBox->currentIndex();
+    if (index <= 0)
+        return ApplyZoomFit(panel, bitmap);
+    return QSizeF(ZoomSize(bitmap, index));
+}
+
+void TPlanView::ReplaceScene(TPlanScene* scene)
+{
+    // Blinks of the plan shown before stop with its pictures.
+    StopBlinks();
+    setScene(scene);
+    delete FScene;
+    FScene = scene;
+}
+
+void TPlanView::ShowPlan(TvirtualZoneObject* plan)
+{
+    Show(plan, TMode::Fitted);
+}
+
+void TPlanView::VZ_pnl_click(TvirtualZoneObject* plan)
+{
+    Show(plan, TMode::Zoomed);
+}
+
+void TPlanView::Show(TvirtualZoneObject* plan, TMode mode)
+{
+    if (!plan || plan->IsSystemVzone)
+        return;
+    auto* scene = new TPlanScene(this);
+    const QSizeF holder = PictureSize(plan->Image.size(), mode);
+    scene->SetPlan(plan, holder);
+    FPlan = plan;
+    FSubzoneZoomActive = false;
+    FMode = mode;
+    if (FBuilder)
+        FBuilder(plan, *scene, holder);
+    ReplaceScene(scene);
+}
+
+void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
+{
+    if (!sub || !FMaster)
+        return;
+    // 1. The plan that holds the sub-zone (the last one when several do).
+    TvirtualZoneObject* owner = nullptr;
+    for (TvirtualZoneObject* plan : FMaster->VirtualZones()) {
+        if (plan->IsSystemVzone)
+            continue;
+        for (const auto& candidate : plan->SubZonesList)
+            if (candidate.get() == sub)
+                owner = plan;
+    }
+    if (!owner || owner->Image.isNull())
+        return;
+    // 2. to 4. The sub-zone drawn on a copy of the plan, and its bounding part of that copy.
+    const QRectF bounds = sub->GetRect();
+    const int w = static_cast<int>(std::trunc(bounds.width()));
+    const int h = static_cast<int>(std::trunc(bounds.height()));
+    if (w < 1 || h < 1) {
+        // A sub-zone without area has nothing to enlarge.
+        TVantorLog::Warning("TPlanView::ZoomToSubzone", QStringLiteral("empty sub-zone ") + sub->Name());
+        return;
+    }
+    QImage copy = owner->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    sub->DrawOnBitmap(copy, false);
+    const QImage part = copy.copy(QRect(static_cast<int>(bounds.left()), static_cast<int>(bounds.top()), w, h));
+    const QSizeF holder = PictureSize(part.size(), TMode::Zoomed);
+    auto* scene = new TPlanScene(this);
+    scene->SetPlan(owner, holder);
+    TPlanItemLook look;
+    look.Icon = part;
+    scene->PlanPicture()->SetLook(look);
+    // 5.
+    FPlan = owner;
+    FArea = sub;
+    FSubzoneZoomActive = true;
+    FMode = TMode::SubZone;
+    // 6. and 7. Only the plan's devices of this sub-zone, placed relative to it.
+    for (TsensorObject* sensor : owner->sensors) {
+        if (!sensor || !sensor->added() || sensor->SubZoneId() != sub->ID)
+            continue;
+        const auto placed = TPlanItemGeometry::AdjustInImage(sensor->PosX(), sensor->PosY(), true, bounds,
+            QSizeF(part.size()), holder, sensor->StartWidth(), holder.width(), sensor->ImageSize());
+        if (!placed)
+            continue;
+        auto* graphic = new TimageSensor(sensor);
+        TPlanItemLook item;
+        item.Icon = sensor->Icon();
+        item.Caption = sensor->CustomName().isEmpty() ? sensor->Name() : sensor->CustomName();
+        item.CaptionVisible = sensor->textVisible();
+        graphic->SetLook(item);
+        graphic->SetIconRect(placed->Icon);
+        graphic->PlaceCaption(placed->CaptionCentreX, placed->CaptionTop);
+        scene->AddPlanItem(graphic);
+    }
+    ReplaceScene(scene);
+}
+
+void TPlanView::cbZoomChange()
+{
+    if (FSubzoneZoomActive && FArea)
+        ZoomToSubzone(FArea);
+    else if (FPlan)
+        VZ_pnl_click(FPlan);
+}
+
+void TPlanView::Panel1Resize()
+{
+    switch (FMode) {
+    case TMode::Fitted:
+        ShowPlan(FPlan);
+        break;
+    case TMode::Zoomed:
+        // Only "Fit" depends on the view's size.
+        if (FZoomBox->currentIndex() <= 0)
+            VZ_pnl_click(FPlan);
+        break;
+    case TMode::SubZone:
+        if (FZoomBox->currentIndex() <= 0)
+            ZoomToSubzone(FArea);
+        break;
+    case TMode::None:
+        break;
+    }
+}
+
+bool TPlanView::ShowSensorItemPlan(TsensorObject* sensor)
+{
+    if (!sensor || !FMaster)
+        return false;
+    TvirtualZoneObject* plan = FMaster->FindVirtZoneByID(sensor->VzoneID());
+    if (!plan)
+        return false;
+    // The plan shown whole already: every event of its devices would otherwise build it anew.
+    if (plan != FPlan || FMode != TMode::Fitted)
+        ShowPlan(plan);
+    return true;
+}
+
+void TPlanView::FocusSensorPlan(TsensorObject* sensor)
+{
+    if (!sensor || sensor->IsCamera())
+        return;
+    if (ShowSensorItemPlan(sensor))
+        StartBlink(sensor);
+}
+
+TPlanItemGraphic* TPlanView::SensorGraphic(const TsensorObject* sensor) const
+{
+    if (!FScene || !sensor)
+        return nullptr;
+    for (TPlanItemGraphic* item : FScene->PlanItems())
+        if (auto* image = dynamic_cast<TimageSensor*>(item); image && image->Sensor == sensor)
+            return item;
+    return nullptr;
+}
+
+void TPlanView::StartBlink(TsensorObject* sensor)
+{
+    TPlanItemGraphic* graphic = SensorGraphic(sensor);
+    // A device that is not placed on the plan shown: nothing to blink.
+    if (!graphic)
+        return;
+    auto* timer = new QTimer(this);
+    timer->setInterval(BlinkPeriodMs);
+    QPointer<TPlanItemGraphic> target(graphic);
+    auto toggles = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, target, toggles] {
+        if (!target) {
+            // The picture went (another plan, the site closed).
+            FBlinks.removeAll(timer);
+            timer->deleteLater();
+            timer->stop();
+            return;
+        }
+        if (*toggles < BlinkToggles) {
+            target->setVisible(!target->isVisible());
+            ++*toggles;
+            return;
+        }
+        // The picture stays shown: its plan is the plan shown.
+        target->setVisible(true);
+        timer->stop();
+        FBlinks.removeAll(timer);
+        timer->deleteLater();
+    });
+    FBlinks.append(timer);
+    timer->start();
+}
+
+int TPlanView::BlinksRunning() const
+{
+    int running = 0;
+    for (const QPointer<QTimer>& timer : FBlinks)
+        running += timer && timer->isActive() ? 1 : 0;
+    return running;
+}
+
+void TPlanView::StopBlinks()
+{
+    for (const QPointer<QTimer>& timer : std::as_const(FBlinks))
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    FBlinks.clear();
+}
+
+void TPlanView::wheelEvent(QWheelEvent* event)
+{
+    const int index = FZoomBox->currentIndex();
+    if (event->angleDelta().y() <= 0) {
+        if (index < ZoomCount - 1)
+            FZoomBox->setCurrentIndex(index + 1);
+    } else if (index > 0) {
+        FZoomBox->setCurrentIndex(index - 1);
+    }
+    event->ignore();
+}
+
+void TPlanView::mousePressEvent(QMouseEvent* event)
+{
+    FMouseDown = true;
+    FDownAt = event->position().toPoint();
+    FScrollAtDown = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    viewport()->setCursor(Qt::SizeAllCursor);
+    QGraphicsView::mousePressEvent(event);
+}
+
+void TPlanView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (FMouseDown) {
+        const QPoint delta = event->position().toPoint() - FDownAt;
+        // A hand that shakes by a pixel does not move the plan.
+        if (std::abs(delta.x()) > 1 || std::abs(delta.y()) > 1) {
+            horizontalScrollBar()->setValue(FScrollAtDown.x() - delta.x());
+            verticalScrollBar()->setValue(FScrollAtDown.y() - delta.y());
+            viewport()->update();
+        }
+    }
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void TPlanView::mouseReleaseEvent(QMouseEvent* event)
+{
+    FMouseDown = false;
+    viewport()->unsetCursor();
+    QGraphicsView::mouseReleaseEvent(event);
+}
+
+void TPlanView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QGraphicsView::mouseDoubleClickEvent(event);
+    for (QGraphicsItem* item : items(event->position().toPoint())) {
+        auto* image = dynamic_cast<TimageSensor*>(item);
+        if (image && image->Sensor && image->Sensor->IsCamera()) {
+            // CameraImgDblClick: the camera behind the picture.
+            if (OnCameraDoubleClick)
+                OnCameraDoubleClick(image->Sensor);
+            return;
+        }
+    }
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The plan view of watchdesk: one plan at a time on a plan scene, fitted into the view or at a zoom step
+// of the zoom box, dragged with the mouse, zoomed with the wheel, or one sub-zone of a plan enlarged.
+// It also brings an alarmed device's plan to the front and makes the device blink; the blink timers
+// belong to the view and stop when the device's picture or the site goes.
+#include <QGraphicsView>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QSizeF>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QTimer;
+class TMasterObject;
+class TPlanItemGraphic;
+class TPlanScene;
+class TVirtualZoneSubObject;
+class TsensorObject;
+class TvirtualZoneObject;
+
+class TPlanView : public QGraphicsView {
+    Q_OBJECT
+public:
+    // Zoom box entries: "Fit", "25 %", "50 %", "75 %", "100 %", "150 %", "200 %", "400 %".
+    static const QStringList& ZoomItems();
+    // The zoom factor in quarters of the entry at index (1 to 7); 0 for "Fit" or an index out of range.
+    static int ZoomQuarters(int index);
+    // The picture's size at a zoom step: (bitmap side x quarters) div 4, whole pixels.
+    static QSize ZoomSize(const QSize& bitmap, int index);
+    // The picture's size fitted into the panel, keeping its aspect ratio (the longer side first); the
+    // panel's size for an empty or degenerate bitmap.
+    static QSizeF FitSize(const QSizeF& panel, const QSize& bitmap);
+    // The picture's size for the zoom box's "Fit": panel width first, then the panel height when the
+    // picture would be taller; the panel's size for an empty or degenerate bitmap.
+    static QSizeF ApplyZoomFit(const QSizeF& panel, const QSize& bitmap);
+    // Blinks: toggles 150 ms apart, then the picture is left shown.
+    static constexpr int BlinkToggles = 7;
+    static constexpr int BlinkPeriodMs = 150;
+
+    // Builds the items of a plan on its scene; holder is the plan layout's size.
+    using TItemsBuilder = std::function<void(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder)>;
+
+    TPlanView(TMasterObject* master, QWidget* parent = nullptr);
+    ~TPlanView() override;
+
+    // The zoom box the view follows (cbZoom); filled with ZoomItems.
+    QComboBox* ZoomBox() const { return FZoomBox; }
+    void SetItemsBuilder(TItemsBuilder builder) { FBuilder = std::move(builder); }
+    // The site went: no plan, no scene, no blink.
+    void Clear();
+    void SetMaster(TMasterObject* master) { FMaster = master; }
+
+    // Shows a plan fitted into the view (the system plan never).
+    void ShowPlan(TvirtualZoneObject* plan);
+    // Shows a plan at the zoom box's zoom.
+    void VZ_pnl_click(TvirtualZoneObject* plan);
+    // Shows one sub-zone of a plan enlarged, with the plan's devices of that sub-zone.
+    void ZoomToSubzone(TVirtualZoneSubObject* sub);
+    // The zoom box changed: the sub-zone shown again at the new zoom, else the whole plan.
+    void cbZoomChange();
+    // The view's size changed: the picture is laid out again.
+    void Panel1Resize();
+    // Shows the plan of an alarmed device and makes it blink (nothing for a camera).
+    void FocusSensorPlan(TsensorObject* sensor);
+    // Shows the plan of a device; false when it has none.
+    bool ShowSensorItemPlan(TsensorObject* sensor);
+    // Makes the device's picture on the plan shown blink.
+    void StartBlink(TsensorObject* sensor);
+
+    TvirtualZoneObject* GlblVirtualZoneObject() const { return FPlan; }
+    bool SubzoneZoomActive() const { return FSubzoneZoomActive; }
+    TVirtualZoneSubObject* Area() const { return FArea; }
+    TPlanScene* Scene() const { return FScene; }
+    // The plan layout's size now shown.
+    QSizeF HolderSize() const;
+    int BlinksRunning() const;
+    // The picture of a device on the plan shown, or none.
+    TPlanItemGraphic* SensorGraphic(const TsensorObject* sensor) const;
+
+    // A double click on a camera's picture.
+    std::function<void(TsensorObject*)> OnCameraDoubleClick;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    enum class TMode { None, Fitted, Zoomed, SubZone };
+    void Show(TvirtualZoneObject* plan, TMode mode);
+    QSizeF PictureSize(const QSize& bitmap, TMode mode) const;
+    void ReplaceScene(TPlanScene* scene);
+    void StopBlinks();
+
+    TMasterObject* FMaster;
+    QComboBox* FZoomBox = nullptr;
+    TPlanScene* FScene = nullptr;
+    TvirtualZoneObject* FPlan = nullptr;
+    TVirtualZoneSubObject* FArea = nullptr;
+    bool FSubzoneZoomActive = false;
+    TMode FMode = TMode::None;
+    TItemsBuilder FBuilder;
+    // Dragging.
+    bool FMouseDown = false;
+    QPoint FDownAt;
+    QPoint FScrollAtDown;
+    QList<QPointer<QTimer>> FBlinks;
+};

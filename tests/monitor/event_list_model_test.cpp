@@ -1,0 +1,241 @@
+// The event list's policy without a screen: room in a full list, the fire focus by device group,
+// confirming one row and all rows, and each step's journal entry (recorded, and once against the real
+// journal writer and database file).
+#include "monitor/event_list_model.h"
+
+#include "model/sensor_object.h"
+#include "records/event_log_item.h"
+#include "records/event_log_thread.h"
+#include "records/records_shutdown.h"
+#include "records/scoped_connection.h"
+#include "records/vantor_database.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Entry {
+    QString confirmedOn;
+    QString device;
+    QString confirmedBy;
+    QString state;
+    bool confirmed;
+};
+
+class EventListModel : public ::testing::Test {
+protected:
+    EventListModel()
+    {
+        TEventListHooks hooks;
+        hooks.Journal = [this](const QString& confirmedOn, const TeventLogItem& row) {
+            Journal.push_back({ confirmedOn, row.EventDevice(), row.ConfirmedBy(), row.EventState(), row.Confirmed() });
+        };
+        hooks.FocusSensorPlan = [this](TsensorObject* s) { Actions << "focus " + s->Name(); };
+        hooks.ShowSensorItemPlan = [this](TsensorObject* s) { Actions << "show " + s->Name(); };
+        hooks.SelectSensorItem = [this](TsensorObject* s) { Actions << "select " + s->Name(); };
+        hooks.PendingChanged = [this](bool pending) { Actions << (pending ? "pending" : "none pending"); };
+        Model = std::make_unique<TEventListModel>(std::move(hooks));
+    }
+
+    static std::unique_ptr<TeventLogItem> Row(const QString& device, bool needsConfirmation,
+        const QString& state = "Normal", TsensorObject* sensor = nullptr)
+    {
+        auto row = std::make_unique<TeventLogItem>(nullptr, needsConfirmation, 1);
+        row->SetEventDevice(device);
+        row->SetEventState(state);
+        row->Setsensor(sensor);
+        return row;
+    }
+    std::unique_ptr<TsensorObject> Sensor(const QString& name, int type)
+    {
+        auto sensor = std::make_unique<TsensorObject>(TProgramMode::Monitor);
+        sensor->SetName(name);
+        sensor->SetsensType(QString::number(type, 16));
+        sensor->setSensorType();
+        return sensor;
+    }
+    QStringList Devices() const
+    {
+        QStringList names;
+        for (const auto& row : Model->Rows())
+            names << row->EventDevice();
+        return names;
+    }
+
+    std::vector<Entry> Journal;
+    QStringList Actions;
+    std::unique_ptr<TEventListModel> Model;
+};
+
+TEST_F(EventListModel, AFullListLetsRowsThatNeedNothingGoFirstAndNeverConfirmsInSomebodysName)
+{
+    // Rows 0..99: every third needs no confirmation.
+    for (int i = 0; i < 100; ++i)
+        Model->Add(Row(QString::number(i), i % 3 != 0), 0xFFA9A9A9);
+    ASSERT_EQ(Journal.size(), 100u);
+    for (const Entry& e : Journal)
+        EXPECT_TRUE(e.confirmedOn.isEmpty() && e.confirmedBy.isEmpty());
+    Journal.clear();
+
+    // The oldest row that needs nothing goes, unjournalled: it was journalled when it came.
+    Model->Add(Row("new", true), 0xFFA9A9A9);
+    EXPECT_EQ(Model->Rows().size(), 100u);
+    EXPECT_FALSE(Devices().contains("0"));
+    EXPECT_EQ(Devices().first(), "1");
+    EXPECT_EQ(Devices().last(), "new");
+    ASSERT_EQ(Journal.size(), 1u);
+    EXPECT_EQ(Journal[0].device, "new");
+
+    // With only waiting rows left, the oldest of them goes unconfirmed, and is journalled so, nameless.
+    while (Devices().contains("3") || Devices().contains("99")) // the rows that needed nothing
+        Model->Add(Row("filler", true), 0xFFA9A9A9);
+    Journal.clear();
+    const QString oldest = Devices().first();
+    Model->Add(Row("last", true), 0xFFA9A9A9);
+    EXPECT_EQ(Model->Rows().size(), 100u);
+    ASSERT_EQ(Journal.size(), 2u);
+    EXPECT_EQ(Journal[0].device, oldest);
+    EXPECT_FALSE(Journal[0].confirmed);
+    EXPECT_TRUE(Journal[0].confirmedBy.isEmpty());
+    EXPECT_TRUE(Journal[0].confirmedOn.isEmpty());
+    EXPECT_EQ(Journal[1].device, "last");
+}
+
+TEST_F(EventListModel, RowsWithoutDateOrTimeAreDroppedAndOthersColouredOrConfirmedAtOnce)
+{
+    auto undated = Row("undated", true);
+    undated->SetEDate(QDate());
+    EXPECT_FALSE(Model->Add(std::move(undated), 1));
+    auto untimed = Row("untimed", true);
+    untimed->SetETime(QTime());
+    EXPECT_FALSE(Model->Add(std::move(untimed), 1));
+    EXPECT_TRUE(Model->Rows().empty());
+    EXPECT_TRUE(Journal.empty());
+
+    Model->Add(Row("plain", false), 0xFFADD8E6);
+    Model->Add(Row("waiting", true), 0xFFADD8E6);
+    ASSERT_EQ(Model->Rows().size(), 2u);
+    EXPECT_TRUE(Model->Rows()[0]->Confirmed());
+    EXPECT_EQ(Model->Rows()[0]->FillColor(), 0u) << "no confirmation colour";
+    EXPECT_TRUE(Model->Rows()[0]->ConfirmedOn().isEmpty());
+    EXPECT_FALSE(Model->Rows()[1]->Confirmed());
+    EXPECT_EQ(Model->Rows()[1]->FillColor(), 0xFFADD8E6u);
+    EXPECT_EQ(Actions, QStringList { "pending" });
+}
+
+TEST_F(EventListModel, TheFireFocusMovesOnlyToALowerRankUntilTheSoundIsStopped)
+{
+    auto button = Sensor("button", 0x20);
+    auto smoke = Sensor("smoke", 0x26);
+    auto input = Sensor("input", 0x22);
+    auto camera = Sensor("camera", TsensorObject::CameraType);
+    EXPECT_EQ(TEventListModel::FireRank(button->SensorGroup()), 0);
+    EXPECT_EQ(TEventListModel::FireRank(smoke->SensorGroup()), 1);
+    EXPECT_EQ(TEventListModel::FireRank(input->SensorGroup()), 2);
+    EXPECT_EQ(TEventListModel::FireRank("SIREN"), 3);
+    EXPECT_EQ(TEventListModel::FireRank(camera->SensorGroup()), 3);
+
+    // A plain event moves the plan while no fire focus is held; an output's event never does.
+    Model->Add(Row("a", false, "Active output", smoke.get()), 1);
+    Model->Add(Row("b", false, "Fault", smoke.get()), 1);
+    EXPECT_EQ(Actions, (QStringList { "show smoke", "select smoke" }));
+    Actions.clear();
+
+    Model->Add(Row("c", true, "FIRE", button.get()), 1);
+    Model->Add(Row("d", true, "Fire", smoke.get()), 1);
+    Model->Add(Row("e", false, "Fault", input.get()), 1);
+    EXPECT_EQ(Model->FirePriority(), 0);
+    EXPECT_EQ(Actions, (QStringList { "focus button", "select button", "pending" }));
+    Actions.clear();
+
+    Model->ReleaseFireFocus();
+    EXPECT_EQ(Model->FirePriority(), TEventListModel::NoFireFocus);
+    // The language's own word marks a fire alarm too.
+    Model->SetFireStateTexts({ "Feuer" });
+    Model->Add(Row("f", true, "feuer", smoke.get()), 1);
+    EXPECT_EQ(Model->FirePriority(), 1);
+    EXPECT_EQ(Actions, (QStringList { "focus smoke", "select smoke" }));
+    Actions.clear();
+
+    // A click on a fire row brings its plan back; on another row nothing happens.
+    Model->RowClicked(Model->Rows().back().get());
+    Model->RowClicked(Model->Rows().front().get());
+    EXPECT_EQ(Actions, (QStringList { "select smoke", "focus smoke" }));
+}
+
+TEST_F(EventListModel, ConfirmingOneRowOrAllJournalsOnlyWhatWaitedInTheOperatorsName)
+{
+    Model->Add(Row("one", true), 1);
+    Model->Add(Row("two", false), 1);
+    Model->Add(Row("three", true), 1);
+    Model->Add(Row("four", true), 1);
+    Journal.clear();
+
+    TeventLogItem* one = Model->Rows()[0].get();
+    EXPECT_TRUE(Model->Confirm(one, "anna"));
+    EXPECT_FALSE(Model->Confirm(one, "anna")) << "a row no longer listed";
+    ASSERT_EQ(Journal.size(), 1u);
+    EXPECT_EQ(Journal[0].device, "one");
+    EXPECT_EQ(Journal[0].confirmedBy, "anna");
+    EXPECT_TRUE(Journal[0].confirmed);
+    EXPECT_FALSE(Journal[0].confirmedOn.isEmpty());
+    Journal.clear();
+    Actions.clear();
+
+    // Rows queued while the list is served are confirmed as well.
+    bool served = false;
+    Model->ConfirmAll("ben", [&] {
+        if (!served) {
+            served = true;
+            Model->Add(Row("five", true), 1);
+        }
+    });
+    EXPECT_TRUE(Model->Rows().empty());
+    QStringList confirmed;
+    for (const Entry& e : Journal)
+        if (e.confirmed && !e.confirmedOn.isEmpty()) {
+            confirmed << e.device;
+            EXPECT_EQ(e.confirmedBy, "ben");
+        }
+    EXPECT_EQ(confirmed, (QStringList { "three", "four", "five" }));
+    EXPECT_EQ(Actions.last(), "none pending");
+}
+
+TEST(EventListJournal, RowsAndConfirmationsLandInTheDatabaseFile)
+{
+    {
+        TScopedConnection con("setup");
+        TVantorDatabase::create_db(con.Database(), TProgramMode::Monitor);
+    }
+    {
+        TEventListModel model;
+        auto row = std::make_unique<TeventLogItem>(nullptr, true, 7);
+        row->SetEventPanel("Panel 1");
+        row->SetEventDevice("Smoke 'A'; DROP TABLE logs");
+        row->SetEventState("Fire");
+        TeventLogItem* kept = row.get();
+        model.Add(std::move(row), 1);
+        model.Confirm(kept, "operator");
+    }
+    ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
+    {
+        TScopedConnection con("check");
+        QSqlQuery q(con.Database());
+        TVantorDatabase::Exec(q, "SELECT sensor_name, state, confirmed_by, confirm_date, event_type FROM logs ORDER BY id");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "Smoke 'A'; DROP TABLE logs");
+        EXPECT_EQ(q.value(2).toString(), "");
+        EXPECT_EQ(q.value(3).toLongLong(), 0);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(1).toString(), "Fire");
+        EXPECT_EQ(q.value(2).toString(), "operator");
+        EXPECT_GT(q.value(3).toLongLong(), 0);
+        EXPECT_EQ(q.value(4).toInt(), 7);
+        EXPECT_FALSE(q.next());
+    }
+    TRecordsShutdown::Run();
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// The plan view: fit and zoom sizes, the zoom box and the wheel, the sub-zone view, bringing a
+// device's plan forward, and blinking that stops with the picture it blinks.
+#include "monitor/plan_view.h"
+
+#include "model/master_object.h"
+#include "model/sensor_object.h"
+#include "model/ui/image_sensor.h"
+#include "model/ui/plan_scene.h"
+#include "model/virtual_zone_object.h"
+#include "model/virtual_zone_sub_object.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vantor::test::waitUntil;
+
+TEST(PlanZoom, ZoomStepsTruncateAndFitKeepsTheAspectRatio)
+{
+    struct Case {
+        QSize bitmap;
+        int index;
+        QSize expected;
+    } cases[] = {
+        { { 1001, 601 }, 5, { 1501, 901 } }, // 150 %: 1001 x 6 div 4
+        { { 1001, 601 }, 1, { 250, 150 } },
+        { { 1001, 601 }, 4, { 1001, 601 } },
+        { { 1001, 601 }, 7, { 4004, 2404 } },
+        { { 3, 3 }, 3, { 2, 2 } },
+        { { 1001, 601 }, 0, { 0, 0 } }, // "Fit" is no factor
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TPlanView::ZoomSize(c.bitmap, c.index), c.expected) << c.index;
+    EXPECT_EQ(TPlanView::ZoomItems().size(), 8);
+
+    const QSizeF panel(800, 600);
+    // Wider than the view: the full width; taller: the full height; square in a wide panel: the height.
+    EXPECT_EQ(TPlanView::FitSize(panel, { 2000, 500 }), QSizeF(800, 200));
+    EXPECT_EQ(TPlanView::FitSize(panel, { 500, 2000 }), QSizeF(150, 600));
+    EXPECT_EQ(TPlanView::FitSize(panel, { 1000, 1000 }), QSizeF(600, 600));
+    EXPECT_EQ(TPlanView::ApplyZoomFit(panel, { 2000, 500 }), QSizeF(800, 200));
+    EXPECT_EQ(TPlanView::ApplyZoomFit(panel, { 500, 2000 }), QSizeF(150, 600));
+    // An empty or degenerate picture fills the panel and divides by nothing.
+    for (const QSize bitmap : { QSize(), QSize(0, 100), QSize(100, 0), QSize(-5, 10) }) {
+        EXPECT_EQ(TPlanView::FitSize(panel, bitmap), panel);
+        EXPECT_EQ(TPlanView::ApplyZoomFit(panel, bitmap), panel);
+    }
+}
+
+class PlanView : public ::testing::Test {
+protected:
+    PlanView()
+        : Master(TProgramMode::Monitor)
+    {
+        QImage picture(400, 200, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        First = new TvirtualZoneObject(picture, "first");
+        Second = new TvirtualZoneObject(picture, "second");
+        System = new TvirtualZoneObject(picture, "system");
+        System->IsSystemVzone = true;
+        Master.VirtualZones() << First << Second << System;
+        auto room = std::make_unique<TVirtualZoneSubObject>();
+        room->Points = { { 100, 50 }, { 300, 50 }, { 300, 150 }, { 100, 150 } };
+        Room = room.get();
+        Second->SubZonesList.push_back(std::move(room));
+        auto line = std::make_unique<TVirtualZoneSubObject>();
+        line->Points = { { 10, 10 }, { 200, 10 } }; // no height
+        Line = line.get();
+        Second->SubZonesList.push_back(std::move(line));
+
+        Smoke = Placed("smoke", 0x26, First);
+        Camera = Placed("camera", TsensorObject::CameraType, First);
+        InRoom = Placed("in room", 0x26, Second);
+        InRoom->SetSubZoneId(Room->ID);
+        InRoom->SetPosX(200);
+        InRoom->SetPosY(100);
+
+        View = std::make_unique<TPlanView>(&Master);
+        View->resize(820, 620);
+        View->show();
+        View->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF&) {
+            for (TsensorObject* sensor : plan->sensors) {
+                auto* graphic = new TimageSensor(sensor);
+                graphic->SetIconRect(QRectF(10, 10, 20, 20));
+                scene.AddPlanItem(graphic);
+            }
+        });
+    }
+    ~PlanView() override
+    {
+        View.reset();
+        for (TvirtualZoneObject* plan : Master.VirtualZones())
+            delete plan;
+        Master.VirtualZones().clear();
+    }
+    TsensorObject* Placed(const QString& name, int type, TvirtualZoneObject* plan)
+    {
+        auto sensor = std::make_unique<TsensorObject>(TProgramMode::Monitor);
+        sensor->SetName(name);
+        sensor->SetsensType(QString::number(type, 16));
+        sensor->setSensorType();
+        sensor->Setadded(true);
+        sensor->SetVzoneID(plan->ID());
+        sensor->SetImageSize(5);
+        sensor->SetStartWidth(400);
+        plan->sensors << sensor.get();
+        Sensors.push_back(std::move(sensor));
+        return Sensors.back().get();
+    }
+
+    TMasterObject Master;
+    TvirtualZoneObject* First;
+    TvirtualZoneObject* Second;
+    TvirtualZoneObject* System;
+    TVirtualZoneSubObject* Room;
+    TVirtualZoneSubObject* Line;
+    TsensorObject* Smoke;
+    TsensorObject* Camera;
+    TsensorObject* InRoom;
+    std::vector<std::unique_ptr<TsensorObject>> Sensors;
+    std::unique_ptr<TPlanView> View;
+};
+
+TEST_F(PlanView, PlansAreShownFittedOrZoomedAndTheSystemPlanNever)
+{
+    View->ShowPlan(First);
+    ASSERT_EQ(View->GlblVirtualZoneObject(), First);
+    const QSizeF panel = QSizeF(View->viewport()->size()) - QSizeF(4, 4);
+    EXPECT_EQ(View->HolderSize(), TPlanView::FitSize(panel, { 400, 200 }));
+    EXPECT_EQ(View->Scene()->PlanItems().size(), 2);
+
+    View->ShowPlan(System);
+    EXPECT_EQ(View->GlblVirtualZoneObject(), First);
+
+    // The zoom box re-shows the plan at its zoom; the wheel steps through the box and stops at its ends.
+    View->ZoomBox()->setCurrentIndex(5);
+    EXPECT_EQ(View->HolderSize(), QSizeF(600, 300));
+    const auto wheel = [this](int delta) {
+        QWheelEvent event(QPointF(50, 50), View->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(View->viewport(), &event);
+    };
+    wheel(-120);
+    EXPECT_EQ(View->ZoomBox()->currentIndex(), 6);
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(View->ZoomBox()->currentIndex(), 7) << "no step past 400 %";
+    EXPECT_EQ(View->HolderSize(), QSizeF(1600, 800));
+    for (int i = 0; i < 9; ++i)
+        wheel(120);
+    EXPECT_EQ(View->ZoomBox()->currentIndex(), 0) << "no step before Fit";
+    EXPECT_EQ(View->HolderSize(), TPlanView::ApplyZoomFit(panel, { 400, 200 }));
+}
+
+TEST_F(PlanView, ASubZoneIsShownEnlargedWithItsOwnDevicesUntilAPlanIsChosen)
+{
+    View->ZoomBox()->setCurrentIndex(4); // 100 %
+    View->ZoomToSubzone(Room);
+    EXPECT_TRUE(View->SubzoneZoomActive());
+    EXPECT_EQ(View->GlblVirtualZoneObject(), Second);
+    EXPECT_EQ(View->HolderSize(), QSizeF(200, 100)) << "the sub-zone's bounds at 100 %";
+    ASSERT_EQ(View->Scene()->PlanItems().size(), 1);
+    EXPECT_EQ(View->SensorGraphic(InRoom), View->Scene()->PlanItems().first());
+    EXPECT_DOUBLE_EQ(View->SensorGraphic(InRoom)->IconRect().center().x(), 100.0) << "placed in the sub-zone";
+
+    // Another zoom shows the same sub-zone at that zoom.
+    View->ZoomBox()->setCurrentIndex(6);
+    EXPECT_TRUE(View->SubzoneZoomActive());
+    EXPECT_EQ(View->HolderSize(), QSizeF(400, 200));
+
+    // A sub-zone without area changes nothing.
+    View->ZoomToSubzone(Line);
+    EXPECT_EQ(View->Area(), Room);
+
+    View->ShowPlan(First);
+    EXPECT_FALSE(View->SubzoneZoomActive());
+    View->ZoomBox()->setCurrentIndex(4);
+    EXPECT_EQ(View->GlblVirtualZoneObject(), First);
+    EXPECT_EQ(View->HolderSize(), QSizeF(400, 200)) << "the whole plan at the new zoom";
+}
+
+TEST_F(PlanView, AFocusedDeviceBlinksAndTheBlinkEndsWithItsPicture)
+{
+    View->ShowPlan(Second);
+    View->FocusSensorPlan(Camera);
+    EXPECT_EQ(View->GlblVirtualZoneObject(), Second) << "a camera's alarm does not switch the plan";
+    EXPECT_EQ(View->BlinksRunning(), 0);
+
+    View->FocusSensorPlan(Smoke);
+    ASSERT_EQ(View->GlblVirtualZoneObject(), First);
+    ASSERT_EQ(View->BlinksRunning(), 1);
+    QPointer<TPlanItemGraphic> picture = View->SensorGraphic(Smoke);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(waitUntil([&] { return !picture->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
+    EXPECT_TRUE(picture->isVisible()) << "left shown on the plan shown";
+
+    // Another plan takes the picture away mid-blink: the blink ends with it.
+    View->FocusSensorPlan(Smoke);
+    ASSERT_EQ(View->BlinksRunning(), 1);
+    picture = View->SensorGraphic(Smoke);
+    View->ShowPlan(Second);
+    EXPECT_FALSE(picture);
+    EXPECT_EQ(View->BlinksRunning(), 0);
+    View->FocusSensorPlan(Smoke);
+    View->Clear();
+    EXPECT_EQ(View->BlinksRunning(), 0);
+    EXPECT_EQ(View->Scene(), nullptr);
+
+    // A device whose plan is unknown changes nothing.
+    View->ShowPlan(Second);
+    Smoke->SetVzoneID(QUuid::createUuid());
+    View->FocusSensorPlan(Smoke);
+    EXPECT_EQ(View->GlblVirtualZoneObject(), Second);
+}
+
+} // namespace
