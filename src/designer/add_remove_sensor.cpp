@@ -75,7 +75,8 @@ TaddRemoveSensor::TCheck TaddRemoveSensor::CheckInput(bool typeSelected, const Q
             if (number(other->NumberinTview()) == addressNumber && number(other->loopIndex()) == loopNumber) {
                 const QString text
                     = TLanguageStore::Instance().Text(QStringLiteral("err_address_already_taken_by_sensor"));
-                return { (text.isEmpty() ? QStringLiteral("Address is already taken by another device") : text)
+                return { (text.isEmpty() ? QStringLiteral("Address is already taken by another device")
+                                         : text)
                         + QStringLiteral(" : ") + other->Name(),
                     TField::Address };
             }
@@ -150,7 +151,8 @@ void TaddRemoveSensor::BuildForm()
     for (QLineEdit* e : { SensorNameEdit, LoopNumberEdit, AddressEdit })
         connect(e, &QLineEdit::textChanged, this, follow);
     // Enter walks on to the next field, and from the address to Apply.
-    connect(SensorNameEdit, &QLineEdit::returnPressed, LoopNumberEdit, [this] { LoopNumberEdit->setFocus(); });
+    connect(
+        SensorNameEdit, &QLineEdit::returnPressed, LoopNumberEdit, [this] { LoopNumberEdit->setFocus(); });
     connect(LoopNumberEdit, &QLineEdit::returnPressed, AddressEdit, [this] { AddressEdit->setFocus(); });
     connect(AddressEdit, &QLineEdit::returnPressed, this, [this] {
         if (AllFieldsFilled())
@@ -214,7 +216,8 @@ void TaddRemoveSensor::FillDeviceCatalogue()
 {
     const QSignalBlocker quiet(sensorTypesCombo);
     for (const TDeviceCatalogueRow& row : TDeviceCatalogue::Rows())
-        sensorTypesCombo->addItem(QIcon(QPixmap::fromImage(TDeviceCatalogue::Icon(row))), row.ModelText, row.Code);
+        sensorTypesCombo->addItem(
+            QIcon(QPixmap::fromImage(TDeviceCatalogue::Icon(row))), row.ModelText, row.Code);
     sensorTypesCombo->setCurrentIndex(-1);
 }
 
@@ -270,8 +273,8 @@ void TaddRemoveSensor::ApplyBtnClick()
     }
     int err = 0;
     QString failure;
-    CreateSensor(sensorTypesCombo->currentData().toInt(), SensorNameEdit->text(), number(LoopNumberEdit->text()),
-        number(AddressEdit->text()), err, &failure);
+    CreateSensor(sensorTypesCombo->currentData().toInt(), SensorNameEdit->text(),
+        number(LoopNumberEdit->text()), number(AddressEdit->text()), err, &failure);
     if (err != 0) {
         // The fields stay, so the installer can correct what failed and apply again.
         showErr(failure);

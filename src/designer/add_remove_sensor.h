@@ -34,8 +34,8 @@ public:
     };
     // The checks in order, stopping at the first failure. typeSelected: a catalogue row is chosen; panel:
     // the zone's fire panel (its type gives the highest loop; its devices the addresses taken).
-    static TCheck CheckInput(bool typeSelected, const QString& name, const QString& loop, const QString& address,
-        const TPanelObject* panel);
+    static TCheck CheckInput(bool typeSelected, const QString& name, const QString& loop,
+        const QString& address, const TPanelObject* panel);
     // The highest loop a panel of that type has: 8 for the eight-loop model, 4 for every other.
     static int MaxLoop(const TPanelObject* panel);
 

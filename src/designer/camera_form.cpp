@@ -14,6 +14,8 @@
 #include "model/panel_object.h"
 #include "model/plan_item_geometry.h"
 #include "model/sensor_object.h"
+#include "model/ui/image_sensor.h"
+#include "model/ui/plan_scene.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
@@ -21,8 +23,6 @@
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "model/zone_object.h"
-#include "model/ui/image_sensor.h"
-#include "model/ui/plan_scene.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_message_box.h"
 #include "shell/language_store.h"
@@ -84,8 +84,8 @@ QString TCameraForm::CameraNumber(int number)
 
 QString TCameraForm::ListText(TsensorObject& sensor)
 {
-    return QLatin1Char('[') + CameraNumber(sensor.NumberinTview().toInt()) + QStringLiteral("] ") + sensor.Name()
-        + QLatin1Char(' ') + sensor.GetCameraStatusLabel();
+    return QLatin1Char('[') + CameraNumber(sensor.NumberinTview().toInt()) + QStringLiteral("] ")
+        + sensor.Name() + QLatin1Char(' ') + sensor.GetCameraStatusLabel();
 }
 
 QString TCameraForm::TreeText(const TsensorObject& camera)
@@ -229,7 +229,8 @@ void TCameraForm::BuildForm()
     connect(ZoneComboBox, &QComboBox::currentIndexChanged, this,
         guarded("ZoneComboBoxChange", [this] { ZoneComboBoxChange(); }));
     connect(CamerasListBox, &QListWidget::itemClicked, this, [this, guarded](QListWidgetItem* item) {
-        guarded("listboxItemClick", [this, item] { listboxItemClick(dynamic_cast<TsensorListItem*>(item)); })();
+        guarded(
+            "listboxItemClick", [this, item] { listboxItemClick(dynamic_cast<TsensorListItem*>(item)); })();
     });
     // Typing in a field that the test uses leaves the test off until the change is applied.
     for (QLineEdit* e : { URL_edit, Username_edit, Userpass_edit, camera_name_edit })
@@ -240,7 +241,8 @@ void TCameraForm::BuildForm()
     cameraSize_trackbar->setValue(5);
     Label5->setText(QStringLiteral("5 %"));
     connect(Apply_btn, &QPushButton::clicked, this, guarded("Apply_btnClick", [this] { Apply_btnClick(); }));
-    connect(NewCameraBtnClear, &QPushButton::clicked, this, guarded("Cancel_btnClick", [this] { Cancel_btnClick(); }));
+    connect(NewCameraBtnClear, &QPushButton::clicked, this,
+        guarded("Cancel_btnClick", [this] { Cancel_btnClick(); }));
     connect(Del_btn, &QPushButton::clicked, this, guarded("Del_btnClick", [this] { Del_btnClick(); }));
     connect(Close_btn, &QPushButton::clicked, this, guarded("Close_btnClick", [this] { Close_btnClick(); }));
     connect(Start_Test_btn, &QPushButton::clicked, this,
@@ -284,8 +286,8 @@ void TCameraForm::SetPreview(const QImage& picture)
 {
     FPreview = picture;
     Image1->setPixmap(picture.isNull() ? QPixmap()
-                                       : QPixmap::fromImage(picture.scaled(Image1->size(), Qt::KeepAspectRatio,
-                                           Qt::SmoothTransformation)));
+                                       : QPixmap::fromImage(picture.scaled(
+                                           Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 int TCameraForm::Open(TMasterObject* master, TDesignerTree* tree, TsensorObject* current)
@@ -407,7 +409,8 @@ void TCameraForm::panel_comboboxChange()
         if (vostrel && index < vostrel->VostrelPanels().size()) {
             const auto& areas = vostrel->VostrelPanels().at(index)->VostrelAreas();
             for (int a = 0; a < int(areas.size()); ++a)
-                add(areas.at(a)->Caption.isEmpty() ? areas.at(a)->Name : areas.at(a)->Caption, a, areas.at(a)->ID);
+                add(areas.at(a)->Caption.isEmpty() ? areas.at(a)->Name : areas.at(a)->Caption, a,
+                    areas.at(a)->ID);
         }
     } else {
         TCaptionTranslator::SetKey(ZoneArea_lbl, QStringLiteral("Select Area"));
@@ -415,7 +418,8 @@ void TCameraForm::panel_comboboxChange()
         if (kelto && index < kelto->KeltoPanels().size()) {
             const auto& areas = kelto->KeltoPanels().at(index)->KeltoAreas();
             for (int a = 0; a < int(areas.size()); ++a)
-                add(areas.at(a)->Caption.isEmpty() ? areas.at(a)->Name : areas.at(a)->Caption, a, areas.at(a)->ID);
+                add(areas.at(a)->Caption.isEmpty() ? areas.at(a)->Name : areas.at(a)->Caption, a,
+                    areas.at(a)->ID);
         }
     }
     ZoneComboBox->setCurrentIndex(remembered);
@@ -504,8 +508,7 @@ void TCameraForm::showCameraDetails(TsensorObject& camera)
     Username_edit->setText(camera.USR());
     // The stored password stays where it is: an empty field keeps it.
     Userpass_edit->clear();
-    Userpass_edit->setPlaceholderText(camera.Pass().isEmpty()
-            ? QString()
+    Userpass_edit->setPlaceholderText(camera.Pass().isEmpty() ? QString()
             : TLanguageStore::Instance().Text(QStringLiteral("label_password_unchanged")).isEmpty()
             ? QStringLiteral("unchanged")
             : TLanguageStore::Instance().Text(QStringLiteral("label_password_unchanged")));
@@ -591,12 +594,14 @@ bool TCameraForm::Apply_btnClick()
         return false;
     }
     // These texts travel inside the relay's request lines: a separator would split them.
-    if (!SafeCameraFields(camera_name_edit->text(), Username_edit->text(), Userpass_edit->text(), URL_edit->text())) {
+    if (!SafeCameraFields(
+            camera_name_edit->text(), Username_edit->text(), Userpass_edit->text(), URL_edit->text())) {
         Show(translate(QStringLiteral("camera_field_invalid")), true);
         return false;
     }
     auto* selected = dynamic_cast<TsensorListItem*>(CamerasListBox->currentItem());
-    TsensorObject* camera = selected && FFilteredCameras.contains(selected->Sensor()) ? selected->Sensor() : nullptr;
+    TsensorObject* camera
+        = selected && FFilteredCameras.contains(selected->Sensor()) ? selected->Sensor() : nullptr;
     if (!camera) {
         int family = -1;
         void* group = SelectedGroup(&family);
@@ -658,7 +663,8 @@ TsensorObject* TCameraForm::CreateCamera(int family, void* group)
             camera.SetZoneID(zone->ID());
             added = zone->AddSensor(std::move(owned));
             if (FTree && panel)
-                if (QTreeWidgetItem* row = TFireTreeBuilder(*FTree, *FMaster).AddSensorRow(*panel, *zone, *added))
+                if (QTreeWidgetItem* row
+                    = TFireTreeBuilder(*FTree, *FMaster).AddSensorRow(*panel, *zone, *added))
                     row->setText(0, TreeText(*added));
         } else if (family == VostrelFamily) {
             auto* area = static_cast<TVostrelArea*>(group);
@@ -712,7 +718,8 @@ void TCameraForm::ShowOnPlan(TsensorObject& camera)
     graphic->SetLook(look);
     const QSizeF holder = FTree->Layout().HolderSize();
     if (camera.SubZoneId().isNull() && holder.width() > 0)
-        graphic->SetIconRect(TPlanItemGeometry::IconRect(camera.ImageSize(), camera.PosX(), camera.PosY(), holder));
+        graphic->SetIconRect(
+            TPlanItemGeometry::IconRect(camera.ImageSize(), camera.PosX(), camera.PosY(), holder));
 }
 
 void TCameraForm::UpdateCamera(TsensorObject& camera)
@@ -822,7 +829,8 @@ void TCameraForm::PostCommand(const QString& verb)
     if (index < 0)
         return;
     FMsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND,
-        QStringLiteral("CMD WRITE|") + verb + QLatin1Char('|') + QString::number(index) + QStringLiteral("|ended "));
+        QStringLiteral("CMD WRITE|") + verb + QLatin1Char('|') + QString::number(index)
+            + QStringLiteral("|ended "));
 }
 
 void TCameraForm::Start_Test_btnClick()
@@ -868,7 +876,8 @@ void TCameraForm::SetColor(std::uint32_t argb)
     // The swatch reads against the colour: black on light colours, white on dark ones.
     const QString fill = argb >= 0xFF808080u ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF");
     Rectangle1->setProperty("swatchFill", fill);
-    Rectangle1->setStyleSheet(QStringLiteral("background-color: %1; border: 2px solid %2;").arg(color.name(), fill));
+    Rectangle1->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 2px solid %2;").arg(color.name(), fill));
     if (FCamera) {
         FCamera->SettextColor(argb);
         ShowOnPlan(*FCamera);

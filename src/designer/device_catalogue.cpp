@@ -3,7 +3,6 @@
 #include "model/jorv_image_helpers.h"
 #include "model/sensor_type_table.h"
 
-
 #include <exception>
 
 namespace {
@@ -41,11 +40,11 @@ const QList<TDeviceCatalogueRow>& TDeviceCatalogue::Rows()
             { 40, &halmeno }, { 41, &halmeno }, { 42, &halmeno }, { 43, &halmeno }, { 44, &halmeno },
             { 45, &halmeno }, { 46, &halmeno }, { 47, &halmeno }, { 48, &halmeno }, { 49, &halmeno },
             { 50, &halmeno }, { 53, &halmeno }, { 54, &halmeno }, { 55, &halmeno }, { 56, &halmeno },
-            { 59, &halmeno }, { 60, &halmeno }, { 61, &okarn }, { 62, &okarn }, { 63, &okarn }, { 64, &okarn },
-            { 65, &okarn }, { 66, &okarn }, { 67, nullptr }, { 68, &halmeno }, { 69, &halmeno },
-            { 70, &halmeno }, { 71, &halmeno }, { 72, &halmeno }, { 73, &halmeno }, { 74, &halmeno },
-            { 75, &halmeno }, { 77, &pelvar }, { 78, &pelvar }, { 79, &pelvar }, { 80, &pelvar },
-            { 82, &pelvar } };
+            { 59, &halmeno }, { 60, &halmeno }, { 61, &okarn }, { 62, &okarn }, { 63, &okarn },
+            { 64, &okarn }, { 65, &okarn }, { 66, &okarn }, { 67, nullptr }, { 68, &halmeno },
+            { 69, &halmeno }, { 70, &halmeno }, { 71, &halmeno }, { 72, &halmeno }, { 73, &halmeno },
+            { 74, &halmeno }, { 75, &halmeno }, { 77, &pelvar }, { 78, &pelvar }, { 79, &pelvar },
+            { 80, &pelvar }, { 82, &pelvar } };
         QList<TDeviceCatalogueRow> list;
         for (const auto& entry : table) {
             TDeviceCatalogueRow row;

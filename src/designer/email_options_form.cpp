@@ -133,7 +133,8 @@ void TEmailOptionsFrm::BuildForm()
     UnencryptedLoginLabel->setStyleSheet(QStringLiteral("color: #C30101;"));
     UnencryptedLoginLabel->hide();
     column->addWidget(UnencryptedLoginLabel);
-    TestButton = button(QStringLiteral("TestButton"), QStringLiteral("Start Test"), QStringLiteral("RedButton"), this);
+    TestButton = button(
+        QStringLiteral("TestButton"), QStringLiteral("Start Test"), QStringLiteral("RedButton"), this);
     column->addWidget(TestButton);
 
     auto* receiver = new QFormLayout;
@@ -153,8 +154,8 @@ void TEmailOptionsFrm::BuildForm()
     AvailableUsersGrid->verticalHeader()->hide();
     column->addWidget(AvailableUsersGrid, 1);
     auto* receiverButtons = new QHBoxLayout;
-    AddRecevierButton
-        = button(QStringLiteral("AddRecevierButton"), QStringLiteral("Add"), QStringLiteral("GreenButton"), this);
+    AddRecevierButton = button(
+        QStringLiteral("AddRecevierButton"), QStringLiteral("Add"), QStringLiteral("GreenButton"), this);
     EditReceiverButton = button(QStringLiteral("EditReceiverButton"),
         QStringLiteral("button_edit_recevier_caption"), QStringLiteral("plon button"), this);
     DeleteReceiverButton = button(QStringLiteral("DeleteReceiverButton"),
@@ -163,7 +164,8 @@ void TEmailOptionsFrm::BuildForm()
         receiverButtons->addWidget(b);
     column->addLayout(receiverButtons);
     auto* bottom = new QHBoxLayout;
-    SaveButton = button(QStringLiteral("SaveButton"), QStringLiteral("Save"), QStringLiteral("plon button"), this);
+    SaveButton
+        = button(QStringLiteral("SaveButton"), QStringLiteral("Save"), QStringLiteral("plon button"), this);
     CancelButton
         = button(QStringLiteral("CancelButton"), QStringLiteral("Close"), QStringLiteral("RedButton"), this);
     bottom->addStretch(1);
@@ -190,7 +192,8 @@ void TEmailOptionsFrm::BuildForm()
     guarded(AddRecevierButton, "AddRecevierButtonClick", [this] { AddRecevierButtonClick(); });
     guarded(EditReceiverButton, "EditReceiverButtonClick", [this] { EditReceiverButtonClick(); });
     guarded(DeleteReceiverButton, "DeleteReceiverButtonClick", [this] { DeleteReceiverButtonClick(); });
-    connect(AvailableUsersGrid, &QTableWidget::itemSelectionChanged, this, [this] { AvailableUsersGridClick(); });
+    connect(
+        AvailableUsersGrid, &QTableWidget::itemSelectionChanged, this, [this] { AvailableUsersGridClick(); });
     connect(AuthMethodComboBox, &QComboBox::currentIndexChanged, this, [this] { UpdateLoginWarning(); });
     connect(EncryptionComboBox, &QComboBox::currentIndexChanged, this, [this] { UpdateLoginWarning(); });
 }
@@ -247,8 +250,9 @@ void TEmailOptionsFrm::LoadSettingsToForm()
     UsernameEdit->setText(s.Username());
     // The stored password is never shown: an empty field keeps it.
     PasswordEdit->clear();
-    PasswordEdit->setPlaceholderText(
-        s.Password().isEmpty() ? QString() : textOr("label_smtp_password_unchanged", QStringLiteral("unchanged")));
+    PasswordEdit->setPlaceholderText(s.Password().isEmpty()
+            ? QString()
+            : textOr("label_smtp_password_unchanged", QStringLiteral("unchanged")));
     AuthMethodComboBox->setCurrentIndex(std::clamp(int(s.AuthMethod()), 0, AuthMethodComboBox->count() - 1));
     EncryptionComboBox->setCurrentIndex(std::clamp(int(s.EncryptType()), 0, EncryptionComboBox->count() - 1));
     DisplayNameEdit->setText(s.DisplayName());
@@ -399,7 +403,8 @@ bool TEmailOptionsFrm::SaveButtonClick()
 {
     if (!ValidPort(SMTPServerPortEdit->text())) {
         SMTPServerPortEdit->setFocus();
-        Show(textOr("label_smtp_port_invalid", QStringLiteral("The port must be a number from 1 to 65535")), true);
+        Show(textOr("label_smtp_port_invalid", QStringLiteral("The port must be a number from 1 to 65535")),
+            true);
         return false;
     }
     const TEmailSettings fields = SettingsFromFields();
@@ -467,7 +472,8 @@ bool TEmailOptionsFrm::TestButtonClick()
             result.Error = QStringLiteral("Unknown failure");
         }
         QMetaObject::invokeMethod(
-            form.data(), [form, result] {
+            form.data(),
+            [form, result] {
                 if (form)
                     form->TestEnded(result.Ok, result.Error);
             },

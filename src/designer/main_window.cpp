@@ -10,9 +10,9 @@
 
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/state_machine.h"
-#include "designer/configurator_login_form.h"
 #include "designer/add_remove_sensor.h"
 #include "designer/camera_form.h"
+#include "designer/configurator_login_form.h"
 #include "designer/designer_tree.h"
 #include "designer/email_options_form.h"
 #include "designer/fire_tree_builder.h"
@@ -24,9 +24,9 @@
 #include "model/kelto_panel.h"
 #include "model/kelto_siren.h"
 #include "model/kelto_zone.h"
-#include "model/panel_object.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
+#include "model/panel_object.h"
 #include "model/relay_process.h"
 #include "model/sensor_object.h"
 #include "model/string_helpers.h"
@@ -1604,7 +1604,8 @@ void TMainWindow::ShowAddRemoveSensorClick()
     if (!sensor || sensor->SensorGroup() == QLatin1String("CAMERA"))
         return;
     const QUuid id = sensor->ID();
-    if (ShowCustomQuotationMessage(translateMessage(QStringLiteral("label_remove_sensor_from_plan_quot")), true)
+    if (ShowCustomQuotationMessage(
+            translateMessage(QStringLiteral("label_remove_sensor_from_plan_quot")), true)
         != mrYes)
         return;
     // The question ran an event loop: the device is looked up again.

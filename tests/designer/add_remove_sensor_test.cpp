@@ -7,9 +7,9 @@
 
 #include "designer/add_remove_sensor.h"
 #include "designer/device_catalogue.h"
-#include "model/ui/plan_item_graphic.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
+#include "model/ui/plan_item_graphic.h"
 #include "model/virtual_zone_object.h"
 #include "model/zone_object.h"
 #include "shell/language_store.h"
@@ -72,7 +72,8 @@ TEST(DeviceCatalogue, RowsCodesAndIcons)
     int halmeno = 0, okarn = 0, pelvar = 0, none = 0;
     for (const TDeviceCatalogueRow& row : rows) {
         EXPECT_FALSE(QList<int>({ 51, 52, 57, 58, 76, 81 }).contains(row.Code)) << row.Code;
-        EXPECT_TRUE(row.Line.isEmpty() || row.ModelText.startsWith(row.Line + ' ')) << row.ModelText.toStdString();
+        EXPECT_TRUE(row.Line.isEmpty() || row.ModelText.startsWith(row.Line + ' '))
+            << row.ModelText.toStdString();
         halmeno += row.Line == "Halmeno";
         okarn += row.Line == "Okarn";
         pelvar += row.Line == "Pelvar";
@@ -139,7 +140,8 @@ TEST(AddDevice, InputChecksInOrder)
     const TaddRemoveSensor::TCheck taken = TaddRemoveSensor::CheckInput(true, "N", "2", "2", panel);
     const QString text = TLanguageStore::Instance().Text("err_address_already_taken_by_sensor");
     EXPECT_EQ(taken.Message,
-        (text.isEmpty() ? QStringLiteral("Address is already taken by another device") : text) + " : Detector 2");
+        (text.isEmpty() ? QStringLiteral("Address is already taken by another device") : text)
+            + " : Detector 2");
 }
 
 TEST(AddDevice, BuildsTheDeviceOrLeavesNothing)

@@ -82,7 +82,10 @@ protected:
         Form->panel_combobox->setCurrentIndex(panelEntry);
         Form->ZoneComboBox->setCurrentIndex(zoneEntry);
     }
-    TsensorListItem* CameraEntry(int row) { return dynamic_cast<TsensorListItem*>(Form->CamerasListBox->item(row)); }
+    TsensorListItem* CameraEntry(int row)
+    {
+        return dynamic_cast<TsensorListItem*>(Form->CamerasListBox->item(row));
+    }
     void Select(int row)
     {
         Form->CamerasListBox->setCurrentRow(row);
@@ -134,7 +137,8 @@ TEST_F(CameraForm, ZonesListedAndCamerasCreatedNumberedAndRefused)
         const char* password;
         const char* url;
     } refused[] = { { "name", "Gate:1", "", "", "10.0.0.9:554/live" },
-        { "user", "Gate", "ad|min", "", "10.0.0.9:554/live" }, { "password", "Gate", "admin", "pa~ss", "10.0.0.9:554/live" },
+        { "user", "Gate", "ad|min", "", "10.0.0.9:554/live" },
+        { "password", "Gate", "admin", "pa~ss", "10.0.0.9:554/live" },
         { "password line end", "Gate", "admin", "pa\r\nss", "10.0.0.9:554/live" },
         { "URL", "Gate", "", "", "10.0.0.9:554/live~cmd:shutdown" } };
     for (const auto& c : refused) {
@@ -353,5 +357,5 @@ TEST_F(CameraForm, TestsDriveTheRelayAndReportsLeaveTypedFieldsAlone)
     Form->UpdateCameraStatus(7);
     EXPECT_EQ(CameraEntry(0)->text(), before);
     Machine.reset();
-    Bridge->RegisterMessageHandler(TMessagingSystem::WM_WORKER_STATUS, [](TMessage&) { });
+    Bridge->RegisterMessageHandler(TMessagingSystem::WM_WORKER_STATUS, [](TMessage&) {});
 }

@@ -44,7 +44,10 @@ public:
         QDir().mkpath(FOut);
         QStringList args = { VANTOR_SOURCE_DIR "/tools/smtp_sink.py", "--mode", mode, "--out", FOut };
         if (mode != "plain")
-            args << "--cert" << "server.pem" << "--key" << "server.key";
+            args << "--cert"
+                 << "server.pem"
+                 << "--key"
+                 << "server.key";
         if (!login.isEmpty())
             args << "--login" << login << "--password" << password;
         FProcess.start("/usr/bin/python3", args);
@@ -257,8 +260,12 @@ TEST_F(EmailOptionsForm, ReceiversAreAddedEditedAndDeletedWithTheirSelections)
     Form->AvailableUsersGrid->selectRow(1);
     Form->DeleteReceiverButtonClick();
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM mail_receiver"), 1);
-    EXPECT_EQ(Rows(qPrintable(QString("SELECT COUNT(*) FROM panel_receiver WHERE mail_receiver_id = %1").arg(zoe))), 0);
-    EXPECT_EQ(Rows(qPrintable(QString("SELECT COUNT(*) FROM panel_receiver WHERE mail_receiver_id = %1").arg(adam))), 2);
+    EXPECT_EQ(
+        Rows(qPrintable(QString("SELECT COUNT(*) FROM panel_receiver WHERE mail_receiver_id = %1").arg(zoe))),
+        0);
+    EXPECT_EQ(Rows(qPrintable(
+                  QString("SELECT COUNT(*) FROM panel_receiver WHERE mail_receiver_id = %1").arg(adam))),
+        2);
     EXPECT_TRUE(Boxes.isEmpty());
 }
 
@@ -326,11 +333,11 @@ TEST_F(EmailOptionsForm, TestMailArrivesOverEachLinkAndFailuresAreShown)
         Form->ReceiverEmailEdit->setText("joerg@example.test");
         bool ended = false;
         bool ok = false;
-        const auto connection = QObject::connect(Form.get(), &TEmailOptionsFrm::TestFinished,
-            [&](bool sent, const QString&) {
-                ended = true;
-                ok = sent;
-            });
+        const auto connection
+            = QObject::connect(Form.get(), &TEmailOptionsFrm::TestFinished, [&](bool sent, const QString&) {
+                  ended = true;
+                  ok = sent;
+              });
         ASSERT_TRUE(Form->TestButtonClick());
         EXPECT_FALSE(Form->TestButton->isEnabled()) << "one test at a time";
         ASSERT_TRUE(waitUntil([&] { return ended; }));
@@ -349,7 +356,8 @@ TEST_F(EmailOptionsForm, TestMailArrivesOverEachLinkAndFailuresAreShown)
             const QString subject = store.Text("label_smtp_test_subject");
             EXPECT_EQ(mails[0]["headers"].toObject()["Subject"].toString(),
                 subject.isEmpty() ? QStringLiteral("Test message") : subject);
-            EXPECT_TRUE(mails[0]["body"].toString().contains("Jörg, \r\n")) << mails[0]["body"].toString().toStdString();
+            EXPECT_TRUE(mails[0]["body"].toString().contains("Jörg, \r\n"))
+                << mails[0]["body"].toString().toStdString();
         }
     }
 }

@@ -29,8 +29,8 @@
 #include "shell/busy_overlay.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
@@ -185,7 +185,7 @@ protected:
     TMainWindow& Open()
     {
         TMainWindowParts parts;
-        parts.EndProcess = [](int) { };
+        parts.EndProcess = [](int) {};
         parts.ShowLogin = [](TConfiguratorLoginForm& form) {
             return form.LoginAs(QStringLiteral("admin"), TVantorSettings::InitialAdminPassword());
         };
@@ -195,16 +195,16 @@ protected:
         Window = std::make_unique<TMainWindow>(std::move(parts));
         Window->resize(1200, 800);
         Window->show();
-        EXPECT_TRUE(waitUntil([this] {
-            return Window->AnimationInit() && !Window->PanelHolderLoadProgress()->isVisible();
-        }));
+        EXPECT_TRUE(waitUntil(
+            [this] { return Window->AnimationInit() && !Window->PanelHolderLoadProgress()->isVisible(); }));
         return *Window;
     }
 
     bool Save()
     {
         int saved = 0;
-        const auto connection = QObject::connect(Window.get(), &TMainWindow::ProjectSaved, [&saved] { ++saved; });
+        const auto connection
+            = QObject::connect(Window.get(), &TMainWindow::ProjectSaved, [&saved] { ++saved; });
         Window->SaveToSingleKvp();
         const bool ok = waitUntil([&] { return saved == 1; });
         QObject::disconnect(connection);
@@ -267,11 +267,12 @@ TEST_F(PanelRemovalWindow, RemovalQueuesItsFilesAndTheNextSaveDeletesExactlyThem
         for (const QString& file : files.mid(1))
             icons += QFile::exists(file) ? 1 : 0;
         EXPECT_GT(icons, 0);
-        const QStringList before = filesBelow(QStringLiteral("config")) + filesBelow(QStringLiteral("config/images"));
+        const QStringList before
+            = filesBelow(QStringLiteral("config")) + filesBelow(QStringLiteral("config/images"));
         const int rowsBefore = rows();
         int removed = 0;
-        const auto connection
-            = QObject::connect(&window, &TMainWindow::PanelRemoved, [&](const QUuid& gone) { removed += gone == id; });
+        const auto connection = QObject::connect(
+            &window, &TMainWindow::PanelRemoved, [&](const QUuid& gone) { removed += gone == id; });
 
         ASSERT_TRUE(window.RemovePanel(c.family, id));
         QObject::disconnect(connection);
@@ -289,7 +290,8 @@ TEST_F(PanelRemovalWindow, RemovalQueuesItsFilesAndTheNextSaveDeletesExactlyThem
         QStringList expected = before;
         for (const QString& file : files)
             expected.removeAll(file);
-        const QStringList after = filesBelow(QStringLiteral("config")) + filesBelow(QStringLiteral("config/images"));
+        const QStringList after
+            = filesBelow(QStringLiteral("config")) + filesBelow(QStringLiteral("config/images"));
         for (const QString& file : expected)
             EXPECT_TRUE(after.contains(file)) << "kept: " << file.toStdString();
         for (const QString& file : files)
@@ -321,9 +323,8 @@ TEST_F(PanelRemovalWindow, ToolbarFormsFollowTheTreeSelection)
     ASSERT_TRUE(detector && camera);
     const qsizetype count = zone->sensors().size();
     QTreeWidget* tree = window.TreeView1();
-    const auto rowOf = [&](const void* object) -> QTreeWidgetItem* {
-        return window.DesignerTree()->ItemOf(object);
-    };
+    const auto rowOf
+        = [&](const void* object) -> QTreeWidgetItem* { return window.DesignerTree()->ItemOf(object); };
     const auto click = [&](const char* button) { window.ToolbarButton(button)->click(); };
 
     // A camera row: the removal does nothing, not even ask.
