@@ -115,7 +115,8 @@ void TEventRowWidget::mousePressEvent(QMouseEvent* event)
 
 void TEventRowWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click
+        = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     FPressed = false;
     QFrame::mouseReleaseEvent(event);
     if (click && OnClick)

@@ -346,7 +346,8 @@ TEST_F(WatchdeskLinks, DISABLED_Benchmark_AlarmsFromTwoHundredPanelsReachTheScre
             go = true;
         }
         wake.notify_all();
-        const bool all = waitUntil([&] { return shown.size() == detectors.size(); }, std::chrono::seconds(120));
+        const bool all
+            = waitUntil([&] { return shown.size() == detectors.size(); }, std::chrono::seconds(120));
         tick.stop();
         const double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 
@@ -361,7 +362,9 @@ TEST_F(WatchdeskLinks, DISABLED_Benchmark_AlarmsFromTwoHundredPanelsReachTheScre
         wake.notify_all();
         std::sort(latencies.begin(), latencies.end());
         const auto percentile = [&](double q) {
-            return latencies.empty() ? -1.0 : latencies[std::min(latencies.size() - 1, std::size_t(q * latencies.size()))];
+            if (latencies.empty())
+                return -1.0;
+            return latencies[std::min(latencies.size() - 1, std::size_t(q * latencies.size()))];
         };
         std::printf("BENCH alarm_to_row_median_ms %.1f\n", percentile(0.5));
         std::printf("BENCH alarm_to_row_p99_ms %.1f\n", percentile(0.99));
