@@ -24,9 +24,9 @@ QString TCameraButtons::CommandText(TCommand command, int cameraNumber)
 
 QString TCameraButtons::StartingText(const TsensorObject& camera)
 {
-    return QString(12, QLatin1Char(' ')) + QLatin1Char('[') + QString::asprintf("%.*d", 3, camera.sensIndex_real())
-        + QLatin1Char('/') + camera.loopIndex() + QStringLiteral("] ") + camera.Name() + QLatin1Char(' ')
-        + QStringLiteral("[Starting]");
+    return QString(12, QLatin1Char(' ')) + QLatin1Char('[')
+        + QString::asprintf("%.*d", 3, camera.sensIndex_real()) + QLatin1Char('/') + camera.loopIndex()
+        + QStringLiteral("] ") + camera.Name() + QLatin1Char(' ') + QStringLiteral("[Starting]");
 }
 
 TCameraButtons::TCameraButtons(TMasterObject* master, TMessagingSystem* msgSys)
@@ -38,7 +38,8 @@ TCameraButtons::TCameraButtons(TMasterObject* master, TMessagingSystem* msgSys)
 void TCameraButtons::Post(TCommand command, const TsensorObject* camera)
 {
     if (FMsgSys)
-        FMsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, CommandText(command, CameraNumber(FMaster, camera)));
+        FMsgSys->PostMessage(
+            TMessagingSystem::WM_CAMERA_COMMAND, CommandText(command, CameraNumber(FMaster, camera)));
 }
 
 void TCameraButtons::ServeFor(int ms)

@@ -56,7 +56,8 @@ bool TEventListModel::Contains(const TeventLogItem* row) const
 
 bool TEventListModel::AnyPending() const
 {
-    return std::any_of(FRows.cbegin(), FRows.cend(), [](const auto& r) { return r->BothLogs() && !r->Confirmed(); });
+    return std::any_of(
+        FRows.cbegin(), FRows.cend(), [](const auto& r) { return r->BothLogs() && !r->Confirmed(); });
 }
 
 void TEventListModel::JournalRow(const QString& confirmedOn, const TeventLogItem& row)
@@ -65,8 +66,8 @@ void TEventListModel::JournalRow(const QString& confirmedOn, const TeventLogItem
         FHooks.Journal(confirmedOn, row);
         return;
     }
-    TEventLogThread::Journal(confirmedOn, row.EventPanel(), row.EventZone(), row.EventDevice(), row.ConfirmedBy(),
-        row.EventState(), row.Confirmed(), row.EventType());
+    TEventLogThread::Journal(confirmedOn, row.EventPanel(), row.EventZone(), row.EventDevice(),
+        row.ConfirmedBy(), row.EventState(), row.Confirmed(), row.EventType());
 }
 
 void TEventListModel::Remove(std::size_t index)
@@ -89,7 +90,8 @@ void TEventListModel::MakeRoom()
 {
     while (FRows.size() >= MaxRows) {
         // A row that needs nothing more from an operator goes first: it was journalled when it came.
-        const auto done = std::find_if(FRows.begin(), FRows.end(), [](const auto& r) { return r->Confirmed(); });
+        const auto done
+            = std::find_if(FRows.begin(), FRows.end(), [](const auto& r) { return r->Confirmed(); });
         if (done != FRows.end()) {
             Remove(static_cast<std::size_t>(done - FRows.begin()));
             continue;

@@ -33,7 +33,8 @@ class TEventListView : public QWidget {
     Q_OBJECT
 public:
     // Takes over scroll's contents and drives confirmAll; the model outlives the view.
-    TEventListView(TEventListModel& model, QScrollArea* scroll, QPushButton* confirmAll, TEventListViewHost host);
+    TEventListView(
+        TEventListModel& model, QScrollArea* scroll, QPushButton* confirmAll, TEventListViewHost host);
     ~TEventListView() override;
 
     // The face of a listed row; none for a row that needs no confirmation.

@@ -1,17 +1,16 @@
 #include "monitor/event_row_widget.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
-QString colourSheet(quint32 argb)
-{
-    return QStringLiteral("color: %1;").arg(QColor::fromRgba(argb).name(QColor::HexArgb));
-}
+constexpr int LeftPadding = 10;
+constexpr int TopPadding = 5;
+constexpr int TimeGap = 20;
 
 } // namespace
 
@@ -22,31 +21,8 @@ TEventRowWidget::TEventRowWidget(TeventLogItem* row, QWidget* parent)
     setObjectName(QStringLiteral("TeventLogItem"));
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(RowHeight);
-    setAttribute(Qt::WA_StyledBackground, false);
-    auto* lines = new QVBoxLayout(this);
-    lines->setContentsMargins(10, 5, 4, 0);
-    lines->setSpacing(0);
-    for (int line = 0; line < 4; ++line) {
-        auto* holder = new QWidget(this);
-        holder->setFixedHeight(LineHeight);
-        auto* row = new QHBoxLayout(holder);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(line == 0 ? 20 : 0);
-        for (int side = 0; side < 2; ++side) {
-            auto* label = new QLabel(holder);
-            // Names come from the project and the panels: never rich text.
-            label->setTextFormat(Qt::PlainText);
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            row->addWidget(label);
-            FLabels[static_cast<std::size_t>(line * 2 + side)] = label;
-        }
-        row->addStretch(1);
-        lines->addWidget(holder);
-    }
-    lines->addStretch(1);
     if (FRow)
         FRow->SetView(this);
-    Sync();
 }
 
 TEventRowWidget::~TEventRowWidget()
@@ -63,26 +39,32 @@ void TEventRowWidget::Detach()
 
 void TEventRowWidget::Repaint()
 {
-    Sync();
     update();
 }
 
-void TEventRowWidget::Sync()
+QString TEventRowWidget::Text(int index) const
 {
     if (!FRow)
-        return;
-    const QString texts[8] = { FRow->DateLabelText(), FRow->TimeLabelText(), FRow->Line2L(), FRow->Line2R(),
-        FRow->Line3L(), FRow->Line3R(), FRow->Line4L(), FRow->Line4R() };
-    const QString sheet = colourSheet(FRow->TextColor());
-    for (std::size_t i = 0; i < FLabels.size(); ++i) {
-        QLabel* label = FLabels[i];
-        QFont font = label->font();
-        const bool dateLine = i < 2;
-        font.setPointSizeF(std::max(1.0f, dateLine ? FRow->TextSize() - 1 : FRow->TextSize()));
-        font.setBold(!dateLine);
-        label->setFont(font);
-        label->setText(texts[i]);
-        label->setStyleSheet(sheet);
+        return QString();
+    switch (index) {
+    case 0:
+        return FRow->DateLabelText();
+    case 1:
+        return FRow->TimeLabelText();
+    case 2:
+        return FRow->Line2L();
+    case 3:
+        return FRow->Line2R();
+    case 4:
+        return FRow->Line3L();
+    case 5:
+        return FRow->Line3R();
+    case 6:
+        return FRow->Line4L();
+    case 7:
+        return FRow->Line4R();
+    default:
+        return QString();
     }
 }
 
@@ -95,6 +77,28 @@ void TEventRowWidget::paintEvent(QPaintEvent* event)
     painter.setPen(QColor::fromRgba(StrokeColour));
     painter.setBrush(QColor::fromRgba(FRow->FillColor()));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    painter.setPen(QColor::fromRgba(FRow->TextColor()));
+    QFont small = font();
+    small.setPointSizeF(std::max(1.0f, FRow->TextSize() - 1));
+    small.setBold(false);
+    QFont bold = font();
+    bold.setPointSizeF(std::max(1.0f, FRow->TextSize()));
+    bold.setBold(true);
+    for (int line = 0; line < 4; ++line) {
+        const bool dateLine = line == 0;
+        painter.setFont(dateLine ? small : bold);
+        const QFontMetrics metrics(painter.font());
+        const int top = TopPadding + line * LineHeight;
+        const QString left = Text(line * 2);
+        const QString right = Text(line * 2 + 1);
+        // The right text follows the left one (the time keeps its gap after the date).
+        const int leftWidth = metrics.horizontalAdvance(left);
+        const QRect leftBox(LeftPadding, top, leftWidth, LineHeight);
+        const QRect rightBox(LeftPadding + leftWidth + (dateLine ? TimeGap : 0), top, width(), LineHeight);
+        painter.drawText(leftBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, left);
+        painter.drawText(rightBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, right);
+    }
 }
 
 void TEventRowWidget::mousePressEvent(QMouseEvent* event)
@@ -111,7 +115,8 @@ void TEventRowWidget::mousePressEvent(QMouseEvent* event)
 
 void TEventRowWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click
+        = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     FPressed = false;
     QFrame::mouseReleaseEvent(event);
     if (click && OnClick)

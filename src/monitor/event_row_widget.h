@@ -1,16 +1,14 @@
 #pragma once
 // The face of one event row in the event list: a frame 80 pixels high with the date and time on its
-// first line and a left and a right text on each of the three lines below, in the row's colours. Every
-// text is shown as plain text: panel, zone and device names come from the project. The row tells it
-// to repaint; the widget never owns the row and forgets it when the list lets the row go.
+// first line and a left and a right text on each of the three lines below, in the row's colours. The
+// texts are painted as plain text: panel, zone and device names come from the project and are never
+// read as markup. The row tells it to repaint; the widget never owns the row and forgets it when the
+// list lets the row go. Painting its own texts keeps a burst of rows cheap on the GUI thread.
 #include "records/event_log_item.h"
 
 #include <QFrame>
 
-#include <array>
 #include <functional>
-
-class QLabel;
 
 class TEventRowWidget : public QFrame, public TEventLogItemView {
     Q_OBJECT
@@ -33,8 +31,8 @@ public:
     // TEventLogItemView
     void Repaint() override;
 
-    // The eight labels: date, time, then lines 2 to 4 left and right.
-    QLabel* Label(int index) const { return FLabels.at(static_cast<std::size_t>(index)); }
+    // The eight texts shown: date, time, then lines 2 to 4 left and right (empty once detached).
+    QString Text(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,9 +40,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Sync();
-
     TeventLogItem* FRow;
-    std::array<QLabel*, 8> FLabels {};
     bool FPressed = false;
 };

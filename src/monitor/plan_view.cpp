@@ -3,11 +3,11 @@
 #include "model/master_object.h"
 #include "model/plan_item_geometry.h"
 #include "model/sensor_object.h"
+#include "model/ui/image_sensor.h"
+#include "model/ui/plan_scene.h"
 #include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
 #include "model/virtual_zone_sub_object.h"
-#include "model/ui/image_sensor.h"
-#include "model/ui/plan_scene.h"
 
 #include <QComboBox>
 #include <QMouseEvent>
@@ -21,6 +21,8 @@ namespace {
 
 constexpr int ZoomTable[] = { 0, 1, 2, 3, 4, 6, 8, 16 };
 constexpr int ZoomCount = 8;
+// A detector's state word in fire alarm.
+constexpr std::uint16_t AlarmState = 2;
 
 bool usable(const QSize& bitmap)
 {
@@ -207,7 +209,8 @@ void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
     }
     QImage copy = owner->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     sub->DrawOnBitmap(copy, false);
-    const QImage part = copy.copy(QRect(static_cast<int>(bounds.left()), static_cast<int>(bounds.top()), w, h));
+    const QImage part
+        = copy.copy(QRect(static_cast<int>(bounds.left()), static_cast<int>(bounds.top()), w, h));
     const QSizeF holder = PictureSize(part.size(), TMode::Zoomed);
     auto* scene = new TPlanScene(this);
     scene->SetPlan(owner, holder);
@@ -308,8 +311,23 @@ void TPlanView::StartBlink(TsensorObject* sensor)
     auto* timer = new QTimer(this);
     timer->setInterval(BlinkPeriodMs);
     QPointer<TPlanItemGraphic> target(graphic);
+    // A device in fire alarm blinks its sub-zone's alarm look with it: the plan picture with and
+    // without that sub-zone filled.
+    QPointer<TPlanItemGraphic> picture;
+    auto looks = std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>();
+    const TVirtualZoneSubObject* sub
+        = FPlan && !sensor->SubZoneId().isNull() ? FPlan->FindSubByID(sensor->SubZoneId()) : nullptr;
+    if (sub && sensor->GeneralState() == AlarmState && FMode != TMode::SubZone && FScene->PlanPicture()
+        && !FScene->PlanPicture()->Look().Icon.isNull()) {
+        picture = FScene->PlanPicture();
+        looks->first = picture->Look();
+        looks->second = looks->first;
+        looks->second.Icon = looks->first.Icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        sub->DrawOnBitmap(looks->second.Icon, true);
+        picture->SetLook(looks->second);
+    }
     auto toggles = std::make_shared<int>(0);
-    connect(timer, &QTimer::timeout, this, [this, timer, target, toggles] {
+    connect(timer, &QTimer::timeout, this, [this, timer, target, picture, looks, toggles] {
         if (!target) {
             // The picture went (another plan, the site closed).
             FBlinks.removeAll(timer);
@@ -318,12 +336,17 @@ void TPlanView::StartBlink(TsensorObject* sensor)
             return;
         }
         if (*toggles < BlinkToggles) {
-            target->setVisible(!target->isVisible());
+            const bool show = !target->isVisible();
+            target->setVisible(show);
+            if (picture)
+                picture->SetLook(show ? looks->second : looks->first);
             ++*toggles;
             return;
         }
-        // The picture stays shown: its plan is the plan shown.
+        // The picture stays shown, with its alarm look: its plan is the plan shown.
         target->setVisible(true);
+        if (picture)
+            picture->SetLook(looks->second);
         timer->stop();
         FBlinks.removeAll(timer);
         timer->deleteLater();

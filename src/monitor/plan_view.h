@@ -42,7 +42,8 @@ public:
     static constexpr int BlinkPeriodMs = 150;
 
     // Builds the items of a plan on its scene; holder is the plan layout's size.
-    using TItemsBuilder = std::function<void(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder)>;
+    using TItemsBuilder
+        = std::function<void(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder)>;
 
     TPlanView(TMasterObject* master, QWidget* parent = nullptr);
     ~TPlanView() override;

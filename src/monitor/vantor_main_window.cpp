@@ -341,6 +341,8 @@ void TVantorMainWindow::BuildForm()
     FPanelHolderCC = new QSplitter(Qt::Vertical, FMainSplitter);
     FPanelHolderCC->setObjectName(QStringLiteral("PanelHolderCC"));
     FPanelHolderCC->setChildrenCollapsible(false);
+    // The event column's splitter stops 250 pixels from the window's left edge.
+    FPanelHolderCC->setMinimumWidth(250);
     FEventPnl = panel(QStringLiteral("eventPnl"), FPanelHolderCC, QStringLiteral("PanelMini"));
     auto* events = new QVBoxLayout(FEventPnl);
     events->setContentsMargins(4, 4, 4, 4);

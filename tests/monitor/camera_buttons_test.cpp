@@ -27,7 +27,7 @@ protected:
             Cameras.push_back(std::make_unique<TsensorObject>(TProgramMode::Monitor));
             Cameras.back()->SetName(QStringLiteral("Gate %1").arg(i));
             Cameras.back()->SetsensType(QString::number(TsensorObject::CameraType, 16));
-        Cameras.back()->setSensorType();
+            Cameras.back()->setSensorType();
             Master.AllCameras() << Cameras.back().get();
         }
         Buttons.ShowItemText = [this](TsensorObject*, const QString& text) { Seen << "text " + text; };
@@ -73,8 +73,9 @@ TEST_F(CameraButtons, StartFocusesAPlayingCameraAndStopClosesThePopupFirst)
     third.SetNumberinTview("7");
     third.SetloopIndex("1");
     Buttons.Start(&third);
-    EXPECT_EQ(Seen, (QStringList { "text             [007/1] Gate 2 [Starting]", "post CMD WRITE|create|2|ended ",
-                        "serve 100" }));
+    EXPECT_EQ(Seen,
+        (QStringList {
+            "text             [007/1] Gate 2 [Starting]", "post CMD WRITE|create|2|ended ", "serve 100" }));
     EXPECT_EQ(third.CircleIndicator(), TCameraButtons::StartingIndicator);
     Seen.clear();
 

@@ -30,7 +30,8 @@ protected:
     {
         TEventListHooks hooks;
         hooks.Journal = [this](const QString& confirmedOn, const TeventLogItem& row) {
-            Journal.push_back({ confirmedOn, row.EventDevice(), row.ConfirmedBy(), row.EventState(), row.Confirmed() });
+            Journal.push_back(
+                { confirmedOn, row.EventDevice(), row.ConfirmedBy(), row.EventState(), row.Confirmed() });
         };
         hooks.FocusSensorPlan = [this](TsensorObject* s) { Actions << "focus " + s->Name(); };
         hooks.ShowSensorItemPlan = [this](TsensorObject* s) { Actions << "show " + s->Name(); };
@@ -223,7 +224,8 @@ TEST(EventListJournal, RowsAndConfirmationsLandInTheDatabaseFile)
     {
         TScopedConnection con("check");
         QSqlQuery q(con.Database());
-        TVantorDatabase::Exec(q, "SELECT sensor_name, state, confirmed_by, confirm_date, event_type FROM logs ORDER BY id");
+        TVantorDatabase::Exec(
+            q, "SELECT sensor_name, state, confirmed_by, confirm_date, event_type FROM logs ORDER BY id");
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toString(), "Smoke 'A'; DROP TABLE logs");
         EXPECT_EQ(q.value(2).toString(), "");

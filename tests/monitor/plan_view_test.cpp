@@ -28,10 +28,8 @@ TEST(PlanZoom, ZoomStepsTruncateAndFitKeepsTheAspectRatio)
         QSize expected;
     } cases[] = {
         { { 1001, 601 }, 5, { 1501, 901 } }, // 150 %: 1001 x 6 div 4
-        { { 1001, 601 }, 1, { 250, 150 } },
-        { { 1001, 601 }, 4, { 1001, 601 } },
-        { { 1001, 601 }, 7, { 4004, 2404 } },
-        { { 3, 3 }, 3, { 2, 2 } },
+        { { 1001, 601 }, 1, { 250, 150 } }, { { 1001, 601 }, 4, { 1001, 601 } },
+        { { 1001, 601 }, 7, { 4004, 2404 } }, { { 3, 3 }, 3, { 2, 2 } },
         { { 1001, 601 }, 0, { 0, 0 } }, // "Fit" is no factor
     };
     for (const Case& c : cases)
@@ -211,6 +209,17 @@ TEST_F(PlanView, AFocusedDeviceBlinksAndTheBlinkEndsWithItsPicture)
     View->Clear();
     EXPECT_EQ(View->BlinksRunning(), 0);
     EXPECT_EQ(View->Scene(), nullptr);
+
+    // A device in fire alarm blinks its sub-zone's alarm look, which stays once the blink ends.
+    View->ShowPlan(Second);
+    const auto roomPixel = [this] { return View->Scene()->PlanPicture()->Look().Icon.pixelColor(200, 100); };
+    EXPECT_EQ(roomPixel(), QColor(Qt::white));
+    InRoom->SetGeneralState(2);
+    View->FocusSensorPlan(InRoom);
+    ASSERT_EQ(View->BlinksRunning(), 1);
+    EXPECT_TRUE(waitUntil([&] { return roomPixel() == QColor(Qt::white); })) << "the look blinks";
+    EXPECT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
+    EXPECT_NE(roomPixel(), QColor(Qt::white));
 
     // A device whose plan is unknown changes nothing.
     View->ShowPlan(Second);

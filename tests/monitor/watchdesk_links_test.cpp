@@ -330,11 +330,15 @@ TEST_F(WatchdeskLinks, DISABLED_Benchmark_AlarmsFromTwoHundredPanelsReachTheScre
         tick.setInterval(1);
         Clock::time_point last = Clock::now();
         double longestStallMs = 0;
+        double busyMs = 0;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const Clock::time_point now = Clock::now();
-            longestStallMs = std::max(longestStallMs, std::chrono::duration<double, std::milli>(now - last).count());
+            const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+            longestStallMs = std::max(longestStallMs, gap);
+            busyMs += std::max(0.0, gap - 2.0);
             last = now;
         });
+        const Clock::time_point started = Clock::now();
         tick.start();
         last = Clock::now();
         {
@@ -342,8 +346,10 @@ TEST_F(WatchdeskLinks, DISABLED_Benchmark_AlarmsFromTwoHundredPanelsReachTheScre
             go = true;
         }
         wake.notify_all();
-        const bool all = waitUntil([&] { return shown.size() == detectors.size(); }, std::chrono::seconds(120));
+        const bool all
+            = waitUntil([&] { return shown.size() == detectors.size(); }, std::chrono::seconds(120));
         tick.stop();
+        const double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 
         std::vector<double> latencies;
         {
@@ -356,13 +362,17 @@ TEST_F(WatchdeskLinks, DISABLED_Benchmark_AlarmsFromTwoHundredPanelsReachTheScre
         wake.notify_all();
         std::sort(latencies.begin(), latencies.end());
         const auto percentile = [&](double q) {
-            return latencies.empty() ? -1.0 : latencies[std::min(latencies.size() - 1, std::size_t(q * latencies.size()))];
+            if (latencies.empty())
+                return -1.0;
+            return latencies[std::min(latencies.size() - 1, std::size_t(q * latencies.size()))];
         };
         std::printf("BENCH alarm_to_row_median_ms %.1f\n", percentile(0.5));
         std::printf("BENCH alarm_to_row_p99_ms %.1f\n", percentile(0.99));
         std::printf("BENCH alarm_poll_period_ms %d\n", PollMs);
         std::printf("BENCH gui_longest_stall_ms %.1f\n", longestStallMs);
         std::printf("BENCH alarms_lost %d\n", int(detectors.size() - shown.size()));
+        std::printf("BENCH alarms_gui_busy_ms %.0f\n", busyMs);
+        std::printf("BENCH alarms_elapsed_ms %.0f\n", elapsedMs);
         EXPECT_TRUE(all) << "alarms lost: " << detectors.size() - shown.size();
         window.EventListView()->OnRowShown = nullptr;
         run.Boxes.Answer("Yes");
