@@ -399,8 +399,11 @@ TEST(PlanDesk, SubZonesDrawnWithClicksKeepTheirCornersAndGoCleanly)
     f.Desk.DoubleClickAt({ 30, 30 });
     EXPECT_EQ(plan->SubZonesList.size(), 2u);
 
-    // Selected: shown alone on its crop, its plan's card tinted with its colour.
-    f.Desk.SelectSubzone(room);
+    // A double-click inside it selects it: shown alone on its crop, its plan's card tinted with its
+    // colour.
+    f.Desk.DoubleClickAt(TPlanViewMath::BitmapPointToImage(
+        QPointF(250, 200), f.Desk.ViewSize(), QSizeF(f.Desk.BitmapSize())));
+    EXPECT_EQ(f.Desk.Area(), room);
     EXPECT_TRUE(f.Desk.IsSubzoneView());
     EXPECT_EQ(f.Desk.BitmapSize(), QSize(300, 201));
     EXPECT_EQ(f.Desk.CardOf(plan->ID())->AreaFill(), room->LineColor);
