@@ -392,11 +392,19 @@ TEST(PlanDesk, SubZonesDrawnWithClicksKeepTheirCornersAndGoCleanly)
     ASSERT_EQ(plan->SubZonesList.size(), 2u);
     EXPECT_EQ(plan->SubZonesList.back()->Points.size(), 3u);
 
-    // Cancelled naming drops the outline.
+    // Fewer than three corners make no sub-zone, and a cancelled name drops the outline.
+    ASSERT_TRUE(f.Desk.StartSubZone(zone));
+    click({ 30, 30 });
+    click({ 60, 30 });
+    f.Desk.DoubleClickAt({ 60, 30 });
+    EXPECT_FALSE(f.Desk.IsDrawArea());
+    EXPECT_EQ(plan->SubZonesList.size(), 2u);
     f.SubZoneName.reset();
     ASSERT_TRUE(f.Desk.StartSubZone(zone));
     click({ 30, 30 });
-    f.Desk.DoubleClickAt({ 30, 30 });
+    click({ 60, 30 });
+    click({ 60, 60 });
+    f.Desk.DoubleClickAt({ 60, 60 });
     EXPECT_EQ(plan->SubZonesList.size(), 2u);
 
     // A double-click inside it selects it: shown alone on its crop, its plan's card tinted with its
