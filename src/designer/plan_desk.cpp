@@ -1006,13 +1006,19 @@ void TPlanDesk::FinishSubzone()
     std::unique_ptr<TVirtualZoneSubObject> area = std::move(FDrawing);
     delete FDrawingPath;
     FDrawingPath = nullptr;
+    // The closing click and the repeated last point are not corners; an outline needs three corners
+    // to enclose anything, so a shorter one is dropped without asking for a name.
+    if (!area || area->Points.size() < 2 + 3) {
+        if (FSelected)
+            SelectPlan(FSelected);
+        return;
+    }
     const std::optional<QString> name = Hooks.AskSubZoneName ? Hooks.AskSubZoneName() : std::nullopt;
     if (!area || !FSelected || !name || name->isEmpty()) {
         if (FSelected)
             SelectPlan(FSelected);
         return;
     }
-    // The closing click and the repeated last point are not corners.
     for (int i = 0; i < 2 && !area->Points.empty(); ++i)
         area->Points.pop_back();
     area->SetName(*name);

@@ -9,6 +9,13 @@
 #include "designer/configurator_login_form.h"
 #include "designer/main_window.h"
 #include "designer/plan_card.h"
+#include "designer/plan_desk.h"
+#include "model/sensor_object.h"
+#include "model/ui/plan_item_graphic.h"
+#include "model/ui/plan_scene.h"
+#include "model/vostrel_area.h"
+#include "model/vostrel_panel.h"
+#include "model/vostrel_zone.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
 #include "model/vantor_settings.h"
@@ -446,6 +453,111 @@ TEST_F(DesignerWindow, DatabaseFailureAndCancelledLoginEndTheProgram)
     ASSERT_TRUE(waitUntil([&] { return Ended.has_value(); }));
     EXPECT_EQ(*Ended, 0);
     EXPECT_FALSE(window.AnimationInit());
+}
+
+} // namespace
+
+namespace {
+
+TVostrelZone* FirstVostrelZone(TVostrelMaster& master, const std::function<bool(TVostrelZone&)>& pick)
+{
+    for (TVostrelPanel* panel : master.VostrelPanels())
+        for (const auto& area : panel->VostrelAreas())
+            for (TVostrelZone* zone : area->VostrelZones())
+                if (pick(*zone))
+                    return zone;
+    return nullptr;
+}
+
+TEST_F(DesignerWindow, PlacedItemsDraggedPositionsAndAReplacedPlanPictureSurviveSaveAndReload)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 3;
+    options.Plans = 2;
+    options.VostrelPanels = 1;
+    writeProject(options);
+
+    QUuid planId, sensorId, zoneId;
+    QString pictureFile, oldPictureFile;
+    QPointF stored;
+    {
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        TPlanDesk* desk = window.PlanDesk();
+        // The fixture's plans have sub-zones: the choice is cancelled, so items go on the plan itself.
+        desk->Hooks.ChooseSubZone = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+        TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+        ASSERT_NE(plan, nullptr);
+        planId = plan->ID();
+        desk->SelectPlan(plan);
+        window.PlanLayout()->SetHolderSize(QSizeF(700, 400));
+
+        TsensorObject* sensor = nullptr;
+        for (TsensorObject* s : window.master()->getAllSensorsFromAllZones())
+            if (!sensor && !s->added() && window.DesignerTree()->ItemOf(s))
+                sensor = s;
+        ASSERT_NE(sensor, nullptr);
+        sensorId = sensor->ID();
+        desk->TogglePlanSensors({ sensor });
+        ASSERT_TRUE(sensor->added());
+        const QPointF grab = window.DesignerTree()->GraphicOf(sensor)->IconRect().topLeft() + QPointF(5, 5);
+        desk->PressAt(grab, Qt::LeftButton);
+        desk->MoveTo(QPointF(145, 85));
+        desk->ReleaseAt(QPointF(145, 85), Qt::LeftButton);
+        stored = QPointF(sensor->PosX(), sensor->PosY());
+        EXPECT_EQ(stored, QPointF(20, 20));
+
+        TVostrelZone* zone = FirstVostrelZone(*window.VostrelMasterObject(),
+            [&](TVostrelZone& z) { return !z.Added && !z.hasCopies && window.DesignerTree()->ItemOf(&z); });
+        ASSERT_NE(zone, nullptr);
+        zoneId = zone->ID;
+        desk->ToggleIntruderItem(*zone);
+        ASSERT_TRUE(zone->Added);
+
+        oldPictureFile = plan->Filename;
+        QImage replaced(321, 123, QImage::Format_RGB32);
+        replaced.fill(Qt::darkGreen);
+        ASSERT_TRUE(desk->ApplyPlanEdit(QStringLiteral("Renamed"), replaced));
+        pictureFile = plan->Filename;
+        ASSERT_NE(pictureFile, oldPictureFile);
+
+        int saved = 0;
+        QObject::connect(&window, &TMainWindow::ProjectSaved, [&saved] { ++saved; });
+        window.SaveToSingleKvp();
+        ASSERT_TRUE(waitUntil([&] { return saved == 1; }));
+        Window.reset();
+    }
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TvirtualZoneObject* plan = window.master()->FindVirtZoneByID(planId);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->Name, QStringLiteral("Renamed"));
+    EXPECT_EQ(plan->Filename, pictureFile);
+    EXPECT_EQ(plan->Image.size(), QSize(321, 123));
+    EXPECT_TRUE(QFile::exists(pictureFile));
+    if (oldPictureFile != pictureFile && !oldPictureFile.isEmpty()) {
+        EXPECT_FALSE(QFile::exists(oldPictureFile));
+    }
+
+    TsensorObject* sensor = nullptr;
+    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones())
+        if (s->ID() == sensorId)
+            sensor = s;
+    ASSERT_NE(sensor, nullptr);
+    EXPECT_TRUE(sensor->added());
+    EXPECT_EQ(sensor->VzoneID(), planId);
+    EXPECT_EQ(QPointF(sensor->PosX(), sensor->PosY()), stored);
+    EXPECT_TRUE(plan->sensors.contains(sensor));
+
+    TVostrelZone* zone
+        = FirstVostrelZone(*window.VostrelMasterObject(), [&](TVostrelZone& z) { return z.ID == zoneId; });
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(zone->Added);
+    EXPECT_EQ(zone->VZoneID, planId);
+    EXPECT_TRUE(plan->VostrelZones.contains(zone));
 }
 
 } // namespace

@@ -392,15 +392,26 @@ TEST(PlanDesk, SubZonesDrawnWithClicksKeepTheirCornersAndGoCleanly)
     ASSERT_EQ(plan->SubZonesList.size(), 2u);
     EXPECT_EQ(plan->SubZonesList.back()->Points.size(), 3u);
 
-    // Cancelled naming drops the outline.
+    // Fewer than three corners make no sub-zone, and a cancelled name drops the outline.
+    ASSERT_TRUE(f.Desk.StartSubZone(zone));
+    click({ 30, 30 });
+    click({ 60, 30 });
+    f.Desk.DoubleClickAt({ 60, 30 });
+    EXPECT_FALSE(f.Desk.IsDrawArea());
+    EXPECT_EQ(plan->SubZonesList.size(), 2u);
     f.SubZoneName.reset();
     ASSERT_TRUE(f.Desk.StartSubZone(zone));
     click({ 30, 30 });
-    f.Desk.DoubleClickAt({ 30, 30 });
+    click({ 60, 30 });
+    click({ 60, 60 });
+    f.Desk.DoubleClickAt({ 60, 60 });
     EXPECT_EQ(plan->SubZonesList.size(), 2u);
 
-    // Selected: shown alone on its crop, its plan's card tinted with its colour.
-    f.Desk.SelectSubzone(room);
+    // A double-click inside it selects it: shown alone on its crop, its plan's card tinted with its
+    // colour.
+    f.Desk.DoubleClickAt(TPlanViewMath::BitmapPointToImage(
+        QPointF(250, 200), f.Desk.ViewSize(), QSizeF(f.Desk.BitmapSize())));
+    EXPECT_EQ(f.Desk.Area(), room);
     EXPECT_TRUE(f.Desk.IsSubzoneView());
     EXPECT_EQ(f.Desk.BitmapSize(), QSize(300, 201));
     EXPECT_EQ(f.Desk.CardOf(plan->ID())->AreaFill(), room->LineColor);
