@@ -33,6 +33,7 @@
 #include "records/sql_base_manager.h"
 #include "records/va_vod_helper.h"
 #include "records/vantor_database.h"
+#include "monitor/object_popups.h"
 #include "shell/about_box.h"
 #include "shell/busy_overlay.h"
 #include "shell/caption_translator.h"
@@ -51,6 +52,7 @@
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -190,6 +192,17 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     FSound = std::make_unique<TVaVodHelper>();
     TSoundRequester::SetCurrent(FSound.get());
     TEmailBodyHelper::SetTranslator([](const QString& key) { return ::translateMessage(key); });
+    FPopups = new TObjectPopups(*this);
+    for (QTreeWidget* tree : { FTreeView1, FTreeViewPanels }) {
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QTreeWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
+            QTreeWidgetItem* row = tree->itemAt(at);
+            if (row)
+                ShowObjectPopup(PopupTargetOfRow(row), tree->viewport()->mapToGlobal(at), Qt::RightButton,
+                    QRect(tree->viewport()->mapToGlobal(tree->visualItemRect(row).topLeft()),
+                        tree->visualItemRect(row).size()));
+        });
+    }
 
     // The window's message bridge and its handlers.
     FMsgSys = new TMessagingSystem(this);
@@ -238,7 +251,9 @@ TVantorMainWindow::~TVantorMainWindow()
 
 void TVantorMainWindow::FreeSite()
 {
-    // Views first: the scene's items and the trees' rows point into the model.
+    // Views first: the scene's items, the trees' rows and the popups point into the model.
+    if (FPopups)
+        FPopups->ForgetItems();
     delete FScene;
     FScene = nullptr;
     FShownPlan = nullptr;
@@ -1112,12 +1127,55 @@ void TVantorMainWindow::ShowPlan(TvirtualZoneObject* plan)
                 graphic->SetLook(look);
                 graphic->SetIconRect(TPlanItemGeometry::IconRect(
                     placed.Sensor->ImageSize(), placed.Sensor->PosX(), placed.Sensor->PosY(), holder));
+                TObjectPopups::SetPlanSensor(*graphic, placed.Sensor);
             }
             scene->AddPlanItem(graphic);
         }
     FPlanView->setScene(scene);
     delete FScene;
     FScene = scene;
+}
+
+void TVantorMainWindow::ShowObjectPopup(
+    const TPopupTarget& target, const QPoint& globalPos, Qt::MouseButton button, const QRect& anchor)
+{
+    if (FPopups && !FIsClosing)
+        FPopups->MouseDown(target, button, globalPos, anchor);
+}
+
+TPopupTarget TVantorMainWindow::PopupTargetOfRow(const QTreeWidgetItem* row) const
+{
+    if (!row || !Fmaster)
+        return {};
+    if (row->treeWidget() == FTreeViewPanels) {
+        // Fire panels first, then Vostrel and Kelto panels, as the panels tree lists them.
+        int index = FTreeViewPanels->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row));
+        if (index < 0)
+            return {};
+        if (index < Fmaster->Panels().size())
+            return TPopupTarget(Fmaster->Panels().At(index));
+        index -= Fmaster->Panels().size();
+        const QList<TVostrelPanel*> vostrel = FVostrelMaster->VostrelPanels();
+        if (index < vostrel.size())
+            return TPopupTarget(vostrel.at(index));
+        index -= vostrel.size();
+        const QList<TKeltoPanel*> kelto = FKeltoMaster->KeltoPanels();
+        return index < kelto.size() ? TPopupTarget(kelto.at(index)) : TPopupTarget();
+    }
+    const QTreeWidgetItem* top = row->parent();
+    if (row->treeWidget() != FTreeView1 || !top || !FSiteReading)
+        return {};
+    const int planIndex = FTreeView1->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(top));
+    const QList<TvirtualZoneObject*> plans = Fmaster->VirtualZones();
+    if (planIndex < 0 || planIndex >= plans.size())
+        return {};
+    const QList<TMonitorSiteReading::TPlacedItem> placed = FSiteReading->ItemsOn(plans.at(planIndex));
+    const int index = top->indexOfChild(const_cast<QTreeWidgetItem*>(row));
+    if (index < 0 || index >= placed.size())
+        return {};
+    if (placed.at(index).Sensor)
+        return TPopupTarget(placed.at(index).Sensor);
+    return TObjectPopups::TargetOfPresentation(placed.at(index).Item);
 }
 
 void TVantorMainWindow::changeUser_btnClick()
@@ -1170,6 +1228,13 @@ bool TVantorMainWindow::eventFilter(QObject* watched, QEvent* event)
                 FormResize();
             });
         }
+        return false;
+    }
+    if (FPlanView && watched == FPlanView->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const TPopupTarget target = TObjectPopups::TargetOfPlanItem(FPlanView->itemAt(mouse->position().toPoint()));
+        if (!target.IsEmpty())
+            ShowObjectPopup(target, mouse->globalPosition().toPoint(), mouse->button());
         return false;
     }
     auto* button = qobject_cast<QToolButton*>(watched);

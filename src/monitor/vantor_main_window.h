@@ -7,6 +7,7 @@
 #include "monitor/monitor_dialogs.h"
 #include "monitor/monitor_link_host.h"
 #include "monitor/monitor_links.h"
+#include "monitor/popup_target.h"
 #include "monitor/user_session.h"
 #include "project/loader_sink.h"
 #include "records/user_list.h"
@@ -45,6 +46,7 @@ class TLogFile;
 class TMasterObject;
 class TMessagingSystem;
 class TMonitorSiteReading;
+class TObjectPopups;
 class TPanelObject;
 class TPlanScene;
 class TSoundRequester;
@@ -171,6 +173,13 @@ public:
 
     // Shows a plan fitted into the plan panel.
     void ShowPlan(TvirtualZoneObject* plan);
+    // A click on a model object in a tree or on the plan: its popup (right button), at globalPos or to
+    // the right of anchor (the item's rectangle on screen).
+    void ShowObjectPopup(const TPopupTarget& target, const QPoint& globalPos,
+        Qt::MouseButton button = Qt::RightButton, const QRect& anchor = QRect());
+    TObjectPopups* ObjectPopups() const { return FPopups; }
+    // The model object of a row of the sites or panels tree (none for a plan row).
+    TPopupTarget PopupTargetOfRow(const QTreeWidgetItem* row) const;
 
     // ---- state the Parts name ----
     TMasterObject* master() const { return Fmaster.get(); }
@@ -274,6 +283,7 @@ private:
     std::vector<std::unique_ptr<TeventLogItem>> FEventList;
     TMessagingSystem* FMsgSys = nullptr;
     std::unique_ptr<TMonitorSiteReading> FSiteReading;
+    TObjectPopups* FPopups = nullptr;
 
     // The links, held by the window for the time they run.
     std::unique_ptr<TVantorThreadBase> FireExecutor;
