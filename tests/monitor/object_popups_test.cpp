@@ -16,6 +16,7 @@
 #include "model/vostrel_zone.h"
 #include "model/zone_object.h"
 #include "monitor/object_popups.h"
+#include "monitor/password_prompt.h"
 #include "records/event_log_item.h"
 #include "test_support.h"
 
@@ -23,8 +24,10 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -418,6 +421,54 @@ TEST_F(ObjectPopups, AWrongCodeShowsTheBoxAndCancelShowsNothing)
     }
     // The code never reaches the log.
     EXPECT_FALSE(MainLogTexts().join('\n').contains("12345"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectPopups, TheWindowsCodePromptAndTreeRowsLeadToTheCommands)
+{
+    ASSERT_TRUE(Start());
+    // The window's own prompt (left in place here): what is typed there is the code checked.
+    TVostrelArea* area = Vostrel->VostrelAreas().front().get();
+    for (const bool cancel : { false, true }) {
+        SCOPED_TRACE(cancel ? "cancelled" : "typed");
+        Run->Boxes.Seen.clear();
+        bool answered = false;
+        QTimer typist;
+        typist.setInterval(20);
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            auto* prompt = qobject_cast<TpasswordPrompt*>(QApplication::activeModalWidget());
+            if (!prompt || answered)
+                return;
+            answered = true;
+            prompt->pass_edit->insert("123");
+            (cancel ? prompt->CancelBtn : prompt->OkBtn)->click();
+        });
+        typist.start();
+        Click(area);
+        Popups->EareaFullBtn->click();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(Run->Boxes.Seen.size(), cancel ? 0 : 1);
+    }
+
+    // The panels tree lists fire, then Vostrel, then Kelto panels: a row's click is its panel's.
+    QTreeWidget* panels = Window().TreeViewPanels_Tview();
+    ASSERT_EQ(panels->topLevelItemCount(), 3);
+    EXPECT_EQ(Window().PopupTargetOfRow(panels->topLevelItem(0)).As<TPanelObject>(), Panel);
+    EXPECT_EQ(Window().PopupTargetOfRow(panels->topLevelItem(1)).As<TVostrelPanel>(), Vostrel);
+    EXPECT_EQ(Window().PopupTargetOfRow(panels->topLevelItem(2)).As<TKeltoPanel>(), Kelto);
+    EXPECT_TRUE(Window().PopupTargetOfRow(nullptr).IsEmpty());
+    // A plan row offers nothing; an item row under it names the item placed there.
+    QTreeWidget* sites = Window().TreeView1();
+    ASSERT_GT(sites->topLevelItemCount(), 0);
+    EXPECT_TRUE(Window().PopupTargetOfRow(sites->topLevelItem(0)).IsEmpty());
+    int named = 0;
+    for (int p = 0; p < sites->topLevelItemCount(); ++p)
+        for (int i = 0; i < sites->topLevelItem(p)->childCount(); ++i)
+            named += Window().PopupTargetOfRow(sites->topLevelItem(p)->child(i)).IsEmpty() ? 0 : 1;
+    EXPECT_GT(named, 0);
 }
 
 } // namespace
