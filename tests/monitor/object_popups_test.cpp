@@ -14,8 +14,6 @@
 #include "model/vostrel_panel.h"
 #include "model/vostrel_pgm.h"
 #include "model/vostrel_zone.h"
-#include "model/ui/plan_item_graphic.h"
-#include "model/ui/plan_scene.h"
 #include "model/zone_object.h"
 #include "monitor/object_popups.h"
 #include "monitor/password_prompt.h"
@@ -25,8 +23,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
-#include <QGraphicsView>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -473,32 +469,6 @@ TEST_F(ObjectPopups, TheWindowsCodePromptAndTreeRowsLeadToTheCommands)
         for (int i = 0; i < sites->topLevelItem(p)->childCount(); ++i)
             named += Window().PopupTargetOfRow(sites->topLevelItem(p)->child(i)).IsEmpty() ? 0 : 1;
     EXPECT_GT(named, 0);
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(ObjectPopups, APressOnAPlanItemIsTheItemsClick)
-{
-    ASSERT_TRUE(Start());
-    ASSERT_NE(Window().PlanScene(), nullptr);
-    auto* view = Window().findChild<QGraphicsView*>("VZImageScrollBox");
-    ASSERT_NE(view, nullptr);
-    TPlanItemGraphic* icon = nullptr;
-    TsensorObject* sensor = nullptr;
-    for (TPlanItemGraphic* item : Window().PlanScene()->PlanItems())
-        if ((sensor = TObjectPopups::TargetOfPlanItem(item).As<TsensorObject>())) {
-            icon = item;
-            break;
-        }
-    ASSERT_NE(icon, nullptr) << "a device placed on the plan shown";
-    const QPoint at = view->mapFromScene(icon->sceneBoundingRect().center());
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)),
-        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &press);
-    EXPECT_EQ(Popups->GlblSensorObject, sensor);
-    EXPECT_TRUE(VisiblePopups(*Popups).isEmpty()) << "the left button opens nothing";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // records every register write; the intruder simulator applies each write command to its states.
 #include "monitor_test_support.h"
 
+#include "model/kelto_area.h"
+#include "model/kelto_panel.h"
 #include "model/live_state.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
@@ -92,6 +94,9 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
 {
     SimProcess fire(VANTOR_FIRE_PANEL_SIM, {});
     SimProcess udl(UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1", "--code", "2580", "--pcid", "4321" });
+    SimProcess kelto(UDL_PANEL_SIM, { "--family", "kelto", "--panels", "1", "--code", "135790", "--pcid", "1234" });
+    ASSERT_EQ(kelto.Ports.size(), 1);
+    kelto.Command("counts 0 3 8 0");
     ASSERT_EQ(fire.Ports.size(), 1);
     ASSERT_EQ(udl.Ports.size(), 1);
     fire.Command("autochange off");
@@ -107,7 +112,11 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
     options.Cameras = false;
     options.Plans = 1;
     options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
     WriteProject(options, [&](vantor::fixture::TSite& site) {
+        TKeltoPanel* keltoPanel = site.KeltoPanels.front().get();
+        keltoPanel->IP = "127.0.0.1";
+        keltoPanel->Port = static_cast<std::uint16_t>(kelto.Ports[0]);
         TPanelObject* panel = site.Master.Panels().first();
         panel->SetIP("127.0.0.1");
         panel->Setport(QString::number(fire.Ports[0]));
@@ -262,7 +271,22 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
     EXPECT_TRUE(waitUntil([&] {
         return udl.Command(QString("get 0 zone %1").arg(zoneItem->indexPosition)).value(0) == "VALUE 4";
     }));
+
+    // A Kelto area with a six-digit code.
+    TKeltoPanel* keltoPanel = window.master()->KeltoMaster()->KeltoPanels().first();
+    ASSERT_TRUE(waitUntil([&] {
+        return keltoPanel->Live().Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; });
+    }));
+    TKeltoArea* keltoArea = keltoPanel->KeltoAreas().at(1).get();
+    code = "135790";
+    window.ShowObjectPopup(keltoArea, mouse);
+    ASSERT_TRUE(popups.PopUpVostrelAREA->isVisible());
+    popups.EareaSleepBtn->click();
+    EXPECT_TRUE(waitUntil([&] {
+        return kelto.Command(QString("get 0 area %1").arg(keltoArea->indexPosition)).value(0) == "VALUE 5";
+    })) << "Kelto area sleep-armed";
     EXPECT_FALSE(MainLogTexts().join('\n').contains("2580"));
+    EXPECT_FALSE(MainLogTexts().join('\n').contains("135790"));
 
     run.Boxes.Answer("Yes");
     ASSERT_TRUE(run.Close());
