@@ -14,13 +14,13 @@
 #include "model/master_object.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
+#include "model/ui/plan_item_graphic.h"
 #include "model/vantor_log.h"
 #include "model/vostrel_area.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "model/vostrel_pgm.h"
 #include "model/vostrel_zone.h"
-#include "model/ui/plan_item_graphic.h"
 #include "model/zone_object.h"
 #include "monitor/password_prompt.h"
 #include "monitor/vantor_main_window.h"
@@ -153,7 +153,8 @@ TObjectPopups::TObjectPopups(TVantorMainWindow& window)
         prompt.exec();
         return prompt.TainaMaina();
     };
-    SendMail = [](const TEmailSettings& receiver, const QString& body) { TEmailSender::Post(receiver, body); };
+    SendMail
+        = [](const TEmailSettings& receiver, const QString& body) { TEmailSender::Post(receiver, body); };
 
     timer_popups = new QTimer(this);
     timer_popups->setObjectName(QStringLiteral("timer_popups"));
@@ -161,17 +162,28 @@ TObjectPopups::TObjectPopups(TVantorMainWindow& window)
     connect(timer_popups, &QTimer::timeout, this, &TObjectPopups::timer_popupsTimer);
 
     // Fire devices.
-    Enable_Disable_pUp = NewPopup(QStringLiteral("Enable_Disable_pUp"), popUp_1_label, QStringLiteral("popUp_1_label"));
-    PopUp_1_switch = NewSwitch(Enable_Disable_pUp, QStringLiteral("PopUp_1_switch"), QStringLiteral("Enable / Disable"));
-    Pup_output1 = NewPopup(QStringLiteral("Pup_output1"), Pup_output1_label, QStringLiteral("Pup_output1_label"));
-    Pup_output1_Enable_disable = NewSwitch(Pup_output1, QStringLiteral("Pup_output1_Enable_disable"), QStringLiteral("Enable / Disable"));
-    Pup_output1_Ch1 = NewSwitch(Pup_output1, QStringLiteral("Pup_output1_Ch1"), QStringLiteral("Output 1 ON / OFF"));
-    Pup_output2 = NewPopup(QStringLiteral("Pup_output2"), Pup_output2_label, QStringLiteral("Pup_output2_label"));
-    Pup_output2_enable_disable = NewSwitch(Pup_output2, QStringLiteral("Pup_output2_enable_disable"), QStringLiteral("Enable / Disable"));
-    pup_output2_CH1 = NewSwitch(Pup_output2, QStringLiteral("pup_output2_CH1"), QStringLiteral("Output 1 (ON / OFF)"));
-    pup_output2_CH2 = NewSwitch(Pup_output2, QStringLiteral("pup_output2_CH2"), QStringLiteral("Output 2 (ON / OFF)"));
-    Pup_output4 = NewPopup(QStringLiteral("Pup_output4"), Pup_output4_lable, QStringLiteral("Pup_output4_lable"));
-    Pup_output4_enable_disable = NewSwitch(Pup_output4, QStringLiteral("Pup_output4_enable_disable"), QStringLiteral("Enable / Disable"));
+    Enable_Disable_pUp
+        = NewPopup(QStringLiteral("Enable_Disable_pUp"), popUp_1_label, QStringLiteral("popUp_1_label"));
+    PopUp_1_switch
+        = NewSwitch(Enable_Disable_pUp, QStringLiteral("PopUp_1_switch"), QStringLiteral("Enable / Disable"));
+    Pup_output1
+        = NewPopup(QStringLiteral("Pup_output1"), Pup_output1_label, QStringLiteral("Pup_output1_label"));
+    Pup_output1_Enable_disable = NewSwitch(
+        Pup_output1, QStringLiteral("Pup_output1_Enable_disable"), QStringLiteral("Enable / Disable"));
+    Pup_output1_Ch1
+        = NewSwitch(Pup_output1, QStringLiteral("Pup_output1_Ch1"), QStringLiteral("Output 1 ON / OFF"));
+    Pup_output2
+        = NewPopup(QStringLiteral("Pup_output2"), Pup_output2_label, QStringLiteral("Pup_output2_label"));
+    Pup_output2_enable_disable = NewSwitch(
+        Pup_output2, QStringLiteral("Pup_output2_enable_disable"), QStringLiteral("Enable / Disable"));
+    pup_output2_CH1
+        = NewSwitch(Pup_output2, QStringLiteral("pup_output2_CH1"), QStringLiteral("Output 1 (ON / OFF)"));
+    pup_output2_CH2
+        = NewSwitch(Pup_output2, QStringLiteral("pup_output2_CH2"), QStringLiteral("Output 2 (ON / OFF)"));
+    Pup_output4
+        = NewPopup(QStringLiteral("Pup_output4"), Pup_output4_lable, QStringLiteral("Pup_output4_lable"));
+    Pup_output4_enable_disable = NewSwitch(
+        Pup_output4, QStringLiteral("Pup_output4_enable_disable"), QStringLiteral("Enable / Disable"));
     for (int i = 0; i < 4; ++i)
         Pup_output4_CH[i] = NewSwitch(Pup_output4, QStringLiteral("Pup_output4_CH%1").arg(i + 1),
             QStringLiteral("Output %1 (ON / OFF)").arg(i + 1));
@@ -189,20 +201,27 @@ TObjectPopups::TObjectPopups(TVantorMainWindow& window)
     // Fire zones and panels.
     PopUp_Enable_disable_zone = NewPopup(
         QStringLiteral("PopUp_Enable_disable_zone"), zonePop_label, QStringLiteral("zonePop_label"));
-    zone_disable_switch = NewSwitch(PopUp_Enable_disable_zone, QStringLiteral("zone_disable_switch"), QStringLiteral("Enable / Disable"));
+    zone_disable_switch = NewSwitch(
+        PopUp_Enable_disable_zone, QStringLiteral("zone_disable_switch"), QStringLiteral("Enable / Disable"));
     connect(zone_disable_switch, &QCheckBox::clicked, this, &TObjectPopups::zone_disable_switchClick);
     BuildPanelPopup();
 
     // Intruder items.
-    PopUpVostrelAREA = NewPopup(QStringLiteral("PopUpVostrelAREA"), EAREACaptionLabel, QStringLiteral("EAREACaptionLabel"));
-    EareaFullBtn = NewButton(PopUpVostrelAREA, QStringLiteral("EareaFullBtn"), Key(QStringLiteral("btn_arm_area")));
-    EareaDisarmBtn = NewButton(PopUpVostrelAREA, QStringLiteral("EareaDisarmBtn"), Key(QStringLiteral("btn_disarm_area")));
-    EareaSleepBtn = NewButton(PopUpVostrelAREA, QStringLiteral("EareaSleepBtn"), Key(QStringLiteral("btn_sleep_area")));
-    EAreaStayBtn = NewButton(PopUpVostrelAREA, QStringLiteral("EAreaStayBtn"), Key(QStringLiteral("btn_stay_area")));
+    PopUpVostrelAREA = NewPopup(
+        QStringLiteral("PopUpVostrelAREA"), EAREACaptionLabel, QStringLiteral("EAREACaptionLabel"));
+    EareaFullBtn
+        = NewButton(PopUpVostrelAREA, QStringLiteral("EareaFullBtn"), Key(QStringLiteral("btn_arm_area")));
+    EareaDisarmBtn = NewButton(
+        PopUpVostrelAREA, QStringLiteral("EareaDisarmBtn"), Key(QStringLiteral("btn_disarm_area")));
+    EareaSleepBtn
+        = NewButton(PopUpVostrelAREA, QStringLiteral("EareaSleepBtn"), Key(QStringLiteral("btn_sleep_area")));
+    EAreaStayBtn
+        = NewButton(PopUpVostrelAREA, QStringLiteral("EAreaStayBtn"), Key(QStringLiteral("btn_stay_area")));
     for (QPushButton* b : { EareaFullBtn, EareaDisarmBtn, EareaSleepBtn, EAreaStayBtn })
         connect(b, &QPushButton::clicked, this, [this, b] { AreaMenuClicks(b); });
 
-    PopUpEZonePopUp = NewPopup(QStringLiteral("PopUpEZonePopUp"), EZONE_lbl_popup, QStringLiteral("EZONE_lbl_popup"));
+    PopUpEZonePopUp
+        = NewPopup(QStringLiteral("PopUpEZonePopUp"), EZONE_lbl_popup, QStringLiteral("EZONE_lbl_popup"));
     auto* operation = new QLabel(Key(QStringLiteral("btn_bypass_zone")), PopUpEZonePopUp);
     operation->setObjectName(QStringLiteral("OperationNameLbl"));
     PopUpEZonePopUp->layout()->addWidget(operation);
@@ -212,19 +231,24 @@ TObjectPopups::TObjectPopups(TVantorMainWindow& window)
     PopUpEZonePopUp->layout()->addWidget(EzonelabelRemoteEnabled);
     connect(EzoneSwitch, &QCheckBox::clicked, this, &TObjectPopups::ZoneSwitchSwitch);
 
-    PopUpEPGMPopUp = NewPopup(QStringLiteral("PopUpEPGMPopUp"), CAPTION_PGM_PUP, QStringLiteral("CAPTION_PGM_PUP"));
+    PopUpEPGMPopUp
+        = NewPopup(QStringLiteral("PopUpEPGMPopUp"), CAPTION_PGM_PUP, QStringLiteral("CAPTION_PGM_PUP"));
     auto* pgmLabel = new QLabel(Key(QStringLiteral("btn_pgm_set")), PopUpEPGMPopUp);
     pgmLabel->setObjectName(QStringLiteral("EPgmLbl"));
     PopUpEPGMPopUp->layout()->addWidget(pgmLabel);
     EPGMSwitch = NewSwitch(PopUpEPGMPopUp, QStringLiteral("EPGMSwitch"), QStringLiteral("ON / OFF"));
     connect(EPGMSwitch, &QCheckBox::clicked, this, &TObjectPopups::EPGMSwitchSwitch);
 
-    VostrelPanelPopUp = NewPopup(
-        QStringLiteral("VostrelPanelPopUp"), VostrelPanelPupCaptionLbl, QStringLiteral("VostrelPanelPupCaptionLbl"));
-    VostrelArmAllAreasBtnPup = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelArmAllAreasBtnPup"), Key(QStringLiteral("btn_arm_all_areas")));
-    VostrelPanelPupStayBtn = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelPanelPupStayBtn"), Key(QStringLiteral("btn_stay_all_areas")));
-    VostrelPanelPupSleepBtn = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelPanelPupSleepBtn"), Key(QStringLiteral("btn_sleep_all_areas")));
-    VostrelPanelPupDisarmBtn = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelPanelPupDisarmBtn"), Key(QStringLiteral("btn_disarm_all_areas")));
+    VostrelPanelPopUp = NewPopup(QStringLiteral("VostrelPanelPopUp"), VostrelPanelPupCaptionLbl,
+        QStringLiteral("VostrelPanelPupCaptionLbl"));
+    VostrelArmAllAreasBtnPup = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelArmAllAreasBtnPup"),
+        Key(QStringLiteral("btn_arm_all_areas")));
+    VostrelPanelPupStayBtn = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelPanelPupStayBtn"),
+        Key(QStringLiteral("btn_stay_all_areas")));
+    VostrelPanelPupSleepBtn = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelPanelPupSleepBtn"),
+        Key(QStringLiteral("btn_sleep_all_areas")));
+    VostrelPanelPupDisarmBtn = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelPanelPupDisarmBtn"),
+        Key(QStringLiteral("btn_disarm_all_areas")));
     for (QPushButton* b : { VostrelArmAllAreasBtnPup, VostrelPanelPupStayBtn, VostrelPanelPupSleepBtn,
              VostrelPanelPupDisarmBtn })
         connect(b, &QPushButton::clicked, this, [this, b] { ArmAllAreasBtnPupClick(b); });
@@ -471,15 +495,16 @@ void TObjectPopups::MouseDown(
         else if (!target.IsEmpty())
             VostrelMouseDown(target, button);
     } catch (...) {
-        Log(QStringLiteral("Error in showing popup: ") + TVantorThreadBase::FormatError(std::current_exception()));
+        Log(QStringLiteral("Error in showing popup: ")
+            + TVantorThreadBase::FormatError(std::current_exception()));
     }
 }
 
 void TObjectPopups::EnablePanelButtons(bool value, bool state)
 {
     const auto row = [this](const char* name) { return PanelButton(QLatin1String(name))->parentWidget(); };
-    for (const char* name : { "ResetPnlBtn", "EvacuateBtn", "SounderSilenceBtn", "ResetAllBtn", "EvacuateAllBtn",
-             "SounderSilenceAllBtn" })
+    for (const char* name : { "ResetPnlBtn", "EvacuateBtn", "SounderSilenceBtn", "ResetAllBtn",
+             "EvacuateAllBtn", "SounderSilenceAllBtn" })
         row(name)->setVisible(value);
     row("SilenceBuzzerBtn")->setVisible(true);
     row("SilenceBuzzerAllBtn")->setVisible(true);
@@ -498,7 +523,8 @@ void TObjectPopups::EnablePanelButtons(bool value, bool state)
     };
     if (value) {
         for (const TPanelRow& r : PanelRows)
-            moveRow(r.Name, PanelButton(QLatin1String(r.Name))->property(RowTag).toInt() * FirePanelRowHeight
+            moveRow(r.Name,
+                PanelButton(QLatin1String(r.Name))->property(RowTag).toInt() * FirePanelRowHeight
                     + FirePanelRowHeight);
     } else {
         moveRow("SilenceBuzzerBtn", 30);
@@ -552,8 +578,8 @@ void TObjectPopups::ZoneMouseDown(TzoneObject* zone, Qt::MouseButton button)
     if (button != Qt::RightButton || !panel->ManualOnlineStatus()
         || !FWindow.CheckUserAccess(int(TUserAction::FireZonePopup)))
         return;
-    zonePop_label->setText(QStringLiteral("[%1] ").arg(zone->xmlZoneIndex(), 2, 10, QLatin1Char('0'))
-        + zone->CustomName());
+    zonePop_label->setText(
+        QStringLiteral("[%1] ").arg(zone->xmlZoneIndex(), 2, 10, QLatin1Char('0')) + zone->CustomName());
     FireWidth(PopUp_Enable_disable_zone, zonePop_label);
     setChecked(zone_disable_switch, zone->IsEnabled());
     Open(PopUp_Enable_disable_zone, FirePopupMs, false);
@@ -576,7 +602,9 @@ void TObjectPopups::SensorMouseDown(TsensorObject* sensor, bool itemEnabled, Qt:
     if (group == QLatin1String("CAMERA")) {
         popup = pup_camera;
         label = pup_cam_lbl;
-    } else if (QStringList { QStringLiteral("FIRE"), QStringLiteral("INPUT1"), QStringLiteral("INPUT4"), QStringLiteral("OTHER"), QStringLiteral("GAS"), QStringLiteral("BUTTON") }.contains(group)) {
+    } else if (QStringList { QStringLiteral("FIRE"), QStringLiteral("INPUT1"), QStringLiteral("INPUT4"),
+                   QStringLiteral("OTHER"), QStringLiteral("GAS"), QStringLiteral("BUTTON") }
+                   .contains(group)) {
         popup = Enable_Disable_pUp;
         label = popUp_1_label;
         setChecked(PopUp_1_switch, enabled);
@@ -610,7 +638,8 @@ void TObjectPopups::SensorMouseDown(TsensorObject* sensor, bool itemEnabled, Qt:
     Open(popup, FirePopupMs, false);
 }
 
-void TObjectPopups::ShowAreaPopup(const QString& caption, bool disarmedReady, bool full, bool stay, bool sleep)
+void TObjectPopups::ShowAreaPopup(
+    const QString& caption, bool disarmedReady, bool full, bool stay, bool sleep)
 {
     EAREACaptionLabel->setText(caption);
     if (!FWindow.CheckUserAccess(int(TUserAction::IntruderPopup)))
@@ -727,7 +756,8 @@ void TObjectPopups::ReportError(const QString& where)
 void TObjectPopups::PanelCommand(QPushButton* sender)
 {
     TPanelObject* panel = GlblPanelObject;
-    const std::optional<TOperatorJobs::TPanelButton> command = TOperatorJobs::PanelButton(sender->objectName());
+    const std::optional<TOperatorJobs::TPanelButton> command
+        = TOperatorJobs::PanelButton(sender->objectName());
     if (!panel || !command)
         return;
     // The buttons shown follow the rights of the user who opened the popup; whoever is logged in now
@@ -744,7 +774,8 @@ void TObjectPopups::PanelCommand(QPushButton* sender)
         FadePopupOf(sender);
         return;
     }
-    auto row = std::make_unique<TeventLogItem>(nullptr, false, TEventTypeManager::GetEventId(QStringLiteral("command")));
+    auto row = std::make_unique<TeventLogItem>(
+        nullptr, false, TEventTypeManager::GetEventId(QStringLiteral("command")));
     const QString device = Text(QStringLiteral("log_event_command"), QStringLiteral("Command"));
     const QString state = command->Key.isEmpty() ? QString() : Text(command->Key, command->Fallback);
     row->SetEventPanel(panel->Name());
@@ -760,7 +791,8 @@ void TObjectPopups::PanelCommand(QPushButton* sender)
                 if (receiver.HasEvent(command->Mail))
                     SendMail(receiver,
                         TEmailBodyHelper::PrepareFelkBody(QString(),
-                            panel->Name() + QStringLiteral(" / ") + panel->IP() + QStringLiteral(" / ") + panel->port(),
+                            panel->Name() + QStringLiteral(" / ") + panel->IP() + QStringLiteral(" / ")
+                                + panel->port(),
                             QString(), QString(), state));
     FWindow.AddToLog(std::move(row));
     FadePopupOf(sender);
@@ -827,7 +859,8 @@ void TObjectPopups::SensorEnableCommand(QCheckBox* sender)
     TzoneObject* zone = panel ? panel->getZoneByID(sensor->ZoneID()) : nullptr;
     if (!zone)
         return;
-    RouteFireJob(TOperatorJobs::SensorEnableCommand(*panel, *zone, *sensor, on, FWindow.OperationLogPointer()));
+    RouteFireJob(
+        TOperatorJobs::SensorEnableCommand(*panel, *zone, *sensor, on, FWindow.OperationLogPointer()));
     FadePopupOf(sender);
 }
 
@@ -863,7 +896,8 @@ std::optional<QString> TObjectPopups::AskCode(const QString& fallback)
 
 namespace {
 
-template <class Job> bool queue(TVantorMainWindow& window, const QUuid& panel, bool kelto, std::unique_ptr<Job> job)
+template <class Job>
+bool queue(TVantorMainWindow& window, const QUuid& panel, bool kelto, std::unique_ptr<Job> job)
 {
     TUDLCommandExecutor* executor = window.Links() ? window.Links()->IntruderExecutor(panel, kelto) : nullptr;
     if (!executor || !job)
@@ -889,21 +923,24 @@ void TObjectPopups::ZoneSwitchSwitch()
             if (!panel)
                 return restore();
             const auto code = AskCode(fallback);
-            if (!code || !queue(FWindow, panel->ID, false, TOperatorJobs::VostrelZoneBypass(*panel, *zone, *code)))
+            if (!code
+                || !queue(FWindow, panel->ID, false, TOperatorJobs::VostrelZoneBypass(*panel, *zone, *code)))
                 return restore();
         } else if (TKeltoZone* kzone = GlobalKeltoZone) {
             TKeltoPanel* panel = keltoPanelOf(FWindow.master(), *kzone);
             if (!panel)
                 return restore();
             const auto code = AskCode(fallback);
-            if (!code || !queue(FWindow, panel->ID, true, TOperatorJobs::KeltoZoneBypass(*panel, *kzone, *code)))
+            if (!code
+                || !queue(FWindow, panel->ID, true, TOperatorJobs::KeltoZoneBypass(*panel, *kzone, *code)))
                 return restore();
         } else if (TKeltoSiren* siren = GlobalKeltoSiren) {
             TKeltoPanel* panel = keltoPanelOf(FWindow.master(), *siren);
             if (!panel)
                 return restore();
             const auto code = AskCode(fallback);
-            if (!code || !queue(FWindow, panel->ID, true, TOperatorJobs::KeltoSirenBypass(*panel, *siren, *code)))
+            if (!code
+                || !queue(FWindow, panel->ID, true, TOperatorJobs::KeltoSirenBypass(*panel, *siren, *code)))
                 return restore();
         } else {
             return;
@@ -936,7 +973,8 @@ void TObjectPopups::EPGMSwitchSwitch()
         }
         FadePopupOf(EPGMSwitch);
     } catch (...) {
-        Log(QStringLiteral("Error in output switch: ") + TVantorThreadBase::FormatError(std::current_exception()));
+        Log(QStringLiteral("Error in output switch: ")
+            + TVantorThreadBase::FormatError(std::current_exception()));
     }
 }
 
@@ -945,7 +983,8 @@ void TObjectPopups::AreaMenuClicks(QPushButton* sender)
     if (!sender)
         return;
     try {
-        const std::optional<TOperatorJobs::TAreaCommand> command = TOperatorJobs::AreaButton(sender->objectName());
+        const std::optional<TOperatorJobs::TAreaCommand> command
+            = TOperatorJobs::AreaButton(sender->objectName());
         const QString fallback = QStringLiteral("Password contains 4 or 6 digits");
         if (TVostrelArea* area = GlobalVostrelArea) {
             TVostrelPanel* panel = vostrelPanelOf(FWindow.master(), *area);
@@ -957,7 +996,8 @@ void TObjectPopups::AreaMenuClicks(QPushButton* sender)
             if (command) {
                 auto job = TOperatorJobs::VostrelAreaCommand(*panel, *area, *command, *code);
                 if (!job)
-                    Log(QStringLiteral("Area command not sent: area %1 has no place in the area word").arg(area->IndexPosition));
+                    Log(QStringLiteral("Area command not sent: area %1 has no place in the area word")
+                            .arg(area->IndexPosition));
                 else if (!queue(FWindow, panel->ID, false, std::move(job)))
                     return;
             }
@@ -971,7 +1011,8 @@ void TObjectPopups::AreaMenuClicks(QPushButton* sender)
             if (command) {
                 auto job = TOperatorJobs::KeltoAreaCommand(*panel, *karea, *command, *code);
                 if (!job)
-                    Log(QStringLiteral("Area command not sent: area %1 has no place in the area word").arg(karea->indexPosition));
+                    Log(QStringLiteral("Area command not sent: area %1 has no place in the area word")
+                            .arg(karea->indexPosition));
                 else if (!queue(FWindow, panel->ID, true, std::move(job)))
                     return;
             }
@@ -995,7 +1036,8 @@ void TObjectPopups::ArmAllAreasBtnPupClick(QPushButton* sender)
         const auto code = AskCode(QStringLiteral("Password contains 4 or 6 digits"));
         if (!code)
             return;
-        const std::optional<TOperatorJobs::TAreaCommand> command = TOperatorJobs::AllAreasButton(sender->objectName());
+        const std::optional<TOperatorJobs::TAreaCommand> command
+            = TOperatorJobs::AllAreasButton(sender->objectName());
         // One job reaches every area the area word can name; the popup closes by its timer.
         if (command && !panel->VostrelAreas().empty())
             queue(FWindow, panel->ID, false, TOperatorJobs::VostrelAllAreasCommand(*panel, *command, *code));

@@ -50,8 +50,8 @@ std::int32_t areaType(TOperatorJobs::TAreaCommand command)
 std::optional<TOperatorJobs::TPanelButton> TOperatorJobs::PanelButton(const QString& name)
 {
     static const std::array<TPanelButton, 9> buttons { {
-        { QStringLiteral("ResetPnlBtn"), 1, QStringLiteral("log_event_command_reset"), QStringLiteral("Reset"),
-            TEventType::Reset },
+        { QStringLiteral("ResetPnlBtn"), 1, QStringLiteral("log_event_command_reset"),
+            QStringLiteral("Reset"), TEventType::Reset },
         { QStringLiteral("EvacuateBtn"), 2, QStringLiteral("log_event_command_evacuate"),
             QStringLiteral("Evacuate"), TEventType::Evacuate },
         { QStringLiteral("SilenceBuzzerBtn"), 3, QStringLiteral("log_event_command_silence_buzzer"),
@@ -225,8 +225,8 @@ std::unique_ptr<TVostrelBulkCommands> TOperatorJobs::VostrelAreaCommand(
     const auto mask = AreaMask(area.IndexPosition);
     if (!mask)
         return nullptr;
-    auto job = std::make_unique<TVostrelBulkCommands>(
-        &panel, areaType(command), true, nullptr, nullptr, &area);
+    auto job
+        = std::make_unique<TVostrelBulkCommands>(&panel, areaType(command), true, nullptr, nullptr, &area);
     setArea(*job, command, *mask, code);
     return job;
 }

@@ -1232,7 +1232,8 @@ bool TVantorMainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (FPlanView && watched == FPlanView->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const TPopupTarget target = TObjectPopups::TargetOfPlanItem(FPlanView->itemAt(mouse->position().toPoint()));
+        const TPopupTarget target
+            = TObjectPopups::TargetOfPlanItem(FPlanView->itemAt(mouse->position().toPoint()));
         if (!target.IsEmpty())
             ShowObjectPopup(target, mouse->globalPosition().toPoint(), mouse->button());
         return false;

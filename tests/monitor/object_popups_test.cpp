@@ -84,10 +84,7 @@ protected:
         AddSilentAccount(UserLevelAdministrator);
         Run = std::make_unique<MonitorRun>(Links);
     }
-    ~ObjectPopups() override
-    {
-        Run.reset();
-    }
+    ~ObjectPopups() override { Run.reset(); }
     bool Start()
     {
         if (!Run->WaitLoaded())
@@ -180,8 +177,8 @@ TEST_F(ObjectPopups, WhoSeesWhichPopup)
 TEST_F(ObjectPopups, FirePanelRowsFollowRightsAndEvacuation)
 {
     ASSERT_TRUE(Start());
-    const QStringList all { "ResetPnlBtn", "EvacuateBtn", "SilenceBuzzerBtn", "SounderSilenceBtn", "ResetAllBtn",
-        "EvacuateAllBtn", "SilenceBuzzerAllBtn", "SounderSilenceAllBtn" };
+    const QStringList all { "ResetPnlBtn", "EvacuateBtn", "SilenceBuzzerBtn", "SounderSilenceBtn",
+        "ResetAllBtn", "EvacuateAllBtn", "SilenceBuzzerAllBtn", "SounderSilenceAllBtn" };
     struct Case {
         qint32 Level;
         bool Evacuating;

@@ -93,8 +93,10 @@ protected:
 TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
 {
     SimProcess fire(VANTOR_FIRE_PANEL_SIM, {});
-    SimProcess udl(UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1", "--code", "2580", "--pcid", "4321" });
-    SimProcess kelto(UDL_PANEL_SIM, { "--family", "kelto", "--panels", "1", "--code", "135790", "--pcid", "1234" });
+    SimProcess udl(
+        UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1", "--code", "2580", "--pcid", "4321" });
+    SimProcess kelto(
+        UDL_PANEL_SIM, { "--family", "kelto", "--panels", "1", "--code", "135790", "--pcid", "1234" });
     ASSERT_EQ(kelto.Ports.size(), 1);
     kelto.Command("counts 0 3 8 0");
     ASSERT_EQ(fire.Ports.size(), 1);
@@ -203,7 +205,8 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
 
     // ---- the two-output module: its switches write channels 3 and 4 ----
     fire.Command("clear");
-    for (const auto& [name, channel] : { std::pair { "pup_output2_CH1", 3 }, std::pair { "pup_output2_CH2", 4 } }) {
+    for (const auto& [name, channel] :
+        { std::pair { "pup_output2_CH1", 3 }, std::pair { "pup_output2_CH2", 4 } }) {
         SCOPED_TRACE(name);
         module->SetisEnabled(true);
         window.ShowObjectPopup(module, mouse);
@@ -218,14 +221,12 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
 
     // ---- intruder panel: the code goes with each command; the area word names the area ----
     TVostrelPanel* vostrel = window.master()->VostrelMaster()->VostrelPanels().first();
-    ASSERT_TRUE(waitUntil([&] {
-        return vostrel->Live().Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; });
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return vostrel->Live().Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; }); }));
     QString code = "2580";
     popups.CodePrompt = [&] { return code; };
-    const auto area = [&](int position) {
-        return udl.Command(QString("get 0 area %1").arg(position)).value(0);
-    };
+    const auto area
+        = [&](int position) { return udl.Command(QString("get 0 area %1").arg(position)).value(0); };
     TVostrelArea* area3 = vostrel->VostrelAreas().at(3).get();
     TVostrelArea* area20 = vostrel->VostrelAreas().at(1).get();
 

@@ -142,7 +142,8 @@ TEST_F(FirePanelJobs, DeviceJobsWriteFirstThenReadBack)
     EXPECT_EQ(enable->Panel, &Panel);
 
     // The module's first output switch writes channel 3, the second channel 4.
-    for (const auto& [name, channel] : { std::pair { "pup_output2_CH1", 3 }, std::pair { "pup_output2_CH2", 4 } }) {
+    for (const auto& [name, channel] :
+        { std::pair { "pup_output2_CH1", 3 }, std::pair { "pup_output2_CH2", 4 } }) {
         SCOPED_TRACE(name);
         ASSERT_EQ(TOperatorJobs::SwitchChannel(name, module->ChannelOffset()), channel);
         const auto job = TOperatorJobs::SensorChannelCommand(Panel, *Zone, *module, channel, true, nullptr);
@@ -262,7 +263,8 @@ TEST_F(IntruderJobs, AreaCommandsCarryTypeModeMaskAndCode)
     // Kelto areas take the same fields.
     TKeltoArea& karea = *Kelto().KeltoAreas().front();
     karea.indexPosition = 9;
-    const auto kjob = TOperatorJobs::KeltoAreaCommand(Kelto(), karea, TOperatorJobs::TAreaCommand::Stay, "654321");
+    const auto kjob
+        = TOperatorJobs::KeltoAreaCommand(Kelto(), karea, TOperatorJobs::TAreaCommand::Stay, "654321");
     ASSERT_TRUE(kjob);
     EXPECT_EQ(kjob->CommandType, 10);
     EXPECT_EQ(kjob->GuardByte, 1);
@@ -270,7 +272,8 @@ TEST_F(IntruderJobs, AreaCommandsCarryTypeModeMaskAndCode)
     EXPECT_EQ(kjob->EArea, &karea);
     // An area no bit can name makes no job.
     karea.indexPosition = 32;
-    EXPECT_EQ(TOperatorJobs::KeltoAreaCommand(Kelto(), karea, TOperatorJobs::TAreaCommand::Full, "1234"), nullptr);
+    EXPECT_EQ(
+        TOperatorJobs::KeltoAreaCommand(Kelto(), karea, TOperatorJobs::TAreaCommand::Full, "1234"), nullptr);
 }
 
 TEST_F(IntruderJobs, AllAreasAndItemJobs)
