@@ -727,7 +727,8 @@ void TObjectPopups::KeltoMouseDown(const TPopupTarget& target, Qt::MouseButton b
 
 bool TObjectPopups::RouteFireJob(std::unique_ptr<TBulkCommand> job)
 {
-    TFireJobRouter* router = FWindow.Links() ? FWindow.Links()->FireJobs() : nullptr;
+    // Once the window closes the links are going: nothing more is sent.
+    TFireJobRouter* router = FWindow.Links() && !FWindow.IsClosing() ? FWindow.Links()->FireJobs() : nullptr;
     if (!router) {
         Log(QStringLiteral("Fire command not sent: the fire link is not running"));
         return false;
@@ -899,7 +900,8 @@ namespace {
 template <class Job>
 bool queue(TVantorMainWindow& window, const QUuid& panel, bool kelto, std::unique_ptr<Job> job)
 {
-    TUDLCommandExecutor* executor = window.Links() ? window.Links()->IntruderExecutor(panel, kelto) : nullptr;
+    TUDLCommandExecutor* executor
+        = window.Links() && !window.IsClosing() ? window.Links()->IntruderExecutor(panel, kelto) : nullptr;
     if (!executor || !job)
         return false;
     executor->Add(std::move(job));
