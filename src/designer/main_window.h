@@ -291,8 +291,6 @@ public:
     // there (or, for the intruder families, the removal failed; error_lbl says why).
     enum class TPanelFamily { Fire, Vostrel, Kelto };
     bool RemovePanel(TPanelFamily family, const QUuid& id);
-    // The plans forget what they showed of a removed panel.
-    void NotifyPanelRemoved(const QUuid& panelId);
 
     // ---- property editor: a tree item's click shows its panel ----
     TPropertyEditor* PropertyEditor() const { return FPropertyEditor.get(); }

@@ -4,9 +4,12 @@
 // the start and stop orders are the window's own and are tested without panels.
 #include "model/thread_base.h"
 
+#include <QUuid>
+
 #include <memory>
 
 class TFireJobRouter;
+class TUDLCommandExecutor;
 class TLogFile;
 class TMasterObject;
 class TMessagingSystem;
@@ -63,6 +66,13 @@ public:
 
     // Where the operator's fire jobs go while the fire link runs; none without one.
     virtual TFireJobRouter* FireJobs() { return nullptr; }
+    // The executor of an intruder panel while the intruder link runs; none otherwise.
+    virtual TUDLCommandExecutor* IntruderExecutor(const QUuid& panelId, bool kelto)
+    {
+        Q_UNUSED(panelId);
+        Q_UNUSED(kelto);
+        return nullptr;
+    }
     // Every link given out has been stopped (not yet freed): nothing may be routed to them any more.
     virtual void LinksStopped() { }
 };

@@ -41,6 +41,7 @@
 #include "records/sql_base_manager.h"
 #include "records/va_vod_helper.h"
 #include "records/vantor_database.h"
+#include "monitor/object_popups.h"
 #include "shell/about_box.h"
 #include "shell/busy_overlay.h"
 #include "shell/caption_translator.h"
@@ -59,6 +60,7 @@
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -73,6 +75,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 #include <exception>
 
 const QString TVantorMainWindow::Caption = QStringLiteral("Morvick Vantor Viewer [ v. 2.5.4 ]");
@@ -209,6 +213,17 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     FSound = std::make_unique<TVaVodHelper>();
     TSoundRequester::SetCurrent(FSound.get());
     TEmailBodyHelper::SetTranslator([](const QString& key) { return ::translateMessage(key); });
+    FPopups = new TObjectPopups(*this);
+    for (QTreeWidget* tree : { FTreeView1, FTreeViewPanels }) {
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QTreeWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
+            QTreeWidgetItem* row = tree->itemAt(at);
+            if (row)
+                ShowObjectPopup(PopupTargetOfRow(row), tree->viewport()->mapToGlobal(at), Qt::RightButton,
+                    QRect(tree->viewport()->mapToGlobal(tree->visualItemRect(row).topLeft()),
+                        tree->visualItemRect(row).size()));
+        });
+    }
 
     // The window's message bridge and its handlers.
     FMsgSys = new TMessagingSystem(this);
@@ -270,7 +285,9 @@ TVantorMainWindow::~TVantorMainWindow()
 
 void TVantorMainWindow::FreeSite()
 {
-    // Views first: the scene's items and the trees' rows point into the model.
+    // Views first: the scene's items, the trees' rows and the popups point into the model.
+    if (FPopups)
+        FPopups->ForgetItems();
     if (FPlanView)
         FPlanView->Clear();
     if (FCameraButtons)
@@ -1360,6 +1377,48 @@ int TVantorMainWindow::currentFelkTarvoFirePriority() const
     return FEvents->FirePriority();
 }
 
+void TVantorMainWindow::ShowObjectPopup(
+    const TPopupTarget& target, const QPoint& globalPos, Qt::MouseButton button, const QRect& anchor)
+{
+    if (FPopups && !FIsClosing)
+        FPopups->MouseDown(target, button, globalPos, anchor);
+}
+
+TPopupTarget TVantorMainWindow::PopupTargetOfRow(const QTreeWidgetItem* row) const
+{
+    if (!row || !Fmaster)
+        return {};
+    if (row->treeWidget() == FTreeViewPanels) {
+        // Fire panels first, then Vostrel and Kelto panels, as the panels tree lists them.
+        int index = FTreeViewPanels->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row));
+        if (index < 0)
+            return {};
+        if (index < Fmaster->Panels().size())
+            return TPopupTarget(Fmaster->Panels().At(index));
+        index -= Fmaster->Panels().size();
+        const QList<TVostrelPanel*> vostrel = FVostrelMaster->VostrelPanels();
+        if (index < vostrel.size())
+            return TPopupTarget(vostrel.at(index));
+        index -= vostrel.size();
+        const QList<TKeltoPanel*> kelto = FKeltoMaster->KeltoPanels();
+        return index < kelto.size() ? TPopupTarget(kelto.at(index)) : TPopupTarget();
+    }
+    const auto* site = dynamic_cast<const TSiteTreeRow*>(row);
+    if (row->treeWidget() != FTreeView1 || !site)
+        return {};
+    // Plans and sub-zones offer no commands.
+    return std::visit(
+        [site](const auto& object) -> TPopupTarget {
+            using T = std::decay_t<decltype(object)>;
+            if constexpr (std::is_constructible_v<TPopupTarget::TObject, T>
+                && !std::is_same_v<T, std::monostate>)
+                return TPopupTarget(object, !site->isDisabled());
+            else
+                return {};
+        },
+        site->Object());
+}
+
 void TVantorMainWindow::changeUser_btnClick()
 {
     if (FParts.Dialogs.ShowLogin)
@@ -1410,6 +1469,14 @@ bool TVantorMainWindow::eventFilter(QObject* watched, QEvent* event)
                 FormResize();
             });
         }
+        return false;
+    }
+    if (FPlanView && watched == FPlanView->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const TPopupTarget target
+            = TObjectPopups::TargetOfPlanItem(FPlanView->itemAt(mouse->position().toPoint()));
+        if (!target.IsEmpty())
+            ShowObjectPopup(target, mouse->globalPosition().toPoint(), mouse->button());
         return false;
     }
     auto* button = qobject_cast<QToolButton*>(watched);

@@ -7,6 +7,7 @@
 #include "monitor/monitor_dialogs.h"
 #include "monitor/monitor_link_host.h"
 #include "monitor/monitor_links.h"
+#include "monitor/popup_target.h"
 #include "monitor/user_session.h"
 #include "project/loader_sink.h"
 #include "records/user_list.h"
@@ -51,6 +52,7 @@ class TLogFile;
 class TMasterObject;
 class TMessagingSystem;
 class TMonitorProjectLoad;
+class TObjectPopups;
 class TPanelObject;
 class TPlanScene;
 class TSoundRequester;
@@ -214,6 +216,14 @@ public:
     // The name of the first plan with that ID; empty when none.
     QString GetVirtualZoneNameById(const QUuid& id) const;
 
+    // A click on a model object in a tree or on the plan: its popup (right button), at globalPos or to
+    // the right of anchor (the item's rectangle on screen).
+    void ShowObjectPopup(const TPopupTarget& target, const QPoint& globalPos,
+        Qt::MouseButton button = Qt::RightButton, const QRect& anchor = QRect());
+    TObjectPopups* ObjectPopups() const { return FPopups; }
+    // The model object of a row of the sites or panels tree (none for a plan row).
+    TPopupTarget PopupTargetOfRow(const QTreeWidgetItem* row) const;
+
     // ---- state the Parts name ----
     TMasterObject* master() const { return Fmaster.get(); }
     TLogFile* Log() const { return FLog.get(); }
@@ -323,6 +333,7 @@ private:
     std::unique_ptr<TCameraButtons> FCameraButtons;
     TMessagingSystem* FMsgSys = nullptr;
     std::unique_ptr<TMonitorProjectLoad> FSiteReading;
+    TObjectPopups* FPopups = nullptr;
 
     // The links, held by the window for the time they run.
     std::unique_ptr<TVantorThreadBase> FireExecutor;

@@ -8,7 +8,9 @@
 #include "fire_link/mbus_manager.h"
 #include "fire_link/replies_queue.h"
 #include "fire_link/result_reader_thread.h"
+#include "intruder_link/kelto_command_executor.h"
 #include "intruder_link/thread_manager_creator.h"
+#include "intruder_link/vostrel_command_executor.h"
 #include "model/log_file.h"
 #include "model/master_object.h"
 #include "model/vantor_error.h"
@@ -107,6 +109,7 @@ std::unique_ptr<TVantorThreadBase> TWatchdeskLinks::StartIntruderThreadManager(
         return nullptr;
     auto manager = std::make_unique<TThreadManagerCreator>(context.Master, &Sink(context), FIntruderTimings);
     manager->start();
+    FIntruder = manager.get();
     return manager;
 }
 
@@ -126,6 +129,16 @@ void TWatchdeskLinks::LinksStopped()
     FRouter.reset();
     FPollers.clear();
     FExecutor = nullptr;
+    FIntruder = nullptr;
+}
+
+TUDLCommandExecutor* TWatchdeskLinks::IntruderExecutor(const QUuid& panelId, bool kelto)
+{
+    if (!FIntruder)
+        return nullptr;
+    if (kelto)
+        return FIntruder->FindKeltoExecutorByPanelID(panelId);
+    return FIntruder->FindExecutorByPanelID(panelId);
 }
 
 bool TWatchdeskLinks::StartCameraRelay()

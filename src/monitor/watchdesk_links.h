@@ -20,6 +20,7 @@ class TFireJobRouter;
 class TLogFile;
 class TMbusManager;
 class TMonitorLinkSink;
+class TThreadManagerCreator;
 
 class TWatchdeskLinks : public TMonitorLinkStarter {
 public:
@@ -48,6 +49,7 @@ public:
     std::unique_ptr<TMonitorCameraLink> StartCameraLink(const TMonitorLinkContext& context) override;
     bool StartSoundRelay() override;
     TFireJobRouter* FireJobs() override { return FRouter.get(); }
+    TUDLCommandExecutor* IntruderExecutor(const QUuid& panelId, bool kelto) override;
     void LinksStopped() override;
 
     // The relay processes as started (pid 0 before a start).
@@ -68,4 +70,5 @@ private:
     TCommExecutioner* FExecutor = nullptr;
     QList<TMbusManager*> FPollers;
     std::unique_ptr<TFireJobRouter> FRouter;
+    TThreadManagerCreator* FIntruder = nullptr;
 };

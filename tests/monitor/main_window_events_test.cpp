@@ -10,6 +10,7 @@
 #include "model/vantor_settings.h"
 #include "model/virtual_zone_object.h"
 #include "model/zone_object.h"
+#include "model/ui/site_tree_row.h"
 #include "monitor/event_list_model.h"
 #include "monitor/plan_view.h"
 #include "records/event_log_item.h"
@@ -66,8 +67,9 @@ TEST(MainWindowEvents, AFireRowFocusesItsPlanAndTheAlarmButtonReleasesTheFocus)
     EXPECT_EQ(window.ShownPlan(), plan);
     EXPECT_EQ(window.currentFelkTarvoFirePriority(), TEventListModel::FireRank(smoke->SensorGroup()));
     ASSERT_NE(window.TreeView1()->currentItem(), nullptr);
-    EXPECT_EQ(window.TreeView1()->currentItem()->data(0, Qt::UserRole).toString(),
-        TValueText::GuidToText(smoke->ID()));
+    const auto* current = dynamic_cast<const TSiteTreeRow*>(window.TreeView1()->currentItem());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->ObjectId(), smoke->ID());
     EXPECT_TRUE(window.findChild<QPushButton*>("ConfirmAll_Btn")->isEnabled());
 
     // No sound plays: the button still tells the relay to stop.
@@ -79,8 +81,8 @@ TEST(MainWindowEvents, AFireRowFocusesItsPlanAndTheAlarmButtonReleasesTheFocus)
     // A click on a plan's tree row shows that plan.
     for (int i = 0; i < window.TreeView1()->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = window.TreeView1()->topLevelItem(i);
-        TvirtualZoneObject* rowPlan = window.master()->FindVirtZoneByID(
-            TValueText::TryTextToGuid(item->data(0, Qt::UserRole).toString()));
+        const auto* siteRow = dynamic_cast<const TSiteTreeRow*>(item);
+        TvirtualZoneObject* rowPlan = siteRow ? siteRow->As<TvirtualZoneObject>() : nullptr;
         if (rowPlan && rowPlan != plan && !rowPlan->IsSystemVzone) {
             window.SiteItemClicked(item, false);
             EXPECT_EQ(window.ShownPlan(), rowPlan);

@@ -1,0 +1,471 @@
+// The popups of the supervised objects: which popup a click opens for which user and device, how the
+// fire panel popup is laid out, the popup timer, and the commands checked again when they run. The
+// commands' effect on real panels is tested against the simulators in operator_commands_test.cpp.
+#include "monitor_test_support.h"
+
+#include "model/kelto_area.h"
+#include "model/kelto_panel.h"
+#include "model/kelto_siren.h"
+#include "model/kelto_zone.h"
+#include "model/live_state.h"
+#include "model/panel_object.h"
+#include "model/sensor_object.h"
+#include "model/vostrel_area.h"
+#include "model/vostrel_panel.h"
+#include "model/vostrel_pgm.h"
+#include "model/vostrel_zone.h"
+#include "model/zone_object.h"
+#include "monitor/object_popups.h"
+#include "monitor/password_prompt.h"
+#include "records/event_log_item.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using namespace vantor::test;
+
+namespace {
+
+// Gives the logged-in user that level (the accounts stay as stored).
+void SetLevel(TVantorMainWindow& window, qint32 level)
+{
+    QList<TUserList> users = window.userList();
+    const int index = window.userLoginIndex();
+    ASSERT_GE(index, 0);
+    users[index].userLevel = level;
+    window.Access().SetUserList(users);
+    window.Access().Login(index);
+}
+
+QStringList VisiblePopups(const TObjectPopups& popups)
+{
+    QStringList names;
+    for (const QFrame* popup : popups.Popups())
+        if (popup->isVisible())
+            names << popup->objectName();
+    return names;
+}
+
+class ObjectPopups : public ::testing::Test {
+protected:
+    ObjectPopups()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        CopyLanguageFiles();
+        vantor::fixture::TSiteOptions options;
+        options.FirePanels = 1;
+        options.ZonesPerPanel = 1;
+        options.DetectorsPerZone = 1;
+        options.Cameras = false;
+        options.Plans = 1;
+        options.VostrelPanels = 1;
+        options.KeltoPanels = 1;
+        WriteProject(options, [](vantor::fixture::TSite& site) {
+            TzoneObject* zone = site.Master.Panels().first()->Zones().first();
+            zone->SetxmlZoneIndex(7);
+            zone->SetCustomName("Hall <b>");
+            TsensorObject* device = zone->sensors().first();
+            device->SetsensType("26");
+            device->SetloopIndex("2");
+            device->SetNumberinTview("5");
+            device->SetCustomName("Smoke");
+        });
+        AddSilentAccount(UserLevelAdministrator);
+        Run = std::make_unique<MonitorRun>(Links);
+    }
+    ~ObjectPopups() override { Run.reset(); }
+    bool Start()
+    {
+        if (!Run->WaitLoaded())
+            return false;
+        Popups = Window().ObjectPopups();
+        Panel = Window().master()->Panels().first();
+        Panel->SetManualOnlineStatus(true);
+        Zone = Panel->Zones().first();
+        Device = Zone->sensors().first();
+        Device->SetGeneralState(6);
+        Vostrel = Window().master()->VostrelMaster()->VostrelPanels().first();
+        Kelto = Window().master()->KeltoMaster()->KeltoPanels().first();
+        return Popups != nullptr;
+    }
+    TVantorMainWindow& Window() { return Run->Window(); }
+    void Click(const TPopupTarget& target, Qt::MouseButton button = Qt::RightButton)
+    {
+        Popups->timer_popupsTimer();
+        Window().ShowObjectPopup(target, Window().mapToGlobal(QPoint(40, 40)), button);
+    }
+
+    Journal Links;
+    std::unique_ptr<MonitorRun> Run;
+    TObjectPopups* Popups = nullptr;
+    TPanelObject* Panel = nullptr;
+    TzoneObject* Zone = nullptr;
+    TsensorObject* Device = nullptr;
+    TVostrelPanel* Vostrel = nullptr;
+    TKeltoPanel* Kelto = nullptr;
+};
+
+TEST_F(ObjectPopups, WhoSeesWhichPopup)
+{
+    ASSERT_TRUE(Start());
+    TVostrelArea* area = Vostrel->VostrelAreas().front().get();
+    TVostrelZone* vzone = area->VostrelZones().first();
+    TVostrelPGM* pgm = area->VostrelPGMs().first();
+    TKeltoArea* karea = Kelto->KeltoAreas().front().get();
+    TKeltoZone* kzone = karea->KeltoZones()->front().get();
+    TKeltoSiren* siren = karea->KeltoSirens()->front().get();
+
+    struct Case {
+        const char* Name;
+        TPopupTarget Target;
+        QStringList Level0, Level1, Level2;
+    };
+    const Case cases[] = {
+        { "fire panel", Panel, { "PopUp_MainPanels" }, { "PopUp_MainPanels" }, { "PopUp_MainPanels" } },
+        { "fire zone", Zone, { "PopUp_Enable_disable_zone" }, {}, { "PopUp_Enable_disable_zone" } },
+        { "fire device", Device, { "Enable_Disable_pUp" }, {}, { "Enable_Disable_pUp" } },
+        { "Vostrel panel", Vostrel, { "VostrelPanelPopUp" }, {}, {} },
+        { "Vostrel area", area, { "PopUpVostrelAREA" }, {}, {} },
+        { "Vostrel zone", vzone, { "PopUpEZonePopUp" }, {}, {} },
+        { "Vostrel output", pgm, { "PopUpEPGMPopUp" }, {}, {} },
+        { "Kelto panel", Kelto, {}, {}, {} },
+        { "Kelto area", karea, { "PopUpVostrelAREA" }, {}, {} },
+        { "Kelto zone", kzone, { "PopUpEZonePopUp" }, {}, {} },
+        { "Kelto siren", siren, { "PopUpEZonePopUp" }, {}, {} },
+    };
+    for (const qint32 level : { 0, 1, 2 }) {
+        SetLevel(Window(), level);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + " at level " + std::to_string(level));
+            Click(c.Target);
+            EXPECT_EQ(VisiblePopups(*Popups), level == 0 ? c.Level0 : level == 1 ? c.Level1 : c.Level2);
+            // Only the right button opens anything.
+            Click(c.Target, Qt::LeftButton);
+            EXPECT_TRUE(VisiblePopups(*Popups).isEmpty());
+        }
+    }
+    // A Kelto panel is remembered all the same; a click on a Vostrel item forgets it.
+    EXPECT_EQ(Popups->GlobalKeltoPanel, nullptr);
+    Click(Kelto);
+    EXPECT_EQ(Popups->GlobalKeltoPanel, Kelto);
+    Click(vzone);
+    EXPECT_EQ(Popups->GlobalKeltoPanel, nullptr);
+    EXPECT_EQ(Popups->GlobalVostrelZone, vzone);
+    Click(kzone);
+    EXPECT_EQ(Popups->GlobalVostrelZone, nullptr) << "the bypass switch now acts on the Kelto zone";
+    EXPECT_EQ(Popups->GlobalKeltoZone, kzone);
+
+    // Nobody logged in: nothing opens.
+    Window().Access().Logout();
+    for (const Case& c : cases) {
+        Click(c.Target);
+        EXPECT_TRUE(VisiblePopups(*Popups).isEmpty()) << c.Name;
+    }
+}
+
+TEST_F(ObjectPopups, FirePanelRowsFollowRightsAndEvacuation)
+{
+    ASSERT_TRUE(Start());
+    const QStringList all { "ResetPnlBtn", "EvacuateBtn", "SilenceBuzzerBtn", "SounderSilenceBtn",
+        "ResetAllBtn", "EvacuateAllBtn", "SilenceBuzzerAllBtn", "SounderSilenceAllBtn" };
+    struct Case {
+        qint32 Level;
+        bool Evacuating;
+        int Height;
+        QStringList Rows; // in order from the top
+    };
+    const Case cases[] = {
+        { 0, false, 280, all },
+        { 2, true, 280, all },
+        { 1, false, 100, { "SilenceBuzzerBtn", "SilenceBuzzerAllBtn" } },
+        { 1, true, 160, { "SilenceBuzzerBtn", "EvacuateBtn", "SilenceBuzzerAllBtn", "EvacuateAllBtn" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.Level << (c.Evacuating ? ", evacuating" : ""));
+        SetLevel(Window(), c.Level);
+        Panel->SetEvacuateState(c.Evacuating);
+        Click(Panel);
+        ASSERT_TRUE(Popups->PopUp_MainPanels->isVisible());
+        EXPECT_EQ(Popups->PopUp_MainPanels->height(), c.Height);
+        QStringList shown;
+        for (const QString& name : all)
+            if (!Popups->PanelButton(name)->parentWidget()->isHidden())
+                shown << name;
+        QStringList byTop = shown;
+        std::sort(byTop.begin(), byTop.end(), [&](const QString& a, const QString& b) {
+            return Popups->PanelButton(a)->parentWidget()->y() < Popups->PanelButton(b)->parentWidget()->y();
+        });
+        EXPECT_EQ(byTop, c.Rows);
+        // Rows follow each other from 30 without gaps.
+        for (int i = 0; i < byTop.size(); ++i)
+            EXPECT_EQ(Popups->PanelButton(byTop.at(i))->parentWidget()->y(), 30 + 30 * i);
+    }
+    EXPECT_EQ(Popups->CaptionPanelLabel->text(), Panel->Name() + " [" + Panel->IP() + "] ");
+
+    // A panel that is not online is selected but offers no popup.
+    Panel->SetManualOnlineStatus(false);
+    Popups->GlblPanelObject = nullptr;
+    Click(Panel);
+    EXPECT_EQ(Popups->GlblPanelObject, Panel);
+    EXPECT_TRUE(VisiblePopups(*Popups).isEmpty());
+}
+
+TEST_F(ObjectPopups, DeviceKindChoosesThePopupAndItsState)
+{
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char* Type;
+        const char* Popup;
+    };
+    const Case cases[] = {
+        { "26", "Enable_Disable_pUp" }, // FIRE
+        { "1B", "Enable_Disable_pUp" }, // INPUT4
+        { "3B", "Enable_Disable_pUp" }, // GAS
+        { "20", "Enable_Disable_pUp" }, // BUTTON
+        { "23", "Pup_output1" }, // OUTPUT1
+        { "1E", "Pup_output1" }, // SIREN
+        { "21", "Pup_output2" }, // OUTPUT2
+        { "1C", "Pup_output4" }, // OUTPUT4
+        { "3E7", "pup_camera" }, // CAMERA
+        { "99", "" }, // UNKNOWN
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Type);
+        Device->SetsensType(c.Type);
+        Device->setSensorType();
+        Device->SetGeneralState(6);
+        Click(Device);
+        EXPECT_EQ(VisiblePopups(*Popups), c.Popup[0] ? QStringList { c.Popup } : QStringList());
+    }
+
+    // The caption names index, loop and name; the switches show the device's state.
+    Device->SetsensType("1C");
+    Device->setSensorType();
+    Device->SetGeneralState(6);
+    Device->SetisEnabled(true);
+    Device->SetCH(3, true);
+    Click(Device);
+    EXPECT_EQ(Popups->Pup_output4_lable->text(), "[005/2] Smoke");
+    EXPECT_TRUE(Popups->Pup_output4_enable_disable->isChecked());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Popups->Pup_output4_CH[i]->isChecked(), i == 2);
+        EXPECT_TRUE(Popups->Pup_output4_CH[i]->isEnabled());
+    }
+    // Switching the module off greys its four channel switches at once.
+    Popups->Pup_output4_enable_disable->click();
+    for (QCheckBox* box : Popups->Pup_output4_CH)
+        EXPECT_FALSE(box->isEnabled());
+    // A disabled module shows its channel switches greyed from the start.
+    Device->SetisEnabled(false);
+    Click(Device);
+    EXPECT_FALSE(Popups->Pup_output4_CH[0]->isEnabled());
+
+    // No popup for a device that reports state 0 or whose item is greyed.
+    Device->SetGeneralState(0);
+    Click(Device);
+    EXPECT_TRUE(VisiblePopups(*Popups).isEmpty());
+    Device->SetGeneralState(6);
+    Click(TPopupTarget(Device, false));
+    EXPECT_TRUE(VisiblePopups(*Popups).isEmpty());
+    EXPECT_EQ(Popups->GlblSensorObject, Device);
+
+    // A zone's caption: its index in two digits; names stay plain text.
+    Click(Zone);
+    EXPECT_EQ(Popups->zonePop_label->text(), "[07] Hall <b>");
+    EXPECT_EQ(Popups->zonePop_label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(Popups->zone_disable_switch->isChecked(), Zone->IsEnabled());
+}
+
+TEST_F(ObjectPopups, IntruderPopupStatesAndTheTimer)
+{
+    ASSERT_TRUE(Start());
+    TVostrelArea* area = Vostrel->VostrelAreas().front().get();
+    area->Live().Update([](TLiveValues& v) { v.SetStatusFlag(TAreaFlags::StayArmed, true); });
+    Click(area);
+    EXPECT_EQ(Popups->EAREACaptionLabel->text(), area->Name);
+    EXPECT_TRUE(Popups->EareaDisarmBtn->isEnabled());
+    EXPECT_TRUE(Popups->EareaFullBtn->isEnabled());
+    EXPECT_FALSE(Popups->EAreaStayBtn->isEnabled());
+    EXPECT_TRUE(Popups->EareaSleepBtn->isEnabled());
+    EXPECT_EQ(Popups->timer_popups->interval(), TObjectPopups::IntruderPopupMs);
+    EXPECT_TRUE(Popups->timer_popups->isActive());
+
+    TVostrelZone* zone = area->VostrelZones().first();
+    for (const bool remote : { false, true }) {
+        zone->Live().Update([&](TLiveValues& v) {
+            v.Flags.RemoteBypassEnabled = remote;
+            v.SetStatusFlag(TZoneFlags::Bypassed, true);
+        });
+        Click(zone);
+        EXPECT_EQ(Popups->EzoneSwitch->isEnabled(), remote);
+        EXPECT_TRUE(Popups->EzoneSwitch->isChecked());
+        EXPECT_EQ(Popups->EzonelabelRemoteEnabled->text(),
+            remote ? "Remote Bypass Enabled" : "Remote Bypass Disabled");
+    }
+
+    // An offline Vostrel panel opens nothing.
+    Vostrel->Live().Update([](TLiveValues& v) { v.Link.Status = 4; });
+    Click(Vostrel);
+    EXPECT_TRUE(VisiblePopups(*Popups).isEmpty());
+    EXPECT_EQ(Popups->GlobalVostrelPanel, Vostrel);
+
+    // Fire popups run 15 s; the timer hides every popup and stops.
+    Click(Zone);
+    EXPECT_EQ(Popups->timer_popups->interval(), TObjectPopups::FirePopupMs);
+    ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUp_Enable_disable_zone" });
+    Popups->timer_popups->setInterval(50);
+    Popups->timer_popups->start();
+    EXPECT_TRUE(waitUntil([&] { return VisiblePopups(*Popups).isEmpty(); }));
+    EXPECT_FALSE(Popups->timer_popups->isActive());
+}
+
+TEST_F(ObjectPopups, CommandsAreCheckedAgainWhenTheyRun)
+{
+    ASSERT_TRUE(Start());
+    const auto commandRows = [&] {
+        QStringList states;
+        for (const auto& row : Window().EventList())
+            if (row->EventDevice() == "Command")
+                states << row->EventState();
+        return states;
+    };
+    // Opened by an administrator, pressed after a normal user took over: refused.
+    Click(Panel);
+    SetLevel(Window(), UserLevelNormal);
+    Popups->PanelButton("ResetPnlBtn")->click();
+    EXPECT_TRUE(commandRows().isEmpty());
+    EXPECT_FALSE(Popups->PopUp_MainPanels->isVisible());
+    // Silence Buzzer is every user's.
+    Click(Panel);
+    Popups->PanelButton("SilenceBuzzerBtn")->click();
+    EXPECT_EQ(commandRows(), QStringList { "Silence Buzzer" });
+    // Evacuate only while the panel evacuates, for a user without fire panel rights.
+    Panel->SetEvacuateState(true);
+    Click(Panel);
+    Panel->SetEvacuateState(false);
+    Popups->PanelButton("EvacuateBtn")->click();
+    EXPECT_EQ(commandRows().size(), 1);
+
+    // An intruder command of a user who lost the right asks for no code.
+    SetLevel(Window(), UserLevelAdministrator);
+    TVostrelArea* area = Vostrel->VostrelAreas().front().get();
+    Click(area);
+    SetLevel(Window(), UserLevelMaintenance);
+    int asked = 0;
+    Popups->CodePrompt = [&] {
+        ++asked;
+        return QStringLiteral("1234");
+    };
+    Popups->EareaFullBtn->click();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(waitUntil(
+        [] { return MainLogTexts().join('\n').contains("Command refused, no access: area command"); }));
+}
+
+TEST_F(ObjectPopups, AWrongCodeShowsTheBoxAndCancelShowsNothing)
+{
+    ASSERT_TRUE(Start());
+    TVostrelArea* area = Vostrel->VostrelAreas().front().get();
+    TVostrelZone* zone = area->VostrelZones().first();
+    QString answer;
+    Popups->CodePrompt = [&] { return answer; };
+    struct Case {
+        TPopupTarget Target;
+        QAbstractButton* Control;
+        const char* Code;
+        const char* Box; // "" : no box
+    };
+    const Case cases[] = {
+        { area, Popups->EareaFullBtn, "12345", "Password contains 4 or 6 digits" },
+        { area, Popups->EareaFullBtn, "CANCELED", "" },
+        { zone, Popups->EzoneSwitch, "123", "Password should contain 4 or 6 digits" },
+        { Vostrel, Popups->VostrelPanelPupDisarmBtn, "1234567", "Password contains 4 or 6 digits" },
+        { area->VostrelPGMs().first(), Popups->EPGMSwitch, "12a4", "Password contains 4 or 6 digits" },
+    };
+    Vostrel->Live().Update([](TLiveValues& v) { v.Link.Status = 1; });
+    zone->Live().Update([](TLiveValues& v) { v.Flags.RemoteBypassEnabled = true; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Code);
+        // The window's own answerer records the boxes.
+        QList<SeenBox>& seen = Run->Boxes.Seen;
+        seen.clear();
+        answer = c.Code;
+        Click(c.Target);
+        const bool wasChecked = qobject_cast<QCheckBox*>(c.Control) && c.Control->isChecked();
+        c.Control->click();
+        if (c.Box[0]) {
+            ASSERT_EQ(seen.size(), 1);
+            EXPECT_EQ(seen.first().Text, c.Box);
+        } else {
+            EXPECT_TRUE(seen.isEmpty());
+        }
+        // The popup stays and a switch shows the item's state again.
+        EXPECT_FALSE(VisiblePopups(*Popups).isEmpty());
+        if (qobject_cast<QCheckBox*>(c.Control)) {
+            EXPECT_EQ(c.Control->isChecked(), wasChecked);
+        }
+    }
+    // The code never reaches the log.
+    EXPECT_FALSE(MainLogTexts().join('\n').contains("12345"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectPopups, TheWindowsCodePromptAndTreeRowsLeadToTheCommands)
+{
+    ASSERT_TRUE(Start());
+    // The window's own prompt (left in place here): what is typed there is the code checked.
+    TVostrelArea* area = Vostrel->VostrelAreas().front().get();
+    for (const bool cancel : { false, true }) {
+        SCOPED_TRACE(cancel ? "cancelled" : "typed");
+        Run->Boxes.Seen.clear();
+        bool answered = false;
+        QTimer typist;
+        typist.setInterval(20);
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            auto* prompt = qobject_cast<TpasswordPrompt*>(QApplication::activeModalWidget());
+            if (!prompt || answered)
+                return;
+            answered = true;
+            prompt->pass_edit->insert("123");
+            (cancel ? prompt->CancelBtn : prompt->OkBtn)->click();
+        });
+        typist.start();
+        Click(area);
+        Popups->EareaFullBtn->click();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(Run->Boxes.Seen.size(), cancel ? 0 : 1);
+    }
+
+    // The panels tree lists fire, then Vostrel, then Kelto panels: a row's click is its panel's.
+    QTreeWidget* panels = Window().TreeViewPanels_Tview();
+    ASSERT_EQ(panels->topLevelItemCount(), 3);
+    EXPECT_EQ(Window().PopupTargetOfRow(panels->topLevelItem(0)).As<TPanelObject>(), Panel);
+    EXPECT_EQ(Window().PopupTargetOfRow(panels->topLevelItem(1)).As<TVostrelPanel>(), Vostrel);
+    EXPECT_EQ(Window().PopupTargetOfRow(panels->topLevelItem(2)).As<TKeltoPanel>(), Kelto);
+    EXPECT_TRUE(Window().PopupTargetOfRow(nullptr).IsEmpty());
+    // A plan row offers nothing; an item row under it names the item placed there.
+    QTreeWidget* sites = Window().TreeView1();
+    ASSERT_GT(sites->topLevelItemCount(), 0);
+    EXPECT_TRUE(Window().PopupTargetOfRow(sites->topLevelItem(0)).IsEmpty());
+    int named = 0;
+    for (int p = 0; p < sites->topLevelItemCount(); ++p)
+        for (int i = 0; i < sites->topLevelItem(p)->childCount(); ++i)
+            named += Window().PopupTargetOfRow(sites->topLevelItem(p)->child(i)).IsEmpty() ? 0 : 1;
+    EXPECT_GT(named, 0);
+}
+
+} // namespace
