@@ -1267,7 +1267,7 @@ void TMainWindow::NewPropertyEditor()
 {
     TPropertyEditorHooks hooks;
     hooks.ShowError = [this](const QString& key) { ShowCustomErrorMessage(translateMessage(key), true); };
-    hooks.ShownPlan = [this] { return FShownPlan; };
+    hooks.ShownPlan = [this] { return GlblVirtualZoneObject(); };
     hooks.ShowPlan = [this](TvirtualZoneObject* plan) { VZ_pnl_click(plan); };
     hooks.PickPicture = [this] {
         if (PickItemPicture)
@@ -1276,8 +1276,9 @@ void TMainWindow::NewPropertyEditor()
             QStringLiteral("Image files (*.png *.bmp *.jpg *.jpeg);;All files (*)"));
     };
     hooks.FitPlanImage = [this] {
-        if (FShownPlan)
-            VZ_pnl_click(FShownPlan);
+        // The plan shown is drawn again with the item's new picture.
+        if (FPlanDesk)
+            FPlanDesk->SelectPlan(FPlanDesk->Selected());
     };
     hooks.SensorButtonRole = [this](int role) {
         if (QToolButton* button = ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))) {
