@@ -301,6 +301,7 @@ TEST(ProjectSave, ItemSizesBeyondThePlanAreRefusedOnLoad)
     file.close();
 
     TLoadedSite loaded(work);
+    ASSERT_TRUE(waitUntil([&] { return loaded.Posted.contains(TDesignerProjectLoader::KvpLoaded); }));
     ASSERT_EQ(loaded.Posted.size(), 2);
     EXPECT_TRUE(loaded.Posted[0].contains("Image size 2147483647 is out of range (0 to 100 percent)"))
         << loaded.Posted[0].toStdString();
