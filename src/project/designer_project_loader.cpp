@@ -331,7 +331,9 @@ void TDesignerProjectLoader::StartPanelFileLoad(const QString& path)
 
 int TDesignerProjectLoader::MaxRunningPanelLoads()
 {
-    return std::max(2, QThread::idealThreadCount());
+    // Each loader holds a whole parsed panel file until the GUI thread has read it: more than a few at
+    // once only add memory and allocator contention, not speed.
+    return std::clamp(QThread::idealThreadCount(), 2, 4);
 }
 
 void TDesignerProjectLoader::LaunchPanelFileLoad(const QString& confined)

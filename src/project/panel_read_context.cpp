@@ -53,10 +53,10 @@ QImage TPanelReadContext::ReadPicture(
     }
     fileName = path;
     // Only the named file itself, inside the project (the image reader would otherwise try the name with
-    // other suffixes added).
-    const QString absolute = TProjectPaths::ExistingFileInside(FWorkFolder, path);
+    // other suffixes added); each name is looked for and decoded once per load.
     QString failure;
-    const QImage image = absolute.isEmpty() ? QImage() : FPictures.Load(absolute, &failure);
+    const QImage image = FPictures.Load(
+        path, [this, &path] { return TProjectPaths::ExistingFileInside(FWorkFolder, path); }, &failure);
     if (image.isNull()) {
         FSink.PictureNotLoaded(path,
             QStringLiteral("The picture could not be loaded") + (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));

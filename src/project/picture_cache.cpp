@@ -16,6 +16,24 @@ QImage TPictureCache::Load(const QString& absolutePath, QString* failure)
     return it->Image;
 }
 
+QImage TPictureCache::Load(const QString& key, const std::function<QString()>& resolve, QString* failure)
+{
+    auto it = FEntries.constFind(key);
+    if (it == FEntries.constEnd()) {
+        ++FDecodes;
+        TEntry entry;
+        const QString path = resolve ? resolve() : QString();
+        if (path.isEmpty())
+            entry.Failure = QStringLiteral("No such file");
+        else
+            entry.Image = ReadLimited(path, &entry.Failure);
+        it = FEntries.insert(key, entry);
+    }
+    if (failure)
+        *failure = it->Failure;
+    return it->Image;
+}
+
 QImage TPictureCache::ReadLimited(const QString& absolutePath, QString* failure)
 {
     QImageReader reader(absolutePath);
