@@ -25,6 +25,8 @@ public:
 
     // One file, read anew under the size limit.
     static QImage ReadLimited(const QString& absolutePath, QString* failure = nullptr);
+    // Picture bytes (an inline picture of the older layout) under the same limit.
+    static QImage DecodeLimited(const QByteArray& bytes, QString* failure = nullptr);
 
 private:
     struct TEntry {
