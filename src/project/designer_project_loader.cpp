@@ -122,8 +122,8 @@ QImage TDesignerProjectLoader::Base64ToBitmap(const QString& text)
         text.toLatin1().simplified().replace(' ', QByteArray()), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw EVantorError(QStringLiteral("Invalid Base64 image text"));
-    QImage image;
-    if (!image.loadFromData(*decoded))
+    const QImage image = TPictureCache::DecodeLimited(*decoded);
+    if (image.isNull())
         throw EVantorError(QStringLiteral("Unsupported image format"));
     return image;
 }

@@ -53,10 +53,18 @@ QImage TPanelReadContext::ReadPicture(
     }
     fileName = path;
     // Only the named file itself, inside the project (the image reader would otherwise try the name with
-    // other suffixes added).
-    const QString absolute = TProjectPaths::ExistingFileInside(FWorkFolder, path);
+    // other suffixes added). The monitor reads each name once per load (its readers serve one load); the
+    // designer reads anew, since its own saves rewrite these files between loads.
     QString failure;
-    const QImage image = absolute.isEmpty() ? QImage() : FPictures.Load(absolute, &failure);
+    const auto resolve = [this, &path] { return TProjectPaths::ExistingFileInside(FWorkFolder, path); };
+    QImage image;
+    if (FMaster.Mode() == TProgramMode::Monitor) {
+        image = FPictures.Load(path, resolve, &failure);
+    } else {
+        const QString absolute = resolve();
+        if (!absolute.isEmpty())
+            image = TPictureCache::ReadLimited(absolute, &failure);
+    }
     if (image.isNull()) {
         FSink.PictureNotLoaded(path,
             QStringLiteral("The picture could not be loaded") + (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));

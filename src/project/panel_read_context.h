@@ -36,7 +36,7 @@ public:
     // gave is only taken when it passes the checks above).
     void ReadSensorPicture(TsensorObject& item, const QDomElement& imageElement, const QString& version) const;
 
-    // How many picture files this context has decoded (each file once).
+    // How many picture files this context has decoded (monitor: each file once).
     int PictureDecodeCount() const { return FPictures.DecodeCount(); }
 
 private:

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 class TPictureCache {
 public:
     // Largest decoded picture accepted (32-bit pixels).
@@ -15,11 +17,16 @@ public:
     // The picture of the file at that absolute path; a null image when it cannot be read, with the reason
     // in failure. Failures are remembered too: a broken file is asked once per load.
     QImage Load(const QString& absolutePath, QString* failure = nullptr);
+    // The same under a key of the caller's (a project-relative name): the file is looked for with
+    // resolve (an empty path: no such file) only the first time the key is asked for.
+    QImage Load(const QString& key, const std::function<QString()>& resolve, QString* failure = nullptr);
     // How many files were decoded (or tried) since the cache was made.
     int DecodeCount() const { return FDecodes; }
 
     // One file, read anew under the size limit.
     static QImage ReadLimited(const QString& absolutePath, QString* failure = nullptr);
+    // Picture bytes (an inline picture of the older layout) under the same limit.
+    static QImage DecodeLimited(const QByteArray& bytes, QString* failure = nullptr);
 
 private:
     struct TEntry {

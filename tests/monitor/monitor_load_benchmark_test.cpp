@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 using namespace vantor::test;
 
 namespace {
@@ -74,6 +76,11 @@ TEST(MonitorLoadBenchmark, DISABLED_LoadChild)
     load->LoadProject(TProjectDocument::Parse(root.readAll(), root.fileName()));
     ASSERT_TRUE(waitUntil([&loaded] { return loaded; }, std::chrono::seconds(120)));
     const qint64 loadMs = timer.elapsed();
+    const double loadedPeak = PeakMiB();
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpuMs = usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0
+        + usage.ru_stime.tv_usec / 1000.0;
 
     timer.restart();
     QList<TPlanItemGraphic*> items = load->Trees().MakePlanItems(master.VirtualZones().first(), QSizeF(1600, 1000));
@@ -90,7 +97,9 @@ TEST(MonitorLoadBenchmark, DISABLED_LoadChild)
     std::printf("BENCH monitor_load_first_plan_items %d\n", int(items.size()));
     std::printf("BENCH monitor_load_first_plan_items_ms %lld\n", static_cast<long long>(planMs));
     std::printf("BENCH monitor_load_picture_files_decoded %d\n", load->PictureDecodeCount());
-    std::printf("BENCH monitor_load_peak_mib %.1f\n", PeakMiB());
+    std::printf("BENCH monitor_load_cpu_ms %.0f\n", cpuMs);
+    std::printf("BENCH monitor_load_peak_at_kvp_loaded_mib %.1f\n", loadedPeak);
+    std::printf("BENCH monitor_load_peak_with_first_plan_mib %.1f\n", PeakMiB());
     std::printf("BENCH monitor_load_peak_before_load_mib %.1f\n", before);
     std::fflush(stdout);
     qDeleteAll(items);

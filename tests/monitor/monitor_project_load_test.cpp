@@ -239,10 +239,16 @@ TEST_P(MonitorProjectLoad, ASiteLoadsIntoTheTreesAndPlans)
     EXPECT_EQ(loaded.TopTexts(loaded.sites),
         QStringList({ "      " + site.Plans[0].Name, "      " + TMonitorProjectLoad::SystemPlanDefaultName }));
 
-    // Panels tree: fire panels, then Vostrel, then Kelto, with their texts.
+    // Panels tree: fire panels (in the order their files finished), then Vostrel, then Kelto, with their
+    // texts.
     QStringList expectedPanels;
-    for (const TPanelObject* panel : site.Master.Panels())
+    for (const TPanelObject* panel : loaded.master.Panels())
         expectedPanels << "      " + panel->Name() + " [ " + panel->IP() + " ]";
+    QStringList firePanels;
+    for (const TPanelObject* panel : site.Master.Panels())
+        firePanels << "      " + panel->Name() + " [ " + panel->IP() + " ]";
+    EXPECT_EQ(QSet<QString>(expectedPanels.begin(), expectedPanels.end()),
+        QSet<QString>(firePanels.begin(), firePanels.end()));
     expectedPanels << "      " + site.VostrelPanels[0]->PanelName + " [ " + site.VostrelPanels[0]->IP + " ]";
     if (!older)
         expectedPanels << "      " + site.KeltoPanels[0]->PanelName + " [ " + site.KeltoPanels[0]->IP + " ]";
