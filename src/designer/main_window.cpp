@@ -1289,6 +1289,10 @@ void TMainWindow::NewPropertyEditor()
                     role == 1 ? QStringLiteral("tooltip_add_sensor") : QStringLiteral("tooltip_remove_sensor"));
         }
     };
+    hooks.SubzoneButtonVisible = [this](bool visible) {
+        if (QToolButton* button = ToolbarButton(QStringLiteral("btnNewSubzone")))
+            button->setVisible(visible);
+    };
     hooks.ErrorLabel = Ferror_lbl;
     FPropertyEditor = std::make_unique<TPropertyEditor>(
         *FHolderLayoutSettings, *FTree, *Fmaster, *FVostrelMaster, *FKeltoMaster, std::move(hooks));

@@ -568,6 +568,11 @@ void TPropertyEditor::ShowSettingsPanel(QWidget* panel)
         panel->raise();
     if (FHooks.SensorButtonRole && panel != FSensorPanel && panel != FZonePanel)
         FHooks.SensorButtonRole(0);
+    // A plan's sub-zones belong to one fire zone: new ones only for that zone, or on a plan without one.
+    const TvirtualZoneObject* plan = ShownPlan();
+    if (FHooks.SubzoneButtonVisible)
+        FHooks.SubzoneButtonVisible(panel && panel == FZonePanel && plan
+            && (plan->ZoneID.isNull() || (FZone && plan->ZoneID == FZone->ID())));
 }
 
 QWidget* TPropertyEditor::ShownPanel() const

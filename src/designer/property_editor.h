@@ -50,6 +50,8 @@ struct TPropertyEditorHooks {
     std::function<void()> FitPlanImage;
     // The toolbar's add/remove device button: 0 hidden, 1 add (a fire zone), 2 remove (a detector).
     std::function<void(int role)> SensorButtonRole;
+    // The toolbar's new sub-zone button shown or hidden.
+    std::function<void(bool visible)> SubzoneButtonVisible;
     // The footer's error line, cleared by fills and applies.
     QLabel* ErrorLabel = nullptr;
 };

@@ -199,6 +199,7 @@ struct EditorSite : TTreeFixture {
         };
         hooks.PickPicture = [this] { return Picked; };
         hooks.SensorButtonRole = [this](int role) { Role = role; };
+        hooks.SubzoneButtonVisible = [this](bool visible) { SubzoneButton = visible; };
         hooks.ErrorLabel = &ErrorLabel;
         Editor = std::make_unique<TPropertyEditor>(Holder, Tree, master, vostrel, kelto, std::move(hooks));
         Shown = PlanA.get();
@@ -250,6 +251,7 @@ struct EditorSite : TTreeFixture {
     QStringList Errors;
     QString Picked;
     int Role = -1;
+    bool SubzoneButton = false;
     std::unique_ptr<TPropertyEditor> Editor;
 };
 
@@ -656,6 +658,34 @@ TEST(PropertyEditor, PickedPicturesAreCheckedAndKeptUnderTheItemsOwnName)
             QStringLiteral("config/images/") + kind.id.toString(QUuid::WithBraces).toUpper() + ".png");
         EXPECT_EQ(kind.icon().pixelColor(1, 1), QColor(Qt::red));
     }
+}
+
+TEST(PropertyEditor, ZoneClickOffersSubzonesOnlyForThePlansOwnZone)
+{
+    EditorSite f;
+    const struct {
+        const char* name;
+        bool planOfOtherZone;
+        bool shown;
+    } cases[] = { { "plan without a zone", false, true }, { "plan of another zone", true, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.PlanA->ZoneID = c.planOfOtherZone ? QUuid::createUuid() : QUuid();
+        f.Editor->ZoneClick(*f.Zone);
+        EXPECT_EQ(f.Visible(), f.Editor->ZonePanel());
+        EXPECT_EQ(f.Role, 1);
+        EXPECT_EQ(f.SubzoneButton, c.shown);
+    }
+    f.PlanA->ZoneID = f.Zone->ID();
+    f.Editor->ZoneClick(*f.Zone);
+    EXPECT_TRUE(f.SubzoneButton);
+    f.Find<QLineEdit>("ZoneName_edit")->setText(QStringLiteral("Entrance"));
+    pressEnter(f.Find<QLineEdit>("ZoneName_edit"));
+    EXPECT_EQ(f.Zone->CustomName(), QStringLiteral("Entrance"));
+    EXPECT_EQ(f.RowText(f.Zone), QStringLiteral("[ 07 ] Entrance"));
+    EXPECT_EQ(f.Visible(), nullptr);
+    f.Editor->sensClicked(*f.Detector);
+    EXPECT_FALSE(f.SubzoneButton);
 }
 
 TEST(PropertyEditor, SelectionsOfARemovedPanelEnd)
