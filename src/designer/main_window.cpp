@@ -1399,6 +1399,7 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
         if (!panel)
             return false;
         TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
+        PanelGoing(id, *panel);
         FTree->RemoveItem(FTree->ItemOf(panel));
         TPanelRemoval::DetachFire(*Fmaster, panel);
         for (const char* name : { "PanelName_pnl", "sens_edit_panel", "Zone_clicked_pnl" })
@@ -1412,6 +1413,7 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
                 if (!panel)
                     return false;
                 TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
+                PanelGoing(id, *panel);
                 FTree->RemoveItem(FTree->ItemOf(panel));
                 TPanelRemoval::DetachVostrel(*Fmaster, *FVostrelMaster, panel).reset();
             } else {
@@ -1419,6 +1421,7 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
                 if (!panel)
                     return false;
                 TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
+                PanelGoing(id, *panel);
                 FTree->RemoveItem(FTree->ItemOf(panel));
                 TPanelRemoval::DetachKelto(*Fmaster, *FKeltoMaster, panel).reset();
             }
@@ -1434,7 +1437,9 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
     // The camera link serves a copy of the camera list: it takes the shorter one.
     if (FStateMachine)
         FStateMachine->CamerasChanged();
-    NotifyPanelRemoved(id);
+    // The plan shown is drawn again without the panel's items.
+    if (FPlanDesk)
+        FPlanDesk->SelectPlan(FPlanDesk->Selected());
     Q_EMIT PanelRemoved(id);
     return true;
 }
@@ -1562,6 +1567,15 @@ void TMainWindow::NotifyPanelRemoved(const QUuid& panelId)
 {
     if (FPlanDesk)
         FPlanDesk->NotifyPanelRemoved(panelId);
+}
+
+template <class TPanel> void TMainWindow::PanelGoing(const QUuid& panelId, const TPanel& panel)
+{
+    // While the panel still exists: its items leave the plans and stop blinking, and no editor keeps
+    // one of them selected.
+    NotifyPanelRemoved(panelId);
+    if (FPropertyEditor)
+        FPropertyEditor->ForgetSelectionsOf(panel);
 }
 
 // ---------------------------------------------------------------------------------------------------

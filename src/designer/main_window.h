@@ -256,6 +256,8 @@ public:
     void VZ_Apply_buttonClick();
     // A panel is being removed: its items stop blinking and leave their plans.
     void NotifyPanelRemoved(const QUuid& panelId);
+    // Called before a panel is freed: the plans and the property editor let go of its items.
+    template <class TPanel> void PanelGoing(const QUuid& panelId, const TPanel& panel);
 
     // ---- the tree's item handlers served by the plans ----
     void add_remove_Sensor(TsensorButton& button) override;

@@ -191,9 +191,12 @@ TSite::TSite(const TSiteOptions& options)
                 item->SetPosX(12.5 + d);
                 item->SetPosY(33.25 + z);
                 item->SetVzoneID_OLD(-1);
-                const bool placed = firstPlan != QUuid() && (counter++ % 2 == 0);
+                const int order = counter++;
+                const bool placed = firstPlan != QUuid() && (order % 2 == 0);
+                const QUuid planOf
+                    = options.SpreadOverPlans && options.Plans > 0 ? Plans[(order / 2) % options.Plans].ID : firstPlan;
                 item->Setadded(placed);
-                item->SetVzoneID(placed ? firstPlan : QUuid());
+                item->SetVzoneID(placed ? planOf : QUuid());
                 if (placed && !Plans[0].SubZones.isEmpty() && d == 0)
                     item->SetSubZoneId(Plans[0].SubZones.first()->ID);
                 if (isCamera) {

@@ -29,6 +29,8 @@ struct TSiteOptions {
     bool Pictures = true;
     // Drawn plans (the system plan comes on top).
     int Plans = 2;
+    // Placed fire detectors go to the drawn plans in turn (else all to the first).
+    bool SpreadOverPlans = false;
     // Vostrel panels: four areas of which the second holds no items; zones, outputs, bus devices and
     // cameras placed and unplaced; general settings, users, time slots and a communicator.
     int VostrelPanels = 0;

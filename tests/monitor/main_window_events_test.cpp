@@ -40,9 +40,10 @@ TEST(MainWindowEvents, AFireRowFocusesItsPlanAndTheAlarmButtonReleasesTheFocus)
     vantor::fixture::TSiteOptions options;
     options.FirePanels = 1;
     options.ZonesPerPanel = 1;
-    options.DetectorsPerZone = 2;
+    options.DetectorsPerZone = 4;
     options.Cameras = false;
     options.Plans = 2;
+    options.SpreadOverPlans = true;
     WriteProject(options);
     AddSilentAccount(UserLevelAdministrator);
     Journal links;
