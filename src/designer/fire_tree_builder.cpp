@@ -34,16 +34,7 @@ void SetFontSize(QTreeWidgetItem* item, int size)
 
 TPlanItemLook LookOf(const TsensorObject& sensor)
 {
-    TPlanItemLook look;
-    look.Icon = sensor.Icon();
-    look.Caption = sensor.CustomName();
-    look.FontSize = sensor.FontSize();
-    look.TextColor = sensor.textColor();
-    look.Background = sensor.textBackground();
-    look.Bold = sensor.textBold();
-    look.CaptionVisible = sensor.textVisible();
-    look.BackgroundVisible = sensor.hasBackground();
-    return look;
+    return TimageSensor::LookOf(sensor, sensor.CustomName());
 }
 
 } // namespace

@@ -65,16 +65,7 @@ QString Braced(const QUuid& id)
 
 TPlanItemLook SensorLook(const TsensorObject& sensor)
 {
-    TPlanItemLook look;
-    look.Icon = sensor.Icon();
-    look.Caption = sensor.CustomName().isEmpty() ? sensor.Name() : sensor.CustomName();
-    look.FontSize = sensor.FontSize();
-    look.TextColor = sensor.textColor();
-    look.Background = sensor.textBackground();
-    look.Bold = sensor.textBold();
-    look.CaptionVisible = sensor.textVisible();
-    look.BackgroundVisible = sensor.hasBackground();
-    return look;
+    return TimageSensor::LookOf(sensor, sensor.CustomName().isEmpty() ? sensor.Name() : sensor.CustomName());
 }
 
 // The zone or output copies of a Vostrel panel found by index.

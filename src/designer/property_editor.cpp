@@ -15,6 +15,7 @@
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/sensor_object_settings.h"
+#include "model/ui/image_sensor.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 #include "model/vantor_log.h"
@@ -108,16 +109,7 @@ template <typename F> auto guarded(const char* where, F step)
 
 TPlanItemLook LookOf(const TsensorObject& sensor)
 {
-    TPlanItemLook look;
-    look.Icon = sensor.Icon();
-    look.Caption = sensor.CustomName();
-    look.FontSize = sensor.FontSize();
-    look.TextColor = sensor.textColor();
-    look.Background = sensor.textBackground();
-    look.Bold = sensor.textBold();
-    look.CaptionVisible = sensor.textVisible();
-    look.BackgroundVisible = sensor.hasBackground();
-    return look;
+    return TimageSensor::LookOf(sensor, sensor.CustomName());
 }
 
 void showPicture(QLabel* label, const QImage& picture)

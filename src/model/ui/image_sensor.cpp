@@ -39,15 +39,23 @@ void TimageSensor::AttachSensor(const QString& captionText, const QImage& overla
     SyncFromSensor();
 }
 
-void TimageSensor::SyncFromSensor()
+TPlanItemLook TimageSensor::LookOf(const TsensorObject& sensor, const QString& caption)
 {
     TPlanItemLook look;
-    look.Icon = Sensor->Icon();
-    look.Caption = FCaptionText;
-    look.FontSize = Sensor->FontSize();
-    look.TextColor = Sensor->textColor();
-    look.Background = Sensor->textBackground();
-    look.Bold = Sensor->textBold();
+    look.Icon = sensor.Icon();
+    look.Caption = caption;
+    look.FontSize = sensor.FontSize();
+    look.TextColor = sensor.textColor();
+    look.Background = sensor.textBackground();
+    look.Bold = sensor.textBold();
+    look.CaptionVisible = sensor.textVisible();
+    look.BackgroundVisible = sensor.hasBackground();
+    return look;
+}
+
+void TimageSensor::SyncFromSensor()
+{
+    TPlanItemLook look = LookOf(*Sensor, FCaptionText);
     // Shown as the plan shows every item: caption by its visibility, background only with the caption.
     look.CaptionVisible = Sensor->textVisible() && !FCaptionText.isEmpty();
     look.BackgroundVisible = look.CaptionVisible && Sensor->hasBackground();

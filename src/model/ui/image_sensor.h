@@ -22,6 +22,8 @@ public:
     void AttachSensor(const QString& captionText, const QImage& overlayPicture, const QSizeF& holder);
     // The caption the plan shows for a device: its custom name, else its model, else its name.
     static QString SensorCaption(const TsensorObject& sensor);
+    // A device's look on a plan from its display settings, with the caption given.
+    static TPlanItemLook LookOf(const TsensorObject& sensor, const QString& caption);
 
     void Realign(const QSizeF& holder) override;
     void LiveStateChanged(TLiveChanges changes) override;
