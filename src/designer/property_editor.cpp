@@ -47,7 +47,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -120,6 +122,40 @@ void showPicture(QLabel* label, const QImage& picture)
 bool isCamera(const TsensorObject& sensor)
 {
     return sensor.SensorGroup() == QLatin1String("CAMERA");
+}
+
+// The connection fields of an intruder panel (both families keep the same ones).
+template <class TPanel>
+void FillPanelFields(const TPanel& panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
+{
+    // The PC ID is a secret: never shown again, an empty field keeps it.
+    pcid.clear();
+    name.setText(panel.PanelName);
+    ip.setText(panel.IP);
+    port.setText(TPropertyValidation::PortText(panel.Port));
+}
+
+// Checks every field first and stores all of them or none; the refused field's message key and field.
+template <class TPanel>
+std::optional<std::pair<QString, QLineEdit*>> StorePanelFields(
+    TPanel& panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
+{
+    const QString address = ip.text();
+    if (!address.isEmpty() && TPropertyValidation::IPAddressInvalid(address))
+        return std::pair { QStringLiteral("text_wrong_ip"), &ip };
+    const auto number = TPropertyValidation::ParsePort(port.text());
+    if (!number)
+        return std::pair { QStringLiteral("text_wrong_port"), &port };
+    if (!TPropertyValidation::PCIDValid(pcid.text()))
+        return std::pair { QStringLiteral("text_wrong_pcid"), &pcid };
+    if (!name.text().isEmpty())
+        panel.PanelName = name.text();
+    panel.Port = *number;
+    panel.IP = address;
+    if (!pcid.text().isEmpty())
+        panel.PCID = pcid.text();
+    pcid.clear();
+    return std::nullopt;
 }
 
 } // namespace
@@ -956,10 +992,7 @@ void TPropertyEditor::VostrelZoneSaveClick()
 void TPropertyEditor::VostrelPanelClick(TVostrelPanel& panel)
 {
     FVostrelPanel = &panel;
-    FVostrelPCID->clear();
-    FVostrelName->setText(panel.PanelName);
-    FVostrelIP->setText(panel.IP);
-    FVostrelPort->setText(TPropertyValidation::PortText(panel.Port));
+    FillPanelFields(panel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID);
     ShowHideSettingsPanels(FVostrelPanelPanel->objectName());
     FVostrelIP->setFocus();
 }
@@ -968,21 +1001,8 @@ void TPropertyEditor::VostrelPanelSave_btnClick()
 {
     if (!FVostrelPanel)
         return;
-    const QString ip = FVostrelIP->text();
-    if (!ip.isEmpty() && TPropertyValidation::IPAddressInvalid(ip))
-        return ShowError(QStringLiteral("text_wrong_ip"), FVostrelIP);
-    const auto port = TPropertyValidation::ParsePort(FVostrelPort->text());
-    if (!port)
-        return ShowError(QStringLiteral("text_wrong_port"), FVostrelPort);
-    if (!TPropertyValidation::PCIDValid(FVostrelPCID->text()))
-        return ShowError(QStringLiteral("text_wrong_pcid"), FVostrelPCID);
-    if (!FVostrelName->text().isEmpty())
-        FVostrelPanel->PanelName = FVostrelName->text();
-    FVostrelPanel->Port = *port;
-    FVostrelPanel->IP = ip;
-    if (!FVostrelPCID->text().isEmpty())
-        FVostrelPanel->PCID = FVostrelPCID->text();
-    FVostrelPCID->clear();
+    if (const auto refused = StorePanelFields(*FVostrelPanel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID))
+        return ShowError(refused->first, refused->second);
     SetRowText(FVostrelPanel, TIntruderTreeBuilder::VostrelPanelText(*FVostrelPanel));
 }
 
@@ -1174,10 +1194,7 @@ void TPropertyEditor::KeltoAreaSaveButtonClick()
 void TPropertyEditor::KeltoPanelClick(TKeltoPanel& panel)
 {
     FKeltoPanel = &panel;
-    FKeltoPCID->clear();
-    FKeltoName->setText(panel.PanelName);
-    FKeltoIP->setText(panel.IP);
-    FKeltoPort->setText(TPropertyValidation::PortText(panel.Port));
+    FillPanelFields(panel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID);
     ShowHideSettingsPanels(FKeltoPanelPanel->objectName());
     FKeltoIP->setFocus();
 }
@@ -1186,21 +1203,8 @@ void TPropertyEditor::KeltoPanelSaveButtonClick()
 {
     if (!FKeltoPanel)
         return;
-    const QString ip = FKeltoIP->text();
-    if (!ip.isEmpty() && TPropertyValidation::IPAddressInvalid(ip))
-        return ShowError(QStringLiteral("text_wrong_ip"), FKeltoIP);
-    const auto port = TPropertyValidation::ParsePort(FKeltoPort->text());
-    if (!port)
-        return ShowError(QStringLiteral("text_wrong_port"), FKeltoPort);
-    if (!TPropertyValidation::PCIDValid(FKeltoPCID->text()))
-        return ShowError(QStringLiteral("text_wrong_pcid"), FKeltoPCID);
-    if (!FKeltoName->text().isEmpty())
-        FKeltoPanel->PanelName = FKeltoName->text();
-    FKeltoPanel->Port = *port;
-    FKeltoPanel->IP = ip;
-    if (!FKeltoPCID->text().isEmpty())
-        FKeltoPanel->PCID = FKeltoPCID->text();
-    FKeltoPCID->clear();
+    if (const auto refused = StorePanelFields(*FKeltoPanel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID))
+        return ShowError(refused->first, refused->second);
     SetRowText(FKeltoPanel, TIntruderTreeBuilder::KeltoPanelText(*FKeltoPanel));
 }
 
