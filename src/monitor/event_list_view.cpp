@@ -83,11 +83,14 @@ void TEventListView::RowAdded(TeventLogItem* row)
     if (OnRowShown)
         OnRowShown(row);
     // The newest row comes into view once the layout has placed it.
-    if (FScroll)
-        QTimer::singleShot(0, FScroll, [scroll = FScroll] {
-            if (scroll)
-                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    if (FScroll && !FScrollQueued) {
+        FScrollQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            FScrollQueued = false;
+            if (FScroll)
+                FScroll->verticalScrollBar()->setValue(FScroll->verticalScrollBar()->maximum());
         });
+    }
 }
 
 void TEventListView::RowRemoved(TeventLogItem* row)

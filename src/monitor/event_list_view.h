@@ -61,4 +61,6 @@ private:
     QVBoxLayout* FColumn = nullptr;
     QHash<const TeventLogItem*, TEventRowWidget*> FWidgets;
     bool FConfirmingAll = false;
+    // A burst of rows scrolls the list once, on the next turn of the event loop.
+    bool FScrollQueued = false;
 };

@@ -27,7 +27,8 @@ public:
     // The load progress display while a panel comes back from offline, and its end.
     virtual void ShowLinkProgress(int current, int overall, const QString& text) = 0;
     virtual void HideLinkProgress() = 0;
-    // The main window on a fire.
+    // The main window on a fire. MainWindowMinimized is asked from link threads: it answers without the
+    // GUI thread (a fire never waits for a busy screen).
     virtual bool MainWindowMinimized() const = 0;
     virtual void RestoreMainWindow() = 0;
     virtual void RepaintMainWindow() = 0;

@@ -115,10 +115,7 @@ void TMonitorLinkSink::SetLoadProgressVisible(bool visible)
 
 bool TMonitorLinkSink::IsMainWindowMinimized()
 {
-    bool minimized = false;
-    TMonitorLinkHost* host = &FHost;
-    TVantorThreadBase::Synchronize([host, &minimized] { minimized = host->MainWindowMinimized(); });
-    return minimized;
+    return FHost.MainWindowMinimized();
 }
 
 void TMonitorLinkSink::RestoreMainWindow()

@@ -612,6 +612,13 @@ void TVantorMainWindow::showEvent(QShowEvent* event)
     });
 }
 
+void TVantorMainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        FMinimized.store(isMinimized(), std::memory_order_relaxed);
+    QMainWindow::changeEvent(event);
+}
+
 void TVantorMainWindow::FormShow()
 {
     if (FStartedUp)

@@ -278,7 +278,8 @@ public:
     void ShowLinkError(const QString& text) override;
     void ShowLinkProgress(int current, int overall, const QString& text) override;
     void HideLinkProgress() override;
-    bool MainWindowMinimized() const override { return isMinimized(); }
+    // Read by link threads: the answer is kept up to date on each change of the window's state.
+    bool MainWindowMinimized() const override { return FMinimized.load(std::memory_order_relaxed); }
     void RestoreMainWindow() override;
     void RepaintMainWindow() override { update(); }
     // The links as the program block handed them (none in a window without links).
@@ -291,6 +292,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -346,6 +348,7 @@ private:
 
     bool FIsDebug = false;
     bool FIsClosing = false;
+    std::atomic<bool> FMinimized { false };
     bool FShown = false;
     bool FStartedUp = false;
     bool FEnding = false;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace vantor::test;
@@ -31,11 +32,8 @@ public:
         Note(QStringLiteral("progress %1/%2 %3").arg(current).arg(overall).arg(text));
     }
     void HideLinkProgress() override { Note("hide progress"); }
-    bool MainWindowMinimized() const override
-    {
-        OnGuiThread = OnGuiThread && QThread::currentThread() == qApp->thread();
-        return true;
-    }
+    // Asked from the link thread itself: the answer never waits for the GUI thread.
+    bool MainWindowMinimized() const override { return Minimized.load(); }
     void RestoreMainWindow() override { Note("restore"); }
     void RepaintMainWindow() override { Note("repaint"); }
 
@@ -48,6 +46,7 @@ public:
     std::unique_ptr<QObject> Context = std::make_unique<QObject>();
     QStringList Calls;
     mutable bool OnGuiThread = true;
+    std::atomic<bool> Minimized { true };
 };
 
 TEST(MonitorLinkSink, LinkCallsReachTheWindowOnTheGuiThreadInOrderAndNeverAWindowThatIsGone)
@@ -71,7 +70,6 @@ TEST(MonitorLinkSink, LinkCallsReachTheWindowOnTheGuiThreadInOrderAndNeverAWindo
         fire.UpdateLoadProgress(true, 1, 3, "North", "Hall", "");
         intruder.MsgError("{5A17E002-1D2C-4B3A-8F01-020304050607}|err_busy");
         fire.SetItemEnabled(QUuid(), false);
-        // The one call that waits for the GUI thread.
         minimized = fire.IsMainWindowMinimized();
         fire.RestoreMainWindow();
         intruder.SetLoadProgressVisible(false);

@@ -179,8 +179,13 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
                 rows += row->EventState() == "Fire" && row->sensor() == smoke ? 1 : 0;
             return rows;
         };
+        // A fire brings a minimised window back; the link learns of the minimising without asking the
+        // GUI thread.
+        window.showMinimized();
+        ASSERT_TRUE(window.MainWindowMinimized());
         fire.Command("state 1 1 2");
         ASSERT_TRUE(waitUntil([&] { return fireRows() == 1; }));
+        EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && !window.MainWindowMinimized(); }));
         const QString indicator = "update: sensor : " + TValueText::GuidToText(smoke->ID()) + " : red_circle";
         EXPECT_TRUE(waitUntil([&] { return MainLogTexts().join('\n').contains(indicator); }))
             << indicator.toStdString();
