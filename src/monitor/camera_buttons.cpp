@@ -24,9 +24,14 @@ QString TCameraButtons::CommandText(TCommand command, int cameraNumber)
 
 QString TCameraButtons::StartingText(const TsensorObject& camera)
 {
+    return ItemText(camera, QStringLiteral("[Starting]"));
+}
+
+QString TCameraButtons::ItemText(const TsensorObject& camera, const QString& status)
+{
     return QString(12, QLatin1Char(' ')) + QLatin1Char('[')
         + QString::asprintf("%.*d", 3, camera.sensIndex_real()) + QLatin1Char('/') + camera.loopIndex()
-        + QStringLiteral("] ") + camera.Name() + QLatin1Char(' ') + QStringLiteral("[Starting]");
+        + QStringLiteral("] ") + camera.Name() + QLatin1Char(' ') + status;
 }
 
 TCameraButtons::TCameraButtons(TMasterObject* master, TMessagingSystem* msgSys)

@@ -22,6 +22,8 @@ public:
     // Twelve blanks, "[", the camera's index with at least three digits, "/", its loop, "] ", its name,
     // " [Starting]".
     static QString StartingText(const TsensorObject& camera);
+    // The camera's tree row text with a status label ("[Running]", "[Error]" or none).
+    static QString ItemText(const TsensorObject& camera, const QString& status);
     static const QString StartingIndicator; // "orange_circle"
 
     // The pause after a request from the popup (the GUI thread keeps serving posted work meanwhile).

@@ -2,6 +2,7 @@
 
 #include "model/master_object.h"
 #include "model/plan_item_geometry.h"
+#include "model/plan_item_presentation.h"
 #include "model/sensor_object.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_scene.h"
@@ -255,6 +256,9 @@ void TPlanView::Panel1Resize()
 {
     switch (FMode) {
     case TMode::Fitted:
+        // A relayout that leaves the fitted size as it is keeps the scene, and with it a running blink.
+        if (FPlan && FScene && PictureSize(FPlan->Image.size(), TMode::Fitted) == HolderSize())
+            break;
         ShowPlan(FPlan);
         break;
     case TMode::Zoomed:
@@ -308,12 +312,9 @@ void TPlanView::StartBlink(TsensorObject* sensor)
     // A device that is not placed on the plan shown: nothing to blink.
     if (!graphic)
         return;
-    auto* timer = new QTimer(this);
-    timer->setInterval(BlinkPeriodMs);
-    QPointer<TPlanItemGraphic> target(graphic);
     // A device in fire alarm blinks its sub-zone's alarm look with it: the plan picture with and
     // without that sub-zone filled.
-    QPointer<TPlanItemGraphic> picture;
+    TPlanItemGraphic* picture = nullptr;
     auto looks = std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>();
     const TVirtualZoneSubObject* sub
         = FPlan && !sensor->SubZoneId().isNull() ? FPlan->FindSubByID(sensor->SubZoneId()) : nullptr;
@@ -326,6 +327,15 @@ void TPlanView::StartBlink(TsensorObject* sensor)
         sub->DrawOnBitmap(looks->second.Icon, true);
         picture->SetLook(looks->second);
     }
+    Blink(graphic, picture, looks);
+}
+
+void TPlanView::Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* pictureItem, TLooks looks)
+{
+    auto* timer = new QTimer(this);
+    timer->setInterval(BlinkPeriodMs);
+    QPointer<TPlanItemGraphic> target(graphic);
+    QPointer<TPlanItemGraphic> picture(pictureItem);
     auto toggles = std::make_shared<int>(0);
     connect(timer, &QTimer::timeout, this, [this, timer, target, picture, looks, toggles] {
         if (!target) {
@@ -353,6 +363,36 @@ void TPlanView::StartBlink(TsensorObject* sensor)
     });
     FBlinks.append(timer);
     timer->start();
+}
+
+bool TPlanView::ShowPlanById(const QUuid& planId)
+{
+    TvirtualZoneObject* plan = FMaster && !planId.isNull() ? FMaster->FindVirtZoneByID(planId) : nullptr;
+    if (!plan)
+        return false;
+    if (plan != FPlan || FMode != TMode::Fitted)
+        ShowPlan(plan);
+    return true;
+}
+
+TPlanItemGraphic* TPlanView::ItemGraphic(const TPlanItemPresentation* item) const
+{
+    if (!FScene || !item)
+        return nullptr;
+    for (TPlanItemGraphic* graphic : FScene->PlanItems())
+        if (graphic->Presentation() == item)
+            return graphic;
+    return nullptr;
+}
+
+bool TPlanView::BlinkItem(TPlanItemPresentation* item)
+{
+    if (!item || !ShowPlanById(item->VZoneID))
+        return false;
+    // Only a picture on the plan now shown blinks: an item that is not placed has none.
+    if (TPlanItemGraphic* graphic = ItemGraphic(item))
+        Blink(graphic, nullptr, std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>());
+    return true;
 }
 
 int TPlanView::BlinksRunning() const

@@ -12,11 +12,16 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 class QComboBox;
 class QTimer;
 class TMasterObject;
 class TPlanItemGraphic;
+class TPlanItemPresentation;
+struct TPlanItemLook;
+class QUuid;
 class TPlanScene;
 class TVirtualZoneSubObject;
 class TsensorObject;
@@ -71,6 +76,11 @@ public:
     bool ShowSensorItemPlan(TsensorObject* sensor);
     // Makes the device's picture on the plan shown blink.
     void StartBlink(TsensorObject* sensor);
+    // Shows the plan with that ID (left as it is when already shown whole); false when no plan has it.
+    bool ShowPlanById(const QUuid& planId);
+    // Shows the plan of a placed intruder zone, output or siren and makes its picture blink; false when
+    // it lies on no plan.
+    bool BlinkItem(TPlanItemPresentation* item);
 
     TvirtualZoneObject* GlblVirtualZoneObject() const { return FPlan; }
     bool SubzoneZoomActive() const { return FSubzoneZoomActive; }
@@ -81,6 +91,8 @@ public:
     int BlinksRunning() const;
     // The picture of a device on the plan shown, or none.
     TPlanItemGraphic* SensorGraphic(const TsensorObject* sensor) const;
+    // The picture of an intruder item on the plan shown, or none.
+    TPlanItemGraphic* ItemGraphic(const TPlanItemPresentation* item) const;
 
     // A double click on a camera's picture.
     std::function<void(TsensorObject*)> OnCameraDoubleClick;
@@ -98,6 +110,9 @@ private:
     QSizeF PictureSize(const QSize& bitmap, TMode mode) const;
     void ReplaceScene(TPlanScene* scene);
     void StopBlinks();
+    using TLooks = std::shared_ptr<std::pair<TPlanItemLook, TPlanItemLook>>;
+    // Toggles graphic; picture, when set, swaps between the two looks with it.
+    void Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* picture, TLooks looks);
 
     TMasterObject* FMaster;
     QComboBox* FZoomBox = nullptr;

@@ -22,6 +22,12 @@
 #include "model/virtual_zone_object.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
+#include "model/vostrel_area.h"
+#include "model/vostrel_pgm.h"
+#include "model/vostrel_zone.h"
+#include "model/kelto_area.h"
+#include "model/kelto_siren.h"
+#include "model/kelto_zone.h"
 #include "monitor/camera_buttons.h"
 #include "monitor/event_list_model.h"
 #include "monitor/event_list_view.h"
@@ -163,6 +169,44 @@ QLabel* header(const QString& key, QWidget* parent)
     TStyleSwitch::SetStyleLookup(label, QStringLiteral("labelHeader"));
     TCaptionTranslator::SetKey(label, key);
     return label;
+}
+
+// The plan an intruder row leads to and the item whose picture may blink. Zones, outputs and sirens
+// that are not placed lead nowhere; areas lead to the plan of their row but have no picture.
+struct TIntruderTarget {
+    bool Intruder = false;
+    bool Area = false;
+    QUuid PlanId;
+    TPlanItemPresentation* Item = nullptr;
+};
+
+TIntruderTarget IntruderTargetOf(const TSiteObject& object)
+{
+    TIntruderTarget target;
+    const auto placed = [&target](auto* item, bool isSet) {
+        target.Intruder = true;
+        if (item && isSet) {
+            target.PlanId = item->VZoneID;
+            target.Item = item;
+        }
+    };
+    if (auto* const* zone = std::get_if<TVostrelZone*>(&object))
+        placed(*zone, *zone && (*zone)->IsSet);
+    else if (auto* const* pgm = std::get_if<TVostrelPGM*>(&object))
+        placed(*pgm, *pgm && (*pgm)->IsSet);
+    // Kelto items are marked set only by the panel's reports: one put on a plan counts as placed too.
+    else if (auto* const* kzone = std::get_if<TKeltoZone*>(&object))
+        placed(*kzone, *kzone && ((*kzone)->IsSet || (*kzone)->Added));
+    else if (auto* const* siren = std::get_if<TKeltoSiren*>(&object))
+        placed(*siren, *siren && ((*siren)->IsSet || (*siren)->Added));
+    else if (auto* const* area = std::get_if<TVostrelArea*>(&object)) {
+        target.Intruder = target.Area = true;
+        target.PlanId = *area ? (*area)->VzoneID : QUuid();
+    } else if (auto* const* karea = std::get_if<TKeltoArea*>(&object)) {
+        target.Intruder = target.Area = true;
+        target.PlanId = *karea ? (*karea)->VZoneID : QUuid();
+    }
+    return target;
 }
 
 } // namespace
@@ -768,6 +812,59 @@ void TVantorMainWindow::HandleWorkerMessage(TMessage& message)
         UpdateLoadProjectCommand();
         ShowCustomErrorMessage(TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey));
     }
+    // The camera thread's reports: "UPDATE|<index>|<name>| ended " and
+    // "ERRORSOCK|<error>|<index>| ended".
+    const auto cameraIndex = [&text](int field) {
+        bool ok = false;
+        const int index = text.section(QLatin1Char('|'), field, field).trimmed().toInt(&ok);
+        return ok ? index : -1;
+    };
+    if (text.contains(QLatin1String("UPDATE")))
+        RefreshCameraItem(cameraIndex(1));
+    if (text.contains(QLatin1String("ERRORSOCK"))) {
+        const int index = cameraIndex(2);
+        RefreshCameraItem(index);
+        // The camera's stream is ended in the relay; the GUI thread is not held while it goes.
+        if (index >= 0 && FMsgSys)
+            FMsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND,
+                TCameraButtons::CommandText(TCameraButtons::TCommand::Stop, index));
+    }
+}
+
+void TVantorMainWindow::RefreshCameraItem(int index)
+{
+    if (!Fmaster || index < 0 || index >= Fmaster->AllCameras().size()) {
+        WriteLog(QStringLiteral("camera report for no camera: %1").arg(index));
+        return;
+    }
+    TsensorObject* camera = Fmaster->AllCameras().at(index);
+    QString indicator;
+    const QString label = camera->GetCameraStatusLabel(&indicator);
+    if (QTreeWidgetItem* item = FindSiteItem(camera->ID()))
+        item->setText(0, TCameraButtons::ItemText(*camera, label));
+    if (!indicator.isEmpty())
+        camera->SetImageIndicatorResourceByName(indicator);
+}
+
+void TVantorMainWindow::MsgError(const QString& message)
+{
+    const QString head = TranslateOr(QStringLiteral("vostrel_cmd_error"), QStringLiteral("Panel command error"));
+    const int bar = message.indexOf(QLatin1Char('|'));
+    if (bar < 0) {
+        ShowCustomErrorMessage(head + QLatin1Char('\r') + TranslateOr(message, message));
+        return;
+    }
+    const QUuid id(QStringView(message).left(bar).trimmed());
+    const QString key = message.section(QLatin1Char('|'), 1, 1);
+    if (id.isNull() || !(findFelkPanelById(id) || findVostrelPanelById(id) || findKeltoPanelById(id)))
+        return;
+    for (int i = 0; FTreeViewPanels && i < FTreeViewPanels->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = FTreeViewPanels->topLevelItem(i);
+        if (const auto* row = dynamic_cast<const TSiteTreeRow*>(item); row && row->ObjectId() == id) {
+            TogglePanelsErrorShow(item, head + QLatin1Char('\r') + TranslateOr(key, key));
+            return;
+        }
+    }
 }
 
 void TVantorMainWindow::WMUpdateIndicator(TMessage& message)
@@ -1322,10 +1419,42 @@ void TVantorMainWindow::SiteItemClicked(QTreeWidgetItem* item, bool doubleClick)
             } else {
                 ShowSensorItemPlan(sensor);
             }
+        } else if (!(doubleClick && BlinkIntruderItem(*row))) {
+            ShowIntruderItemPlan(*row);
         }
     } catch (...) {
         TVantorLog::Caught("TVantorMainWindow::SiteItemClicked");
     }
+}
+
+bool TVantorMainWindow::ShowIntruderItemPlan(const TSiteTreeRow& row)
+{
+    const TIntruderTarget target = IntruderTargetOf(row.Object());
+    if (!target.Intruder)
+        return false;
+    // A tree row's action: whatever fails stays here.
+    try {
+        if (FPlanView && !target.PlanId.isNull())
+            FPlanView->ShowPlanById(target.PlanId);
+    } catch (...) {
+        TVantorLog::Caught("TVantorMainWindow::ShowIntruderItemPlan");
+    }
+    return true;
+}
+
+bool TVantorMainWindow::BlinkIntruderItem(const TSiteTreeRow& row)
+{
+    const TIntruderTarget target = IntruderTargetOf(row.Object());
+    // Areas have no picture of their own: a double click on one acts as a click.
+    if (!target.Intruder || target.Area)
+        return false;
+    try {
+        if (FPlanView && target.Item)
+            FPlanView->BlinkItem(target.Item);
+    } catch (...) {
+        TVantorLog::Caught("TVantorMainWindow::BlinkIntruderItem");
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1570,6 +1699,8 @@ void TVantorMainWindow::SetLinkItemEnabled(const QUuid& key, bool enabled)
 void TVantorMainWindow::ShowLinkError(const QString& text)
 {
     WriteLog(QStringLiteral("Link error: ") + text);
+    if (!FIsClosing)
+        MsgError(text);
 }
 
 void TVantorMainWindow::ShowLinkProgress(int current, int overall, const QString& text)

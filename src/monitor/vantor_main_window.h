@@ -34,6 +34,7 @@ class TCameraButtons;
 class TEventListModel;
 class TEventListView;
 class TPlanView;
+class TSiteTreeRow;
 class TVirtualZoneSubObject;
 class TsensorObject;
 class QFrame;
@@ -118,6 +119,11 @@ public:
     bool FormCloseQuery();
     // Message 1025 ("KVP LOADED" starts the links, "KVP ERROR" reports the failed load).
     void HandleWorkerMessage(TMessage& message);
+    // The camera at that position of the site's camera list shows its state on its tree row.
+    void RefreshCameraItem(int index);
+    // A panel command failed: "<panel GUID>|<key>" shows the error at the panel's row of the panels
+    // tree, a bare key in the error box.
+    void MsgError(const QString& message);
     // Message 1027: drops updates once the close began and malformed texts; the rest go to the site
     // view (logged until the trees of the site view are in place).
     void WMUpdateIndicator(TMessage& message);
@@ -192,6 +198,12 @@ public:
     void SelectSiteItem(const QUuid& id);
     // A row of the sites tree clicked or double-clicked.
     void SiteItemClicked(QTreeWidgetItem* item, bool doubleClick);
+    // An intruder area, zone, output or siren row clicked: shows the plan it lies on (nothing for an
+    // item that is not placed). False when the row shows no intruder item.
+    bool ShowIntruderItemPlan(const TSiteTreeRow& row);
+    // An intruder zone, output or siren row double-clicked: shows its plan and makes its picture blink
+    // (nothing for an item that is not placed). False when the row shows no such item.
+    bool BlinkIntruderItem(const TSiteTreeRow& row);
 
     // ---- camera and alarm sound buttons ----
     void Start_camera_btnClick();

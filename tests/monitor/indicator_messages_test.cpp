@@ -9,10 +9,14 @@
 #include "model/value_text.h"
 #include "model/virtual_zone_object.h"
 #include "model/ui/site_tree_row.h"
+#include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
+#include "shell/custom_tool_tip.h"
 #include "records/user_list.h"
 #include "test_support.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -65,6 +69,84 @@ TEST(IndicatorMessages, AppliedLoggedOrDroppedAsTheWindowStands)
         return false;
     }));
     EXPECT_EQ(sensor->CircleIndicator(), "red_circle");
+
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+// The camera thread's reports (message 1025) refresh the camera's row; a socket error also stops the
+// camera's stream. A panel command error is shown at the panel's row, a bare one in the error box.
+TEST(WorkerMessages, CameraReportsRefreshTheRowAndCommandErrorsShowAtThePanel)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    CopyLanguageFiles();
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 1;
+    options.Plans = 1;
+    options.VostrelPanels = 1;
+    WriteProject(options);
+    AddSilentAccount(UserLevelNormal);
+    Journal links;
+    MonitorRun run(links);
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    ASSERT_FALSE(window.master()->AllCameras().isEmpty());
+    TsensorObject* camera = window.master()->AllCameras().first();
+    QTreeWidgetItem* row = nullptr;
+    for (QTreeWidgetItemIterator it(window.TreeView1()); *it && !row; ++it)
+        if (static_cast<TSiteTreeRow*>(*it)->As<TsensorObject>() == camera)
+            row = *it;
+    ASSERT_NE(row, nullptr);
+    QStringList commands;
+    window.MsgSys()->RegisterMessageHandler(
+        TMessagingSystem::WM_CAMERA_COMMAND, [&commands](TMessage& m) { commands << m.Text; });
+
+    struct Case {
+        const char* status;
+        QString text;
+        const char* label;
+        const char* circle;
+        QStringList stops;
+    };
+    const Case cases[] = {
+        { "running", "UPDATE|0|" + camera->Name() + "| ended ", "[Running]", "red_circle", {} },
+        { "stopped", "UPDATE|0|" + camera->Name() + "| ended ", "", "green_circle", {} },
+        { "no connection to camera", "ERRORSOCK|Socket Error|0| ended", "[Error]", "orange_circle",
+            { "CMD WRITE|stop|0|ended " } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        commands.clear();
+        camera->SetCamStatus(c.status);
+        window.MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS, c.text);
+        EXPECT_TRUE(waitUntil([&] { return camera->CircleIndicator() == c.circle; }));
+        EXPECT_TRUE(waitUntil([&] { return row->text(0).endsWith(camera->Name() + " " + c.label); }))
+            << row->text(0).toStdString();
+        EXPECT_TRUE(row->text(0).startsWith("            ["));
+        EXPECT_TRUE(waitUntil([&] { return commands == c.stops; })) << commands.join(',').toStdString();
+    }
+    // A camera the site does not have is logged; other texts change nothing.
+    window.MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS, "UPDATE|9|ghost| ended ");
+    window.MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS, "TH START");
+    EXPECT_TRUE(waitUntil([] { return MainLogTexts().contains("camera report for no camera: 9"); }));
+    EXPECT_EQ(camera->CircleIndicator(), "orange_circle");
+
+    // Command errors: at the panel's row, nowhere for an unknown panel, in the box for a bare key.
+    TVostrelPanel* panel = window.master()->VostrelMaster()->VostrelPanels().first();
+    window.MsgError(QUuid::createUuid().toString() + "|err_0004");
+    EXPECT_EQ(window.helptooltip(), nullptr);
+    window.MsgError(TValueText::GuidToText(panel->ID) + "|err_0004");
+    ASSERT_NE(window.helptooltip(), nullptr);
+    EXPECT_TRUE(window.helptooltip()->Label()->text().startsWith("Panel command failed"))
+        << window.helptooltip()->Label()->text().toStdString();
+    const auto* current = dynamic_cast<const TSiteTreeRow*>(window.TreeViewPanels_Tview()->currentItem());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->ObjectId(), panel->ID);
+    window.MsgError("err_0004");
+    ASSERT_FALSE(run.Boxes.Seen.isEmpty());
+    EXPECT_TRUE(run.Boxes.Seen.last().Text.startsWith("Panel command failed"));
 
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());

@@ -96,3 +96,142 @@ TEST(MainWindowEvents, AFireRowFocusesItsPlanAndTheAlarmButtonReleasesTheFocus)
 } // namespace
 
 #endif
+
+// Intruder rows of the sites tree: a click shows the plan the item lies on, a double click also makes
+// its picture blink; an item that is not placed leaves the plan view as it is.
+#include "model/kelto_area.h"
+#include "model/kelto_master.h"
+#include "model/kelto_panel.h"
+#include "model/kelto_siren.h"
+#include "model/kelto_zone.h"
+#include "model/ui/plan_item_graphic.h"
+#include "model/vostrel_area.h"
+#include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
+#include "model/vostrel_pgm.h"
+#include "model/vostrel_zone.h"
+
+#include <QPointer>
+#include <QTreeWidgetItemIterator>
+
+#include <set>
+
+namespace {
+
+using namespace vantor::test;
+
+TEST(MainWindowIntruderItems, ARowShowsItsPlanAndADoubleClickBlinksItsPicture)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    CopyLanguageFiles();
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 1;
+    options.Cameras = false;
+    options.Plans = 2;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    WriteProject(options);
+    AddSilentAccount(UserLevelAdministrator);
+    Journal links;
+    MonitorRun run(links);
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    TMasterObject& master = *window.master();
+
+    // Every placed intruder row of the sites tree, clicked while no plan is shown.
+    std::set<std::size_t> kinds;
+    TVostrelZone* placedZone = nullptr;
+    for (QTreeWidgetItemIterator it(window.TreeView1()); *it; ++it) {
+        auto* row = dynamic_cast<TSiteTreeRow*>(*it);
+        if (!row)
+            continue;
+        QUuid planId;
+        if (auto* zone = row->As<TVostrelZone>(); zone && zone->IsSet) {
+            planId = zone->VZoneID;
+            if (!placedZone)
+                placedZone = zone;
+        } else if (auto* pgm = row->As<TVostrelPGM>(); pgm && pgm->IsSet)
+            planId = pgm->VZoneID;
+        else if (auto* kzone = row->As<TKeltoZone>(); kzone && kzone->Added)
+            planId = kzone->VZoneID;
+        else if (auto* siren = row->As<TKeltoSiren>(); siren && siren->Added)
+            planId = siren->VZoneID;
+        else if (auto* area = row->As<TVostrelArea>())
+            planId = area->VzoneID;
+        else if (auto* karea = row->As<TKeltoArea>())
+            planId = karea->VZoneID;
+        if (planId.isNull())
+            continue;
+        // Items that lie on no drawn plan are listed under the system plan, which is never shown.
+        TvirtualZoneObject* plan = master.FindVirtZoneByID(planId);
+        TvirtualZoneObject* expected = plan && !plan->IsSystemVzone ? plan : nullptr;
+        window.PlanView()->Clear();
+        window.SiteItemClicked(row, false);
+        EXPECT_EQ(window.ShownPlan(), expected) << row->text(0).toStdString();
+        if (expected)
+            kinds.insert(row->Object().index());
+        else if (auto* zone = row->As<TVostrelZone>(); zone && zone == placedZone)
+            placedZone = nullptr;
+    }
+    EXPECT_EQ(kinds.size(), 6u) << "areas, zones, outputs and sirens of both families" << [&kinds] {
+        std::string seen;
+        for (std::size_t k : kinds)
+            seen += " " + std::to_string(k);
+        return seen;
+    }();
+    ASSERT_NE(placedZone, nullptr);
+
+    // A double click shows the zone's plan and its picture blinks, then stays shown.
+    window.PlanView()->Clear();
+    QTreeWidgetItem* zoneRow = nullptr;
+    for (QTreeWidgetItemIterator it(window.TreeView1()); *it && !zoneRow; ++it)
+        if (auto* row = dynamic_cast<TSiteTreeRow*>(*it); row && row->As<TVostrelZone>() == placedZone)
+            zoneRow = *it;
+    ASSERT_NE(zoneRow, nullptr);
+    // As the tree does it: the first click of the double click, then the double click.
+    window.SiteItemClicked(zoneRow, false);
+    QApplication::processEvents();
+    window.SiteItemClicked(zoneRow, true);
+    EXPECT_EQ(window.ShownPlan()->ID(), placedZone->VZoneID);
+    QPointer<TPlanItemGraphic> picture = window.PlanView()->ItemGraphic(placedZone);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(window.PlanView()->BlinksRunning(), 1);
+    EXPECT_TRUE(waitUntil([&] { return picture && !picture->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return window.PlanView()->BlinksRunning() == 0; }));
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->isVisible());
+
+    // Items that are not placed: neither a click nor a double click changes the plan shown.
+    QTreeWidget scratch;
+    int unplaced = 0;
+    const auto tryUnplaced = [&](const TSiteObject& object) {
+        TvirtualZoneObject* shown = window.ShownPlan();
+        TSiteTreeRow row(&scratch, object, nullptr, QStringLiteral("unplaced"));
+        window.SiteItemClicked(&row, false);
+        window.SiteItemClicked(&row, true);
+        EXPECT_EQ(window.ShownPlan(), shown);
+        EXPECT_EQ(window.PlanView()->BlinksRunning(), 0);
+        ++unplaced;
+    };
+    placedZone->IsSet = false;
+    tryUnplaced(TSiteObject(placedZone));
+    placedZone->IsSet = true;
+    for (TKeltoPanel* panel : master.KeltoMaster()->KeltoPanels())
+        for (const auto& area : panel->KeltoAreas()) {
+            if (TKeltoZoneList* zones = area->KeltoZones())
+                for (const auto& zone : *zones)
+                    if (!zone->Added)
+                        tryUnplaced(TSiteObject(zone.get()));
+            if (TKeltoSirenList* sirens = area->KeltoSirens())
+                for (const auto& siren : *sirens)
+                    if (!siren->Added)
+                        tryUnplaced(TSiteObject(siren.get()));
+        }
+    EXPECT_GT(unplaced, 1);
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+} // namespace
