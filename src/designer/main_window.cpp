@@ -43,6 +43,7 @@
 #include "model/vostrel_pgm.h"
 #include "model/vostrel_zone.h"
 #include "designer/property_editor.h"
+#include "designer/subzone_panel.h"
 #include "project/config_archive.h"
 #include "project/designer_project_loader.h"
 #include "project/load_kvp_thread.h"
@@ -253,6 +254,8 @@ void TMainWindow::FreeSite()
     FReaders.reset();
     FExportImport.reset();
     FPropertyEditor.reset();
+    if (FSubzonePanel)
+        FSubzonePanel->hide();
     FTree.reset();
     if (FTreeView1)
         FTreeView1->clear();
@@ -1450,6 +1453,15 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
 void TMainWindow::BuildPlanDesk()
 {
     FPlanDesk = new TPlanDesk(*FPlanView, *FPlanStrip, this);
+    FSubzonePanel = new TSubzonePanel(FHolderLayoutSettings);
+    FHolderLayoutSettings->layout()->addWidget(FSubzonePanel);
+    connect(FSubzonePanel, &TSubzonePanel::ApplyClicked, this,
+        [this] { Guarded("btnApplySubzoneChangesClick", [this] { btnApplySubzoneChangesClick(); }); });
+    connect(FPlanDesk, &TPlanDesk::SubzoneSelected, this, [this](TVirtualZoneSubObject* sub) {
+        FSubzonePanel->Fill(*sub);
+        if (FPropertyEditor)
+            FPropertyEditor->ShowSettingsPanel(FSubzonePanel);
+    });
     FPlanDesk->Hooks.Confirm = [this] {
         return ShowCustomQuotationMessage(translateMessage(QStringLiteral("txt_confirm")), true) == mrYes;
     };
@@ -1728,6 +1740,18 @@ void TMainWindow::ShowKeltoItemOnPlan(TPlanItemPresentation& item)
     Guarded("ShowKeltoItemOnPlan", [this, &item] { FPlanDesk->LocateIntruderItem(item); });
 }
 
+void TMainWindow::btnApplySubzoneChangesClick()
+{
+    TVirtualZoneSubObject* sub = FPlanDesk ? FPlanDesk->Area() : nullptr;
+    if (!sub || !FSubzonePanel)
+        return;
+    FSubzonePanel->ApplyTo(*sub);
+    if (FTree)
+        if (QTreeWidgetItem* row = FTree->ItemOf(sub))
+            row->setText(0, sub->Caption());
+    FPlanDesk->SelectSubzone(sub);
+}
+
 void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item)
 {
     if (!FTree || FTree->ButtonOf(&item))
@@ -1740,7 +1764,10 @@ void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetIte
             auto* button = new QPushButton;
             connect(button, &QPushButton::clicked, this, [this, desk, sub] {
                 if (desk)
-                    Guarded("RemoveSubzone", [desk, sub] { desk->RemoveSubzone(sub); });
+                    Guarded("RemoveSubzone", [this, desk, sub] {
+                        if (desk->RemoveSubzone(sub) && FPropertyEditor)
+                            FPropertyEditor->ShowSettingsPanel(nullptr);
+                    });
             });
             return button;
         },

@@ -64,6 +64,7 @@ class TPanelFileReaders;
 class TPlanDesk;
 class TPlanScene;
 class TPropertyEditor;
+class TSubzonePanel;
 class TRemovePanelFileData;
 class TsaveWorker;
 class TstateMachine;
@@ -307,6 +308,10 @@ public:
     void KeltoPanelClick(TKeltoPanel& panel) override;
     // The picture open dialog of the property panels; tests replace it. Empty when cancelled.
     std::function<QString()> PickItemPicture;
+    // The selected sub-zone's panel, and its Apply: the panel's values into the selected sub-zone, its
+    // tree caption renamed and the sub-zone shown again with them.
+    TSubzonePanel* SubzonePanel() const { return FSubzonePanel; }
+    void btnApplySubzoneChangesClick();
 
 Q_SIGNALS:
     // A camera's status changed: the camera list and editor show it anew.
@@ -361,6 +366,7 @@ private:
     std::unique_ptr<TstateMachine> FStateMachine;
     TMessagingSystem* FMsgSys = nullptr;
     TPlanDesk* FPlanDesk = nullptr;
+    TSubzonePanel* FSubzonePanel = nullptr;
     QImage FVZImage;
     bool IsEditingPlan = false;
 

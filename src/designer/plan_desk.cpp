@@ -1069,6 +1069,7 @@ void TPlanDesk::SelectSubzone(TVirtualZoneSubObject* subZone)
     ApplyZoom();
     HideAllItems();
     ShowPlanItems();
+    Q_EMIT SubzoneSelected(subZone);
 }
 
 bool TPlanDesk::RemoveSubzone(TVirtualZoneSubObject* subZone)

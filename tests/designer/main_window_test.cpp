@@ -10,7 +10,11 @@
 #include "designer/main_window.h"
 #include "designer/plan_card.h"
 #include "designer/plan_desk.h"
+#include "designer/property_editor.h"
+#include "designer/subzone_panel.h"
+#include "model/virtual_zone_sub_object.h"
 #include "model/sensor_object.h"
+#include "model/ui/image_sensor.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 #include "model/vostrel_area.h"
@@ -37,6 +41,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -558,6 +563,92 @@ TEST_F(DesignerWindow, PlacedItemsDraggedPositionsAndAReplacedPlanPictureSurvive
     EXPECT_TRUE(zone->Added);
     EXPECT_EQ(zone->VZoneID, planId);
     EXPECT_TRUE(plan->VostrelZones.contains(zone));
+}
+
+// How many pixels of the sub-zone view's picture have exactly this colour.
+int pixelsOf(const TPlanScene& scene, QRgb colour)
+{
+    const QImage shown = scene.PlanPicture()->Look().Icon.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            count += shown.pixel(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+TEST_F(DesignerWindow, SubzonePanelEditsTheSelectedSubzoneWhichTheViewShowsAndASaveKeeps)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.Plans = 1;
+    writeProject(options);
+
+    const QRgb blue = qRgb(0, 0, 255);
+    QUuid subId;
+    {
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+        ASSERT_NE(plan, nullptr);
+        ASSERT_EQ(plan->SubZonesList.size(), 2u);
+        TVirtualZoneSubObject* sub = plan->SubZonesList[1].get();
+        subId = sub->ID;
+        const std::uint32_t oldColour = sub->LineColor;
+
+        // A click on the sub-zone's tree row selects it and fills its panel.
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+        QTreeWidgetItem* row = window.DesignerTree()->ItemOf(sub);
+        ASSERT_NE(row, nullptr);
+        Q_EMIT tree->itemClicked(row, 0);
+        TSubzonePanel* panel = window.SubzonePanel();
+        ASSERT_TRUE(window.PlanDesk()->IsSubzoneView());
+        EXPECT_TRUE(panel->isVisibleTo(window.PropertyEditorArea()));
+        EXPECT_EQ(window.PropertyEditor()->ShownPanel(), panel);
+        EXPECT_EQ(panel->edSubzoneName->text(), QStringLiteral("Room 1.2"));
+        EXPECT_EQ(panel->Color(), oldColour);
+        EXPECT_EQ(panel->tbLineWidth2->value(), 5);
+        EXPECT_EQ(panel->edLabelX->text(), QStringLiteral("3"));
+        EXPECT_EQ(panel->edLabelY->text(), QStringLiteral("-3"));
+        const int blueBefore = pixelsOf(*window.PlanLayout(), blue);
+
+        panel->edSubzoneName->setText(QStringLiteral("Kitchen"));
+        panel->cpLineColor2->setValue(240);
+        panel->tbLineWidth2->setValue(8);
+        EXPECT_EQ(panel->lblLineWidth2->text(), QStringLiteral("8 px"));
+        panel->edLabelX->setText(QStringLiteral("12"));
+        panel->edLabelY->setText(QStringLiteral("not a number"));
+        panel->btnApplySubzoneChanges->click();
+
+        EXPECT_EQ(sub->Name(), QStringLiteral("Kitchen"));
+        EXPECT_EQ(sub->LineColor, 0xFF0000FFu);
+        EXPECT_EQ(sub->LineWidth, 8.0f);
+        EXPECT_EQ(sub->LabelPos, (TSubZonePoint { 12.0f, -3.0f }));
+        EXPECT_EQ(row->text(0), sub->Caption());
+        // The view shows the sub-zone again, outlined in its new colour.
+        EXPECT_GT(pixelsOf(*window.PlanLayout(), blue), blueBefore);
+
+        int saved = 0;
+        QObject::connect(&window, &TMainWindow::ProjectSaved, [&saved] { ++saved; });
+        window.SaveToSingleKvp();
+        ASSERT_TRUE(waitUntil([&] { return saved == 1; }));
+        Window.reset();
+    }
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TVirtualZoneSubObject* sub = nullptr;
+    for (TvirtualZoneObject* plan : window.master()->VirtualZones())
+        for (const auto& s : plan->SubZonesList)
+            if (s->ID == subId)
+                sub = s.get();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->Name(), QStringLiteral("Kitchen"));
+    EXPECT_EQ(sub->LineColor, 0xFF0000FFu);
+    EXPECT_EQ(sub->LineWidth, 8.0f);
+    EXPECT_EQ(sub->LabelPos, (TSubZonePoint { 12.0f, -3.0f }));
+    ASSERT_NE(window.DesignerTree()->ItemOf(sub), nullptr);
+    EXPECT_EQ(window.DesignerTree()->ItemOf(sub)->text(0), sub->Caption());
 }
 
 } // namespace
