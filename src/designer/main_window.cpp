@@ -43,6 +43,7 @@
 #include "model/vostrel_pgm.h"
 #include "model/vostrel_zone.h"
 #include "designer/property_editor.h"
+#include "designer/plan_view_math.h"
 #include "designer/subzone_panel.h"
 #include "project/config_archive.h"
 #include "project/designer_project_loader.h"
@@ -68,6 +69,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -450,8 +452,18 @@ void TMainWindow::BuildForm()
     // The plan strip with the add-plan button and the camera list.
     FPanelVirtZones = panel(QStringLiteral("Panel_virt_zones"), FSectionPane, QStringLiteral("PanelMini"));
     FPanelVirtZones->setFixedHeight(PlanStripHeight);
-    auto* strip = new QHBoxLayout(FPanelVirtZones);
+    auto* stripColumn = new QVBoxLayout(FPanelVirtZones);
+    stripColumn->setContentsMargins(0, 0, 0, 0);
+    stripColumn->setSpacing(0);
+    // The grip along the strip's top edge: dragging it gives the strip or the plan view more room.
+    FStripGrip = panel(QStringLiteral("Panel_resize_right"), FPanelVirtZones, QStringLiteral("ResizePanelTop"));
+    FStripGrip->setFixedHeight(TPlanViewMath::StripGripHeight);
+    FStripGrip->setCursor(Qt::SizeVerCursor);
+    FStripGrip->installEventFilter(this);
+    stripColumn->addWidget(FStripGrip);
+    auto* strip = new QHBoxLayout;
     strip->setContentsMargins(4, 4, 4, 4);
+    stripColumn->addLayout(strip, 1);
     FPlanStripScroll = new QScrollArea(FPanelVirtZones);
     FPlanStripScroll->setObjectName(QStringLiteral("VirtZonesScrollBox"));
     FPlanStripScroll->setWidgetResizable(true);
@@ -865,12 +877,41 @@ void TMainWindow::FormResize()
         VZ_pnl_click(GlblVirtualZoneObject());
 }
 
+bool TMainWindow::StripGripEvent(QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        FResizingPlanStrip = true;
+        return true;
+    case QEvent::MouseButtonRelease:
+        FResizingPlanStrip = false;
+        return true;
+    case QEvent::MouseMove: {
+        if (!FResizingPlanStrip)
+            return false;
+        const QPointF inGrip = static_cast<QMouseEvent&>(event).position();
+        const int dy = FStripGrip->mapTo(FPanelVirtZones, inGrip.toPoint()).y();
+        const int pointerY = FStripGrip->mapTo(FCentral, inGrip.toPoint()).y();
+        if (const std::optional<int> height = TPlanViewMath::StripHeightAfterDrag(
+                FPanelVirtZones->height(), dy, pointerY, FCentral->height(), FHeader->height())) {
+            FPanelVirtZones->setFixedHeight(*height);
+            FormResize();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (FPlanView && watched == FPlanView->viewport() && event->type() == QEvent::Resize) {
         QTimer::singleShot(0, this, [this] { FormResize(); });
         return false;
     }
+    if (watched == FStripGrip && StripGripEvent(*event))
+        return true;
     auto* button = qobject_cast<QToolButton*>(watched);
     if (button && FIconButtons.contains(button)) {
         if (event->type() == QEvent::Enter)

@@ -327,6 +327,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The plan strip's grip: a press starts a drag, a move resizes the strip, a release ends it.
+    bool StripGripEvent(QEvent& event);
 
 private:
     void BuildForm();
@@ -420,6 +422,8 @@ private:
     QPushButton* FVZApply = nullptr;
     QPushButton* FCloseControlPanel = nullptr;
     QFrame* FPanelVirtZones = nullptr;
+    QFrame* FStripGrip = nullptr;
+    bool FResizingPlanStrip = false;
     QScrollArea* FPlanStripScroll = nullptr;
     QWidget* FPlanStrip = nullptr;
     QToolButton* FAddPlanButton = nullptr;

@@ -38,7 +38,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -649,6 +651,37 @@ TEST_F(DesignerWindow, SubzonePanelEditsTheSelectedSubzoneWhichTheViewShowsAndAS
     EXPECT_EQ(sub->LabelPos, (TSubZonePoint { 12.0f, -3.0f }));
     ASSERT_NE(window.DesignerTree()->ItemOf(sub), nullptr);
     EXPECT_EQ(window.DesignerTree()->ItemOf(sub)->text(0), sub->Caption());
+}
+
+TEST_F(DesignerWindow, DraggingThePlanStripsTopEdgeResizesItWithinTheWindow)
+{
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    QWidget* strip = window.Panel_virt_zones();
+    auto* grip = strip->findChild<QFrame*>(QStringLiteral("Panel_resize_right"));
+    ASSERT_NE(grip, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return strip->height() > 0 && strip->mapTo(&window, QPoint()).y() > 300; }));
+    const int before = strip->height();
+    auto mouse = [&](QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, QPointF(at), grip->mapToGlobal(QPointF(at)), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &event);
+    };
+
+    mouse(QEvent::MouseMove, QPoint(20, -40)); // no drag without a press
+    EXPECT_EQ(strip->height(), before);
+    mouse(QEvent::MouseButtonPress, QPoint(20, 4));
+    mouse(QEvent::MouseMove, QPoint(20, -40));
+    // The strip grows by how far above its own top edge the pointer is.
+    const int grown = before - grip->mapTo(strip, QPoint(20, -40)).y();
+    EXPECT_GT(grown, before);
+    EXPECT_EQ(strip->height(), grown);
+    // Onto the toolbar: the strip stays as it was.
+    mouse(QEvent::MouseMove, QPoint(20, -grip->mapTo(&window, QPoint()).y()));
+    EXPECT_EQ(strip->height(), grown);
+    mouse(QEvent::MouseButtonRelease, QPoint(20, -40));
+    mouse(QEvent::MouseMove, QPoint(20, -80));
+    EXPECT_EQ(strip->height(), grown);
 }
 
 } // namespace
