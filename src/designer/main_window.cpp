@@ -113,6 +113,7 @@ namespace {
 
 constexpr int HeaderHeight = 73;
 constexpr int TreeWidth = 385;
+constexpr int PlanAreaMinWidth = 450;
 constexpr int SettingsHeight = 222;
 constexpr int PlanStripHeight = 118;
 constexpr int FooterHeight = 28;
@@ -489,6 +490,9 @@ void TMainWindow::BuildForm()
     FBody->setStretchFactor(0, 0);
     FBody->setStretchFactor(1, 1);
     FBody->setSizes({ TreeWidth, 800 });
+    // The tree's edge drags between the tree's own width and a plan area of at least PlanAreaMinWidth.
+    FTreeviewHolder->setMinimumWidth(TreeWidth);
+    FSectionPane->setMinimumWidth(PlanAreaMinWidth);
 
     // Footer: the message line.
     FFooter = panel(QStringLiteral("FooterPanel"), FCentral, QStringLiteral("panelfooterstyle"));

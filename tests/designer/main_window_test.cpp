@@ -44,6 +44,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -682,6 +683,21 @@ TEST_F(DesignerWindow, DraggingThePlanStripsTopEdgeResizesItWithinTheWindow)
     mouse(QEvent::MouseButtonRelease, QPoint(20, -40));
     mouse(QEvent::MouseMove, QPoint(20, -80));
     EXPECT_EQ(strip->height(), grown);
+}
+
+TEST_F(DesignerWindow, TheTreesEdgeKeepsTheTreeAndThePlanAreaTheirLeastWidths)
+{
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    auto* body = window.findChild<QSplitter*>(QStringLiteral("BodySplitter"));
+    ASSERT_NE(body, nullptr);
+    const int total = body->sizes().value(0) + body->sizes().value(1);
+    body->setSizes({ 100, total - 100 });
+    EXPECT_EQ(body->sizes().value(0), 385);
+    body->setSizes({ total - 100, 100 });
+    EXPECT_EQ(body->sizes().value(1), 450);
+    body->setSizes({ 500, total - 500 });
+    EXPECT_EQ(body->sizes().value(0), 500);
 }
 
 } // namespace
