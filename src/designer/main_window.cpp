@@ -43,6 +43,8 @@
 #include "model/vostrel_pgm.h"
 #include "model/vostrel_zone.h"
 #include "designer/property_editor.h"
+#include "designer/plan_view_math.h"
+#include "designer/subzone_panel.h"
 #include "project/config_archive.h"
 #include "project/designer_project_loader.h"
 #include "project/load_kvp_thread.h"
@@ -67,6 +69,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -110,6 +113,7 @@ namespace {
 
 constexpr int HeaderHeight = 73;
 constexpr int TreeWidth = 385;
+constexpr int PlanAreaMinWidth = 450;
 constexpr int SettingsHeight = 222;
 constexpr int PlanStripHeight = 118;
 constexpr int FooterHeight = 28;
@@ -253,6 +257,8 @@ void TMainWindow::FreeSite()
     FReaders.reset();
     FExportImport.reset();
     FPropertyEditor.reset();
+    if (FSubzonePanel)
+        FSubzonePanel->hide();
     FTree.reset();
     if (FTreeView1)
         FTreeView1->clear();
@@ -447,8 +453,18 @@ void TMainWindow::BuildForm()
     // The plan strip with the add-plan button and the camera list.
     FPanelVirtZones = panel(QStringLiteral("Panel_virt_zones"), FSectionPane, QStringLiteral("PanelMini"));
     FPanelVirtZones->setFixedHeight(PlanStripHeight);
-    auto* strip = new QHBoxLayout(FPanelVirtZones);
+    auto* stripColumn = new QVBoxLayout(FPanelVirtZones);
+    stripColumn->setContentsMargins(0, 0, 0, 0);
+    stripColumn->setSpacing(0);
+    // The grip along the strip's top edge: dragging it gives the strip or the plan view more room.
+    FStripGrip = panel(QStringLiteral("Panel_resize_right"), FPanelVirtZones, QStringLiteral("ResizePanelTop"));
+    FStripGrip->setFixedHeight(TPlanViewMath::StripGripHeight);
+    FStripGrip->setCursor(Qt::SizeVerCursor);
+    FStripGrip->installEventFilter(this);
+    stripColumn->addWidget(FStripGrip);
+    auto* strip = new QHBoxLayout;
     strip->setContentsMargins(4, 4, 4, 4);
+    stripColumn->addLayout(strip, 1);
     FPlanStripScroll = new QScrollArea(FPanelVirtZones);
     FPlanStripScroll->setObjectName(QStringLiteral("VirtZonesScrollBox"));
     FPlanStripScroll->setWidgetResizable(true);
@@ -474,6 +490,9 @@ void TMainWindow::BuildForm()
     FBody->setStretchFactor(0, 0);
     FBody->setStretchFactor(1, 1);
     FBody->setSizes({ TreeWidth, 800 });
+    // The tree's edge drags between the tree's own width and a plan area of at least PlanAreaMinWidth.
+    FTreeviewHolder->setMinimumWidth(TreeWidth);
+    FSectionPane->setMinimumWidth(PlanAreaMinWidth);
 
     // Footer: the message line.
     FFooter = panel(QStringLiteral("FooterPanel"), FCentral, QStringLiteral("panelfooterstyle"));
@@ -862,12 +881,41 @@ void TMainWindow::FormResize()
         VZ_pnl_click(GlblVirtualZoneObject());
 }
 
+bool TMainWindow::StripGripEvent(QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        FResizingPlanStrip = true;
+        return true;
+    case QEvent::MouseButtonRelease:
+        FResizingPlanStrip = false;
+        return true;
+    case QEvent::MouseMove: {
+        if (!FResizingPlanStrip)
+            return false;
+        const QPointF inGrip = static_cast<QMouseEvent&>(event).position();
+        const int dy = FStripGrip->mapTo(FPanelVirtZones, inGrip.toPoint()).y();
+        const int pointerY = FStripGrip->mapTo(FCentral, inGrip.toPoint()).y();
+        if (const std::optional<int> height = TPlanViewMath::StripHeightAfterDrag(
+                FPanelVirtZones->height(), dy, pointerY, FCentral->height(), FHeader->height())) {
+            FPanelVirtZones->setFixedHeight(*height);
+            FormResize();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (FPlanView && watched == FPlanView->viewport() && event->type() == QEvent::Resize) {
         QTimer::singleShot(0, this, [this] { FormResize(); });
         return false;
     }
+    if (watched == FStripGrip && StripGripEvent(*event))
+        return true;
     auto* button = qobject_cast<QToolButton*>(watched);
     if (button && FIconButtons.contains(button)) {
         if (event->type() == QEvent::Enter)
@@ -1450,6 +1498,15 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
 void TMainWindow::BuildPlanDesk()
 {
     FPlanDesk = new TPlanDesk(*FPlanView, *FPlanStrip, this);
+    FSubzonePanel = new TSubzonePanel(FHolderLayoutSettings);
+    FHolderLayoutSettings->layout()->addWidget(FSubzonePanel);
+    connect(FSubzonePanel, &TSubzonePanel::ApplyClicked, this,
+        [this] { Guarded("btnApplySubzoneChangesClick", [this] { btnApplySubzoneChangesClick(); }); });
+    connect(FPlanDesk, &TPlanDesk::SubzoneSelected, this, [this](TVirtualZoneSubObject* sub) {
+        FSubzonePanel->Fill(*sub);
+        if (FPropertyEditor)
+            FPropertyEditor->ShowSettingsPanel(FSubzonePanel);
+    });
     FPlanDesk->Hooks.Confirm = [this] {
         return ShowCustomQuotationMessage(translateMessage(QStringLiteral("txt_confirm")), true) == mrYes;
     };
@@ -1728,6 +1785,18 @@ void TMainWindow::ShowKeltoItemOnPlan(TPlanItemPresentation& item)
     Guarded("ShowKeltoItemOnPlan", [this, &item] { FPlanDesk->LocateIntruderItem(item); });
 }
 
+void TMainWindow::btnApplySubzoneChangesClick()
+{
+    TVirtualZoneSubObject* sub = FPlanDesk ? FPlanDesk->Area() : nullptr;
+    if (!sub || !FSubzonePanel)
+        return;
+    FSubzonePanel->ApplyTo(*sub);
+    if (FTree)
+        if (QTreeWidgetItem* row = FTree->ItemOf(sub))
+            row->setText(0, sub->Caption());
+    FPlanDesk->SelectSubzone(sub);
+}
+
 void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item)
 {
     if (!FTree || FTree->ButtonOf(&item))
@@ -1740,7 +1809,10 @@ void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetIte
             auto* button = new QPushButton;
             connect(button, &QPushButton::clicked, this, [this, desk, sub] {
                 if (desk)
-                    Guarded("RemoveSubzone", [desk, sub] { desk->RemoveSubzone(sub); });
+                    Guarded("RemoveSubzone", [this, desk, sub] {
+                        if (desk->RemoveSubzone(sub) && FPropertyEditor)
+                            FPropertyEditor->ShowSettingsPanel(nullptr);
+                    });
             });
             return button;
         },

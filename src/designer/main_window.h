@@ -64,6 +64,7 @@ class TPanelFileReaders;
 class TPlanDesk;
 class TPlanScene;
 class TPropertyEditor;
+class TSubzonePanel;
 class TRemovePanelFileData;
 class TsaveWorker;
 class TstateMachine;
@@ -307,6 +308,10 @@ public:
     void KeltoPanelClick(TKeltoPanel& panel) override;
     // The picture open dialog of the property panels; tests replace it. Empty when cancelled.
     std::function<QString()> PickItemPicture;
+    // The selected sub-zone's panel, and its Apply: the panel's values into the selected sub-zone, its
+    // tree caption renamed and the sub-zone shown again with them.
+    TSubzonePanel* SubzonePanel() const { return FSubzonePanel; }
+    void btnApplySubzoneChangesClick();
 
 Q_SIGNALS:
     // A camera's status changed: the camera list and editor show it anew.
@@ -322,6 +327,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The plan strip's grip: a press starts a drag, a move resizes the strip, a release ends it.
+    bool StripGripEvent(QEvent& event);
 
 private:
     void BuildForm();
@@ -361,6 +368,7 @@ private:
     std::unique_ptr<TstateMachine> FStateMachine;
     TMessagingSystem* FMsgSys = nullptr;
     TPlanDesk* FPlanDesk = nullptr;
+    TSubzonePanel* FSubzonePanel = nullptr;
     QImage FVZImage;
     bool IsEditingPlan = false;
 
@@ -414,6 +422,8 @@ private:
     QPushButton* FVZApply = nullptr;
     QPushButton* FCloseControlPanel = nullptr;
     QFrame* FPanelVirtZones = nullptr;
+    QFrame* FStripGrip = nullptr;
+    bool FResizingPlanStrip = false;
     QScrollArea* FPlanStripScroll = nullptr;
     QWidget* FPlanStrip = nullptr;
     QToolButton* FAddPlanButton = nullptr;

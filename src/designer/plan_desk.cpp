@@ -1060,6 +1060,7 @@ void TPlanDesk::SelectSubzone(TVirtualZoneSubObject* subZone)
     ApplyZoom();
     HideAllItems();
     ShowPlanItems();
+    Q_EMIT SubzoneSelected(subZone);
 }
 
 bool TPlanDesk::RemoveSubzone(TVirtualZoneSubObject* subZone)

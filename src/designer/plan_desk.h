@@ -171,6 +171,8 @@ Q_SIGNALS:
     void PlanSelected(TvirtualZoneObject* plan);
     void EditPlanRequested();
     void SubzoneAdded(TVirtualZoneSubObject* subZone);
+    // A sub-zone was selected and is shown alone.
+    void SubzoneSelected(TVirtualZoneSubObject* subZone);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "model/plan_item_geometry.h"
 
+#include <algorithm>
 #include <cstdint>
 
 QSize TPlanViewMath::LoadedPlanSize(const QSize& picture)
@@ -163,4 +164,12 @@ QString TPlanViewMath::FirstNonNumericChar(const QString& text)
             return QString(c);
     }
     return {};
+}
+
+std::optional<int> TPlanViewMath::StripHeightAfterDrag(
+    int height, int dy, int pointerY, int areaHeight, int headerHeight)
+{
+    if (pointerY > areaHeight - 5 || pointerY <= headerHeight || pointerY > areaHeight - 100 - headerHeight)
+        return std::nullopt;
+    return std::max(StripGripHeight, height - dy);
 }

@@ -74,4 +74,11 @@ public:
     // ---- stored numbers ----
     // The first character of text that is not a digit, "+" or "-"; empty when there is none.
     static QString FirstNonNumericChar(const QString& text);
+
+    // The plan strip's height after its top edge was dragged dy pixels down (negative: up), the pointer
+    // at pointerY in a window area areaHeight high under a toolbar headerHeight high. None when the
+    // pointer is on the toolbar, in the last 5 pixels, or where the plan view would keep less than 100
+    // pixels.
+    static constexpr int StripGripHeight = 9;
+    static std::optional<int> StripHeightAfterDrag(int height, int dy, int pointerY, int areaHeight, int headerHeight);
 };

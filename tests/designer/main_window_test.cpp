@@ -10,7 +10,11 @@
 #include "designer/main_window.h"
 #include "designer/plan_card.h"
 #include "designer/plan_desk.h"
+#include "designer/property_editor.h"
+#include "designer/subzone_panel.h"
+#include "model/virtual_zone_sub_object.h"
 #include "model/sensor_object.h"
+#include "model/ui/image_sensor.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 #include "model/vostrel_area.h"
@@ -34,9 +38,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -558,6 +566,138 @@ TEST_F(DesignerWindow, PlacedItemsDraggedPositionsAndAReplacedPlanPictureSurvive
     EXPECT_TRUE(zone->Added);
     EXPECT_EQ(zone->VZoneID, planId);
     EXPECT_TRUE(plan->VostrelZones.contains(zone));
+}
+
+// How many pixels of the sub-zone view's picture have exactly this colour.
+int pixelsOf(const TPlanScene& scene, QRgb colour)
+{
+    const QImage shown = scene.PlanPicture()->Look().Icon.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            count += shown.pixel(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+TEST_F(DesignerWindow, SubzonePanelEditsTheSelectedSubzoneWhichTheViewShowsAndASaveKeeps)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.Plans = 1;
+    writeProject(options);
+
+    const QRgb blue = qRgb(0, 0, 255);
+    QUuid subId;
+    {
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+        ASSERT_NE(plan, nullptr);
+        ASSERT_EQ(plan->SubZonesList.size(), 2u);
+        TVirtualZoneSubObject* sub = plan->SubZonesList[1].get();
+        subId = sub->ID;
+        const std::uint32_t oldColour = sub->LineColor;
+
+        // A click on the sub-zone's tree row selects it and fills its panel.
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+        QTreeWidgetItem* row = window.DesignerTree()->ItemOf(sub);
+        ASSERT_NE(row, nullptr);
+        Q_EMIT tree->itemClicked(row, 0);
+        TSubzonePanel* panel = window.SubzonePanel();
+        ASSERT_TRUE(window.PlanDesk()->IsSubzoneView());
+        EXPECT_TRUE(panel->isVisibleTo(window.PropertyEditorArea()));
+        EXPECT_EQ(window.PropertyEditor()->ShownPanel(), panel);
+        EXPECT_EQ(panel->edSubzoneName->text(), QStringLiteral("Room 1.2"));
+        EXPECT_EQ(panel->Color(), oldColour);
+        EXPECT_EQ(panel->tbLineWidth2->value(), 5);
+        EXPECT_EQ(panel->edLabelX->text(), QStringLiteral("3"));
+        EXPECT_EQ(panel->edLabelY->text(), QStringLiteral("-3"));
+        const int blueBefore = pixelsOf(*window.PlanLayout(), blue);
+
+        panel->edSubzoneName->setText(QStringLiteral("Kitchen"));
+        panel->cpLineColor2->setValue(240);
+        panel->tbLineWidth2->setValue(8);
+        EXPECT_EQ(panel->lblLineWidth2->text(), QStringLiteral("8 px"));
+        panel->edLabelX->setText(QStringLiteral("12"));
+        panel->edLabelY->setText(QStringLiteral("not a number"));
+        panel->btnApplySubzoneChanges->click();
+
+        EXPECT_EQ(sub->Name(), QStringLiteral("Kitchen"));
+        EXPECT_EQ(sub->LineColor, 0xFF0000FFu);
+        EXPECT_EQ(sub->LineWidth, 8.0f);
+        EXPECT_EQ(sub->LabelPos, (TSubZonePoint { 12.0f, -3.0f }));
+        EXPECT_EQ(row->text(0), sub->Caption());
+        // The view shows the sub-zone again, outlined in its new colour.
+        EXPECT_GT(pixelsOf(*window.PlanLayout(), blue), blueBefore);
+
+        int saved = 0;
+        QObject::connect(&window, &TMainWindow::ProjectSaved, [&saved] { ++saved; });
+        window.SaveToSingleKvp();
+        ASSERT_TRUE(waitUntil([&] { return saved == 1; }));
+        Window.reset();
+    }
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TVirtualZoneSubObject* sub = nullptr;
+    for (TvirtualZoneObject* plan : window.master()->VirtualZones())
+        for (const auto& s : plan->SubZonesList)
+            if (s->ID == subId)
+                sub = s.get();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->Name(), QStringLiteral("Kitchen"));
+    EXPECT_EQ(sub->LineColor, 0xFF0000FFu);
+    EXPECT_EQ(sub->LineWidth, 8.0f);
+    EXPECT_EQ(sub->LabelPos, (TSubZonePoint { 12.0f, -3.0f }));
+    ASSERT_NE(window.DesignerTree()->ItemOf(sub), nullptr);
+    EXPECT_EQ(window.DesignerTree()->ItemOf(sub)->text(0), sub->Caption());
+}
+
+TEST_F(DesignerWindow, DraggingThePlanStripsTopEdgeResizesItWithinTheWindow)
+{
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    QWidget* strip = window.Panel_virt_zones();
+    auto* grip = strip->findChild<QFrame*>(QStringLiteral("Panel_resize_right"));
+    ASSERT_NE(grip, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return strip->height() > 0 && strip->mapTo(&window, QPoint()).y() > 300; }));
+    const int before = strip->height();
+    auto mouse = [&](QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, QPointF(at), grip->mapToGlobal(QPointF(at)), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &event);
+    };
+
+    mouse(QEvent::MouseMove, QPoint(20, -40)); // no drag without a press
+    EXPECT_EQ(strip->height(), before);
+    mouse(QEvent::MouseButtonPress, QPoint(20, 4));
+    mouse(QEvent::MouseMove, QPoint(20, -40));
+    // The strip grows by how far above its own top edge the pointer is.
+    const int grown = before - grip->mapTo(strip, QPoint(20, -40)).y();
+    EXPECT_GT(grown, before);
+    EXPECT_EQ(strip->height(), grown);
+    // Onto the toolbar: the strip stays as it was.
+    mouse(QEvent::MouseMove, QPoint(20, -grip->mapTo(&window, QPoint()).y()));
+    EXPECT_EQ(strip->height(), grown);
+    mouse(QEvent::MouseButtonRelease, QPoint(20, -40));
+    mouse(QEvent::MouseMove, QPoint(20, -80));
+    EXPECT_EQ(strip->height(), grown);
+}
+
+TEST_F(DesignerWindow, TheTreesEdgeKeepsTheTreeAndThePlanAreaTheirLeastWidths)
+{
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    auto* body = window.findChild<QSplitter*>(QStringLiteral("BodySplitter"));
+    ASSERT_NE(body, nullptr);
+    const int total = body->sizes().value(0) + body->sizes().value(1);
+    body->setSizes({ 100, total - 100 });
+    EXPECT_EQ(body->sizes().value(0), 385);
+    body->setSizes({ total - 100, 100 });
+    EXPECT_EQ(body->sizes().value(1), 450);
+    body->setSizes({ 500, total - 500 });
+    EXPECT_EQ(body->sizes().value(0), 500);
 }
 
 } // namespace

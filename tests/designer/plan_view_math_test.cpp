@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using M = TPlanViewMath;
@@ -154,4 +156,27 @@ TEST(PlanViewMath, FirstNonNumericCharFindsTheDecimalMark)
         EXPECT_EQ(M::FirstNonNumericChar(QString::fromLatin1(c.text)), QString::fromLatin1(c.out)) << c.text;
 }
 
+TEST(PlanViewMath, StripDragResizesOnlyWhereThePlanViewKeepsItsRoom)
+{
+    // Window area 800 high under a 73 high toolbar; the strip is 118 high.
+    struct TCase {
+        int Dy;
+        int PointerY;
+        std::optional<int> Expected;
+    };
+    const TCase cases[] = {
+        { -50, 500, 168 }, // dragged up: grows
+        { 30, 600, 88 }, // dragged down: shrinks
+        { -400, 73, std::nullopt }, // onto the toolbar
+        { 10, 796, std::nullopt }, // into the last 5 pixels
+        { 10, 628, std::nullopt }, // the last 100 plus the toolbar's height
+        { 10, 627, 108 },
+        { 200, 600, TPlanViewMath::StripGripHeight }, // never less than its grip
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TPlanViewMath::StripHeightAfterDrag(118, c.Dy, c.PointerY, 800, 73), c.Expected)
+            << c.Dy << " at " << c.PointerY;
+}
+
 } // namespace
+
