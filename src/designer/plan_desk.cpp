@@ -145,8 +145,9 @@ TPlanDesk::TPlanDesk(QGraphicsView& view, QWidget& strip, QObject* parent)
             TVantorLog::Caught("TPlanDesk: drop");
         }
     });
-    FView.viewport()->installEventFilter(this);
-    FView.viewport()->setAcceptDrops(true);
+    FViewViewport = FView.viewport();
+    FViewViewport->installEventFilter(this);
+    FViewViewport->setAcceptDrops(true);
     FView.setAcceptDrops(true);
 }
 
@@ -1237,10 +1238,11 @@ void TPlanDesk::DoubleClickAt(const QPointF& p)
 
 void TPlanDesk::WatchTree(QTreeWidget& tree)
 {
-    if (FWatchedTree)
-        FWatchedTree->viewport()->removeEventFilter(this);
+    if (FTreeViewport)
+        FTreeViewport->removeEventFilter(this);
     FWatchedTree = &tree;
-    tree.viewport()->installEventFilter(this);
+    FTreeViewport = tree.viewport();
+    FTreeViewport->installEventFilter(this);
 }
 
 void TPlanDesk::DropOnPlan()
@@ -1262,7 +1264,7 @@ void TPlanDesk::DropOnPlan()
 bool TPlanDesk::eventFilter(QObject* watched, QEvent* event)
 {
     try {
-        if (watched == FView.viewport()) {
+        if (watched && watched == FViewViewport) {
             switch (event->type()) {
             case QEvent::MouseButtonPress: {
                 auto* e = static_cast<QMouseEvent*>(event);
@@ -1311,7 +1313,7 @@ bool TPlanDesk::eventFilter(QObject* watched, QEvent* event)
                 return false;
             }
         }
-        if (FWatchedTree && watched == FWatchedTree->viewport()) {
+        if (FWatchedTree && watched && watched == FTreeViewport) {
             if (event->type() == QEvent::MouseButtonPress) {
                 auto* e = static_cast<QMouseEvent*>(event);
                 FTreeMouseDown = e->button() == Qt::RightButton;

@@ -229,6 +229,10 @@ private:
 
     // Tree drag.
     QPointer<QTreeWidget> FWatchedTree;
+    // The viewports the desk watches, kept apart from their views: events reach the filter while a view
+    // is being destroyed, when it can no longer be asked for its viewport.
+    QPointer<QWidget> FViewViewport;
+    QPointer<QWidget> FTreeViewport;
     bool FTreeMouseDown = false;
     QPoint FTreePress;
     QTimer* FDropTimer = nullptr;

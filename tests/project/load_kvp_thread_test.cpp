@@ -271,10 +271,14 @@ TEST(LoaderThread, ManyLoadersAtOnceHandOverOneAtATime)
     sink.Roots.sort();
     EXPECT_EQ(sink.Roots.size(), count);
     EXPECT_EQ(sink.Roots.removeDuplicates(), 0);
+    // The loaders free themselves once they have handed over: none outlives the test.
+    EXPECT_TRUE(waitUntil([]() { return TmyWorker::ActiveCount() == 0; }));
 }
 
 TEST(LoaderThread, DeletingARunningLoaderOnTheGuiThreadStopsItAndHandsNothingOver)
 {
+    // Loaders of an earlier test in this process may still be ending.
+    ASSERT_TRUE(waitUntil([]() { return TmyWorker::ActiveCount() == 0; }));
     WriteFile("panel.kvp", "<PANEL/>");
     TFakeLoaderSink sink;
     auto* worker = new TmyWorker("panel.kvp", "PKVP", TProgramMode::Designer, sink, &sink);
