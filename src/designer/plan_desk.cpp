@@ -1263,6 +1263,21 @@ void TPlanDesk::DropOnPlan()
 
 bool TPlanDesk::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only the pointer's and the drags' events are the desk's; others also arrive while a watched view
+    // is being destroyed, when neither the view nor a pointer to it may be used.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
     try {
         if (watched && watched == FViewViewport) {
             switch (event->type()) {
