@@ -158,6 +158,20 @@ std::optional<std::pair<QString, QLineEdit*>> StorePanelFields(
     return std::nullopt;
 }
 
+// The display values both intruder families' item panels set on an item.
+void ApplyDisplayValues(TPlanItemPresentation& item, const TItemDisplayPanel::TValues& v, int fontSize)
+{
+    item.ImageSize = v.ImageSize;
+    item.setTextColor(v.TextColor);
+    item.setHasBackground(v.HasBackground);
+    item.setBackGround(v.Background);
+    item.SetTextBold(v.Bold);
+    item.setFontSize(static_cast<float>(fontSize));
+    item.SetTextLabelVis(v.Visible);
+    if (v.Visible && v.HasBackground)
+        item.setHasBackground(true);
+}
+
 } // namespace
 
 TPropertyEditor::TPropertyEditor(QWidget& holder, TDesignerTree& tree, TMasterObject& master,
@@ -916,15 +930,7 @@ void TPropertyEditor::ApplyVostrelItem(TPlanItemPresentation* item, bool applyTo
             }
         }
         p->ClosePicker();
-        item->ImageSize = v.ImageSize;
-        item->setTextColor(v.TextColor);
-        item->setHasBackground(v.HasBackground);
-        item->setBackGround(v.Background);
-        item->SetTextBold(v.Bold);
-        item->setFontSize(static_cast<float>(fontSize));
-        item->SetTextLabelVis(v.Visible);
-        if (v.Visible && v.HasBackground)
-            item->setHasBackground(true);
+        ApplyDisplayValues(*item, v, fontSize);
         ClearErrorLabel();
         RefreshItem(*item);
     });
@@ -1117,15 +1123,7 @@ void TPropertyEditor::ApplyKeltoItem(TKeltoPlanItem* item, bool applyToAll)
         p->ClosePicker();
         if (!p->TypeCombo->currentText().isEmpty())
             item->ZoneType = TKeltoZoneType::ZoneTypeNameToTypeCode(p->TypeCombo->currentText());
-        item->ImageSize = v.ImageSize;
-        item->setTextColor(v.TextColor);
-        item->setHasBackground(v.HasBackground);
-        item->setBackGround(v.Background);
-        item->SetTextBold(v.Bold);
-        item->setFontSize(static_cast<float>(fontSize));
-        item->SetTextLabelVis(v.Visible);
-        if (v.Visible && v.HasBackground)
-            item->setHasBackground(true);
+        ApplyDisplayValues(*item, v, fontSize);
         if (!FKeltoPreview.isNull())
             item->SetImageBitmap(FKeltoPreview);
         if (const TKeltoPlanItem* held = HeldKeltoItem())
