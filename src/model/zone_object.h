@@ -19,6 +19,7 @@
 #include <memory>
 
 class TPanelObject;
+class TRecordProperties;
 class TsensorObject;
 
 class TzoneObject {
@@ -127,6 +128,8 @@ public:
     // ZoneName, ZoneCustomName, ZoneGUID (missing: the empty GUID) and ZoneIndex of a zone record; the
     // caller reads the SENSORS below it. Conversion failures raise EConvertError.
     void ReadRecord(const QDomNode& record, const SearchNode& find);
+    // The same from properties however read.
+    void ReadRecord(const TRecordProperties& properties);
 
 private:
     const TProgramMode FMode;

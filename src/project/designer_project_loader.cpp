@@ -58,6 +58,17 @@ public:
         // Reached only when the file was read; a reader that raised ends in PanelFileFailed instead.
         Ended();
     }
+    // On the loader's thread: only what the readers read on any thread, nothing of the load's state.
+    std::unique_ptr<TPreparedPanelFile> PreparePanelFile(const QByteArray& bytes, const QString& fileName) override
+    {
+        return FLoader.PreparePanelFile(bytes, fileName);
+    }
+    void JoinPanelFile(std::unique_ptr<TPreparedPanelFile> prepared, const QString&) override
+    {
+        if (FGeneration == FLoader.FGeneration)
+            FLoader.JoinPanelFile(std::move(prepared));
+        Ended();
+    }
     void PanelFileFailed(const QString& fileName, const QString& message) override
     {
         if (FGeneration == FLoader.FGeneration)
@@ -346,10 +357,10 @@ void TDesignerProjectLoader::StartPanelFileLoad(const QString& path)
 
 int TDesignerProjectLoader::MaxRunningPanelLoads()
 {
-    // Each running loader holds a parsed panel file, some thirty times the file's size, until the GUI
-    // thread has read it; the GUI thread reads one panel at a time, so a few parsing ahead of it keep it
-    // busy without holding many documents at once.
-    return std::clamp(QThread::idealThreadCount() / 2, 2, 3);
+    // A running loader holds a parsed panel file, some thirty times the file's size, while it reads it;
+    // fire panel files are read on the loaders themselves, so one a core keeps every core busy while the
+    // documents held at once stay few.
+    return std::clamp(QThread::idealThreadCount(), 2, 6);
 }
 
 void TDesignerProjectLoader::LaunchPanelFileLoad(const QString& confined)
@@ -369,6 +380,21 @@ void TDesignerProjectLoader::PanelFileLoadEnded()
         --FRunningPanelLoads;
     while (!FPendingPanelFiles.isEmpty() && FRunningPanelLoads < MaxRunningPanelLoads())
         LaunchPanelFileLoad(FPendingPanelFiles.takeFirst());
+}
+
+std::unique_ptr<TPreparedPanelFile> TDesignerProjectLoader::PreparePanelFile(
+    const QByteArray& bytes, const QString& fileName) const
+{
+    // FReaders is set once, before any loader starts.
+    if (!FReaders.ReadFelkPanel || !FReaders.JoinFelkPanel)
+        return nullptr;
+    return FReaders.ReadFelkPanel(bytes, fileName, PanelFileVersion);
+}
+
+void TDesignerProjectLoader::JoinPanelFile(std::unique_ptr<TPreparedPanelFile> prepared)
+{
+    FReaders.JoinFelkPanel(std::move(prepared));
+    CountProcessed();
 }
 
 void TDesignerProjectLoader::loadXMLKvpPanel(const QDomDocument& document, const QString& fileName)
