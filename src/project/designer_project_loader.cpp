@@ -357,10 +357,10 @@ void TDesignerProjectLoader::StartPanelFileLoad(const QString& path)
 
 int TDesignerProjectLoader::MaxRunningPanelLoads()
 {
-    // A running loader holds a parsed panel file, some thirty times the file's size, while it reads it;
-    // fire panel files are read on the loaders themselves, so one a core keeps every core busy while the
-    // documents held at once stay few.
-    return std::clamp(QThread::idealThreadCount(), 2, 6);
+    // Fire panel files are read on the loaders as they stream by, each holding its file and its panel: one
+    // a core keeps every core busy. The other families' files are parsed into a document, some thirty
+    // times the file's size, and read on the GUI thread; they are small.
+    return std::clamp(QThread::idealThreadCount(), 2, 16);
 }
 
 void TDesignerProjectLoader::LaunchPanelFileLoad(const QString& confined)
