@@ -46,9 +46,10 @@ QString PropertyValue(const QDomElement& record, const QString& id, bool* found 
 // its load gone and is ignored.
 class TDesignerProjectLoader::TGenerationSink : public TLoaderSink {
 public:
-    TGenerationSink(TDesignerProjectLoader& loader, std::uint64_t generation)
+    TGenerationSink(TDesignerProjectLoader& loader, std::uint64_t generation, const QString& confined)
         : FLoader(loader)
         , FGeneration(generation)
+        , FConfined(confined)
     {
     }
     void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName) override
@@ -71,8 +72,12 @@ public:
     }
     void PanelFileFailed(const QString& fileName, const QString& message) override
     {
-        if (FGeneration == FLoader.FGeneration)
+        if (FGeneration == FLoader.FGeneration) {
             FLoader.PanelFileFailed(fileName, message);
+            // The file stays part of the project: a save must not drop a panel only because it was not read.
+            if (QFileInfo::exists(FLoader.Path(FConfined)) && !FLoader.FUnreadPanelFiles.contains(FConfined))
+                FLoader.FUnreadPanelFiles << FConfined;
+        }
         Ended();
     }
 
@@ -88,6 +93,8 @@ private:
 
     TDesignerProjectLoader& FLoader;
     const std::uint64_t FGeneration;
+    // The project-relative path of the file.
+    const QString FConfined;
     bool FEnded = false;
 };
 
@@ -146,6 +153,7 @@ void TDesignerProjectLoader::ReadFileChunk()
     FAllPanelsCounter = 0;
     FProcessedPanelsCounter = 0;
     FFailedPanelFiles.clear();
+    FUnreadPanelFiles.clear();
     FPendingPanelFiles.clear();
     FRunningPanelLoads = 0;
     FLoadFinished = false;
@@ -368,7 +376,7 @@ void TDesignerProjectLoader::LaunchPanelFileLoad(const QString& confined)
     // Loaders that have freed themselves no longer need their sinks.
     std::erase_if(FPanelLoads, [](const TPanelLoad& load) { return load.Worker.isNull(); });
     ++FRunningPanelLoads;
-    auto sink = std::make_unique<TGenerationSink>(*this, FGeneration);
+    auto sink = std::make_unique<TGenerationSink>(*this, FGeneration, confined);
     TmyWorker* worker = TmyWorker::StartLoad(
         Path(confined), QStringLiteral("PKVP"), TProgramMode::Designer, *sink, this, FMsgSys, FLog);
     FPanelLoads.push_back(TPanelLoad { worker, std::move(sink) });

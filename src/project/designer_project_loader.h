@@ -88,6 +88,9 @@ public:
     std::int32_t ProcessedPanelsCounter() const { return FProcessedPanelsCounter; }
     // The panel files of the current load that failed, in the order they failed.
     const QStringList& FailedPanelFiles() const { return FFailedPanelFiles; }
+    // The project-relative paths of the panel files of the current load that are there but could not be
+    // read: the next save lists them again, untouched, so that their panels are not lost.
+    const QStringList& UnreadPanelFiles() const { return FUnreadPanelFiles; }
     // Whether the current load has ended ("KVP LOADED" posted).
     bool LoadFinished() const { return FLoadFinished; }
 
@@ -129,6 +132,7 @@ private:
     std::int32_t FAllPanelsCounter = 0;
     std::int32_t FProcessedPanelsCounter = 0;
     QStringList FFailedPanelFiles;
+    QStringList FUnreadPanelFiles;
     bool FLoadFinished = false;
     bool FOlderLayout = false;
     TvirtualZoneObject* FFirstPlan = nullptr;
