@@ -18,6 +18,19 @@
 void TFelkPanelFile::SaveFelkPanelDocument(
     QXmlStreamWriter& w, TPanelObject& panel, const QUuid& systemPlanId, TProjectPictures& pictures)
 {
+    PlaceFelkPanelPictures(panel, pictures);
+    WriteFelkPanelDocument(w, panel, systemPlanId);
+}
+
+void TFelkPanelFile::PlaceFelkPanelPictures(TPanelObject& panel, TProjectPictures& pictures)
+{
+    for (TzoneObject* zone : panel.Zones())
+        for (TsensorObject* item : zone->sensors())
+            item->SetFilename(pictures.Place(item->Filename(), item->DefaultFilename(), item->Icon()));
+}
+
+void TFelkPanelFile::WriteFelkPanelDocument(QXmlStreamWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
+{
     w.writeStartElement(QStringLiteral("PANEL"));
     panel.WriteAttributes(w);
     w.writeStartElement(QStringLiteral("ZONES"));
@@ -25,8 +38,6 @@ void TFelkPanelFile::SaveFelkPanelDocument(
     for (TzoneObject* zone : panel.Zones()) {
         if (zone->sensors().isEmpty())
             continue;
-        for (TsensorObject* item : zone->sensors())
-            item->SetFilename(pictures.Place(item->Filename(), item->DefaultFilename(), item->Icon()));
         zone->WriteRecord(w, n++, systemPlanId);
     }
     w.writeEndElement(); // ZONES

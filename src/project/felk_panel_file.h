@@ -20,6 +20,11 @@ public:
     // items keep the picture file names the save gives them. Failures raise.
     static void SaveFelkPanelDocument(
         QXmlStreamWriter& writer, TPanelObject& panel, const QUuid& systemPlanId, TProjectPictures& pictures);
+    // The two steps of SaveFelkPanelDocument apart, so that a save can give every panel's pictures their
+    // names in order first and then write the panels' documents side by side: PlaceFelkPanelPictures
+    // names the pictures of the items that will be written; WriteFelkPanelDocument touches no other panel.
+    static void PlaceFelkPanelPictures(TPanelObject& panel, TProjectPictures& pictures);
+    static void WriteFelkPanelDocument(QXmlStreamWriter& writer, TPanelObject& panel, const QUuid& systemPlanId);
 
     // Reads a fire panel record into panel (made by the caller, in designer mode; the caller adds it to
     // the site). version: "2.0" for a panel file, empty for a record of the older layout. Raises on a
