@@ -1,4 +1,6 @@
 #include "model/messaging.h"
+#include "model/kelto_panel.h"
+#include "model/vostrel_panel.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/value_text.h"
@@ -392,6 +394,58 @@ TEST(ProjectSave, TheOlderSingleFileLayoutWithInlinePicturesLoads)
             EXPECT_EQ(again.at(file.first), file.second) << file.first.toStdString();
         }
     }
+}
+
+// The panel documents are written side by side: each file still holds its own panel, the root file lists
+// them in the site's order, and a save rewrites only the files whose bytes changed.
+TEST(ProjectSave, EachPanelFileHoldsItsPanelAndOnlyChangedFilesAreWritten)
+{
+    const QString work = FreshFolder(false);
+    MakeFolders(work);
+    TSiteOptions options;
+    options.FirePanels = 9;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    TSite site(options);
+    auto save = [&] {
+        TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans, work);
+        worker.Execute();
+        EXPECT_EQ(worker.Ferr, QString());
+        return worker.Files().WrittenCount();
+    };
+    const int first = save();
+    const TFiles files = ReadAll(work);
+    EXPECT_EQ(first, static_cast<int>(files.size()));
+
+    QStringList expected;
+    for (const TVostrelPanel* panel : site.Vostrel.VostrelPanels())
+        expected << TProjectRootFile::PanelFilePath(panel->ID);
+    for (const TKeltoPanel* panel : site.Kelto.KeltoPanels())
+        expected << TProjectRootFile::PanelFilePath(panel->ID);
+    for (const TPanelObject* panel : site.Master.Panels()) {
+        const QString path = TProjectRootFile::PanelFilePath(panel->ID());
+        expected << path;
+        EXPECT_EQ(RootOf(files.at(path)).attribute("GUID"), TValueText::GuidToText(panel->ID()));
+    }
+    QStringList listed;
+    const QDomElement panels = RootOf(files.at(TProjectFileSet::RootFileName)).firstChildElement("PANELS");
+    for (QDomElement e = panels.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        listed << e.attribute("PATH");
+    EXPECT_EQ(listed, expected);
+
+    // Nothing changed: nothing is written, and the files stay as they were.
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(ReadAll(work), files);
+    // One panel renamed: its file alone is written anew.
+    TPanelObject* renamed = site.Master.Panels()[4];
+    renamed->SetName(QStringLiteral("Renamed panel"));
+    EXPECT_EQ(save(), 1);
+    const TFiles after = ReadAll(work);
+    for (const auto& file : files)
+        if (file.first == TProjectRootFile::PanelFilePath(renamed->ID()))
+            EXPECT_EQ(RootOf(after.at(file.first)).attribute("Name"), "Renamed panel");
+        else
+            EXPECT_EQ(after.at(file.first), file.second) << file.first.toStdString();
 }
 
 namespace {
