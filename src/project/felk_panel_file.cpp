@@ -1,6 +1,7 @@
 #include "project/felk_panel_file.h"
 
 #include "model/master_object.h"
+#include "model/project_xml_writer.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/value_text.h"
@@ -29,7 +30,10 @@ void TFelkPanelFile::PlaceFelkPanelPictures(TPanelObject& panel, TProjectPicture
             item->SetFilename(pictures.Place(item->Filename(), item->DefaultFilename(), item->Icon()));
 }
 
-void TFelkPanelFile::WriteFelkPanelDocument(QXmlStreamWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
+namespace {
+
+template <class Writer>
+void WritePanelDocument(Writer& w, TPanelObject& panel, const QUuid& systemPlanId)
 {
     w.writeStartElement(QStringLiteral("PANEL"));
     panel.WriteAttributes(w);
@@ -42,6 +46,18 @@ void TFelkPanelFile::WriteFelkPanelDocument(QXmlStreamWriter& w, TPanelObject& p
     }
     w.writeEndElement(); // ZONES
     w.writeEndElement(); // PANEL
+}
+
+} // namespace
+
+void TFelkPanelFile::WriteFelkPanelDocument(TProjectXmlWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
+{
+    WritePanelDocument(w, panel, systemPlanId);
+}
+
+void TFelkPanelFile::WriteFelkPanelDocument(QXmlStreamWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
+{
+    WritePanelDocument(w, panel, systemPlanId);
 }
 
 void TFelkPanelFile::LoadFelkPanelNode(

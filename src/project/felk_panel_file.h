@@ -8,6 +8,7 @@
 #include <QXmlStreamWriter>
 
 class TPanelObject;
+class TProjectXmlWriter;
 class TPanelReadContext;
 class TProjectPictures;
 
@@ -24,6 +25,7 @@ public:
     // names in order first and then write the panels' documents side by side: PlaceFelkPanelPictures
     // names the pictures of the items that will be written; WriteFelkPanelDocument touches no other panel.
     static void PlaceFelkPanelPictures(TPanelObject& panel, TProjectPictures& pictures);
+    static void WriteFelkPanelDocument(TProjectXmlWriter& writer, TPanelObject& panel, const QUuid& systemPlanId);
     static void WriteFelkPanelDocument(QXmlStreamWriter& writer, TPanelObject& panel, const QUuid& systemPlanId);
 
     // Reads a fire panel record into panel (made by the caller, in designer mode; the caller adds it to

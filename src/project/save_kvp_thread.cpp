@@ -5,6 +5,7 @@
 #include "model/master_object.h"
 #include "model/messaging.h"
 #include "model/panel_object.h"
+#include "model/project_xml_writer.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "model/vostrel_master.h"
@@ -105,8 +106,8 @@ void TsaveWorker::SaveFelkPanels(QStringList& panelPaths, const QUuid& systemPla
         TFelkPanelFile::PlaceFelkPanelPictures(*panel, *FPictures);
     std::vector<QByteArray> documents(static_cast<std::size_t>(panels.size()));
     TParallelJobs::Run(documents.size(), [&](std::size_t i) {
-        TProjectDocumentWriter document;
-        TFelkPanelFile::WriteFelkPanelDocument(document.Writer(), *panels[static_cast<qsizetype>(i)], systemPlanId);
+        TProjectXmlWriter document(TProjectDocumentWriter::Declaration);
+        TFelkPanelFile::WriteFelkPanelDocument(document, *panels[static_cast<qsizetype>(i)], systemPlanId);
         documents[i] = document.Finish();
     });
     for (std::size_t i = 0; i < documents.size(); ++i) {

@@ -6,6 +6,9 @@
 #include "model/value_text.h"
 #include "model/zone_object.h"
 #include "project/designer_project_loader.h"
+#include "project/felk_panel_file.h"
+#include "project/project_document_writer.h"
+#include "model/project_xml_writer.h"
 #include "project/panel_file_readers.h"
 #include "project/panel_read_sink.h"
 #include "project/project_load_sink.h"
@@ -446,6 +449,40 @@ TEST(ProjectSave, EachPanelFileHoldsItsPanelAndOnlyChangedFilesAreWritten)
             EXPECT_EQ(RootOf(after.at(file.first)).attribute("Name"), "Renamed panel");
         else
             EXPECT_EQ(after.at(file.first), file.second) << file.first.toStdString();
+}
+
+// The save writes the fire panels' large documents with a writer of its own: byte for byte what the stream
+// writer writes, markup, line breaks and characters beyond ASCII included; a character that XML cannot hold
+// fails the save as the stream writer's documents do, and nothing of it lands.
+TEST(ProjectSave, FirePanelFilesAreTheStreamWritersBytes)
+{
+    const QString work = FreshFolder(false);
+    MakeFolders(work);
+    TSite site;
+    TPanelObject* panel = site.Master.Panels()[0];
+    panel->SetName(QStringLiteral("Hall & <\"East\"> wing"));
+    TzoneObject* zone = panel->Zones()[0];
+    zone->SetCustomName(QString::fromUtf8("Zóna\t1 \U0001F525"));
+    TsensorObject* item = zone->sensors()[0];
+    item->SetDescription(QStringLiteral("Line one\r\nLine two & <more>"));
+    item->SetModel(QStringLiteral("X>Y \"quoted\""));
+    item->SetCustomName(QString::fromUtf8("Détecteur ✓ \u00A0"));
+    const QUuid systemPlanId = site.Plans.last().ID;
+    for (TPanelObject* each : site.Master.Panels()) {
+        TProjectDocumentWriter streamed;
+        TFelkPanelFile::WriteFelkPanelDocument(streamed.Writer(), *each, systemPlanId);
+        TProjectXmlWriter direct(TProjectDocumentWriter::Declaration);
+        TFelkPanelFile::WriteFelkPanelDocument(direct, *each, systemPlanId);
+        EXPECT_EQ(direct.Finish(), streamed.Finish());
+    }
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const TFiles files = ReadAll(work);
+    EXPECT_TRUE(files.at(TProjectRootFile::PanelFilePath(panel->ID())).contains(">Line one\r\nLine two &amp; &lt;more&gt;</PROPERTY>"));
+
+    item->SetDescription(QStringLiteral("bell ") + QChar(0x07));
+    panel->SetName(QStringLiteral("Renamed"));
+    EXPECT_EQ(Save(site.Plans, site.Master, work), QStringLiteral("The document could not be written"));
+    EXPECT_EQ(ReadAll(work), files);
 }
 
 namespace {
