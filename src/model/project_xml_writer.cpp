@@ -6,10 +6,9 @@
 #include <cstring>
 #include <utility>
 
-TProjectXmlWriter::TProjectXmlWriter(const QByteArray& prolog)
+TProjectXmlWriter::TProjectXmlWriter(const QByteArray& prolog, qsizetype expectedSize)
 {
-    // Room for a mid-sized panel up front; larger ones grow by doubling.
-    Room(std::max<qsizetype>(prolog.size(), 64 * 1024));
+    Room(std::max(prolog.size(), expectedSize));
     AppendRaw(prolog.constData(), prolog.size());
 }
 

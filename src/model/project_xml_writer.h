@@ -16,7 +16,9 @@
 class TProjectXmlWriter {
 public:
     // prolog: bytes put first (the declaration); the first element starts on a new line after it.
-    explicit TProjectXmlWriter(const QByteArray& prolog = QByteArray());
+    // expectedSize: room taken up front, so that a large document is not copied as it grows (memory not
+    // written to is never touched).
+    explicit TProjectXmlWriter(const QByteArray& prolog = QByteArray(), qsizetype expectedSize = 64 * 1024);
 
     void writeStartElement(const QString& name);
     void writeEmptyElement(const QString& name);

@@ -50,6 +50,14 @@ void WritePanelDocument(Writer& w, TPanelObject& panel, const QUuid& systemPlanI
 
 } // namespace
 
+qsizetype TFelkPanelFile::ExpectedDocumentSize(const TPanelObject& panel)
+{
+    qsizetype items = 0;
+    for (const TzoneObject* zone : panel.Zones())
+        items += zone->sensors().size();
+    return 16 * 1024 + 3 * 1024 * items;
+}
+
 void TFelkPanelFile::WriteFelkPanelDocument(TProjectXmlWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
 {
     WritePanelDocument(w, panel, systemPlanId);

@@ -26,6 +26,8 @@ public:
     // names the pictures of the items that will be written; WriteFelkPanelDocument touches no other panel.
     static void PlaceFelkPanelPictures(TPanelObject& panel, TProjectPictures& pictures);
     static void WriteFelkPanelDocument(TProjectXmlWriter& writer, TPanelObject& panel, const QUuid& systemPlanId);
+    // Enough bytes for the panel's document as a rule (three kilobytes for every item, where one takes less than two).
+    static qsizetype ExpectedDocumentSize(const TPanelObject& panel);
     static void WriteFelkPanelDocument(QXmlStreamWriter& writer, TPanelObject& panel, const QUuid& systemPlanId);
 
     // Reads a fire panel record into panel (made by the caller, in designer mode; the caller adds it to

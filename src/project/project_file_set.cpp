@@ -177,6 +177,10 @@ void TProjectFileSet::Commit()
             state[i] = Written;
             out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             const bool ok = out.write(file->second) == file->second.size() && out.flush();
+            // Its way to the disk begins now, while the other files are written; the flush below waits
+            // for all of them.
+            if (ok)
+                ::sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
             const QString error = out.errorString();
             out.close();
             if (!ok)

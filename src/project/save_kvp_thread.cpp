@@ -6,6 +6,8 @@
 #include "model/messaging.h"
 #include "model/panel_object.h"
 #include "model/project_xml_writer.h"
+#include "model/sensor_object.h"
+#include "model/zone_object.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "model/vostrel_master.h"
@@ -102,12 +104,23 @@ void TsaveWorker::SaveFelkPanels(QStringList& panelPaths, const QUuid& systemPla
     // after it); then the documents, each touching its own panel only, are written side by side and
     // joined to the set in the site's order.
     const QList<TPanelObject*> panels = Master->Panels();
+    // What the pictures take (a look at the file there, else the encoding) is worked out side by side
+    // first; the names are still given one after the other.
+    std::vector<TProjectPictures::TRequest> pictures;
+    for (const TPanelObject* panel : panels)
+        for (const TzoneObject* zone : panel->Zones())
+            for (const TsensorObject* item : zone->sensors())
+                if (!item->Icon().isNull())
+                    pictures.push_back({ item->Filename(), item->DefaultFilename(), item->Icon() });
+    FPictures->Prepare(pictures);
+    pictures.clear();
     for (TPanelObject* panel : panels)
         TFelkPanelFile::PlaceFelkPanelPictures(*panel, *FPictures);
     std::vector<QByteArray> documents(static_cast<std::size_t>(panels.size()));
     TParallelJobs::Run(documents.size(), [&](std::size_t i) {
-        TProjectXmlWriter document(TProjectDocumentWriter::Declaration);
-        TFelkPanelFile::WriteFelkPanelDocument(document, *panels[static_cast<qsizetype>(i)], systemPlanId);
+        TPanelObject& panel = *panels[static_cast<qsizetype>(i)];
+        TProjectXmlWriter document(TProjectDocumentWriter::Declaration, TFelkPanelFile::ExpectedDocumentSize(panel));
+        TFelkPanelFile::WriteFelkPanelDocument(document, panel, systemPlanId);
         documents[i] = document.Finish();
     });
     for (std::size_t i = 0; i < documents.size(); ++i) {
