@@ -3,6 +3,7 @@
 #include "model/comm_params.h"
 #include "model/common_strings_helper.h"
 #include "model/panel_messages_holder.h"
+#include "model/project_xml_writer.h"
 #include "model/sensor_object.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
@@ -285,6 +286,17 @@ QString TPanelObject::TypeText(std::int16_t panelType)
 }
 
 void TPanelObject::WriteAttributes(QXmlStreamWriter& w) const
+{
+    WriteAttributesTo(w);
+}
+
+void TPanelObject::WriteAttributes(TProjectXmlWriter& w) const
+{
+    WriteAttributesTo(w);
+}
+
+template <class Writer>
+void TPanelObject::WriteAttributesTo(Writer& w) const
 {
     w.writeAttribute(QStringLiteral("GUID"), TValueText::GuidToText(FID));
     const QString type = TypeText(FPanelType);

@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+class TProjectXmlWriter;
+
 class TcommParams;
 class TPanelMessagesHolder;
 class TsensorObject;
@@ -148,6 +150,7 @@ public:
     static QString TypeText(std::int16_t panelType);
     // GUID, Type (known models only), Name, IP, NetMask, Port, PanelType, in this order.
     void WriteAttributes(QXmlStreamWriter& writer) const;
+    void WriteAttributes(TProjectXmlWriter& writer) const;
     // Name, IP, NetMask, Port, GUID and PanelType; the designer replaces a port of 7000 by "502".
     // A malformed GUID or PanelType (or, in the designer, Port) raises EConvertError.
     void ReadAttributes(const QDomElement& panel);
@@ -156,6 +159,9 @@ public:
 
 private:
     void ReadAttributes(const std::function<QString(const QString&)>& attribute);
+    template <class Writer>
+    void WriteAttributesTo(Writer& writer) const;
+
     const TProgramMode FMode;
     QString FIP, Fmask, Fport;
     TItemList<TzoneObject> FZones { true };

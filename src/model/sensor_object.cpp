@@ -7,6 +7,7 @@
 #include "model/zone_object.h"
 #include "model/common_strings_helper.h"
 #include "model/project_record.h"
+#include "model/project_xml_writer.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 
@@ -658,9 +659,25 @@ void Put(QXmlStreamWriter& w, const char* id, const QString& value)
     TProjectRecord::WriteProperty(w, QString::fromLatin1(id), value);
 }
 
+void Put(TProjectXmlWriter& w, const char* id, const QString& value)
+{
+    TProjectRecord::WriteProperty(w, QLatin1String(id), value);
+}
+
 } // namespace
 
 void TsensorObject::WriteSensorProperties(QXmlStreamWriter& w)
+{
+    WriteSensorPropertiesTo(w);
+}
+
+void TsensorObject::WriteSensorProperties(TProjectXmlWriter& w)
+{
+    WriteSensorPropertiesTo(w);
+}
+
+template <class Writer>
+void TsensorObject::WriteSensorPropertiesTo(Writer& w)
 {
     // The file name is the project save's to give (it writes the icon under it); an item without an
     // icon names no file, so that no reader looks for a picture that was never written.

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <memory>
 
+class TProjectXmlWriter;
+
 class TcommParams;
 class TRecordProperties;
 class TVirtualZoneSubObject;
@@ -242,6 +244,7 @@ public:
     // The 30 PROPERTY values of a fire zone's SENSOR_ record, from LoopIndex to Image. An item without a
     // file name is first given DefaultFilename().
     void WriteSensorProperties(QXmlStreamWriter& writer);
+    void WriteSensorProperties(TProjectXmlWriter& writer);
     // The whole element of a camera under an intruder area: named and ID'd elementName, no Model and no
     // AssociatedCameraId, SubZoneID only when set.
     void SaveCameraSensorNode(QXmlStreamWriter& writer, const QString& elementName);
@@ -255,6 +258,9 @@ public:
     void ReadRecord(const TRecordProperties& properties);
 
 private:
+    template <class Writer>
+    void WriteSensorPropertiesTo(Writer& writer);
+
     void setSensorTypeOnly(std::int32_t number);
     void RecordLoopOnPanel() const;
     std::unique_ptr<ToperationParams> Read(std::uint16_t reg) const;

@@ -5,12 +5,36 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 QString TValueText::GuidToText(const QUuid& id)
 {
-    return id.toString(QUuid::WithBraces).toUpper();
+    // QUuid's braced form with upper-case digits, put together directly: a save writes a few GUIDs for
+    // every one of thousands of items.
+    static constexpr char16_t hex[] = u"0123456789ABCDEF";
+    char16_t text[38];
+    int at = 0;
+    auto put = [&](quint32 value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            text[at++] = hex[(value >> shift) & 0xF];
+    };
+    text[at++] = u'{';
+    put(id.data1, 8);
+    text[at++] = u'-';
+    put(id.data2, 4);
+    text[at++] = u'-';
+    put(id.data3, 4);
+    text[at++] = u'-';
+    put(id.data4[0], 2);
+    put(id.data4[1], 2);
+    text[at++] = u'-';
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+    text[at++] = u'}';
+    return QString(reinterpret_cast<const QChar*>(text), at);
 }
 
 QUuid TValueText::TryTextToGuid(const QString& text, bool* ok)
@@ -89,13 +113,33 @@ QString TValueText::RealToText(double value, const QLocale& locale)
         return QStringLiteral("0");
     // Round to 15 significant digits first and decide the notation from the rounded value, so a value
     // that rounds up to the next power of ten (999999999999999.9) is written as that power ("1E15").
-    const QString scientific = QString::number(value, 'e', 14); // [-]d.ddddddddddddddde[+-]XX
-    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
-    const int exponent = scientific.mid(e + 1).toInt();
-    const bool negative = scientific.startsWith(QLatin1Char('-'));
-    QString digits = scientific.left(e);
-    digits.remove(QLatin1Char('-'));
-    digits.remove(QLatin1Char('.'));
+    bool negative = false;
+    int exponent = 0;
+    QString digits;
+    // The shortest text that reads back as the value: for a normal double of at most 15 significant
+    // digits it is the value rounded to 15 digits already (the double lies closer to it than half a step
+    // of the 15th digit), and it comes far cheaper than the rounding.
+    char shortest[32];
+    const auto converted = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
+    const std::string_view form(shortest, converted.ptr - shortest); // [-]d[.ddd]e[+-]XX
+    const std::size_t e = form.find('e');
+    const std::size_t significant = e - (form[0] == '-' ? 1 : 0) - (form.find('.') < e ? 1 : 0);
+    if (converted.ec == std::errc() && std::fabs(value) >= std::numeric_limits<double>::min()
+        && e != std::string_view::npos && significant <= 15) {
+        negative = form[0] == '-';
+        for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+            if (form[i] != '.')
+                digits += QLatin1Char(form[i]);
+        std::from_chars(form.data() + e + (form[e + 1] == '+' ? 2 : 1), form.data() + form.size(), exponent);
+    } else {
+        const QString scientific = QString::number(value, 'e', 14); // [-]d.ddddddddddddddde[+-]XX
+        const qsizetype at = scientific.indexOf(QLatin1Char('e'));
+        exponent = scientific.mid(at + 1).toInt();
+        negative = scientific.startsWith(QLatin1Char('-'));
+        digits = scientific.left(at);
+        digits.remove(QLatin1Char('-'));
+        digits.remove(QLatin1Char('.'));
+    }
     while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
         digits.chop(1);
 

@@ -3,6 +3,7 @@
 #include "model/record_properties.h"
 #include "model/common_strings_helper.h"
 #include "model/project_record.h"
+#include "model/project_xml_writer.h"
 #include "model/sensor_object.h"
 #include "model/value_text.h"
 
@@ -203,6 +204,17 @@ QList<TsensorObject*> TzoneObject::getSensorByGroup(const QString& group) const
 }
 
 void TzoneObject::WriteRecord(QXmlStreamWriter& w, int n, const QUuid& systemPlanId)
+{
+    WriteRecordTo(w, n, systemPlanId);
+}
+
+void TzoneObject::WriteRecord(TProjectXmlWriter& w, int n, const QUuid& systemPlanId)
+{
+    WriteRecordTo(w, n, systemPlanId);
+}
+
+template <class Writer>
+void TzoneObject::WriteRecordTo(Writer& w, int n, const QUuid& systemPlanId)
 {
     w.writeStartElement(TProjectRecord::RecordName(QStringLiteral("ZONE"), n));
     TProjectRecord::WriteProperty(w, QStringLiteral("ZoneName"), TCommonStringsHelper::ToUtf8(FName));

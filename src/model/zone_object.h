@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <memory>
 
+class TProjectXmlWriter;
+
 class TPanelObject;
 class TRecordProperties;
 class TsensorObject;
@@ -125,6 +127,7 @@ public:
 
     // The whole "ZONE_" + n record with its SENSORS; unplaced items first get systemPlanId as plan.
     void WriteRecord(QXmlStreamWriter& writer, int n, const QUuid& systemPlanId);
+    void WriteRecord(TProjectXmlWriter& writer, int n, const QUuid& systemPlanId);
     // ZoneName, ZoneCustomName, ZoneGUID (missing: the empty GUID) and ZoneIndex of a zone record; the
     // caller reads the SENSORS below it. Conversion failures raise EConvertError.
     void ReadRecord(const QDomNode& record, const SearchNode& find);
@@ -132,6 +135,9 @@ public:
     void ReadRecord(const TRecordProperties& properties);
 
 private:
+    template <class Writer>
+    void WriteRecordTo(Writer& writer, int n, const QUuid& systemPlanId);
+
     const TProgramMode FMode;
     TPanelObject* FPanel = nullptr;
     std::int32_t FxmlZoneIndex = 0;

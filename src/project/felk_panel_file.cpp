@@ -2,27 +2,44 @@
 
 #include "model/master_object.h"
 #include "model/panel_object.h"
+#include "model/project_xml_writer.h"
+#include "model/record_properties.h"
 #include "model/sensor_object.h"
 #include "model/value_text.h"
+#include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
 #include "model/xml_search_helpers.h"
 #include "model/zone_object.h"
 #include "project/panel_read_context.h"
 #include "project/panel_read_sink.h"
-#include "project/record_property_index.h"
-#include "project/project_pictures.h"
 #include "project/project_document.h"
-#include "model/record_properties.h"
-#include "model/vantor_error.h"
+#include "project/project_pictures.h"
+#include "project/record_property_index.h"
 
 #include <QXmlStreamReader>
-#include <vector>
 
 #include <memory>
+#include <vector>
 
 void TFelkPanelFile::SaveFelkPanelDocument(
     QXmlStreamWriter& w, TPanelObject& panel, const QUuid& systemPlanId, TProjectPictures& pictures)
+{
+    PlaceFelkPanelPictures(panel, pictures);
+    WriteFelkPanelDocument(w, panel, systemPlanId);
+}
+
+void TFelkPanelFile::PlaceFelkPanelPictures(TPanelObject& panel, TProjectPictures& pictures)
+{
+    for (TzoneObject* zone : panel.Zones())
+        for (TsensorObject* item : zone->sensors())
+            item->SetFilename(pictures.Place(item->Filename(), item->DefaultFilename(), item->Icon()));
+}
+
+namespace {
+
+template <class Writer>
+void WritePanelDocument(Writer& w, TPanelObject& panel, const QUuid& systemPlanId)
 {
     w.writeStartElement(QStringLiteral("PANEL"));
     panel.WriteAttributes(w);
@@ -31,12 +48,30 @@ void TFelkPanelFile::SaveFelkPanelDocument(
     for (TzoneObject* zone : panel.Zones()) {
         if (zone->sensors().isEmpty())
             continue;
-        for (TsensorObject* item : zone->sensors())
-            item->SetFilename(pictures.Place(item->Filename(), item->DefaultFilename(), item->Icon()));
         zone->WriteRecord(w, n++, systemPlanId);
     }
     w.writeEndElement(); // ZONES
     w.writeEndElement(); // PANEL
+}
+
+} // namespace
+
+qsizetype TFelkPanelFile::ExpectedDocumentSize(const TPanelObject& panel)
+{
+    qsizetype items = 0;
+    for (const TzoneObject* zone : panel.Zones())
+        items += zone->sensors().size();
+    return 16 * 1024 + 3 * 1024 * items;
+}
+
+void TFelkPanelFile::WriteFelkPanelDocument(TProjectXmlWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
+{
+    WritePanelDocument(w, panel, systemPlanId);
+}
+
+void TFelkPanelFile::WriteFelkPanelDocument(QXmlStreamWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
+{
+    WritePanelDocument(w, panel, systemPlanId);
 }
 
 namespace {

@@ -2,12 +2,14 @@
 
 #include "model/vantor_error.h"
 
+const QByteArray TProjectDocumentWriter::Declaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+
 TProjectDocumentWriter::TProjectDocumentWriter()
 {
     FDevice.open(QIODevice::WriteOnly);
     // The stream writer names its encoding in upper case; the files of the set name it "utf-8". (The
     // writer starts the first element on a new line itself.)
-    FDevice.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    FDevice.write(Declaration);
     FWriter.setDevice(&FDevice);
     FWriter.setAutoFormatting(true);
     FWriter.setAutoFormattingIndent(2);

@@ -15,6 +15,8 @@ public:
     TProjectDocumentWriter& operator=(const TProjectDocumentWriter&) = delete;
 
     QXmlStreamWriter& Writer() { return FWriter; }
+    // The declaration every document of the set begins with.
+    static const QByteArray Declaration;
     // Closes every open element and returns the document's bytes (ending in a line feed).
     QByteArray Finish();
 

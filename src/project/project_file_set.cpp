@@ -1,12 +1,14 @@
 #include "project/project_file_set.h"
 
 #include "model/vantor_error.h"
+#include "project/parallel_jobs.h"
 #include "project/project_paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const QString TProjectFileSet::RootFileName = QStringLiteral("project.kvp");
@@ -46,6 +49,29 @@ struct TFolderHandle {
     int fd;
 };
 
+// True when path is a regular file of this user, owner-only and linked once, that holds exactly content:
+// such a target need not be replaced. A link, another owner or wider rights make it be written anew.
+bool AlreadyHolds(const QString& path, const QByteArray& content)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1
+        && (st.st_mode & 07777) == 0600 && st.st_size == content.size();
+    qsizetype at = 0;
+    std::vector<char> buffer(same ? static_cast<std::size_t>(std::min<qsizetype>(content.size(), 1 << 16)) : 0);
+    while (same && at < content.size()) {
+        const ssize_t n = ::read(fd, buffer.data(), std::min<std::size_t>(buffer.size(), content.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0 && std::memcmp(buffer.data(), content.constData() + at, static_cast<std::size_t>(n)) == 0;
+        at += n;
+    }
+    ::close(fd);
+    return same;
+}
+
 } // namespace
 
 TProjectFileSet::TProjectFileSet(const QString& workFolder)
@@ -63,24 +89,23 @@ void TProjectFileSet::AddFile(const QString& relativePath, const QByteArray& con
     if (relativePath != RootFileName && TProjectPaths::ConfinedToConfig(relativePath) != relativePath)
         throw EVantorError(QStringLiteral("Refused to write \"") + relativePath
             + QStringLiteral("\": project files are written only below config/"));
-    for (auto& file : FFiles)
-        if (file.first == relativePath) {
-            file.second = content;
-            return;
-        }
+    const auto known = FIndex.constFind(relativePath);
+    if (known != FIndex.constEnd()) {
+        FFiles[known.value()].second = content;
+        return;
+    }
+    FIndex.insert(relativePath, FFiles.size());
     FFiles.emplace_back(relativePath, content);
 }
 
 bool TProjectFileSet::Contains(const QString& relativePath) const
 {
-    for (const auto& file : FFiles)
-        if (file.first == relativePath)
-            return true;
-    return false;
+    return FIndex.contains(relativePath);
 }
 
 void TProjectFileSet::Commit()
 {
+    FWrittenCount = 0;
     // The root file goes in last, so that a reader never finds it naming files not yet in place.
     std::vector<const std::pair<QString, QByteArray>*> order;
     const std::pair<QString, QByteArray>* root = nullptr;
@@ -93,11 +118,6 @@ void TProjectFileSet::Commit()
     if (root)
         order.push_back(root);
 
-    QStringList written;
-    auto removeWritten = [&] {
-        for (const QString& path : std::as_const(written))
-            QFile::remove(path);
-    };
     const QString work = FWorkFolder.isEmpty() ? QDir::currentPath() : FWorkFolder;
     const QString workCanonical = QFileInfo(work).canonicalFilePath();
     // The config folder must be a folder of the project itself, not a link that leads elsewhere.
@@ -108,56 +128,89 @@ void TProjectFileSet::Commit()
     flushes.emplace_back(work);
     if (!configCanonical.isEmpty())
         flushes.emplace_back(configCanonical);
-    for (const auto* file : order) {
-        const QString target = AbsolutePath(file->first);
-        // The folder written into must really be the project folder or lie in its config folder: a
-        // linked folder that leads elsewhere is refused.
-        const QString folder = QFileInfo(target).absoluteDir().canonicalPath();
-        const bool inside = file->first == RootFileName
-            ? folder == workCanonical
-            : !configCanonical.isEmpty()
-                && (folder == configCanonical || folder.startsWith(configCanonical + QLatin1Char('/')));
-        if (!inside) {
-            removeWritten();
-            throw EVantorError(QStringLiteral("Cannot create file \"") + file->first
-                + QStringLiteral("\". The folder does not exist or lies outside the project"));
-        }
-        const QString temporary = target + KTemporarySuffix;
-        // A leftover of an earlier save (or a planted link) is removed, and the new file must be new.
-        QFile::remove(temporary);
-        QFile out(temporary);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            removeWritten();
-            throw EVantorError(QStringLiteral("Cannot create file \"") + file->first + QStringLiteral("\". ")
-                + out.errorString());
-        }
-        written << temporary;
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const bool ok = out.write(file->second) == file->second.size() && out.flush();
-        const QString error = out.errorString();
-        out.close();
-        if (!ok) {
-            removeWritten();
-            throw EVantorError(QStringLiteral("Cannot write file \"") + file->first + QStringLiteral("\". ") + error);
-        }
+
+    // Each target with the real folder it would be written into; the few folders of a set are resolved
+    // once each, not once for every one of its thousands of pictures.
+    std::vector<QString> targets(order.size());
+    std::vector<QString> folders(order.size());
+    QHash<QString, QString> canonicalOf;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        targets[i] = AbsolutePath(order[i]->first);
+        const QString folder = QFileInfo(targets[i]).absolutePath();
+        auto known = canonicalOf.constFind(folder);
+        if (known == canonicalOf.constEnd())
+            known = canonicalOf.insert(folder, QDir(folder).canonicalPath());
+        folders[i] = known.value();
     }
+
+    enum : char { Untouched, Written, AlreadyThere };
+    std::vector<char> state(order.size(), Untouched);
+    auto removeWritten = [&](std::size_t from) {
+        for (std::size_t k = from; k < order.size(); ++k)
+            if (state[k] == Written)
+                QFile::remove(targets[k] + KTemporarySuffix);
+    };
+    try {
+        TParallelJobs::Run(order.size(), [&](std::size_t i) {
+            const auto* file = order[i];
+            // The folder written into must really be the project folder or lie in its config folder: a
+            // linked folder that leads elsewhere is refused.
+            const QString& folder = folders[i];
+            const bool inside = file->first == RootFileName
+                ? folder == workCanonical
+                : !configCanonical.isEmpty()
+                    && (folder == configCanonical || folder.startsWith(configCanonical + QLatin1Char('/')));
+            if (!inside)
+                throw EVantorError(QStringLiteral("Cannot create file \"") + file->first
+                    + QStringLiteral("\". The folder does not exist or lies outside the project"));
+            const QString temporary = targets[i] + KTemporarySuffix;
+            // A leftover of an earlier save (or a planted link) is removed, and the new file must be new.
+            QFile::remove(temporary);
+            if (AlreadyHolds(targets[i], file->second)) {
+                state[i] = AlreadyThere;
+                return;
+            }
+            QFile out(temporary);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                throw EVantorError(QStringLiteral("Cannot create file \"") + file->first + QStringLiteral("\". ")
+                    + out.errorString());
+            state[i] = Written;
+            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const bool ok = out.write(file->second) == file->second.size() && out.flush();
+            // Its way to the disk begins now, while the other files are written; the flush below waits
+            // for all of them.
+            if (ok)
+                ::sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            const QString error = out.errorString();
+            out.close();
+            if (!ok)
+                throw EVantorError(
+                    QStringLiteral("Cannot write file \"") + file->first + QStringLiteral("\". ") + error);
+        });
+    } catch (...) {
+        removeWritten(0);
+        throw;
+    }
+    FWrittenCount = static_cast<int>(std::count(state.begin(), state.end(), Written));
+    if (FWrittenCount == 0)
+        return; // every file already held its bytes: nothing to flush or replace
     // Every file is written; all of them reach the disk before any replaces its target. One flush per file
     // system costs far less than one per file in a set of thousands of pictures; the descriptors were
     // opened before the first write, so a write error since then is reported by the flush.
     for (const TFolderHandle& handle : flushes)
         if (::syncfs(handle.fd) != 0) {
             const QString message = SystemMessage();
-            removeWritten();
+            removeWritten(0);
             throw EVantorError(QStringLiteral("Cannot write the project files. ") + message);
         }
     // Now each replaces its target in one step.
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const QString target = AbsolutePath(order[i]->first);
-        const QString temporary = target + KTemporarySuffix;
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        if (state[i] != Written)
+            continue;
+        const QString temporary = targets[i] + KTemporarySuffix;
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(targets[i]).constData()) != 0) {
             const QString message = SystemMessage();
-            for (std::size_t k = i; k < order.size(); ++k)
-                QFile::remove(AbsolutePath(order[k]->first) + KTemporarySuffix);
+            removeWritten(i);
             throw EVantorError(QStringLiteral("Cannot replace file \"") + order[i]->first + QStringLiteral("\". ")
                 + message);
         }

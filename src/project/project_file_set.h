@@ -2,8 +2,10 @@
 // The files one save writes, gathered in memory and put in place together: every file is first written
 // beside its target under a temporary name (owner-only), and only when all of them are written are they
 // renamed over their targets, the root file last. A failure before that leaves every previous file as it
-// was and removes the temporary ones.
+// was and removes the temporary ones. A target that already holds exactly the new bytes (a regular file of
+// this user, owner-only) is left as it is: a save that changes nothing rewrites nothing.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <utility>
@@ -21,8 +23,11 @@ public:
     const std::vector<std::pair<QString, QByteArray>>& Files() const { return FFiles; }
 
     // Writes the set. The folders must exist: the save does not create "config" or "config/images".
-    // Raises EVantorError with the file system's message; nothing of the set is in place then.
+    // Raises EVantorError with the file system's message; nothing of the set is in place then. The files
+    // are written by a few threads; a failure reported is the one of the first file in the set's order.
     void Commit();
+    // The files the last Commit wrote (the others already held their bytes).
+    int WrittenCount() const { return FWrittenCount; }
 
     QString AbsolutePath(const QString& relativePath) const;
     const QString& WorkFolder() const { return FWorkFolder; }
@@ -32,4 +37,7 @@ public:
 private:
     QString FWorkFolder;
     std::vector<std::pair<QString, QByteArray>> FFiles;
+    // Where each path stands in FFiles.
+    QHash<QString, std::size_t> FIndex;
+    int FWrittenCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "project/project_pictures.h"
 
+#include "project/parallel_jobs.h"
 #include "project/project_file_set.h"
 #include "project/project_paths.h"
 #include "model/vantor_error.h"
@@ -41,15 +42,59 @@ bool TProjectPictures::FileHolds(const QString& path, const QImage& image) const
     return stored.load(absolute) && SamePicture(stored, image);
 }
 
-bool TProjectPictures::Stage(const QString& path, const QImage& image)
+bool TProjectPictures::Encode(const QString& path, const QImage& image, QByteArray& bytes) const
 {
-    if (FileHolds(path, image))
-        return true;
-    QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     const QByteArray format = FormatOf(path);
-    if (format.isEmpty() || !image.save(&buffer, format.constData()))
+    return !format.isEmpty() && image.save(&buffer, format.constData());
+}
+
+void TProjectPictures::Prepare(const std::vector<TRequest>& requests)
+{
+    std::vector<std::pair<QString, const QImage*>> jobs;
+    std::set<std::pair<QString, qint64>> seen;
+    for (const TRequest& request : requests) {
+        if (request.Image.isNull())
+            continue;
+        QString name = TProjectPaths::ConfinedToConfig(request.Current);
+        if (name.isEmpty())
+            name = request.DefaultName;
+        if (seen.emplace(name, request.Image.cacheKey()).second)
+            jobs.emplace_back(name, &request.Image);
+    }
+    std::vector<TStaged> staged(jobs.size());
+    TParallelJobs::Run(jobs.size(), [&](std::size_t i) {
+        const auto& [name, image] = jobs[i];
+        TStaged& result = staged[i];
+        result.Key = image->cacheKey();
+        result.Holds = FileHolds(name, *image);
+        if (!result.Holds)
+            result.Encoded = Encode(name, *image, result.Bytes);
+    });
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        FPrepared[jobs[i].first].push_back(std::move(staged[i]));
+}
+
+bool TProjectPictures::Stage(const QString& path, const QImage& image)
+{
+    const auto prepared = FPrepared.find(path);
+    if (prepared != FPrepared.end())
+        for (auto staged = prepared->second.begin(); staged != prepared->second.end(); ++staged)
+            if (staged->Key == image.cacheKey()) {
+                const TStaged found = std::move(*staged);
+                prepared->second.erase(staged);
+                if (found.Holds)
+                    return true;
+                if (!found.Encoded)
+                    return false;
+                FFiles.AddFile(path, found.Bytes);
+                return true;
+            }
+    if (FileHolds(path, image))
+        return true;
+    QByteArray bytes;
+    if (!Encode(path, image, bytes))
         return false;
     FFiles.AddFile(path, bytes);
     return true;

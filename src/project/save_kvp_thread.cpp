@@ -5,12 +5,16 @@
 #include "model/master_object.h"
 #include "model/messaging.h"
 #include "model/panel_object.h"
+#include "model/project_xml_writer.h"
+#include "model/sensor_object.h"
+#include "model/zone_object.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "project/felk_panel_file.h"
 #include "project/kelto_panel_file.h"
+#include "project/parallel_jobs.h"
 #include "project/project_document_writer.h"
 #include "project/project_pictures.h"
 #include "project/project_root_file.h"
@@ -19,6 +23,8 @@
 #include "project/vostrel_panel_file.h"
 
 #include <QCoreApplication>
+
+#include <vector>
 
 const QString TsaveWorker::KvpSaved = QStringLiteral("KVP SAVED");
 const QString TsaveWorker::KvpException = QStringLiteral("KVP EXCEPTION|");
@@ -98,10 +104,35 @@ void TsaveWorker::SaveFelkPanels(QStringList& panelPaths, const QUuid& systemPla
 {
     if (!Master)
         return;
-    for (TPanelObject* panel : Master->Panels())
-        SavePanelFile(panelPaths, panel->ID(), [&](QXmlStreamWriter& w) {
-            TFelkPanelFile::SaveFelkPanelDocument(w, *panel, systemPlanId, *FPictures);
-        });
+    // The pictures are named panel by panel in the site's order (a name taken is taken for the panels
+    // after it); then the documents, each touching its own panel only, are written side by side and
+    // joined to the set in the site's order.
+    const QList<TPanelObject*> panels = Master->Panels();
+    // What the pictures take (a look at the file there, else the encoding) is worked out side by side
+    // first; the names are still given one after the other.
+    std::vector<TProjectPictures::TRequest> pictures;
+    for (const TPanelObject* panel : panels)
+        for (const TzoneObject* zone : panel->Zones())
+            for (const TsensorObject* item : zone->sensors())
+                if (!item->Icon().isNull())
+                    pictures.push_back({ item->Filename(), item->DefaultFilename(), item->Icon() });
+    FPictures->Prepare(pictures);
+    pictures.clear();
+    for (TPanelObject* panel : panels)
+        TFelkPanelFile::PlaceFelkPanelPictures(*panel, *FPictures);
+    std::vector<QByteArray> documents(static_cast<std::size_t>(panels.size()));
+    TParallelJobs::Run(documents.size(), [&](std::size_t i) {
+        TPanelObject& panel = *panels[static_cast<qsizetype>(i)];
+        TProjectXmlWriter document(TProjectDocumentWriter::Declaration, TFelkPanelFile::ExpectedDocumentSize(panel));
+        TFelkPanelFile::WriteFelkPanelDocument(document, panel, systemPlanId);
+        documents[i] = document.Finish();
+    });
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const QString path = TProjectRootFile::PanelFilePath(panels[static_cast<qsizetype>(i)]->ID());
+        panelPaths << path;
+        FFiles->AddFile(path, documents[i]);
+        documents[i] = QByteArray(); // the set holds it now
+    }
 }
 
 void TsaveWorker::Execute()

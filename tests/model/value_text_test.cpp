@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using vantor::test::commaLocale;
 using vantor::test::pointLocale;
@@ -220,4 +223,66 @@ TEST(ValueText, RecordValuesSurviveTheDocumentForm)
     vantor::test::LocaleGuard guard(pointLocale());
     EXPECT_DOUBLE_EQ(
         TValueText::TextToReal(props.at(2).toElement().attribute(QStringLiteral("VALUE"))), 12.5);
+}
+
+namespace {
+
+// The significant digits (no trailing zeros) and the decimal exponent of a number text as RealToText or
+// QString::number(v, 'e', 14) writes it with a "." separator.
+std::pair<QString, int> DigitsOf(QString text)
+{
+    if (text.startsWith(QLatin1Char('-')))
+        text.remove(0, 1);
+    int exponent = 0;
+    const qsizetype e = text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e >= 0) {
+        exponent = text.mid(e + 1).toInt();
+        text.truncate(e);
+    }
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype integerDigits = point < 0 ? text.size() : point;
+    text.remove(QLatin1Char('.'));
+    qsizetype leading = 0;
+    while (leading < text.size() - 1 && text[leading] == QLatin1Char('0'))
+        ++leading;
+    exponent += static_cast<int>(integerDigits - 1 - leading);
+    text.remove(0, leading);
+    while (text.size() > 1 && text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return { text, exponent };
+}
+
+} // namespace
+
+// Whatever way the text is found, it holds the value rounded to 15 significant digits: values of few
+// digits, of 16 and 17, halfway cases of the 15th digit, both ends of the normal range and below it.
+TEST(ValueText, RealsAreTheValueRoundedToFifteenDigits)
+{
+    std::vector<double> values = { 1000000000000005.0, 1000000000000015.0, 999999999999999.5, 0.1, 1.0 / 3,
+        2.0 / 3, 12.5, 33.25, 1e15, 1e-5, 9.99999999999999e-6, 123456789012345.6, 0.30000000000000004,
+        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 1e-310,
+        std::numeric_limits<double>::max(), static_cast<double>(0.1f), static_cast<double>(12.345f) };
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        quint64 bits = next();
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v) && v != 0)
+            values.push_back(v);
+        // Decimal values of a few digits, as positions and sizes are.
+        values.push_back(static_cast<double>(static_cast<qint64>(next() % 2000000) - 1000000) / 100.0);
+        values.push_back(static_cast<double>(next() % 100000000000000000ull) * (i % 2 ? 1e-3 : 1.0));
+    }
+    for (const double v : values) {
+        const QString text = TValueText::RealToText(v, pointLocale());
+        ASSERT_EQ(DigitsOf(text), DigitsOf(QString::number(v, 'e', 14))) << text.toStdString() << " for "
+                                                                         << QString::number(v, 'g', 17).toStdString();
+        ASSERT_EQ(text.startsWith(QLatin1Char('-')), v < 0) << text.toStdString();
+    }
 }

@@ -1,9 +1,14 @@
 #include "model/messaging.h"
+#include "model/kelto_panel.h"
+#include "model/vostrel_panel.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/value_text.h"
 #include "model/zone_object.h"
 #include "project/designer_project_loader.h"
+#include "project/felk_panel_file.h"
+#include "project/project_document_writer.h"
+#include "model/project_xml_writer.h"
 #include "project/panel_file_readers.h"
 #include "project/panel_read_sink.h"
 #include "project/project_load_sink.h"
@@ -434,6 +439,92 @@ TEST(ProjectSave, TheOlderSingleFileLayoutWithInlinePicturesLoads)
             EXPECT_EQ(again.at(file.first), file.second) << file.first.toStdString();
         }
     }
+}
+
+// The panel documents are written side by side: each file still holds its own panel, the root file lists
+// them in the site's order, and a save rewrites only the files whose bytes changed.
+TEST(ProjectSave, EachPanelFileHoldsItsPanelAndOnlyChangedFilesAreWritten)
+{
+    const QString work = FreshFolder(false);
+    MakeFolders(work);
+    TSiteOptions options;
+    options.FirePanels = 9;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    TSite site(options);
+    auto save = [&] {
+        TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans, work);
+        worker.Execute();
+        EXPECT_EQ(worker.Ferr, QString());
+        return worker.Files().WrittenCount();
+    };
+    const int first = save();
+    const TFiles files = ReadAll(work);
+    EXPECT_EQ(first, static_cast<int>(files.size()));
+
+    QStringList expected;
+    for (const TVostrelPanel* panel : site.Vostrel.VostrelPanels())
+        expected << TProjectRootFile::PanelFilePath(panel->ID);
+    for (const TKeltoPanel* panel : site.Kelto.KeltoPanels())
+        expected << TProjectRootFile::PanelFilePath(panel->ID);
+    for (const TPanelObject* panel : site.Master.Panels()) {
+        const QString path = TProjectRootFile::PanelFilePath(panel->ID());
+        expected << path;
+        EXPECT_EQ(RootOf(files.at(path)).attribute("GUID"), TValueText::GuidToText(panel->ID()));
+    }
+    QStringList listed;
+    const QDomElement panels = RootOf(files.at(TProjectFileSet::RootFileName)).firstChildElement("PANELS");
+    for (QDomElement e = panels.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        listed << e.attribute("PATH");
+    EXPECT_EQ(listed, expected);
+
+    // Nothing changed: nothing is written, and the files stay as they were.
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(ReadAll(work), files);
+    // One panel renamed: its file alone is written anew.
+    TPanelObject* renamed = site.Master.Panels()[4];
+    renamed->SetName(QStringLiteral("Renamed panel"));
+    EXPECT_EQ(save(), 1);
+    const TFiles after = ReadAll(work);
+    for (const auto& file : files)
+        if (file.first == TProjectRootFile::PanelFilePath(renamed->ID()))
+            EXPECT_EQ(RootOf(after.at(file.first)).attribute("Name"), "Renamed panel");
+        else
+            EXPECT_EQ(after.at(file.first), file.second) << file.first.toStdString();
+}
+
+// The save writes the fire panels' large documents with a writer of its own: byte for byte what the stream
+// writer writes, markup, line breaks and characters beyond ASCII included; a character that XML cannot hold
+// fails the save as the stream writer's documents do, and nothing of it lands.
+TEST(ProjectSave, FirePanelFilesAreTheStreamWritersBytes)
+{
+    const QString work = FreshFolder(false);
+    MakeFolders(work);
+    TSite site;
+    TPanelObject* panel = site.Master.Panels()[0];
+    panel->SetName(QStringLiteral("Hall & <\"East\"> wing"));
+    TzoneObject* zone = panel->Zones()[0];
+    zone->SetCustomName(QString::fromUtf8("Zóna\t1 \U0001F525"));
+    TsensorObject* item = zone->sensors()[0];
+    item->SetDescription(QStringLiteral("Line one\r\nLine two & <more>"));
+    item->SetModel(QStringLiteral("X>Y \"quoted\""));
+    item->SetCustomName(QString::fromUtf8("Détecteur ✓ \u00A0"));
+    const QUuid systemPlanId = site.Plans.last().ID;
+    for (TPanelObject* each : site.Master.Panels()) {
+        TProjectDocumentWriter streamed;
+        TFelkPanelFile::WriteFelkPanelDocument(streamed.Writer(), *each, systemPlanId);
+        TProjectXmlWriter direct(TProjectDocumentWriter::Declaration);
+        TFelkPanelFile::WriteFelkPanelDocument(direct, *each, systemPlanId);
+        EXPECT_EQ(direct.Finish(), streamed.Finish());
+    }
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const TFiles files = ReadAll(work);
+    EXPECT_TRUE(files.at(TProjectRootFile::PanelFilePath(panel->ID())).contains(">Line one\r\nLine two &amp; &lt;more&gt;</PROPERTY>"));
+
+    item->SetDescription(QStringLiteral("bell ") + QChar(0x07));
+    panel->SetName(QStringLiteral("Renamed"));
+    EXPECT_EQ(Save(site.Plans, site.Master, work), QStringLiteral("The document could not be written"));
+    EXPECT_EQ(ReadAll(work), files);
 }
 
 namespace {

@@ -1,0 +1,136 @@
+#include "model/vantor_error.h"
+#include "project/project_file_set.h"
+#include "project_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+using namespace vantor::test;
+
+namespace {
+
+ino_t InodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    ASSERT_TRUE(file.setPermissions(permissions));
+}
+
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+} // namespace
+
+// A target that already holds the new bytes is left in place; anything else about it has it replaced.
+TEST(ProjectFileSet, OnlyTargetsThatAlreadyHoldTheirBytesAreLeftInPlace)
+{
+    const QString work = FreshFolder(true);
+    const QByteArray bytes = "<PANEL/>\n";
+    const QString outside = QDir(work).filePath("outside.txt");
+    WriteFile(outside, bytes, OwnerOnly);
+
+    struct TCase {
+        const char* name;
+        // Puts the target's earlier state in place; absent when it does nothing.
+        std::function<void(const QString&)> prepare;
+        bool left;
+    };
+    const std::vector<TCase> cases = {
+        { "absent", nullptr, false },
+        { "same bytes, owner-only", [&](const QString& p) { WriteFile(p, bytes, OwnerOnly); }, true },
+        { "same bytes, readable by all",
+            [&](const QString& p) { WriteFile(p, bytes, OwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther); },
+            false },
+        { "other bytes of the same length", [&](const QString& p) { WriteFile(p, "<PANEL/>x", OwnerOnly); }, false },
+        { "longer", [&](const QString& p) { WriteFile(p, bytes + "\n", OwnerOnly); }, false },
+        { "empty", [&](const QString& p) { WriteFile(p, QByteArray(), OwnerOnly); }, false },
+        { "a link to a file with the same bytes", [&](const QString& p) { ASSERT_TRUE(QFile::link(outside, p)); },
+            false },
+        { "a second name of a file with the same bytes",
+            [&](const QString& p) {
+                WriteFile(p, bytes, OwnerOnly);
+                ASSERT_EQ(::link(QFile::encodeName(p).constData(), QFile::encodeName(p + ".other").constData()), 0);
+            },
+            false },
+    };
+    TProjectFileSet files(work);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QString relative = QStringLiteral("config/case_%1.xml").arg(i);
+        if (cases[i].prepare)
+            cases[i].prepare(files.AbsolutePath(relative));
+        files.AddFile(relative, bytes);
+    }
+    std::vector<ino_t> before;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        before.push_back(InodeOf(files.AbsolutePath(QStringLiteral("config/case_%1.xml").arg(i))));
+    files.Commit();
+
+    int replaced = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString target = files.AbsolutePath(QStringLiteral("config/case_%1.xml").arg(i));
+        const QFileInfo info(target);
+        EXPECT_FALSE(info.isSymLink());
+        EXPECT_EQ(info.permissions() & 0x0777, 0x0600);
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        EXPECT_EQ(InodeOf(target) == before[i], cases[i].left);
+        replaced += cases[i].left ? 0 : 1;
+    }
+    EXPECT_EQ(files.WrittenCount(), replaced);
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
+    EXPECT_TRUE(QDir(work).entryList({ "*.saving" }, QDir::Files).isEmpty());
+
+    // Committed again, the set finds every file in place and writes none.
+    files.Commit();
+    EXPECT_EQ(files.WrittenCount(), 0);
+}
+
+// Files are written side by side, but a failing set reports the first failure in its order, every time,
+// and leaves the earlier files and no temporary file behind.
+TEST(ProjectFileSet, AFailingSetReportsItsFirstFailureAndLeavesTheEarlierFiles)
+{
+    const QString work = FreshFolder(true);
+    TProjectFileSet previous(work);
+    for (int i = 0; i < 300; ++i)
+        previous.AddFile(QStringLiteral("config/images/p%1.png").arg(i), "old " + QByteArray::number(i));
+    previous.AddFile(TProjectFileSet::RootFileName, "old root");
+    previous.Commit();
+    const TFiles before = ReadAll(work);
+
+    for (int round = 0; round < 10; ++round) {
+        TProjectFileSet files(work);
+        for (int i = 0; i < 300; ++i) {
+            // Two files go to folders that are not there, the later one listed first.
+            if (i == 90)
+                files.AddFile(QStringLiteral("config/gone_b/late.png"), "x");
+            if (i == 250)
+                files.AddFile(QStringLiteral("config/gone_a/early.png"), "x");
+            files.AddFile(QStringLiteral("config/images/p%1.png").arg(i), "new " + QByteArray::number(i));
+        }
+        files.AddFile(TProjectFileSet::RootFileName, "new root");
+        try {
+            files.Commit();
+            FAIL() << "the set was written";
+        } catch (const EVantorError& e) {
+            EXPECT_EQ(ErrorMessage(e),
+                "Cannot create file \"config/gone_b/late.png\". The folder does not exist or lies outside the project");
+        }
+        ASSERT_EQ(ReadAll(work), before) << "round " << round;
+    }
+}
