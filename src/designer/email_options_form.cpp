@@ -1,5 +1,6 @@
 #include "designer/email_options_form.h"
 
+#include "designer/form_guard.h"
 #include "designer/property_validation.h"
 #include "model/string_helpers.h"
 #include "model/vantor_error.h"
@@ -175,17 +176,9 @@ void TEmailOptionsFrm::BuildForm()
     column->addLayout(bottom);
 
     // Every handler is guarded: whatever it raises is logged and shown, never passed on to Qt.
-    const auto guarded = [this](QPushButton* b, const char* where, const std::function<void()>& step) {
-        connect(b, &QPushButton::clicked, this, [this, where, step] {
-            try {
-                step();
-            } catch (const std::exception& e) {
-                TVantorLog::Caught(where);
-                Show(ErrorMessage(e), true);
-            } catch (...) {
-                TVantorLog::Caught(where);
-            }
-        });
+    const auto guarded = [this](QPushButton* b, const char* where, std::function<void()> step) {
+        connect(b, &QPushButton::clicked, this,
+            GuardedFormStep(where, std::move(step), [this](const QString& text) { Show(text, true); }));
     };
     guarded(SaveButton, "SaveButtonClick", [this] { SaveButtonClick(); });
     guarded(CancelButton, "CancelButtonClick", [this] { CancelButtonClick(); });
