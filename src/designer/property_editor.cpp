@@ -47,7 +47,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -148,40 +147,6 @@ void fillItemChecks(TItemDisplayPanel& p, const TPlanItemPresentation& item)
 bool isCamera(const TsensorObject& sensor)
 {
     return sensor.SensorGroup() == QLatin1String("CAMERA");
-}
-
-// The connection fields of an intruder panel (both families keep the same ones).
-template <class TPanel>
-void FillPanelFields(const TPanel& panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
-{
-    // The PC ID is a secret: never shown again, an empty field keeps it.
-    pcid.clear();
-    name.setText(panel.PanelName);
-    ip.setText(panel.IP);
-    port.setText(TPropertyValidation::PortText(panel.Port));
-}
-
-// Checks every field first and stores all of them or none; the refused field's message key and field.
-template <class TPanel>
-std::optional<std::pair<QString, QLineEdit*>> StorePanelFields(
-    TPanel& panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
-{
-    const QString address = ip.text();
-    if (!address.isEmpty() && TPropertyValidation::IPAddressInvalid(address))
-        return std::pair { QStringLiteral("text_wrong_ip"), &ip };
-    const auto number = TPropertyValidation::ParsePort(port.text());
-    if (!number)
-        return std::pair { QStringLiteral("text_wrong_port"), &port };
-    if (!TPropertyValidation::PCIDValid(pcid.text()))
-        return std::pair { QStringLiteral("text_wrong_pcid"), &pcid };
-    if (!name.text().isEmpty())
-        panel.PanelName = name.text();
-    panel.Port = *number;
-    panel.IP = address;
-    if (!pcid.text().isEmpty())
-        panel.PCID = pcid.text();
-    pcid.clear();
-    return std::nullopt;
 }
 
 // The display values both intruder families' item panels set on an item.
@@ -974,6 +939,49 @@ void TPropertyEditor::ShowPlanOf(const TPlanItemPresentation& item)
             FHooks.ShowPlan(plan);
 }
 
+template <class TPanel>
+void TPropertyEditor::ShowPanelSettings(
+    TPanel& panel, QFrame& settings, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
+{
+    // The PC ID is a secret: never shown again, an empty field keeps it.
+    pcid.clear();
+    name.setText(panel.PanelName);
+    ip.setText(panel.IP);
+    port.setText(TPropertyValidation::PortText(panel.Port));
+    ShowHideSettingsPanels(settings.objectName());
+    ip.setFocus();
+}
+
+template <class TPanel>
+bool TPropertyEditor::SavePanelSettings(TPanel* panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
+{
+    if (!panel)
+        return false;
+    // Every field is checked first: a refused one leaves the panel as it was.
+    const QString address = ip.text();
+    if (!address.isEmpty() && TPropertyValidation::IPAddressInvalid(address)) {
+        ShowError(QStringLiteral("text_wrong_ip"), &ip);
+        return false;
+    }
+    const auto number = TPropertyValidation::ParsePort(port.text());
+    if (!number) {
+        ShowError(QStringLiteral("text_wrong_port"), &port);
+        return false;
+    }
+    if (!TPropertyValidation::PCIDValid(pcid.text())) {
+        ShowError(QStringLiteral("text_wrong_pcid"), &pcid);
+        return false;
+    }
+    if (!name.text().isEmpty())
+        panel->PanelName = name.text();
+    panel->Port = *number;
+    panel->IP = address;
+    if (!pcid.text().isEmpty())
+        panel->PCID = pcid.text();
+    pcid.clear();
+    return true;
+}
+
 template <class TArea> void TPropertyEditor::ShowAreaPanel(TArea& area, TArea*& held, QLineEdit& name, QFrame& panel)
 {
     held = &area;
@@ -1030,18 +1038,13 @@ void TPropertyEditor::VostrelZoneSaveClick()
 void TPropertyEditor::VostrelPanelClick(TVostrelPanel& panel)
 {
     FVostrelPanel = &panel;
-    FillPanelFields(panel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID);
-    ShowHideSettingsPanels(FVostrelPanelPanel->objectName());
-    FVostrelIP->setFocus();
+    ShowPanelSettings(panel, *FVostrelPanelPanel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID);
 }
 
 void TPropertyEditor::VostrelPanelSave_btnClick()
 {
-    if (!FVostrelPanel)
-        return;
-    if (const auto refused = StorePanelFields(*FVostrelPanel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID))
-        return ShowError(refused->first, refused->second);
-    SetRowText(FVostrelPanel, TIntruderTreeBuilder::VostrelPanelText(*FVostrelPanel));
+    if (SavePanelSettings(FVostrelPanel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID))
+        SetRowText(FVostrelPanel, TIntruderTreeBuilder::VostrelPanelText(*FVostrelPanel));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1161,18 +1164,13 @@ void TPropertyEditor::KeltoAreaSaveButtonClick()
 void TPropertyEditor::KeltoPanelClick(TKeltoPanel& panel)
 {
     FKeltoPanel = &panel;
-    FillPanelFields(panel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID);
-    ShowHideSettingsPanels(FKeltoPanelPanel->objectName());
-    FKeltoIP->setFocus();
+    ShowPanelSettings(panel, *FKeltoPanelPanel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID);
 }
 
 void TPropertyEditor::KeltoPanelSaveButtonClick()
 {
-    if (!FKeltoPanel)
-        return;
-    if (const auto refused = StorePanelFields(*FKeltoPanel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID))
-        return ShowError(refused->first, refused->second);
-    SetRowText(FKeltoPanel, TIntruderTreeBuilder::KeltoPanelText(*FKeltoPanel));
+    if (SavePanelSettings(FKeltoPanel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID))
+        SetRowText(FKeltoPanel, TIntruderTreeBuilder::KeltoPanelText(*FKeltoPanel));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -184,6 +184,15 @@ private:
     // An intruder area's name panel, and its save: a non-empty name goes to the area and its row.
     template <class TArea> void ShowAreaPanel(TArea& area, TArea*& held, QLineEdit& name, QFrame& panel);
     template <class TArea> void SaveAreaName(TArea* area, const QLineEdit& name);
+    // An intruder panel's connection fields (both families keep the same ones): filled from panel and shown
+    // in settings, the address field focused ...
+    template <class TPanel>
+    void ShowPanelSettings(TPanel& panel, QFrame& settings, QLineEdit& name, QLineEdit& ip, QLineEdit& port,
+        QLineEdit& pcid);
+    // ... and stored into panel, all of them or none: false, with the refused field's message shown and that
+    // field focused, when one is refused (or there is no panel).
+    template <class TPanel>
+    bool SavePanelSettings(TPanel* panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid);
     void SetRowText(const void* object, const QString& text);
     template <typename F> void WithTreeUpdatesSuspended(F&& step);
 
