@@ -55,24 +55,31 @@ void BuildNewPanels(const QList<TPanel*>& panels, const QString& failure, Build 
     }
 }
 
-// The row of an area that has items, below its panel's row: its caption ("defaultName n" when it has no
-// name) in the area colour.
-template <class TArea>
-QTreeWidgetItem* AreaRow(TDesignerTree& tree, TArea& area, QTreeWidgetItem* panelRow, int index, int count,
-    const QString& defaultName, const QString& panelText)
+// The rows of a panel's areas below its row: an area with something to show (hasItems) gets a row with its
+// caption ("defaultName n" when it has no name) in the area colour, filled by rows(area, areaRow); the
+// others get none.
+template <class TAreas, class HasItems, class Rows>
+void AreaRows(TDesignerTree& tree, const TAreas& areas, QTreeWidgetItem* panelRow, const QString& defaultName,
+    const QString& panelText, HasItems hasItems, Rows rows)
 {
-    QTreeWidgetItem* row = tree.AddItem(&area, panelRow);
-    area.HasItems = true;
-    row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    if (area.Name.isEmpty())
-        area.Name = defaultName + QString::number(index + 1);
-    area.Caption = AreaIndent + area.Name;
-    row->setText(0, area.Caption);
-    tree.Handlers().UpdateLoadProgress(true, index, count - 1, panelText, area.Name, QString());
-    row->setForeground(0, QColor::fromRgba(AreaColour));
-    SetFontSize(row, 16);
-    tree.OnApplyStyle(row);
-    return row;
+    const int count = static_cast<int>(areas.size());
+    for (int index = 0; index < count; ++index) {
+        auto& area = *areas[static_cast<std::size_t>(index)];
+        area.HasItems = hasItems(area);
+        if (!area.HasItems)
+            continue;
+        QTreeWidgetItem* row = tree.AddItem(&area, panelRow);
+        row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        if (area.Name.isEmpty())
+            area.Name = defaultName + QString::number(index + 1);
+        area.Caption = AreaIndent + area.Name;
+        row->setText(0, area.Caption);
+        tree.Handlers().UpdateLoadProgress(true, index, count - 1, panelText, area.Name, QString());
+        row->setForeground(0, QColor::fromRgba(AreaColour));
+        SetFontSize(row, 16);
+        tree.OnApplyStyle(row);
+        rows(area, row);
+    }
 }
 
 // The rows of one kind of an area's zones or sirens: those of type "00" are not in use and get none; the
@@ -169,41 +176,38 @@ void TIntruderTreeBuilder::BuildVostrelPanel(TVostrelPanel& panel)
     panel.CreatedGui = true;
     QTreeWidgetItem* row = PanelRow(FTree.AddItem(&panel, nullptr), VostrelPanelText(panel));
     const QString panelText = panel.PanelName + QLatin1Char('/') + panel.IP;
-    const auto& areas = panel.VostrelAreas();
-    const int areaCount = static_cast<int>(areas.size());
-    for (int a = 0; a < areaCount; ++a) {
-        TVostrelArea& area = *areas[static_cast<std::size_t>(a)];
-        if (area.VostrelZones().isEmpty() && area.VostrelPGMs().isEmpty()
-            && area.VostrelDevices().isEmpty()) {
-            // Devices never get rows; an area without zones, outputs or devices gets none either.
-            area.HasItems = false;
-            continue;
-        }
-        QTreeWidgetItem* areaRow = AreaRow(FTree, area, row, a, areaCount, QStringLiteral("AREA "), panelText);
+    // Devices never get rows; an area without zones, outputs or devices gets none either.
+    const auto hasItems = [](const TVostrelArea& area) {
+        return !area.VostrelZones().isEmpty() || !area.VostrelPGMs().isEmpty()
+            || !area.VostrelDevices().isEmpty();
+    };
+    AreaRows(FTree, panel.VostrelAreas(), row, QStringLiteral("AREA "), panelText, hasItems,
+        [&](TVostrelArea& area, QTreeWidgetItem* areaRow) {
+            TypedItemRows(FTree, area.VostrelZones(), panelText, area.Name, [&](TVostrelZone& zone) {
+                BuildItem(FTree.AddItem(&zone, areaRow), zone, zone.Name, QStringLiteral("Zone"),
+                    IsDefaultZoneName(zone.Name), QStringLiteral("z") + zone.ZoneType,
+                    TVostrelImage::ZoneType, true, false, QStringLiteral("tooltip_add_zone_to_plan"),
+                    QStringLiteral("tooltip_remove_zone_from_plan"));
+            });
 
-        TypedItemRows(FTree, area.VostrelZones(), panelText, area.Name, [&](TVostrelZone& zone) {
-            BuildItem(FTree.AddItem(&zone, areaRow), zone, zone.Name, QStringLiteral("Zone"),
-                IsDefaultZoneName(zone.Name), QStringLiteral("z") + zone.ZoneType, TVostrelImage::ZoneType, true,
-                false, QStringLiteral("tooltip_add_zone_to_plan"), QStringLiteral("tooltip_remove_zone_from_plan"));
-        });
-
-        const QList<TVostrelPGM*> pgms = area.VostrelPGMs();
-        for (int k = 0; k < static_cast<int>(pgms.size()); ++k) {
-            TVostrelPGM& pgm = *pgms.at(k);
-            handlers.UpdateLoadProgress(
-                true, k, static_cast<int>(pgms.size()) - 1, panelText, area.Name, pgm.Name);
-            if (pgm.AttDeviceNumber == QLatin1String("00") && pgm.AttTerminalNumber == QLatin1String("00")) {
-                pgm.IsSkipped = true;
-                continue;
+            const QList<TVostrelPGM*> pgms = area.VostrelPGMs();
+            for (int k = 0; k < static_cast<int>(pgms.size()); ++k) {
+                TVostrelPGM& pgm = *pgms.at(k);
+                handlers.UpdateLoadProgress(
+                    true, k, static_cast<int>(pgms.size()) - 1, panelText, area.Name, pgm.Name);
+                if (pgm.AttDeviceNumber == QLatin1String("00")
+                    && pgm.AttTerminalNumber == QLatin1String("00")) {
+                    pgm.IsSkipped = true;
+                    continue;
+                }
+                pgm.IsSkipped = false;
+                QTreeWidgetItem* pgmRow = FTree.AddItem(&pgm, areaRow);
+                BuildItem(pgmRow, pgm, pgm.Name, QStringLiteral("PGM"), IsDefaultPGMName(pgm.Name),
+                    QStringLiteral("pgm"), TVostrelImage::PGMType, true, true,
+                    QStringLiteral("tooltip_add_sensor_to_plan"),
+                    QStringLiteral("tooltip_remove_sensor_from_plan"));
             }
-            pgm.IsSkipped = false;
-            QTreeWidgetItem* pgmRow = FTree.AddItem(&pgm, areaRow);
-            BuildItem(pgmRow, pgm, pgm.Name, QStringLiteral("PGM"), IsDefaultPGMName(pgm.Name),
-                QStringLiteral("pgm"), TVostrelImage::PGMType, true, true,
-                QStringLiteral("tooltip_add_sensor_to_plan"),
-                QStringLiteral("tooltip_remove_sensor_from_plan"));
-        }
-    }
+        });
     FTree.ShowOnly(row);
 }
 
@@ -212,33 +216,30 @@ void TIntruderTreeBuilder::BuildKeltoPanel(TKeltoPanel& panel)
     panel.CreatedGui = true;
     QTreeWidgetItem* row = PanelRow(FTree.AddItem(&panel, nullptr), KeltoPanelText(panel));
     const QString panelText = panel.PanelName + QLatin1Char('/') + panel.IP;
-    const auto& areas = panel.KeltoAreas();
-    const int areaCount = static_cast<int>(areas.size());
-    for (int a = 0; a < areaCount; ++a) {
-        TKeltoArea& area = *areas[static_cast<std::size_t>(a)];
+    const auto hasItems = [](const TKeltoArea& area) {
         const TKeltoZoneList* zones = area.KeltoZones();
         const TKeltoSirenList* sirens = area.KeltoSirens();
-        if ((!zones || zones->empty()) && (!sirens || sirens->empty())) {
-            area.HasItems = false;
-            continue;
-        }
-        QTreeWidgetItem* areaRow
-            = AreaRow(FTree, area, row, a, areaCount, QStringLiteral("KELTO AREA "), panelText);
-
-        if (zones)
-            TypedItemRows(FTree, *zones, panelText, area.Name, [&](TKeltoZone& zone) {
-                BuildItem(FTree.AddItem(&zone, areaRow), zone, zone.Name, QStringLiteral("Zone"),
-                    IsDefaultZoneName(zone.Name), QStringLiteral("z") + zone.ZoneType, TKeltoImage::ZoneType, false,
-                    false, QStringLiteral("tooltip_add_zone_to_plan"), QStringLiteral("tooltip_remove_zone_from_plan"));
-            });
-        if (sirens)
-            TypedItemRows(FTree, *sirens, panelText, area.Name, [&](TKeltoSiren& siren) {
-                BuildItem(FTree.AddItem(&siren, areaRow), siren, siren.Name, QStringLiteral("Siren"),
-                    IsDefaultSirenName(siren.Name), QStringLiteral("z") + siren.ZoneType, TKeltoImage::SirenType,
-                    false, false, QStringLiteral("tooltip_add_siren_to_plan"),
-                    QStringLiteral("tooltip_remove_sensor_from_plan"));
-            });
-    }
+        return (zones && !zones->empty()) || (sirens && !sirens->empty());
+    };
+    AreaRows(FTree, panel.KeltoAreas(), row, QStringLiteral("KELTO AREA "), panelText, hasItems,
+        [&](TKeltoArea& area, QTreeWidgetItem* areaRow) {
+            const TKeltoZoneList* zones = area.KeltoZones();
+            const TKeltoSirenList* sirens = area.KeltoSirens();
+            if (zones)
+                TypedItemRows(FTree, *zones, panelText, area.Name, [&](TKeltoZone& zone) {
+                    BuildItem(FTree.AddItem(&zone, areaRow), zone, zone.Name, QStringLiteral("Zone"),
+                        IsDefaultZoneName(zone.Name), QStringLiteral("z") + zone.ZoneType,
+                        TKeltoImage::ZoneType, false, false, QStringLiteral("tooltip_add_zone_to_plan"),
+                        QStringLiteral("tooltip_remove_zone_from_plan"));
+                });
+            if (sirens)
+                TypedItemRows(FTree, *sirens, panelText, area.Name, [&](TKeltoSiren& siren) {
+                    BuildItem(FTree.AddItem(&siren, areaRow), siren, siren.Name, QStringLiteral("Siren"),
+                        IsDefaultSirenName(siren.Name), QStringLiteral("z") + siren.ZoneType,
+                        TKeltoImage::SirenType, false, false, QStringLiteral("tooltip_add_siren_to_plan"),
+                        QStringLiteral("tooltip_remove_sensor_from_plan"));
+                });
+        });
     FTree.ShowOnly(row);
 }
 
