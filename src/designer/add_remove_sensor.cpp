@@ -68,8 +68,10 @@ TaddRemoveSensor::TCheck TaddRemoveSensor::CheckInput(bool typeSelected, const Q
     if (!TPropertyValidation::AddressInRange(addressNumber))
         return { QStringLiteral("err_incorrect_address_range"), TField::Address };
     // A device whose numbers are no numbers cannot hold these: it is passed over.
-    if (const TsensorObject* other = panel ? TPropertyValidation::DeviceAt(*panel, loopNumber, addressNumber) : nullptr) {
-        const QString text = TLanguageStore::Instance().Text(QStringLiteral("err_address_already_taken_by_sensor"));
+    if (const TsensorObject* other
+        = panel ? TPropertyValidation::DeviceAt(*panel, loopNumber, addressNumber) : nullptr) {
+        const QString text
+            = TLanguageStore::Instance().Text(QStringLiteral("err_address_already_taken_by_sensor"));
         return { (text.isEmpty() ? QStringLiteral("Address is already taken by another device") : text)
                 + QStringLiteral(" : ") + other->Name(),
             TField::Address };

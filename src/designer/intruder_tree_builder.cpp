@@ -85,8 +85,8 @@ void AreaRows(TDesignerTree& tree, const TAreas& areas, QTreeWidgetItem* panelRo
 // The rows of one kind of an area's zones or sirens: those of type "00" are not in use and get none; the
 // load progress follows each row.
 template <class TItems, class Build>
-void TypedItemRows(TDesignerTree& tree, const TItems& items, const QString& panelText, const QString& areaName,
-    Build build)
+void TypedItemRows(
+    TDesignerTree& tree, const TItems& items, const QString& panelText, const QString& areaName, Build build)
 {
     const int count = static_cast<int>(items.size());
     int index = -1;

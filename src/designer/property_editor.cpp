@@ -390,9 +390,10 @@ void TPropertyEditor::WireSensorPanel()
     connect(p->CustomName, &QLineEdit::returnPressed, p->Apply, &QPushButton::click);
 }
 
-void TPropertyEditor::WireIntruderItemPanel(TItemDisplayPanel* p, std::function<TPlanItemPresentation*()> held,
-    const char* apply, std::function<void()> applyStep, const char* applyToAll,
-    std::function<void()> applyToAllStep, const char* loadImage, std::function<void()> loadImageStep)
+void TPropertyEditor::WireIntruderItemPanel(TItemDisplayPanel* p,
+    std::function<TPlanItemPresentation*()> held, const char* apply, std::function<void()> applyStep,
+    const char* applyToAll, std::function<void()> applyToAllStep, const char* loadImage,
+    std::function<void()> loadImageStep)
 {
     connect(p->FontSize, &QComboBox::currentIndexChanged, this, [this, p, held](int) {
         if (TPlanItemPresentation* item = held(); item && !FFilling)
@@ -415,15 +416,16 @@ void TPropertyEditor::WireIntruderItemPanel(TItemDisplayPanel* p, std::function<
         if (!FFilling && item && OnShownPlan(*item))
             item->setHasBackground(on);
     });
-    connect(p, &TItemDisplayPanel::PickerColorChanged, this, [p, held](QPushButton* rect, std::uint32_t argb) {
-        TPlanItemPresentation* item = held();
-        if (!item)
-            return;
-        if (rect == p->ForeColor)
-            item->setTextColor(argb);
-        else
-            item->setBackGround(argb);
-    });
+    connect(
+        p, &TItemDisplayPanel::PickerColorChanged, this, [p, held](QPushButton* rect, std::uint32_t argb) {
+            TPlanItemPresentation* item = held();
+            if (!item)
+                return;
+            if (rect == p->ForeColor)
+                item->setTextColor(argb);
+            else
+                item->setBackGround(argb);
+        });
     connect(p, &TItemDisplayPanel::BackgroundClicked, p, &TItemDisplayPanel::ClosePicker);
     connect(p->Apply, &QPushButton::clicked, this, guarded(apply, std::move(applyStep)));
     connect(p->ApplyToAll, &QPushButton::clicked, this, guarded(applyToAll, std::move(applyToAllStep)));
@@ -459,7 +461,8 @@ void TPropertyEditor::WireKeltoPanel()
     WireIntruderItemPanel(
         p, [this]() -> TPlanItemPresentation* { return HeldKeltoItem(); }, "KeltoZoneApplyButtonClick",
         [this] { KeltoZoneApplyButtonClick(); }, "KeltoZoneApplyToAllButtonClick",
-        [this] { KeltoZoneApplyToAllButtonClick(); }, "LoadImageButtonClick", [this] { LoadImageButtonClick(); });
+        [this] { KeltoZoneApplyToAllButtonClick(); }, "LoadImageButtonClick",
+        [this] { LoadImageButtonClick(); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -953,7 +956,8 @@ void TPropertyEditor::ShowPanelSettings(
 }
 
 template <class TPanel>
-bool TPropertyEditor::SavePanelSettings(TPanel* panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
+bool TPropertyEditor::SavePanelSettings(
+    TPanel* panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
 {
     if (!panel)
         return false;
@@ -982,7 +986,8 @@ bool TPropertyEditor::SavePanelSettings(TPanel* panel, QLineEdit& name, QLineEdi
     return true;
 }
 
-template <class TArea> void TPropertyEditor::ShowAreaPanel(TArea& area, TArea*& held, QLineEdit& name, QFrame& panel)
+template <class TArea>
+void TPropertyEditor::ShowAreaPanel(TArea& area, TArea*& held, QLineEdit& name, QFrame& panel)
 {
     held = &area;
     name.setText(area.Name);
@@ -1003,8 +1008,8 @@ void TPropertyEditor::ApplyVostrelItem(TPlanItemPresentation* item, bool applyTo
 {
     if (item)
         ApplyIntruderItem(
-            *item, applyToAll, *FVostrelItemPanel, [&](const QString& name) { RenameVostrelCopies(*item, name); },
-            [] {});
+            *item, applyToAll, *FVostrelItemPanel,
+            [&](const QString& name) { RenameVostrelCopies(*item, name); }, [] {});
 }
 
 void TPropertyEditor::Vostrel_ApplyBtnClick()

@@ -187,8 +187,8 @@ private:
     // An intruder panel's connection fields (both families keep the same ones): filled from panel and shown
     // in settings, the address field focused ...
     template <class TPanel>
-    void ShowPanelSettings(TPanel& panel, QFrame& settings, QLineEdit& name, QLineEdit& ip, QLineEdit& port,
-        QLineEdit& pcid);
+    void ShowPanelSettings(
+        TPanel& panel, QFrame& settings, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid);
     // ... and stored into panel, all of them or none: false, with the refused field's message shown and that
     // field focused, when one is refused (or there is no panel).
     template <class TPanel>
