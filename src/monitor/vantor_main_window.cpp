@@ -209,6 +209,41 @@ TIntruderTarget IntruderTargetOf(const TSiteObject& object)
     return target;
 }
 
+// The intruder item with that GUID as the plans hold it: a placed zone, output or siren first, else an
+// area shown on a plan; nothing when no plan holds it (or the site has no such item any more).
+TSiteObject IntruderObjectById(const TMasterObject& master, const QUuid& id)
+{
+    if (id.isNull())
+        return {};
+    const auto find = [&id](const auto& items) -> decltype(items.value(0)) {
+        for (auto* item : items)
+            if (item && item->ID == id)
+                return item;
+        return nullptr;
+    };
+    for (TvirtualZoneObject* plan : master.VirtualZones()) {
+        if (!plan)
+            continue;
+        if (TVostrelZone* zone = find(plan->VostrelZones))
+            return zone;
+        if (TVostrelPGM* pgm = find(plan->VostrelPGMs))
+            return pgm;
+        if (TKeltoZone* zone = find(plan->KeltoZones))
+            return zone;
+        if (TKeltoSiren* siren = find(plan->KeltoSirens))
+            return siren;
+    }
+    for (TvirtualZoneObject* plan : master.VirtualZones()) {
+        if (!plan)
+            continue;
+        if (TVostrelArea* area = find(plan->AttachedVostrelAreas))
+            return area;
+        if (TKeltoArea* area = find(plan->AttachedKeltoAreas))
+            return area;
+    }
+    return {};
+}
+
 } // namespace
 
 TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
@@ -243,6 +278,7 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         if (sensor)
             SelectSiteItem(sensor->ID());
     };
+    events.FocusItemPlan = [this](const QUuid& itemId) { FocusIntruderItemPlan(itemId); };
     FEvents = std::make_unique<TEventListModel>(std::move(events));
     BuildForm();
     LoadStyleFromRegistry();
@@ -425,7 +461,12 @@ void TVantorMainWindow::BuildForm()
     TEventListViewHost eventHost;
     eventHost.Ask = [this](const QString& text) { return ShowCustomQuotationMessage(text) == mrYes; };
     eventHost.UserName = [this] { return loggedUser().username; };
-    eventHost.ShowRowSensor = [this](TeventLogItem* row) { ShowSensorItemPlan(row->sensor()); };
+    eventHost.ShowRowSensor = [this](TeventLogItem* row) {
+        if (row->sensor())
+            ShowSensorItemPlan(row->sensor());
+        else
+            ShowIntruderItemPlanById(row->ItemID());
+    };
     eventHost.Translate = [](const QString& key) { return ::translateMessage(key); };
     FEventView = new TEventListView(*FEvents, scroll, FConfirmAll, std::move(eventHost));
 
@@ -1440,6 +1481,40 @@ bool TVantorMainWindow::ShowIntruderItemPlan(const TSiteTreeRow& row)
         TVantorLog::Caught("TVantorMainWindow::ShowIntruderItemPlan");
     }
     return true;
+}
+
+void TVantorMainWindow::FocusIntruderItemPlan(const QUuid& itemId)
+{
+    // The item is looked up now: the row keeps only its GUID.
+    try {
+        if (!Fmaster || !FPlanView)
+            return;
+        const TIntruderTarget target = IntruderTargetOf(IntruderObjectById(*Fmaster, itemId));
+        if (target.PlanId.isNull())
+            return;
+        SelectSiteItem(itemId);
+        if (target.Item)
+            FPlanView->BlinkItem(target.Item);
+        else
+            FPlanView->ShowPlanById(target.PlanId);
+    } catch (...) {
+        TVantorLog::Caught("TVantorMainWindow::FocusIntruderItemPlan");
+    }
+}
+
+void TVantorMainWindow::ShowIntruderItemPlanById(const QUuid& itemId)
+{
+    try {
+        if (!Fmaster || !FPlanView)
+            return;
+        const TIntruderTarget target = IntruderTargetOf(IntruderObjectById(*Fmaster, itemId));
+        if (target.PlanId.isNull())
+            return;
+        SelectSiteItem(itemId);
+        FPlanView->ShowPlanById(target.PlanId);
+    } catch (...) {
+        TVantorLog::Caught("TVantorMainWindow::ShowIntruderItemPlanById");
+    }
 }
 
 bool TVantorMainWindow::BlinkIntruderItem(const TSiteTreeRow& row)

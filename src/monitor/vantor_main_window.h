@@ -204,6 +204,12 @@ public:
     // An intruder zone, output or siren row double-clicked: shows its plan and makes its picture blink
     // (nothing for an item that is not placed). False when the row shows no such item.
     bool BlinkIntruderItem(const TSiteTreeRow& row);
+    // An intruder alarm (a new row, or a click on its row): the plan of the item with that GUID comes to
+    // the front, its picture blinks and its row in the sites tree is selected; an area's plan is shown.
+    // Nothing for an item that lies on no plan.
+    void FocusIntruderItemPlan(const QUuid& itemId);
+    // A right click on an intruder item's row: its plan is shown and its tree row selected.
+    void ShowIntruderItemPlanById(const QUuid& itemId);
 
     // ---- camera and alarm sound buttons ----
     void Start_camera_btnClick();

@@ -197,7 +197,7 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
             if (row->sensor() == smoke && row->EventState() == "Fire")
                 alarm = row.get();
         ASSERT_NE(alarm, nullptr);
-        ASSERT_NE(window.EventListView()->WidgetOf(alarm), nullptr);
+        ASSERT_NE(window.EventListView()->FaceOf(alarm), nullptr);
         ASSERT_NE(window.ShownPlan(), nullptr);
         EXPECT_EQ(window.ShownPlan()->ID(), smoke->VzoneID());
         EXPECT_NE(window.PlanView()->SensorGraphic(smoke), nullptr);
@@ -205,7 +205,7 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
         // The operator confirms it with a right click.
         const QString device = alarm->EventDevice();
         run.Boxes.Answer("Yes");
-        window.EventListView()->RowRightDown(window.EventListView()->WidgetOf(alarm));
+        window.EventListView()->RowRightDown(alarm);
         EXPECT_FALSE(window.EventListModel().Contains(alarm));
         ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
         {
