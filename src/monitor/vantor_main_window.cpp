@@ -1764,11 +1764,29 @@ void TVantorMainWindow::SetLinkItemEnabled(const QUuid& key, bool enabled)
 {
     // The rows of the item (a panel offline, a device disabled) are greyed or shown again.
     for (TLiveView* view : TLiveViews::ViewsOf(key))
-        if (auto* row = dynamic_cast<TSiteTreeRow*>(view))
+        if (auto* row = dynamic_cast<TSiteTreeRow*>(view)) {
+            // The links report every poll; the tree lays out and repaints a row each time it is set, so
+            // it is set only on a change. The row's own mark is kept apart from a parent's greying.
+            constexpr int LinkGreyedRole = Qt::UserRole + 40;
+            if (row->data(0, LinkGreyedRole).toBool() == !enabled)
+                continue;
+            row->setData(0, LinkGreyedRole, !enabled);
             row->setDisabled(!enabled);
+        }
     if (FIsDebug)
         WriteLog(QStringLiteral("%1 %2").arg(
             enabled ? QStringLiteral("enabled") : QStringLiteral("greyed"), TValueText::GuidToText(key)));
+}
+
+void TVantorMainWindow::RepaintMainWindow()
+{
+    if (FRepaintQueued)
+        return;
+    FRepaintQueued = true;
+    QTimer::singleShot(RepaintPeriodMs, this, [this] {
+        FRepaintQueued = false;
+        update();
+    });
 }
 
 void TVantorMainWindow::ShowLinkError(const QString& text)

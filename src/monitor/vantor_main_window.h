@@ -299,7 +299,11 @@ public:
     // Read by link threads: the answer is kept up to date on each change of the window's state.
     bool MainWindowMinimized() const override { return FMinimized.load(std::memory_order_relaxed); }
     void RestoreMainWindow() override;
-    void RepaintMainWindow() override { update(); }
+    // The fire link asks after every reply it decodes. What changed is repainted by the views of the
+    // items concerned; the whole window follows at most once per RepaintPeriodMs, however many panels
+    // ask (with hundreds of panels a repaint per reply would hold the GUI thread).
+    void RepaintMainWindow() override;
+    static constexpr int RepaintPeriodMs = 1000;
     // The links as the program block handed them (none in a window without links).
     TMonitorLinkStarter* Links() const { return FParts.Links.get(); }
 
@@ -373,6 +377,7 @@ private:
     bool FAskOnClose = true;
     bool FCloseAllowed = false;
     bool FRefitPending = false;
+    bool FRepaintQueued = false;
     // The sizes the side columns are shown with (restored from the settings at start).
     int FEventWidth = 325;
     int FTreeWidth = 325;
