@@ -103,6 +103,9 @@ TPlanView::TPlanView(TMasterObject* master, QWidget* parent)
     if (QPixmapCache::cacheLimit() < FaceCacheKb)
         QPixmapCache::setCacheLimit(FaceCacheKb);
     setRenderHint(QPainter::SmoothPixmapTransform);
+    // Every plan item sets the pen and font it draws with: a repaint of a plan with thousands of items
+    // need not save and restore the painter around each one.
+    setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
     setDragMode(QGraphicsView::NoDrag);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
