@@ -2,7 +2,9 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLayout>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 
@@ -24,8 +26,13 @@ bool holds(const QLayout* layout, const QWidget* widget)
 TFireAlarmPushButton::TFireAlarmPushButton(QWidget* parent)
     : QPushButton(parent)
     , FOpacity(new QGraphicsOpacityEffect(this))
-    , FAnimation(new QPropertyAnimation(FOpacity, "opacity", this))
+    , FAnimation(new QVariantAnimation(this))
 {
+    connect(FAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double level = std::round(value.toDouble() / OpacityStep) * OpacityStep;
+        if (std::abs(level - FOpacity->opacity()) > OpacityStep / 2)
+            FOpacity->setOpacity(level);
+    });
     FOpacity->setOpacity(1.0);
     setGraphicsEffect(FOpacity);
     FAnimation->setObjectName(QStringLiteral("floatanimation1style"));
