@@ -2,9 +2,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLayout>
-#include <QVariantAnimation>
-
-#include <cmath>
+#include <QPropertyAnimation>
 
 namespace {
 
@@ -26,13 +24,8 @@ bool holds(const QLayout* layout, const QWidget* widget)
 TFireAlarmPushButton::TFireAlarmPushButton(QWidget* parent)
     : QPushButton(parent)
     , FOpacity(new QGraphicsOpacityEffect(this))
-    , FAnimation(new QVariantAnimation(this))
+    , FAnimation(new QPropertyAnimation(FOpacity, "opacity", this))
 {
-    connect(FAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        const double level = std::round(value.toDouble() / OpacityStep) * OpacityStep;
-        if (std::abs(level - FOpacity->opacity()) > OpacityStep / 2)
-            FOpacity->setOpacity(level);
-    });
     FOpacity->setOpacity(1.0);
     setGraphicsEffect(FOpacity);
     FAnimation->setObjectName(QStringLiteral("floatanimation1style"));

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 class QGraphicsOpacityEffect;
-class QVariantAnimation;
+class QPropertyAnimation;
 
 class TFireAlarmPushButton : public QPushButton, public TFireAlarmButton {
     Q_OBJECT
@@ -22,14 +22,11 @@ public:
     // Stops the blink and leaves the button fully opaque.
     void StopBlink() override;
 
-    // The blink ("floatanimation1style"): the opacity of the button's opacity effect, moved in steps of
-    // OpacityStep. Each change repaints the button through its effect and what lies below it: a smooth
-    // fade would repaint the footer some sixty times a second while alarms come in.
-    QVariantAnimation* Animation() const { return FAnimation; }
-    static constexpr double OpacityStep = 0.1;
+    // The blink ("floatanimation1style"): the opacity of the button's opacity effect.
+    QPropertyAnimation* Animation() const { return FAnimation; }
     bool IsBlinking() const;
 
 private:
     QGraphicsOpacityEffect* FOpacity;
-    QVariantAnimation* FAnimation;
+    QPropertyAnimation* FAnimation;
 };
