@@ -106,18 +106,6 @@ TPlanView::TPlanView(TMasterObject* master, QWidget* parent)
     // Every plan item sets the pen and font it draws with: a repaint of a plan with thousands of items
     // need not save and restore the painter around each one.
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
-    // Changes of the plan's items reach the screen at most once per RepaintPeriodMs: a burst of alarms
-    // from hundreds of panels changes items many times a second, and a repaint per change would keep the
-    // GUI thread painting. Scrolling, resizing and a new plan repaint at once as ever.
-    setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
-    FRepaint = new QTimer(this);
-    FRepaint->setSingleShot(true);
-    FRepaint->setInterval(RepaintPeriodMs);
-    connect(FRepaint, &QTimer::timeout, this, [this] {
-        const QRegion dirty = std::exchange(FDirty, QRegion());
-        if (!dirty.isEmpty())
-            viewport()->update(dirty);
-    });
     setDragMode(QGraphicsView::NoDrag);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -170,12 +158,6 @@ QSizeF TPlanView::PictureSize(const QSize& bitmap, TMode mode) const
     return QSizeF(ZoomSize(bitmap, index));
 }
 
-void TPlanView::scrollContentsBy(int dx, int dy)
-{
-    QGraphicsView::scrollContentsBy(dx, dy);
-    viewport()->update();
-}
-
 void TPlanView::ReplaceScene(TPlanScene* scene)
 {
     // Blinks of the plan shown before stop with its pictures.
@@ -183,15 +165,6 @@ void TPlanView::ReplaceScene(TPlanScene* scene)
     setScene(scene);
     delete FScene;
     FScene = scene;
-    FDirty = QRegion();
-    if (FScene)
-        connect(FScene, &QGraphicsScene::changed, this, [this](const QList<QRectF>& rects) {
-            for (const QRectF& rect : rects)
-                FDirty += mapFromScene(rect).boundingRect().adjusted(-2, -2, 2, 2);
-            if (!FDirty.isEmpty() && !FRepaint->isActive())
-                FRepaint->start();
-        });
-    viewport()->update();
 }
 
 void TPlanView::ShowPlan(TvirtualZoneObject* plan)

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
-#include <QRegion>
 #include <QSize>
 #include <QSizeF>
 #include <QStringList>
@@ -48,8 +47,6 @@ public:
     static constexpr int BlinkPeriodMs = 150;
     // The room the program's pixmap cache is given for the faces of a plan's devices (kilobytes).
     static constexpr int FaceCacheKb = 128 * 1024;
-    // Changes of a plan's items are drawn together, at most this often (milliseconds).
-    static constexpr int RepaintPeriodMs = 40;
 
     // Builds the items of a plan on its scene; holder is the plan layout's size.
     using TItemsBuilder
@@ -108,8 +105,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    // The view draws its own changes (see RepaintPeriodMs): a scroll repaints the viewport at once.
-    void scrollContentsBy(int dx, int dy) override;
 
 private:
     enum class TMode { None, Fitted, Zoomed, SubZone };
@@ -135,7 +130,4 @@ private:
     QPoint FDownAt;
     QPoint FScrollAtDown;
     QList<QPointer<QTimer>> FBlinks;
-    // What changed on the plan since it was last drawn, in viewport pixels, and the timer that draws it.
-    QRegion FDirty;
-    QTimer* FRepaint = nullptr;
 };

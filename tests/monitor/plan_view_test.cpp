@@ -5,7 +5,6 @@
 #include "model/master_object.h"
 #include "model/sensor_object.h"
 #include "model/ui/image_sensor.h"
-#include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 #include "model/virtual_zone_object.h"
 #include "model/virtual_zone_sub_object.h"
@@ -13,7 +12,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -228,54 +226,6 @@ TEST_F(PlanView, AFocusedDeviceBlinksAndTheBlinkEndsWithItsPicture)
     Smoke->SetVzoneID(QUuid::createUuid());
     View->FocusSensorPlan(Smoke);
     EXPECT_EQ(View->GlblVirtualZoneObject(), Second);
-}
-
-// Item changes reach the screen together, a little later, however many come; a new plan or a scroll is
-// drawn at once. What the viewport shows is what a fresh rendering of the scene shows.
-TEST_F(PlanView, ItemChangesAreDrawnTogetherAndSoon)
-{
-    struct PaintCounter : QObject {
-        int Paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            Paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } counter;
-    View->ShowPlan(First);
-    View->viewport()->installEventFilter(&counter);
-    ASSERT_TRUE(waitUntil([&] { return counter.Paints > 0; })) << "a new plan is drawn";
-    QApplication::processEvents();
-
-    TPlanItemGraphic* picture = View->SensorGraphic(Smoke);
-    ASSERT_NE(picture, nullptr);
-    const QPoint at = View->mapFromScene(picture->mapToScene(QPointF(20, 20)));
-    const auto shown = [&] { return View->viewport()->grab().toImage().pixelColor(at); };
-    const QColor before = shown();
-    // Many changes in one go: one repaint, with the last of them.
-    counter.Paints = 0;
-    for (const QColor colour : { Qt::red, Qt::green, Qt::blue }) {
-        QImage icon(8, 8, QImage::Format_ARGB32);
-        icon.fill(colour);
-        TPlanItemLook look = picture->Look();
-        look.Icon = icon;
-        picture->SetLook(look);
-        QApplication::processEvents();
-    }
-    EXPECT_TRUE(waitUntil([&] { return counter.Paints > 0; }));
-    EXPECT_LE(counter.Paints, 2);
-    EXPECT_NE(shown(), before);
-    EXPECT_EQ(shown(), QColor(Qt::blue));
-
-    // A scroll is drawn at once.
-    View->VZ_pnl_click(First);
-    View->ZoomBox()->setCurrentIndex(7);
-    QApplication::processEvents();
-    counter.Paints = 0;
-    View->horizontalScrollBar()->setValue(View->horizontalScrollBar()->value() + 40);
-    QApplication::sendPostedEvents();
-    QApplication::processEvents();
-    EXPECT_GT(counter.Paints, 0);
 }
 
 } // namespace
