@@ -313,6 +313,9 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         TMessagingSystem::WM_UPDATE_INDICATOR, [this](TMessage& m) { WMUpdateIndicator(m); });
     FMsgSys->SetErrorReporter([this](const QString& line) { WriteLog(line); });
     TLiveNotices::Instance().Connect(FMsgSys);
+    // The window takes the notices in itself, paced (see LiveDeliveryPeriodMs).
+    FLiveDelivery.invalidate();
+    FMsgSys->RegisterMessageHandler(TLiveNotices::WM_LIVE_STATE, [this](TMessage&) { DeliverLiveNotices(); });
     TVaVodHelper::SetFireAlarmButton(FFireAlarmButton);
     FCameraButtons = std::make_unique<TCameraButtons>(Fmaster.get(), FMsgSys);
     FCameraButtons->Serve = [](int ms) {
@@ -1776,6 +1779,26 @@ void TVantorMainWindow::SetLinkItemEnabled(const QUuid& key, bool enabled)
     if (FIsDebug)
         WriteLog(QStringLiteral("%1 %2").arg(
             enabled ? QStringLiteral("enabled") : QStringLiteral("greyed"), TValueText::GuidToText(key)));
+}
+
+void TVantorMainWindow::DeliverLiveNotices()
+{
+    // Notices that come while a delivery is due wait for it: no further message is posted until the
+    // batch is taken, so what changes meanwhile joins the batch (merged per item).
+    if (FLiveDeliveryDue)
+        return;
+    const qint64 since = FLiveDelivery.isValid() ? FLiveDelivery.elapsed() : LiveDeliveryPeriodMs;
+    if (since < LiveDeliveryPeriodMs) {
+        FLiveDeliveryDue = true;
+        QTimer::singleShot(int(LiveDeliveryPeriodMs - since), this, [this] {
+            FLiveDeliveryDue = false;
+            FLiveDelivery.restart();
+            TLiveNotices::Instance().Deliver();
+        });
+        return;
+    }
+    FLiveDelivery.restart();
+    TLiveNotices::Instance().Deliver();
 }
 
 void TVantorMainWindow::RepaintMainWindow()

@@ -15,6 +15,7 @@
 #include "shell/style_switch.h"
 #include "shell/user_access.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSplitter>
@@ -304,6 +305,9 @@ public:
     // ask (with hundreds of panels a repaint per reply would hold the GUI thread).
     void RepaintMainWindow() override;
     static constexpr int RepaintPeriodMs = 1000;
+    // Live states reach the trees and the plan at most once per LiveDeliveryPeriodMs: a burst of alarms
+    // from hundreds of panels is then drawn in a few large steps instead of hundreds of small repaints.
+    static constexpr int LiveDeliveryPeriodMs = 40;
     // The links as the program block handed them (none in a window without links).
     TMonitorLinkStarter* Links() const { return FParts.Links.get(); }
 
@@ -378,6 +382,9 @@ private:
     bool FCloseAllowed = false;
     bool FRefitPending = false;
     bool FRepaintQueued = false;
+    void DeliverLiveNotices();
+    QElapsedTimer FLiveDelivery;
+    bool FLiveDeliveryDue = false;
     // The sizes the side columns are shown with (restored from the settings at start).
     int FEventWidth = 325;
     int FTreeWidth = 325;
