@@ -209,7 +209,7 @@ void TKeltoResultThread::DecodeArea(TKeltoArea& area, std::uint8_t b, int index,
         const bool confirm = ContainsByte(m.PriorityLevel(),
             { P::Restore, P::VostrelAlarm, P::VostrelAreaFullArm, P::VostrelAreaStayArm,
                 P::VostrelAreaSleepArm, P::VostrelAreaTamper });
-        ItemRow(label, area.Name, false, m, confirm, EventId(m.Msg()));
+        ItemRow(label, area.Name, false, m, confirm, EventId(m.Msg()), area.ID);
         if (click && m.PriorityLevel() < P::VostrelAreaTamper)
             click = !Blinking();
         if (m.PriorityLevel() > shown) {
@@ -304,7 +304,7 @@ void TKeltoResultThread::DecodeZone(TKeltoZone& zone, std::uint8_t b, int index,
     for (const TPanelMsgObj& m : d.Messages) {
         const bool confirm
             = ContainsByte(m.PriorityLevel(), { P::Restore, P::VostrelAlarm, P::VostrelZoneTamper });
-        ItemRow(label, zone.Name, true, m, confirm, EventId(m.Msg()));
+        ItemRow(label, zone.Name, true, m, confirm, EventId(m.Msg()), zone.ID);
         if (click && m.PriorityLevel() < P::VostrelZoneTamper)
             click = !Blinking();
         if (m.PriorityLevel() > shown) {
@@ -413,7 +413,7 @@ void TKeltoResultThread::DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int ind
     P shown = P::None;
     for (const TPanelMsgObj& m : d.Messages) {
         const bool confirm = ContainsByte(m.PriorityLevel(), { P::VostrelAlarm, P::VostrelZoneTamper });
-        ItemRow(label, siren.Name, true, m, confirm, EventId(m.Msg()));
+        ItemRow(label, siren.Name, true, m, confirm, EventId(m.Msg()), siren.ID);
         if (click && m.PriorityLevel() < P::VostrelZoneTamper)
             click = !Blinking();
         if (m.PriorityLevel() > shown) {

@@ -152,6 +152,7 @@ void TUDLResultThread::CreateLogItem(const TRow& r)
     row->SetEventPanel(r.EPanel);
     row->SetTextSize(r.TextSize);
     row->SetBothLogs(r.EBothLogs);
+    row->SetItem(r.ItemID, r.ItemAlarm);
     FSink->AddToLog(std::move(row));
 }
 
@@ -246,7 +247,7 @@ bool TUDLResultThread::Unchanged(const TLiveState& live, std::uint8_t b, bool sk
 }
 
 void TUDLResultThread::ItemRow(const QString& label, const QString& name, bool zoneRow, const TPanelMsgObj& m,
-    bool confirm, std::int32_t eventType)
+    bool confirm, std::int32_t eventType, const QUuid& itemId)
 {
     TRow row;
     row.L2 = Tr("log_message_label_panel", "Panel");
@@ -262,6 +263,8 @@ void TUDLResultThread::ItemRow(const QString& label, const QString& name, bool z
     row.EPanel = PanelName();
     row.EBothLogs = confirm;
     row.eventType = eventType;
+    row.ItemID = itemId;
+    row.ItemAlarm = m.PriorityLevel() >= TEventPriority::VostrelAlarm;
     CreateLogItem(row);
 }
 

@@ -112,9 +112,11 @@ protected:
     // Whether decoding byte b would change nothing on the item: its remembered byte equals b (or it is
     // skipped), and there is no priority to reset (resetsPriority) and no status message to clear.
     static bool Unchanged(const TLiveState& live, std::uint8_t b, bool skipped, bool resetsPriority);
-    // One event row of an object's status message (4 lines: panel, object, state).
+    // One event row of an object's status message (4 lines: panel, object, state). The row names the
+    // object by its GUID, and says whether the message is an alarm of it (the event list brings an
+    // alarmed object's plan to the front).
     void ItemRow(const QString& label, const QString& name, bool zoneRow, const TPanelMsgObj& m, bool confirm,
-        std::int32_t eventType);
+        std::int32_t eventType, const QUuid& itemId);
     struct TRow {
         QString L2, R2, L3, R3, L4, R4;
         std::uint32_t Color = 0xFF000000u;
@@ -124,6 +126,8 @@ protected:
         QString Razdelitel = QStringLiteral(": ");
         int RowCount = 4;
         std::int32_t eventType = 0;
+        QUuid ItemID;
+        bool ItemAlarm = false;
     };
     // Hands one event row to the sink, when any of L2, R2, R3, L4 and R4 has a text.
     void CreateLogItem(const TRow& row);

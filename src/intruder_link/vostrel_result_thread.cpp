@@ -250,7 +250,7 @@ void TVostrelResultThread::DecodeArea(TVostrelArea& area, std::uint8_t b, int in
         const bool confirm = ContainsByte(m.PriorityLevel(),
             { P::VostrelAlarm, P::VostrelAreaFullArm, P::VostrelAreaStayArm, P::VostrelAreaSleepArm,
                 P::VostrelAreaTamper });
-        ItemRow(label, area.Name, false, m, confirm, errorType);
+        ItemRow(label, area.Name, false, m, confirm, errorType, area.ID);
         if (click && m.PriorityLevel() < P::VostrelAreaTamper)
             click = !Blinking();
         if (m.PriorityLevel() > shown) {
@@ -349,7 +349,7 @@ void TVostrelResultThread::DecodeZone(TVostrelZone& zone, std::uint8_t b, int in
     P shown = P::None;
     for (const TPanelMsgObj& m : d.Messages) {
         const bool confirm = ContainsByte(m.PriorityLevel(), { P::VostrelAlarm, P::VostrelZoneTamper });
-        ItemRow(label, zone.Name, true, m, confirm, errorType);
+        ItemRow(label, zone.Name, true, m, confirm, errorType, zone.ID);
         if (click && m.PriorityLevel() < P::VostrelZoneTamper)
             click = !Blinking();
         if (m.PriorityLevel() > shown) {
@@ -435,7 +435,7 @@ void TVostrelResultThread::DecodePGM(TVostrelPGM& pgm, std::uint8_t b, int index
     bool confirm = false;
     for (const TPanelMsgObj& m : d.Messages) {
         confirm = m.PriorityLevel() == P::VostrelPGMSiren;
-        ItemRow(label, pgm.Name, false, m, confirm, errorType);
+        ItemRow(label, pgm.Name, false, m, confirm, errorType, pgm.ID);
         if (click)
             click = !Blinking();
         QString image;

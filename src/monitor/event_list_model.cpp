@@ -54,6 +54,13 @@ bool TEventListModel::Contains(const TeventLogItem* row) const
     return std::any_of(FRows.cbegin(), FRows.cend(), [row](const auto& r) { return r.get() == row; });
 }
 
+TeventLogItem* TEventListModel::Find(const QUuid& rowId) const
+{
+    const auto it = std::find_if(
+        FRows.cbegin(), FRows.cend(), [&rowId](const auto& r) { return r->ID() == rowId; });
+    return it == FRows.cend() ? nullptr : it->get();
+}
+
 bool TEventListModel::AnyPending() const
 {
     return std::any_of(
@@ -106,8 +113,13 @@ void TEventListModel::MakeRoom()
 void TEventListModel::TakeFocus(TeventLogItem& row)
 {
     TsensorObject* sensor = row.sensor();
-    if (!sensor)
+    if (!sensor) {
+        // An intruder alarm brings its item's plan to the front, unless a fire holds the focus: a fire
+        // is never moved off the screen by anything but a fire of a higher rank.
+        if (row.ItemAlarm() && !row.ItemID().isNull() && FFirePriority == NoFireFocus && FHooks.FocusItemPlan)
+            FHooks.FocusItemPlan(row.ItemID());
         return;
+    }
     if (IsFireAlarm(row)) {
         const int rank = FireRank(sensor->SensorGroup());
         if (rank < FFirePriority) {
@@ -201,7 +213,14 @@ void TEventListModel::ConfirmAll(const QString& userName, const std::function<vo
 
 void TEventListModel::RowClicked(TeventLogItem* row)
 {
-    if (!row || !Contains(row) || !row->sensor() || !IsFireAlarm(*row))
+    if (!row || !Contains(row))
+        return;
+    if (!row->sensor()) {
+        if (row->ItemAlarm() && !row->ItemID().isNull() && FHooks.FocusItemPlan)
+            FHooks.FocusItemPlan(row->ItemID());
+        return;
+    }
+    if (!IsFireAlarm(*row))
         return;
     if (FHooks.SelectSensorItem)
         FHooks.SelectSensorItem(row->sensor());

@@ -5,6 +5,7 @@
 // them, each step journalled. GUI thread only; the view and the window supply what it asks of them.
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <cstddef>
 #include <functional>
@@ -25,6 +26,9 @@ struct TEventListHooks {
     std::function<void(TsensorObject*)> ShowSensorItemPlan;
     // Selects the sensor's row in the sites tree.
     std::function<void(TsensorObject*)> SelectSensorItem;
+    // Shows the plan of the intruder item with that GUID, makes its picture blink and selects its row
+    // (an intruder alarm); an item that lies on no plan, or that the site no longer holds, is left be.
+    std::function<void(const QUuid& itemId)> FocusItemPlan;
     // A row joined the list (after the room was made) / is about to leave it and be freed.
     std::function<void(TeventLogItem*)> RowAdded;
     std::function<void(TeventLogItem*)> RowRemoved;
@@ -62,10 +66,13 @@ public:
     // before each row is taken (pending events keep being served; rows added then are confirmed too).
     void ConfirmAll(const QString& userName, const std::function<void()>& serve = {});
 
-    // A click on a fire alarm row brings its sensor's plan back to the front.
+    // A click on a fire alarm row brings its sensor's plan back to the front, a click on an intruder
+    // alarm row its item's plan.
     void RowClicked(TeventLogItem* row);
 
     bool Contains(const TeventLogItem* row) const;
+    // The listed row with that ID; none when it has left the list.
+    TeventLogItem* Find(const QUuid& rowId) const;
     bool AnyPending() const;
     int FirePriority() const { return FFirePriority; }
     // The alarm sound was stopped: the next fire alarm of any group takes the focus.

@@ -2,15 +2,19 @@
 
 #include "model/vantor_log.h"
 #include "monitor/event_list_model.h"
-#include "monitor/event_row_widget.h"
+#include "monitor/event_row_face.h"
 #include "records/event_log_item.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 TEventListView::TEventListView(
     TEventListModel& model, QScrollArea* scroll, QPushButton* confirmAll, TEventListViewHost host)
@@ -21,10 +25,9 @@ TEventListView::TEventListView(
     , FHost(std::move(host))
 {
     setObjectName(QStringLiteral("EventScrollBoxContents"));
-    FColumn = new QVBoxLayout(this);
-    FColumn->setContentsMargins(0, 0, 0, 0);
-    FColumn->setSpacing(0);
-    FColumn->addStretch(1);
+    setCursor(Qt::PointingHandCursor);
+    // Each face paints its whole band; what lies below the last row is the column's own background.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     if (FScroll) {
         FScroll->setWidgetResizable(true);
         FScroll->setWidget(this);
@@ -56,33 +59,84 @@ TEventListView::~TEventListView()
     hooks.RowAdded = nullptr;
     hooks.RowRemoved = nullptr;
     hooks.PendingChanged = nullptr;
-    for (TEventRowWidget* widget : std::as_const(FWidgets))
-        widget->Detach();
+    // The faces detach from their rows as they go.
+    FFaces.clear();
 }
 
-TEventRowWidget* TEventListView::WidgetOf(const TeventLogItem* row) const
+int TEventListView::IndexOf(const TeventLogItem* row) const
 {
-    return FWidgets.value(row, nullptr);
+    if (!row)
+        return -1;
+    const auto it = std::find_if(
+        FFaces.cbegin(), FFaces.cend(), [row](const auto& face) { return face->Row() == row; });
+    return it == FFaces.cend() ? -1 : static_cast<int>(it - FFaces.cbegin());
+}
+
+const TEventRowFace* TEventListView::FaceOf(const TeventLogItem* row) const
+{
+    const int index = IndexOf(row);
+    return index < 0 ? nullptr : FFaces[static_cast<std::size_t>(index)].get();
 }
 
 int TEventListView::ShownRows() const
 {
-    return static_cast<int>(FWidgets.size());
+    return static_cast<int>(FFaces.size());
+}
+
+QRect TEventListView::RowRect(const TeventLogItem* row) const
+{
+    const int index = IndexOf(row);
+    if (index < 0)
+        return QRect();
+    return QRect(0, index * TEventRowFace::RowHeight, width(), TEventRowFace::RowHeight);
+}
+
+TeventLogItem* TEventListView::RowAt(const QPoint& at) const
+{
+    if (at.y() < 0 || at.x() < 0 || at.x() >= width())
+        return nullptr;
+    const std::size_t index = static_cast<std::size_t>(at.y() / TEventRowFace::RowHeight);
+    return index < FFaces.size() ? FFaces[index]->Row() : nullptr;
+}
+
+QSize TEventListView::sizeHint() const
+{
+    return QSize(0, ShownRows() * TEventRowFace::RowHeight);
+}
+
+QSize TEventListView::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void TEventListView::ColumnChanged()
+{
+    // The scroll box gives the column its new height once per turn of the event loop, however many
+    // rows came or went.
+    updateGeometry();
+}
+
+void TEventListView::RepaintFrom(int index)
+{
+    // Everything from that band down moved or changed; Qt draws only the part of it in view.
+    if (index >= 0)
+        update(QRect(0, index * TEventRowFace::RowHeight, width(), height()));
 }
 
 void TEventListView::RowAdded(TeventLogItem* row)
 {
-    if (!row || !row->BothLogs() || FWidgets.contains(row))
+    if (!row || !row->BothLogs() || IndexOf(row) >= 0)
         return;
-    auto* widget = new TEventRowWidget(row, this);
-    widget->OnClick = [this](TEventRowWidget* w) { RowClick(w); };
-    widget->OnRightDown = [this](TEventRowWidget* w) { RowRightDown(w); };
-    // Below the rows built before, above the stretch.
-    FColumn->insertWidget(FColumn->count() - 1, widget);
-    FWidgets.insert(row, widget);
+    FFaces.push_back(std::make_unique<TEventRowFace>(row, [this](const TEventRowFace* face) {
+        const int index = IndexOf(face->Row());
+        if (index >= 0)
+            update(QRect(0, index * TEventRowFace::RowHeight, width(), TEventRowFace::RowHeight));
+    }));
+    RepaintFrom(ShownRows() - 1);
+    ColumnChanged();
     if (OnRowShown)
         OnRowShown(row);
-    // The newest row comes into view once the layout has placed it.
+    // The newest row comes into view once the scroll box has given the column its new height.
     if (FScroll && !FScrollQueued) {
         FScrollQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -95,14 +149,53 @@ void TEventListView::RowAdded(TeventLogItem* row)
 
 void TEventListView::RowRemoved(TeventLogItem* row)
 {
-    TEventRowWidget* widget = FWidgets.take(row);
-    if (!widget)
+    const int index = IndexOf(row);
+    if (index < 0)
         return;
-    widget->Detach();
-    widget->hide();
-    FColumn->removeWidget(widget);
-    // Freed once its own mouse handler, which may be running, has returned.
-    widget->deleteLater();
+    if (FPressed == row)
+        FPressed = nullptr;
+    FFaces.erase(FFaces.begin() + index);
+    RepaintFrom(index);
+    ColumnChanged();
+}
+
+void TEventListView::paintEvent(QPaintEvent* event)
+{
+    if (FFaces.empty())
+        return;
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    const int first = std::max(0, dirty.top() / TEventRowFace::RowHeight);
+    const int last = std::min(ShownRows() - 1, dirty.bottom() / TEventRowFace::RowHeight);
+    for (int i = first; i <= last; ++i)
+        FFaces[static_cast<std::size_t>(i)]->Paint(
+            painter, QRect(0, i * TEventRowFace::RowHeight, width(), TEventRowFace::RowHeight), font());
+}
+
+void TEventListView::mousePressEvent(QMouseEvent* event)
+{
+    TeventLogItem* row = RowAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        FPressed = nullptr;
+        if (row)
+            RowRightDown(row);
+        return;
+    }
+    FPressed = event->button() == Qt::LeftButton ? row : nullptr;
+    QWidget::mousePressEvent(event);
+}
+
+void TEventListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const TeventLogItem* pressed = FPressed;
+    FPressed = nullptr;
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !pressed)
+        return;
+    TeventLogItem* row = RowAt(event->position().toPoint());
+    if (row && row == pressed)
+        RowClick(row);
 }
 
 QString TEventListView::ConfirmQuestion() const
@@ -111,25 +204,27 @@ QString TEventListView::ConfirmQuestion() const
     return text.isEmpty() ? QStringLiteral("Are you sure?") : text;
 }
 
-void TEventListView::RowClick(TEventRowWidget* widget)
+void TEventListView::RowClick(TeventLogItem* row)
 {
-    if (widget && widget->Row())
-        FModel.RowClicked(widget->Row());
+    if (row && FModel.Contains(row))
+        FModel.RowClicked(row);
 }
 
-void TEventListView::RowRightDown(TEventRowWidget* widget)
+void TEventListView::RowRightDown(TeventLogItem* row)
 {
-    if (!widget || !widget->Row())
+    if (!row || !FModel.Contains(row))
         return;
-    TeventLogItem* row = widget->Row();
-    if (row->sensor() && FHost.ShowRowSensor)
+    if ((row->sensor() || !row->ItemID().isNull()) && FHost.ShowRowSensor)
         FHost.ShowRowSensor(row);
+    // The box runs an event loop: rows come and go meanwhile, and a full list may let this one go (its
+    // address may even be taken by a new row). It is found again by its own ID.
+    const QUuid id = row->ID();
     if (FHost.Ask && !FHost.Ask(ConfirmQuestion()))
         return;
-    // The box ran an event loop: a full list may have let the row go meanwhile.
-    if (!FModel.Contains(row))
+    TeventLogItem* still = FModel.Find(id);
+    if (!still)
         return;
-    FModel.Confirm(row, FHost.UserName ? FHost.UserName() : QString());
+    FModel.Confirm(still, FHost.UserName ? FHost.UserName() : QString());
 }
 
 void TEventListView::ConfirmAll_BtnClick()

@@ -1,20 +1,22 @@
 #pragma once
 // The event column of watchdesk: the rows that wait for an operator, stacked in the order they came
 // inside the event scroll box, and the "Confirm all" button. A right click on a row asks and confirms
-// it, a click on a fire alarm row brings its plan back; what the list does with its rows is
+// it, a click on an alarm row brings its plan back; what the list does with its rows is
 // TEventListModel's. Rows that need no confirmation are journalled but get no face here.
-#include <QHash>
+// The column is one widget that draws the faces of the rows in view and nothing else: a row that comes
+// or goes costs a repaint of what moved, never a layout pass over the whole column.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QPushButton;
 class QScrollArea;
-class QVBoxLayout;
 class TEventListModel;
-class TEventRowWidget;
+class TEventRowFace;
 class TeventLogItem;
 
 // What the view asks of the window.
@@ -23,7 +25,8 @@ struct TEventListViewHost {
     std::function<bool(const QString& text)> Ask;
     // The user name of the operator logged in.
     std::function<QString()> UserName;
-    // Shows the sensor's plan and selects its tree row (a right click on a row with a sensor).
+    // Shows the plan of the row's device or intruder item and selects its tree row (a right click on a
+    // row that names one).
     std::function<void(TeventLogItem*)> ShowRowSensor;
     // The text of a language key; empty when missing.
     std::function<QString(const QString&)> Translate;
@@ -37,29 +40,46 @@ public:
         TEventListModel& model, QScrollArea* scroll, QPushButton* confirmAll, TEventListViewHost host);
     ~TEventListView() override;
 
-    // The face of a listed row; none for a row that needs no confirmation.
-    TEventRowWidget* WidgetOf(const TeventLogItem* row) const;
+    // The face of a listed row; none for a row that needs no confirmation or is no longer listed.
+    const TEventRowFace* FaceOf(const TeventLogItem* row) const;
     int ShownRows() const;
+    // Where a listed row is drawn in the column; empty when it has no face.
+    QRect RowRect(const TeventLogItem* row) const;
+    // The row drawn at a point of the column; none below the last row.
+    TeventLogItem* RowAt(const QPoint& at) const;
 
     // The mouse actions of a row and the button (public for the window's wiring and the tests).
-    void RowClick(TEventRowWidget* widget);
-    void RowRightDown(TEventRowWidget* widget);
+    void RowClick(TeventLogItem* row);
+    void RowRightDown(TeventLogItem* row);
     void ConfirmAll_BtnClick();
 
     // Told each time a row got its face (measurements follow rows to the screen with it).
     std::function<void(TeventLogItem*)> OnRowShown;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     void RowAdded(TeventLogItem* row);
     void RowRemoved(TeventLogItem* row);
+    int IndexOf(const TeventLogItem* row) const;
+    void RepaintFrom(int index);
+    void ColumnChanged();
     QString ConfirmQuestion() const;
 
     TEventListModel& FModel;
     QPointer<QScrollArea> FScroll;
     QPointer<QPushButton> FConfirmAll;
     TEventListViewHost FHost;
-    QVBoxLayout* FColumn = nullptr;
-    QHash<const TeventLogItem*, TEventRowWidget*> FWidgets;
+    // The faces in the order their rows came; face i is drawn at i × RowHeight.
+    std::vector<std::unique_ptr<TEventRowFace>> FFaces;
+    // The row a left button went down on (a click needs the release on the same row).
+    const TeventLogItem* FPressed = nullptr;
     bool FConfirmingAll = false;
     // A burst of rows scrolls the list once, on the next turn of the event loop.
     bool FScrollQueued = false;

@@ -11,6 +11,7 @@
 #include "model/virtual_zone_sub_object.h"
 
 #include <QComboBox>
+#include <QPixmapCache>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -97,7 +98,14 @@ TPlanView::TPlanView(TMasterObject* master, QWidget* parent)
 {
     setObjectName(QStringLiteral("VZImageScrollBox"));
     setAlignment(Qt::AlignCenter);
+    // The devices of a plan keep their drawn faces (see CacheFaces); a plan with thousands of devices
+    // needs room for them all, or a repaint would draw every caption's glyphs again.
+    if (QPixmapCache::cacheLimit() < FaceCacheKb)
+        QPixmapCache::setCacheLimit(FaceCacheKb);
     setRenderHint(QPainter::SmoothPixmapTransform);
+    // Every plan item sets the pen and font it draws with: a repaint of a plan with thousands of items
+    // need not save and restore the painter around each one.
+    setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
     setDragMode(QGraphicsView::NoDrag);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -181,7 +189,18 @@ void TPlanView::Show(TvirtualZoneObject* plan, TMode mode)
     FMode = mode;
     if (FBuilder)
         FBuilder(plan, *scene, holder);
+    CacheFaces(*scene);
     ReplaceScene(scene);
+}
+
+void TPlanView::CacheFaces(TPlanScene& scene)
+{
+    // A burst of alarms dirties items all over the plan and the view repaints it whole: each device's
+    // face (picture, overlay and caption) is drawn once into its own pixmap and then only copied, until
+    // its look changes. The plan's picture is one pixmap already.
+    for (TPlanItemGraphic* graphic : scene.PlanItems())
+        if (graphic && graphic != scene.PlanPicture())
+            graphic->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
@@ -241,6 +260,7 @@ void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
         graphic->PlaceCaption(placed->CaptionCentreX, placed->CaptionTop);
         scene->AddPlanItem(graphic);
     }
+    CacheFaces(*scene);
     ReplaceScene(scene);
 }
 

@@ -45,6 +45,8 @@ public:
     // Blinks: toggles 150 ms apart, then the picture is left shown.
     static constexpr int BlinkToggles = 7;
     static constexpr int BlinkPeriodMs = 150;
+    // The room the program's pixmap cache is given for the faces of a plan's devices (kilobytes).
+    static constexpr int FaceCacheKb = 128 * 1024;
 
     // Builds the items of a plan on its scene; holder is the plan layout's size.
     using TItemsBuilder
@@ -109,6 +111,7 @@ private:
     void Show(TvirtualZoneObject* plan, TMode mode);
     QSizeF PictureSize(const QSize& bitmap, TMode mode) const;
     void ReplaceScene(TPlanScene* scene);
+    static void CacheFaces(TPlanScene& scene);
     void StopBlinks();
     using TLooks = std::shared_ptr<std::pair<TPlanItemLook, TPlanItemLook>>;
     // Toggles graphic; picture, when set, swaps between the two looks with it.

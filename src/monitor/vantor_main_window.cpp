@@ -209,6 +209,41 @@ TIntruderTarget IntruderTargetOf(const TSiteObject& object)
     return target;
 }
 
+// The intruder item with that GUID as the plans hold it: a placed zone, output or siren first, else an
+// area shown on a plan; nothing when no plan holds it (or the site has no such item any more).
+TSiteObject IntruderObjectById(const TMasterObject& master, const QUuid& id)
+{
+    if (id.isNull())
+        return {};
+    const auto find = [&id](const auto& items) -> decltype(items.value(0)) {
+        for (auto* item : items)
+            if (item && item->ID == id)
+                return item;
+        return nullptr;
+    };
+    for (TvirtualZoneObject* plan : master.VirtualZones()) {
+        if (!plan)
+            continue;
+        if (TVostrelZone* zone = find(plan->VostrelZones))
+            return zone;
+        if (TVostrelPGM* pgm = find(plan->VostrelPGMs))
+            return pgm;
+        if (TKeltoZone* zone = find(plan->KeltoZones))
+            return zone;
+        if (TKeltoSiren* siren = find(plan->KeltoSirens))
+            return siren;
+    }
+    for (TvirtualZoneObject* plan : master.VirtualZones()) {
+        if (!plan)
+            continue;
+        if (TVostrelArea* area = find(plan->AttachedVostrelAreas))
+            return area;
+        if (TKeltoArea* area = find(plan->AttachedKeltoAreas))
+            return area;
+    }
+    return {};
+}
+
 } // namespace
 
 TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
@@ -243,6 +278,7 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         if (sensor)
             SelectSiteItem(sensor->ID());
     };
+    events.FocusItemPlan = [this](const QUuid& itemId) { FocusIntruderItemPlan(itemId); };
     FEvents = std::make_unique<TEventListModel>(std::move(events));
     BuildForm();
     LoadStyleFromRegistry();
@@ -277,6 +313,9 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         TMessagingSystem::WM_UPDATE_INDICATOR, [this](TMessage& m) { WMUpdateIndicator(m); });
     FMsgSys->SetErrorReporter([this](const QString& line) { WriteLog(line); });
     TLiveNotices::Instance().Connect(FMsgSys);
+    // The window takes the notices in itself, paced (see LiveDeliveryPeriodMs).
+    FLiveDelivery.invalidate();
+    FMsgSys->RegisterMessageHandler(TLiveNotices::WM_LIVE_STATE, [this](TMessage&) { DeliverLiveNotices(); });
     TVaVodHelper::SetFireAlarmButton(FFireAlarmButton);
     FCameraButtons = std::make_unique<TCameraButtons>(Fmaster.get(), FMsgSys);
     FCameraButtons->Serve = [](int ms) {
@@ -425,7 +464,12 @@ void TVantorMainWindow::BuildForm()
     TEventListViewHost eventHost;
     eventHost.Ask = [this](const QString& text) { return ShowCustomQuotationMessage(text) == mrYes; };
     eventHost.UserName = [this] { return loggedUser().username; };
-    eventHost.ShowRowSensor = [this](TeventLogItem* row) { ShowSensorItemPlan(row->sensor()); };
+    eventHost.ShowRowSensor = [this](TeventLogItem* row) {
+        if (row->sensor())
+            ShowSensorItemPlan(row->sensor());
+        else
+            ShowIntruderItemPlanById(row->ItemID());
+    };
     eventHost.Translate = [](const QString& key) { return ::translateMessage(key); };
     FEventView = new TEventListView(*FEvents, scroll, FConfirmAll, std::move(eventHost));
 
@@ -1442,6 +1486,40 @@ bool TVantorMainWindow::ShowIntruderItemPlan(const TSiteTreeRow& row)
     return true;
 }
 
+void TVantorMainWindow::FocusIntruderItemPlan(const QUuid& itemId)
+{
+    // The item is looked up now: the row keeps only its GUID.
+    try {
+        if (!Fmaster || !FPlanView)
+            return;
+        const TIntruderTarget target = IntruderTargetOf(IntruderObjectById(*Fmaster, itemId));
+        if (target.PlanId.isNull())
+            return;
+        SelectSiteItem(itemId);
+        if (target.Item)
+            FPlanView->BlinkItem(target.Item);
+        else
+            FPlanView->ShowPlanById(target.PlanId);
+    } catch (...) {
+        TVantorLog::Caught("TVantorMainWindow::FocusIntruderItemPlan");
+    }
+}
+
+void TVantorMainWindow::ShowIntruderItemPlanById(const QUuid& itemId)
+{
+    try {
+        if (!Fmaster || !FPlanView)
+            return;
+        const TIntruderTarget target = IntruderTargetOf(IntruderObjectById(*Fmaster, itemId));
+        if (target.PlanId.isNull())
+            return;
+        SelectSiteItem(itemId);
+        FPlanView->ShowPlanById(target.PlanId);
+    } catch (...) {
+        TVantorLog::Caught("TVantorMainWindow::ShowIntruderItemPlanById");
+    }
+}
+
 bool TVantorMainWindow::BlinkIntruderItem(const TSiteTreeRow& row)
 {
     const TIntruderTarget target = IntruderTargetOf(row.Object());
@@ -1689,11 +1767,49 @@ void TVantorMainWindow::SetLinkItemEnabled(const QUuid& key, bool enabled)
 {
     // The rows of the item (a panel offline, a device disabled) are greyed or shown again.
     for (TLiveView* view : TLiveViews::ViewsOf(key))
-        if (auto* row = dynamic_cast<TSiteTreeRow*>(view))
+        if (auto* row = dynamic_cast<TSiteTreeRow*>(view)) {
+            // The links report every poll; the tree lays out and repaints a row each time it is set, so
+            // it is set only on a change. The row's own mark is kept apart from a parent's greying.
+            constexpr int LinkGreyedRole = Qt::UserRole + 40;
+            if (row->data(0, LinkGreyedRole).toBool() == !enabled)
+                continue;
+            row->setData(0, LinkGreyedRole, !enabled);
             row->setDisabled(!enabled);
+        }
     if (FIsDebug)
         WriteLog(QStringLiteral("%1 %2").arg(
             enabled ? QStringLiteral("enabled") : QStringLiteral("greyed"), TValueText::GuidToText(key)));
+}
+
+void TVantorMainWindow::DeliverLiveNotices()
+{
+    // Notices that come while a delivery is due wait for it: no further message is posted until the
+    // batch is taken, so what changes meanwhile joins the batch (merged per item).
+    if (FLiveDeliveryDue)
+        return;
+    const qint64 since = FLiveDelivery.isValid() ? FLiveDelivery.elapsed() : LiveDeliveryPeriodMs;
+    if (since < LiveDeliveryPeriodMs) {
+        FLiveDeliveryDue = true;
+        QTimer::singleShot(int(LiveDeliveryPeriodMs - since), this, [this] {
+            FLiveDeliveryDue = false;
+            FLiveDelivery.restart();
+            TLiveNotices::Instance().Deliver();
+        });
+        return;
+    }
+    FLiveDelivery.restart();
+    TLiveNotices::Instance().Deliver();
+}
+
+void TVantorMainWindow::RepaintMainWindow()
+{
+    if (FRepaintQueued)
+        return;
+    FRepaintQueued = true;
+    QTimer::singleShot(RepaintPeriodMs, this, [this] {
+        FRepaintQueued = false;
+        update();
+    });
 }
 
 void TVantorMainWindow::ShowLinkError(const QString& text)

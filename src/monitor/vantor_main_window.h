@@ -15,6 +15,7 @@
 #include "shell/style_switch.h"
 #include "shell/user_access.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSplitter>
@@ -204,6 +205,12 @@ public:
     // An intruder zone, output or siren row double-clicked: shows its plan and makes its picture blink
     // (nothing for an item that is not placed). False when the row shows no such item.
     bool BlinkIntruderItem(const TSiteTreeRow& row);
+    // An intruder alarm (a new row, or a click on its row): the plan of the item with that GUID comes to
+    // the front, its picture blinks and its row in the sites tree is selected; an area's plan is shown.
+    // Nothing for an item that lies on no plan.
+    void FocusIntruderItemPlan(const QUuid& itemId);
+    // A right click on an intruder item's row: its plan is shown and its tree row selected.
+    void ShowIntruderItemPlanById(const QUuid& itemId);
 
     // ---- camera and alarm sound buttons ----
     void Start_camera_btnClick();
@@ -293,7 +300,14 @@ public:
     // Read by link threads: the answer is kept up to date on each change of the window's state.
     bool MainWindowMinimized() const override { return FMinimized.load(std::memory_order_relaxed); }
     void RestoreMainWindow() override;
-    void RepaintMainWindow() override { update(); }
+    // The fire link asks after every reply it decodes. What changed is repainted by the views of the
+    // items concerned; the whole window follows at most once per RepaintPeriodMs, however many panels
+    // ask (with hundreds of panels a repaint per reply would hold the GUI thread).
+    void RepaintMainWindow() override;
+    static constexpr int RepaintPeriodMs = 1000;
+    // Live states reach the trees and the plan at most once per LiveDeliveryPeriodMs: a burst of alarms
+    // from hundreds of panels is then drawn in a few large steps instead of hundreds of small repaints.
+    static constexpr int LiveDeliveryPeriodMs = 40;
     // The links as the program block handed them (none in a window without links).
     TMonitorLinkStarter* Links() const { return FParts.Links.get(); }
 
@@ -367,6 +381,10 @@ private:
     bool FAskOnClose = true;
     bool FCloseAllowed = false;
     bool FRefitPending = false;
+    bool FRepaintQueued = false;
+    void DeliverLiveNotices();
+    QElapsedTimer FLiveDelivery;
+    bool FLiveDeliveryDue = false;
     // The sizes the side columns are shown with (restored from the settings at start).
     int FEventWidth = 325;
     int FTreeWidth = 325;

@@ -86,6 +86,16 @@ public:
     void Setsensor(TsensorObject* s) { Fsensor = s; }
     qint32 EventType() const { return FeventType; }
     void SetEventType(qint32 v) { FeventType = v; }
+    // The intruder area, zone, output or siren the row reports on (null for none), and whether the
+    // report is an alarm of it. Kept by GUID: the list looks the item up in the site when it acts, so a
+    // row never holds on to an item the site has freed.
+    const QUuid& ItemID() const { return FItemID; }
+    bool ItemAlarm() const { return FItemAlarm; }
+    void SetItem(const QUuid& itemId, bool alarm)
+    {
+        FItemID = itemId;
+        FItemAlarm = alarm;
+    }
 
     // "yyyy/mm/dd" of EDate and "hh:nn:ss " of ETime (trailing blank), "/" and ":" being the locale's
     // date and time separators.
@@ -123,5 +133,7 @@ private:
     qint32 Frow = 0;
     TsensorObject* Fsensor = nullptr;
     qint32 FeventType;
+    QUuid FItemID;
+    bool FItemAlarm = false;
     TEventLogItemView* FView = nullptr;
 };

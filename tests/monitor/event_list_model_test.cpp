@@ -37,6 +37,7 @@ protected:
         hooks.ShowSensorItemPlan = [this](TsensorObject* s) { Actions << "show " + s->Name(); };
         hooks.SelectSensorItem = [this](TsensorObject* s) { Actions << "select " + s->Name(); };
         hooks.PendingChanged = [this](bool pending) { Actions << (pending ? "pending" : "none pending"); };
+        hooks.FocusItemPlan = [this](const QUuid& id) { Actions << "focus item " + ItemNames.value(id); };
         Model = std::make_unique<TEventListModel>(std::move(hooks));
     }
 
@@ -65,8 +66,22 @@ protected:
         return names;
     }
 
+    // An intruder item's report: the row names the item by GUID.
+    std::unique_ptr<TeventLogItem> ItemRow(const QString& item, bool alarm)
+    {
+        if (!ItemIds.contains(item)) {
+            ItemIds.insert(item, QUuid::createUuid());
+            ItemNames.insert(ItemIds.value(item), item);
+        }
+        auto row = Row(item, alarm, alarm ? "Burglary alarm" : "Zone opened");
+        row->SetItem(ItemIds.value(item), alarm);
+        return row;
+    }
+
     std::vector<Entry> Journal;
     QStringList Actions;
+    QHash<QString, QUuid> ItemIds;
+    QHash<QUuid, QString> ItemNames;
     std::unique_ptr<TEventListModel> Model;
 };
 
@@ -164,6 +179,43 @@ TEST_F(EventListModel, TheFireFocusMovesOnlyToALowerRankUntilTheSoundIsStopped)
     Model->RowClicked(Model->Rows().back().get());
     Model->RowClicked(Model->Rows().front().get());
     EXPECT_EQ(Actions, (QStringList { "select smoke", "focus smoke" }));
+}
+
+TEST_F(EventListModel, AnIntruderAlarmTakesThePlanOnlyWhileNoFireHoldsItAndItsRowBringsItBack)
+{
+    auto smoke = Sensor("smoke", 0x26);
+    // Reports that are no alarm, and rows that name no item, move nothing.
+    Model->Add(ItemRow("hall", false), 1);
+    auto unnamed = Row("panel", true, "Burglary alarm");
+    unnamed->SetItem(QUuid(), true);
+    Model->Add(std::move(unnamed), 1);
+    Actions.removeAll("pending");
+    EXPECT_TRUE(Actions.isEmpty()) << Actions.join(", ").toStdString();
+
+    Model->Add(ItemRow("hall", true), 1);
+    Model->Add(ItemRow("office", true), 1);
+    EXPECT_EQ(Actions, (QStringList { "focus item hall", "focus item office" })) << "the latest alarm shows";
+    Actions.clear();
+
+    // A fire holds the screen: intruder alarms leave it, until the alarm sound is stopped.
+    Model->Add(Row("fire", true, "FIRE", smoke.get()), 1);
+    Model->Add(ItemRow("store", true), 1);
+    EXPECT_EQ(Actions, (QStringList { "focus smoke", "select smoke" }));
+    Actions.clear();
+    Model->ReleaseFireFocus();
+    Model->Add(ItemRow("yard", true), 1);
+    EXPECT_EQ(Actions, QStringList { "focus item yard" });
+    Actions.clear();
+
+    // A click on an intruder alarm row brings its item back, whatever holds the focus; a click on the
+    // item's plain report does nothing.
+    Model->Add(Row("fire again", true, "FIRE", smoke.get()), 1);
+    Actions.clear();
+    for (const auto& row : Model->Rows())
+        Model->RowClicked(row.get());
+    EXPECT_EQ(Actions,
+        (QStringList { "focus item hall", "focus item office", "select smoke", "focus smoke", "focus item store",
+            "focus item yard", "select smoke", "focus smoke" }));
 }
 
 TEST_F(EventListModel, ConfirmingOneRowOrAllJournalsOnlyWhatWaitedInTheOperatorsName)

@@ -4,7 +4,7 @@
 #include "monitor/event_list_view.h"
 
 #include "monitor/event_list_model.h"
-#include "monitor/event_row_widget.h"
+#include "monitor/event_row_face.h"
 #include "records/event_log_item.h"
 
 #include <QApplication>
@@ -55,11 +55,18 @@ protected:
         Model->Add(std::move(row), 0xFFA9A9A9);
         return kept;
     }
-    static void Press(QWidget* widget, Qt::MouseButton button)
+    // A mouse button going down (and up) on the row's band of the column.
+    void Press(const TeventLogItem* row, Qt::MouseButton button, bool release = false)
     {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), button,
-            button, Qt::NoModifier);
-        QApplication::sendEvent(widget, &press);
+        const QPointF at = QRectF(View->RowRect(row)).topLeft() + QPointF(5, 5);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, View->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(View, &press);
+        if (release) {
+            QMouseEvent up(
+                QEvent::MouseButtonRelease, at, View->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(View, &up);
+        }
     }
 
     QScrollArea Scroll;
@@ -79,15 +86,16 @@ TEST_F(EventListView, OnlyWaitingRowsGetAFaceAndNamesStayPlainText)
     TeventLogItem* waiting = Add("<b>Hall</b> & <i>1</i>", true);
     EXPECT_EQ(View->ShownRows(), 1);
     EXPECT_TRUE(ConfirmAll.isEnabled());
-    TEventRowWidget* face = View->WidgetOf(waiting);
+    const TEventRowFace* face = View->FaceOf(waiting);
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->height(), TEventRowWidget::RowHeight);
+    EXPECT_EQ(View->RowRect(waiting).height(), TEventRowFace::RowHeight);
     EXPECT_EQ(face->Text(3), "<b>Hall</b> & <i>1</i>");
     EXPECT_EQ(face->Text(0), waiting->DateLabelText());
     // Painted as it is: markup in a name is never read.
-    QImage shot(face->size(), QImage::Format_ARGB32);
-    face->render(&shot);
-    EXPECT_FALSE(shot.isNull());
+    QImage shot(View->RowRect(waiting).size(), QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    View->render(&shot, QPoint(), QRegion(View->RowRect(waiting)));
+    EXPECT_NE(shot.pixel(1, 1), QColor(Qt::white).rgb()) << "the band is drawn";
     // A text set later shows at the next repaint.
     waiting->SetLine3R("later");
     waiting->Repaint();
@@ -97,30 +105,57 @@ TEST_F(EventListView, OnlyWaitingRowsGetAFaceAndNamesStayPlainText)
 TEST_F(EventListView, ARightClickConfirmsOnlyOnYesAndOnlyARowStillListed)
 {
     TeventLogItem* row = Add("door", true);
-    QPointer<TEventRowWidget> face = View->WidgetOf(row);
-    Press(face, Qt::RightButton);
+    Press(row, Qt::RightButton);
     EXPECT_EQ(Questions, QStringList { "Are you sure?" });
     EXPECT_TRUE(Model->Contains(row));
     EXPECT_TRUE(Confirmations.isEmpty());
 
     Answer = true;
-    Press(face, Qt::RightButton);
+    Press(row, Qt::RightButton);
     EXPECT_FALSE(Model->Contains(row));
     EXPECT_EQ(Confirmations, QStringList { "door by anna" });
     EXPECT_FALSE(ConfirmAll.isEnabled());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(face) << "the face goes once its handler has returned";
+    EXPECT_EQ(View->ShownRows(), 0);
 
-    // The list fills up while the question is open and lets the row go: nobody confirmed it.
+    // The list fills up while the question is open and lets the row go: nobody confirmed it, nor the
+    // row that took its place in the column.
     TeventLogItem* early = Add("early", true);
-    face = View->WidgetOf(early);
     DuringQuestion = [this] {
         for (std::size_t i = 0; i < TEventListModel::MaxRows; ++i)
             Add("burst", true);
     };
-    Press(face, Qt::RightButton);
+    Press(early, Qt::RightButton);
     EXPECT_FALSE(Model->Contains(early));
     EXPECT_TRUE(Confirmations.filter("early").isEmpty());
+    EXPECT_EQ(Confirmations.size(), 1);
+}
+
+TEST_F(EventListView, RowsBelowMoveUpWhenOneGoesAndAClickActsOnTheRowUnderTheMouse)
+{
+    QList<QUuid> focused;
+    Model->Hooks().FocusItemPlan = [&focused](const QUuid& id) { focused << id; };
+    TeventLogItem* first = Add("first", true);
+    TeventLogItem* second = Add("second", true);
+    TeventLogItem* third = Add("third", true);
+    const QUuid zone = QUuid::createUuid();
+    third->SetItem(zone, true);
+    EXPECT_EQ(View->sizeHint().height(), 3 * TEventRowFace::RowHeight);
+
+    Answer = true;
+    Press(first, Qt::RightButton);
+    EXPECT_EQ(Confirmations, QStringList { "first by anna" });
+    EXPECT_EQ(View->sizeHint().height(), 2 * TEventRowFace::RowHeight);
+    EXPECT_EQ(View->RowAt(QPoint(5, 5)), second);
+    EXPECT_EQ(View->RowAt(QPoint(5, TEventRowFace::RowHeight + 5)), third);
+    EXPECT_EQ(View->RowAt(QPoint(5, 2 * TEventRowFace::RowHeight + 5)), nullptr) << "below the last row";
+
+    // A left click on the intruder alarm's band (now the second) brings its item's plan back; a click
+    // on the other row does nothing.
+    Press(second, Qt::LeftButton, true);
+    EXPECT_TRUE(focused.isEmpty());
+    Press(third, Qt::LeftButton, true);
+    EXPECT_EQ(focused, QList<QUuid> { zone });
+    EXPECT_EQ(Model->Rows().size(), 2u) << "a left click confirms nothing";
 }
 
 TEST_F(EventListView, ConfirmAllEmptiesTheListAndDisablesItself)

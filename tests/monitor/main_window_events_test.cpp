@@ -104,6 +104,7 @@ TEST(MainWindowEvents, AFireRowFocusesItsPlanAndTheAlarmButtonReleasesTheFocus)
 #include "model/kelto_panel.h"
 #include "model/kelto_siren.h"
 #include "model/kelto_zone.h"
+#include "model/plan_item_presentation.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/vostrel_area.h"
 #include "model/vostrel_master.h"
@@ -115,6 +116,7 @@ TEST(MainWindowEvents, AFireRowFocusesItsPlanAndTheAlarmButtonReleasesTheFocus)
 #include <QTreeWidgetItemIterator>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -230,6 +232,79 @@ TEST(MainWindowIntruderItems, ARowShowsItsPlanAndADoubleClickBlinksItsPicture)
                         tryUnplaced(TSiteObject(siren.get()));
         }
     EXPECT_GT(unplaced, 1);
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+// An intruder alarm row names its item by GUID: the window finds the item on its plan, shows that plan,
+// makes the picture blink and selects the item's row, for zones, outputs and sirens of both families. A
+// plain report of the item, and an alarm of an item no plan holds, leave the plan view alone.
+TEST(MainWindowIntruderItems, AnAlarmRowBringsItsItemsPlanForwardForBothFamilies)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    CopyLanguageFiles();
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 4;
+    options.SpreadOverPlans = true;
+    options.Cameras = false;
+    options.Plans = 2;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    WriteProject(options);
+    AddSilentAccount(UserLevelAdministrator);
+    Journal links;
+    MonitorRun run(links);
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+
+    struct Placed {
+        const char* kind;
+        TPlanItemPresentation* item;
+        TvirtualZoneObject* plan;
+    };
+    std::vector<Placed> placed;
+    TvirtualZoneObject* emptyPlan = nullptr;
+    for (TvirtualZoneObject* plan : window.master()->VirtualZones()) {
+        if (plan->IsSystemVzone)
+            continue;
+        if (!plan->VostrelZones.isEmpty())
+            placed.push_back({ "Vostrel zone", plan->VostrelZones.first(), plan });
+        if (!plan->VostrelPGMs.isEmpty())
+            placed.push_back({ "Vostrel output", plan->VostrelPGMs.first(), plan });
+        if (!plan->KeltoZones.isEmpty())
+            placed.push_back({ "Kelto zone", plan->KeltoZones.first(), plan });
+        if (!plan->KeltoSirens.isEmpty())
+            placed.push_back({ "Kelto siren", plan->KeltoSirens.first(), plan });
+        if (plan->VostrelZones.isEmpty() && plan->KeltoZones.isEmpty())
+            emptyPlan = plan;
+    }
+    ASSERT_EQ(placed.size(), 4u);
+    ASSERT_NE(emptyPlan, nullptr) << "a plan to look at meanwhile";
+
+    const auto report = [&window](const QUuid& item, bool alarm) {
+        auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
+        row->SetEventState(alarm ? "Burglary alarm" : "Zone opened");
+        row->SetItem(item, alarm);
+        window.AddToLog(std::move(row));
+    };
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.kind);
+        window.ShowPlan(emptyPlan);
+        report(p.item->ID, false);
+        EXPECT_EQ(window.ShownPlan(), emptyPlan) << "a plain report";
+        report(QUuid::createUuid(), true);
+        EXPECT_EQ(window.ShownPlan(), emptyPlan) << "an item no plan holds";
+
+        report(p.item->ID, true);
+        EXPECT_EQ(window.ShownPlan(), p.plan);
+        EXPECT_NE(window.PlanView()->ItemGraphic(p.item), nullptr);
+        EXPECT_GT(window.PlanView()->BlinksRunning(), 0);
+        const auto* current = dynamic_cast<const TSiteTreeRow*>(window.TreeView1()->currentItem());
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->ObjectId(), p.item->ID);
+    }
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());
 }

@@ -4,6 +4,8 @@
 #include "monitor_test_support.h"
 
 #include "model/live_state.h"
+#include "model/ui/site_tree_row.h"
+#include "model/plan_item_presentation.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/value_text.h"
@@ -29,6 +31,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -197,7 +200,7 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
             if (row->sensor() == smoke && row->EventState() == "Fire")
                 alarm = row.get();
         ASSERT_NE(alarm, nullptr);
-        ASSERT_NE(window.EventListView()->WidgetOf(alarm), nullptr);
+        ASSERT_NE(window.EventListView()->FaceOf(alarm), nullptr);
         ASSERT_NE(window.ShownPlan(), nullptr);
         EXPECT_EQ(window.ShownPlan()->ID(), smoke->VzoneID());
         EXPECT_NE(window.PlanView()->SensorGraphic(smoke), nullptr);
@@ -205,7 +208,7 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
         // The operator confirms it with a right click.
         const QString device = alarm->EventDevice();
         run.Boxes.Answer("Yes");
-        window.EventListView()->RowRightDown(window.EventListView()->WidgetOf(alarm));
+        window.EventListView()->RowRightDown(alarm);
         EXPECT_FALSE(window.EventListModel().Contains(alarm));
         ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
         {
@@ -231,6 +234,104 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
     EXPECT_TRUE(log.contains("Closing  -  ExecuterPointer FELK/TARVO"));
     EXPECT_TRUE(log.contains("Closing  -  Modbus manager Thread"));
     EXPECT_TRUE(log.contains("Closed  -  Thread Manager [ALL VOSTREL THREADS]"));
+}
+
+
+// A burglary alarm on a simulated Vostrel panel: its row names the zone, the zone's plan comes to the
+// front with the zone's picture blinking and its row selected in the sites tree, and a click on the row
+// brings the plan back after the operator looked at another one.
+TEST_F(WatchdeskLinks, AnIntruderAlarmBringsItsZonesPlanToTheFront)
+{
+    {
+        Simulator intruder(UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1" });
+        ASSERT_EQ(intruder.Ports.size(), 1);
+        intruder.Command("counts 0 32 8 8");
+
+        vantor::fixture::TSiteOptions options;
+        // A fire panel whose detectors lie on both plans (the monitor shows only plans with items on
+        // them); nobody answers at its port.
+        options.FirePanels = 1;
+        options.ZonesPerPanel = 1;
+        options.DetectorsPerZone = 4;
+        options.SpreadOverPlans = true;
+        options.Cameras = false;
+        options.Plans = 2;
+        options.VostrelPanels = 1;
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        const quint16 nobody = closed.serverPort();
+        closed.close();
+        WriteProject(options, [&](vantor::fixture::TSite& site) {
+            TPanelObject* panel = site.Master.Panels().first();
+            panel->SetIP("127.0.0.1");
+            panel->Setport(QString::number(nobody));
+            site.VostrelPanels.front()->IP = "127.0.0.1";
+            site.VostrelPanels.front()->Port = static_cast<std::uint16_t>(intruder.Ports[0]);
+        });
+        AddSilentAccount(UserLevelAdministrator);
+        TIntruderLinkTimings timings;
+        timings.ReadTimeoutMs = 500;
+        timings.ConnectRetryWaitMs = 100;
+        timings.VostrelPollMs = 300;
+        timings.IdentPollMs = 200;
+        MonitorRun run(Links, {}, std::make_unique<TWatchdeskLinks>(TFireLinkOptions {}, timings));
+        ASSERT_TRUE(run.WaitLoaded());
+        TVantorMainWindow& window = run.Window();
+
+        // A zone placed on a plan, and another plan to look at meanwhile.
+        TPlanItemPresentation* zone = nullptr;
+        TvirtualZoneObject* zonePlan = nullptr;
+        TvirtualZoneObject* otherPlan = nullptr;
+        for (TvirtualZoneObject* plan : window.master()->VirtualZones()) {
+            if (!zone && !plan->VostrelZones.isEmpty()) {
+                zone = plan->VostrelZones.first();
+                zonePlan = plan;
+            } else if (!plan->IsSystemVzone && !otherPlan) {
+                otherPlan = plan;
+            }
+        }
+        ASSERT_NE(zone, nullptr);
+        ASSERT_NE(otherPlan, nullptr);
+        ASSERT_NE(zonePlan, otherPlan);
+        // The panel has been read once, the zone closed.
+        intruder.Command(QStringLiteral("set 0 zone %1 1").arg(zone->indexPosition));
+        ASSERT_TRUE(waitUntil([&] {
+            for (const auto& row : window.EventList())
+                if (row->ItemID() == zone->ID)
+                    return true;
+            return false;
+        }));
+        for (const auto& row : window.EventList())
+            EXPECT_FALSE(row->ItemAlarm()) << "no alarm yet: " << row->EventState().toStdString();
+        window.ShowPlan(otherPlan);
+        ASSERT_EQ(window.ShownPlan(), otherPlan);
+
+        // A burglary alarm in the zone.
+        intruder.Command(QStringLiteral("set 0 zone %1 9").arg(zone->indexPosition));
+        TeventLogItem* alarm = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (const auto& row : window.EventList())
+                if (row->ItemID() == zone->ID && row->ItemAlarm())
+                    alarm = row.get();
+            return alarm != nullptr;
+        }));
+        EXPECT_EQ(window.ShownPlan(), zonePlan);
+        EXPECT_NE(window.PlanView()->ItemGraphic(zone), nullptr);
+        EXPECT_GT(window.PlanView()->BlinksRunning(), 0);
+        const auto* selected = dynamic_cast<const TSiteTreeRow*>(window.TreeView1()->currentItem());
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->ObjectId(), zone->ID);
+        ASSERT_NE(window.EventListView()->FaceOf(alarm), nullptr) << "the alarm waits for its confirmation";
+
+        // The operator looks elsewhere; a click on the alarm's row brings the zone back.
+        window.ShowPlan(otherPlan);
+        window.EventListView()->RowClick(alarm);
+        EXPECT_EQ(window.ShownPlan(), zonePlan);
+        EXPECT_NE(window.PlanView()->ItemGraphic(zone), nullptr);
+
+        run.Boxes.Answer("Yes");
+        ASSERT_TRUE(run.Close());
+    }
 }
 
 

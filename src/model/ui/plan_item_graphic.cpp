@@ -35,11 +35,22 @@ void TPlanItemGraphic::SetLook(const TPlanItemLook& look)
 {
     const bool remeasure
         = look.Caption != FLook.Caption || look.FontSize != FLook.FontSize || look.Bold != FLook.Bold;
-    prepareGeometryChange();
+    // Pictures are compared by identity: a state change swaps the picture, it never paints into it.
+    const bool sameFace = !remeasure && look.Icon.cacheKey() == FLook.Icon.cacheKey()
+        && look.TextColor == FLook.TextColor && look.Background == FLook.Background
+        && look.Overlay == FLook.Overlay && look.OverlayPicture.cacheKey() == FLook.OverlayPicture.cacheKey();
+    const bool sameBounds = !remeasure && look.CaptionVisible == FLook.CaptionVisible
+        && look.BackgroundVisible == FLook.BackgroundVisible;
+    // Live notices come for many reasons; one that changes nothing shown costs no repaint.
+    if (sameFace && sameBounds)
+        return;
+    if (!sameBounds)
+        prepareGeometryChange();
     FLook = look;
     if (remeasure)
         Remeasure();
-    RelayoutCaption();
+    if (!sameBounds)
+        RelayoutCaption();
     update();
 }
 
@@ -70,6 +81,8 @@ void TPlanItemGraphic::Remeasure()
 
 void TPlanItemGraphic::SetIconRect(const QRectF& icon)
 {
+    if (icon == FIcon && !FCustomAnchor)
+        return;
     prepareGeometryChange();
     FIcon = icon;
     FCustomAnchor = false;
@@ -123,6 +136,8 @@ QPixmap TPlanItemGraphic::ScaledIcon() const
     if (FLook.Icon.isNull() || FIcon.width() < 1 || FIcon.height() < 1)
         return {};
     const QSize size(static_cast<int>(std::ceil(FIcon.width())), static_cast<int>(std::ceil(FIcon.height())));
+    if (!FScaled.isNull() && FScaledFrom == FLook.Icon.cacheKey() && FScaledSize == size)
+        return FScaled;
     // Items sharing a picture at one size share one scaled copy.
     const QString key = QStringLiteral("vantor-icon-%1-%2x%3")
                             .arg(FLook.Icon.cacheKey())
@@ -133,6 +148,9 @@ QPixmap TPlanItemGraphic::ScaledIcon() const
         pm = QPixmap::fromImage(FLook.Icon.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         QPixmapCache::insert(key, pm);
     }
+    FScaled = pm;
+    FScaledFrom = FLook.Icon.cacheKey();
+    FScaledSize = size;
     return pm;
 }
 

@@ -87,4 +87,9 @@ private:
     QImage FOverlayPicture;
     QSizeF FHolder;
     TPlanItemPresentation* FItem = nullptr;
+    // The icon at the size last drawn, and what it was made from: a repaint never scales again, and
+    // never depends on the shared pixmap cache, which a large plan's pictures may overrun.
+    mutable QPixmap FScaled;
+    mutable qint64 FScaledFrom = 0;
+    mutable QSize FScaledSize;
 };

@@ -106,7 +106,12 @@ void TSiteTreeRow::RefreshIndicator()
         indicator.Picture = QStringLiteral("green_circle");
         indicator.Source = TIndicatorSource::Resource;
     }
+    // The tree lays out and repaints a row whose icon is set, even to the one it shows: a notice that
+    // leaves the picture as it is changes nothing.
+    if (FShownPicture && FShownPicture->first == indicator.Source && FShownPicture->second == indicator.Picture)
+        return;
     setIcon(0, IndicatorIcon(FLive->Kind(), indicator));
+    FShownPicture = std::make_pair(indicator.Source, indicator.Picture);
 }
 
 bool TSiteTreeRow::operator<(const QTreeWidgetItem& other) const

@@ -7,6 +7,9 @@
 #include <QTreeWidgetItem>
 #include <QUuid>
 
+#include <optional>
+#include <utility>
+
 #include <variant>
 
 class TKeltoArea;
@@ -66,4 +69,6 @@ private:
 
     TSiteObject FObject;
     TLiveState* FLive = nullptr;
+    // The state picture the row shows (none before the first).
+    std::optional<std::pair<TIndicatorSource, QString>> FShownPicture;
 };

@@ -1,7 +1,7 @@
-#include "monitor/event_row_widget.h"
+#include "monitor/event_row_face.h"
 
+#include <QFont>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -14,35 +14,33 @@ constexpr int TimeGap = 20;
 
 } // namespace
 
-TEventRowWidget::TEventRowWidget(TeventLogItem* row, QWidget* parent)
-    : QFrame(parent)
-    , FRow(row)
+TEventRowFace::TEventRowFace(TeventLogItem* row, std::function<void(const TEventRowFace*)> repaint)
+    : FRow(row)
+    , FRepaint(std::move(repaint))
 {
-    setObjectName(QStringLiteral("TeventLogItem"));
-    setCursor(Qt::PointingHandCursor);
-    setFixedHeight(RowHeight);
     if (FRow)
         FRow->SetView(this);
 }
 
-TEventRowWidget::~TEventRowWidget()
+TEventRowFace::~TEventRowFace()
 {
     Detach();
 }
 
-void TEventRowWidget::Detach()
+void TEventRowFace::Detach()
 {
     if (FRow && FRow->View() == this)
         FRow->SetView(nullptr);
     FRow = nullptr;
 }
 
-void TEventRowWidget::Repaint()
+void TEventRowFace::Repaint()
 {
-    update();
+    if (FRow && FRepaint)
+        FRepaint(this);
 }
 
-QString TEventRowWidget::Text(int index) const
+QString TEventRowFace::Text(int index) const
 {
     if (!FRow)
         return QString();
@@ -68,57 +66,37 @@ QString TEventRowWidget::Text(int index) const
     }
 }
 
-void TEventRowWidget::paintEvent(QPaintEvent* event)
+void TEventRowFace::Paint(QPainter& painter, const QRect& band, const QFont& base) const
 {
-    QFrame::paintEvent(event);
     if (!FRow)
         return;
-    QPainter painter(this);
+    painter.save();
     painter.setPen(QColor::fromRgba(StrokeColour));
     painter.setBrush(QColor::fromRgba(FRow->FillColor()));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(band.adjusted(0, 0, -1, -1));
+    painter.setClipRect(band);
 
     painter.setPen(QColor::fromRgba(FRow->TextColor()));
-    QFont small = font();
+    QFont small = base;
     small.setPointSizeF(std::max(1.0f, FRow->TextSize() - 1));
     small.setBold(false);
-    QFont bold = font();
+    QFont bold = base;
     bold.setPointSizeF(std::max(1.0f, FRow->TextSize()));
     bold.setBold(true);
     for (int line = 0; line < 4; ++line) {
         const bool dateLine = line == 0;
         painter.setFont(dateLine ? small : bold);
         const QFontMetrics metrics(painter.font());
-        const int top = TopPadding + line * LineHeight;
+        const int top = band.top() + TopPadding + line * LineHeight;
         const QString left = Text(line * 2);
         const QString right = Text(line * 2 + 1);
         // The right text follows the left one (the time keeps its gap after the date).
         const int leftWidth = metrics.horizontalAdvance(left);
-        const QRect leftBox(LeftPadding, top, leftWidth, LineHeight);
-        const QRect rightBox(LeftPadding + leftWidth + (dateLine ? TimeGap : 0), top, width(), LineHeight);
+        const int x = band.left() + LeftPadding;
+        const QRect leftBox(x, top, leftWidth, LineHeight);
+        const QRect rightBox(x + leftWidth + (dateLine ? TimeGap : 0), top, band.width(), LineHeight);
         painter.drawText(leftBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, left);
         painter.drawText(rightBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, right);
     }
-}
-
-void TEventRowWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        if (OnRightDown)
-            OnRightDown(this);
-        return;
-    }
-    FPressed = event->button() == Qt::LeftButton;
-    QFrame::mousePressEvent(event);
-}
-
-void TEventRowWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click
-        = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    FPressed = false;
-    QFrame::mouseReleaseEvent(event);
-    if (click && OnClick)
-        OnClick(this);
+    painter.restore();
 }
