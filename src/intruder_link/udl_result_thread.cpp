@@ -8,6 +8,7 @@
 #include "intruder_link/udl_frame_codec.h"
 #include "model/live_state.h"
 #include "model/master_object.h"
+#include "model/resource_image_helpers.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "model/virtual_zone_object.h"
@@ -265,6 +266,69 @@ void TUDLResultThread::ItemRow(const QString& label, const QString& name, bool z
     CreateLogItem(row);
 }
 
+bool TUDLResultThread::BlockUsable(const QByteArray&) const
+{
+    return true;
+}
+
+void TUDLResultThread::ForEachObjectByte(const TUDLBulkReply& reply, bool withinBlock,
+    const std::function<void(int position, int offset, std::uint8_t b)>& decode) const
+{
+    for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
+        const QByteArray& bytes = reply.CommResult[i]->rwValue;
+        if (!BlockUsable(bytes))
+            return;
+        const QByteArray objects = ObjectBytes(bytes);
+        const int first = withinBlock ? 0 : int(i) * TUDLFrameCodec::BlockSize;
+        for (int p = 0; p < objects.size(); ++p) {
+            const auto b = std::uint8_t(objects.at(p));
+            if (b != 0)
+                decode(first + p, p, b);
+        }
+    }
+}
+
+void TUDLResultThread::ShowItemMessages(const TShownItem& item, const QList<TPanelMsgObj>& messages,
+    std::initializer_list<TEventPriority> confirmed, TEventPriority blinkBelow, bool& click)
+{
+    TEventPriority shown = TEventPriority::None;
+    for (const TPanelMsgObj& m : messages) {
+        const bool confirm = ContainsByte(m.PriorityLevel(), confirmed);
+        ItemRow(item.Label, item.Name, item.ZoneRow, m, confirm, RowEventType(m.Msg()));
+        if (click && m.PriorityLevel() < blinkBelow)
+            click = !Blinking();
+        if (m.PriorityLevel() > shown) {
+            shown = m.PriorityLevel();
+            // Every plan's copy of an item shares its state and its GUID: one text updates them all.
+            QString image;
+            TResourceImageHelpers::ExtractIndicatorByPriority(shown, &item.Live, click, image);
+            PostIndicatorChange(item.Kind, item.ID, image);
+        }
+        if (confirm)
+            PlaySong(5, false);
+    }
+}
+
+TPanelMsgObj TUDLResultThread::Reported(const QString& text, TEventPriority priority, std::uint32_t color)
+{
+    TPanelMsgObj m(text, priority, color);
+    m.SetStatus(true);
+    return m;
+}
+
+TEventPriority TUDLResultThread::Highest(const QList<TPanelMsgObj>& messages)
+{
+    TEventPriority p = TEventPriority::None;
+    for (const TPanelMsgObj& m : messages)
+        p = HigherPriority(p, m.PriorityLevel());
+    return p;
+}
+
+bool TUDLResultThread::BitChanged(std::uint8_t old, std::uint8_t b, int bit)
+{
+    return old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, bit);
+}
+
 // ---- the reply loop ----
 
 void TUDLResultThread::Execute()
@@ -331,7 +395,7 @@ int TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
         row.Estate = errorLabel;
         row.Razdelitel = QStringLiteral(":");
         row.RowCount = 2;
-        row.eventType = CommandErrorEventType(*reply.Error);
+        row.eventType = RowEventType(reply.Error->Msg);
         CreateLogItem(row);
         if (reply.CommandType > 4)
             FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);
