@@ -116,30 +116,17 @@ void TKeltoResultThread::ParsePanelStatusArea(const TKeltoBulkReply& reply)
 void TKeltoResultThread::DecodeArea(TKeltoArea& area, std::uint8_t b, int index, int matches, bool& click)
 {
     Progress(index, matches - 1, area.Name);
-    if (Unchanged(area.Live(), b, false, true))
-        return;
-    const TItemTexts& t = ItemTexts();
     TDecoded d;
-    area.Live().Update([&](TLiveValues& v) {
-        v.Messages.Status.clear();
-        v.Priority = P::None;
-        const std::uint8_t old = v.Registers.OldRegisterValue;
-        if (old == b) {
-            d.Same = true;
-            return;
-        }
+    DecodeItemByte(area.Live(), b, false, d, [b](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
         AlarmType(v, b, 1, t);
         const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoAreaState(b, v, t.Area);
         if (state.Status())
             v.Messages.Status.append(state);
-        FlagWithRestore(v, v.Flags.ActiveTamper, TBitwiseOperationHelper::CheckBit(b, 5), BitChanged(old, b, 5),
-            t.ActiveTamper, P::VostrelAreaTamper, TBitwiseOperationHelper::Firebrick, t.Restore);
-        FlagWithRestore(v, v.Flags.Memory, TBitwiseOperationHelper::CheckBit(b, 6), BitChanged(old, b, 6), t.Memory,
-            P::VostrelAreaMemory, TBitwiseOperationHelper::Firebrick, t.Restore);
-        v.Registers.OldRegisterValue = b;
-        d.Messages = v.Messages.Status;
-        v.Messages.Status.clear();
-        v.Priority = Highest(d.Messages);
+        FlagWithRestore(v, v.Flags.ActiveTamper, TBitwiseOperationHelper::CheckBit(b, 5),
+            BitChanged(old, b, 5), t.ActiveTamper, P::VostrelAreaTamper, TBitwiseOperationHelper::Firebrick,
+            t.Restore);
+        FlagWithRestore(v, v.Flags.Memory, TBitwiseOperationHelper::CheckBit(b, 6), BitChanged(old, b, 6),
+            t.Memory, P::VostrelAreaMemory, TBitwiseOperationHelper::Firebrick, t.Restore);
     });
     if (d.Same)
         return;
@@ -166,47 +153,28 @@ void TKeltoResultThread::ParsePanelStatusZone(const TKeltoBulkReply& reply)
 
 void TKeltoResultThread::DecodeZone(TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click)
 {
-    const bool skipped = zone.IsSkipped;
     const bool outOfRange = zone.indexPosition > 255;
-    if (Unchanged(zone.Live(), b, skipped, true))
-        return;
-    const TItemTexts& t = ItemTexts();
     TDecoded d;
-    zone.Live().Update([&](TLiveValues& v) {
-        v.Priority = P::None;
-        v.Messages.Status.clear();
-        const std::uint8_t old = v.Registers.OldRegisterValue;
-        if (skipped || old == b) {
-            d.Same = true;
-            return;
-        }
-        const int alarm = AlarmType(v, b, 2, t);
-        const bool wasTampered = v.isTampered();
-        const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoZoneState(b, v, t.Zone);
-        if (outOfRange) {
-            v.Messages.Status.clear();
-            d.Abandoned = true;
-            return;
-        }
-        int tamper = -1;
-        if (state.Status()) {
-            v.Messages.Status.append(state);
-            if (state.PriorityLevel() == P::VostrelZoneTamper && !wasTampered)
-                tamper = int(v.Messages.Status.size()) - 1;
-        }
-        FlagWithRestore(v, v.Flags.Memory, TBitwiseOperationHelper::CheckBit(b, 5), BitChanged(old, b, 5), t.Memory,
-            P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick, t.Restore);
-        FlagWithRestore(v, v.Flags.BatteryFault, TBitwiseOperationHelper::CheckBit(b, 6), BitChanged(old, b, 6),
-            t.Battery, P::Attention, 0, t.Restore);
-        v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
-        v.Registers.OldRegisterValue = b;
-        d.Messages = v.Messages.Status;
-        v.Messages.Status.clear();
-        v.Priority = Highest(d.Messages);
-        d.WasGray = v.Indicator.Name == QLatin1String("gray_circle");
-        d.RisingAlarm(alarm);
-        d.RisingAlarm(tamper);
-    });
+    int alarm = -1;
+    int tamper = -1;
+    DecodeItemByte(
+        zone.Live(), b, zone.IsSkipped, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
+            alarm = AlarmType(v, b, 2, t);
+            const bool wasTampered = v.isTampered();
+            const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoZoneState(b, v, t.Zone);
+            if (outOfRange) {
+                d.Abandoned = true;
+                return;
+            }
+            tamper = AppendState(v, state, state.Status(), wasTampered);
+            FlagWithRestore(v, v.Flags.Memory, TBitwiseOperationHelper::CheckBit(b, 5), BitChanged(old, b, 5),
+                t.Memory, P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick, t.Restore);
+            FlagWithRestore(v, v.Flags.BatteryFault, TBitwiseOperationHelper::CheckBit(b, 6),
+                BitChanged(old, b, 6), t.Battery, P::Attention, 0, t.Restore);
+            v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
+        });
+    d.RisingAlarm(alarm);
+    d.RisingAlarm(tamper);
     if (d.Same)
         return;
     Progress(index, matches - 1, zone.Name);
@@ -230,7 +198,8 @@ void TKeltoResultThread::DecodeZone(TKeltoZone& zone, std::uint8_t b, int index,
 void TKeltoResultThread::ParsePanelStatusSiren(const TKeltoBulkReply& reply)
 {
     ForEachObjectByte(reply, false, [this](int position, int, std::uint8_t b) {
-        const std::vector<TKeltoItemRef> matches = FPanel->findItemsByIndex(position, TKeltoPanel::SirenItems);
+        const std::vector<TKeltoItemRef> matches
+            = FPanel->findItemsByIndex(position, TKeltoPanel::SirenItems);
         bool click = PanelPreviousStatus() == 1;
         for (std::size_t s = 0; s < matches.size(); ++s)
             if (TKeltoSiren* siren = std::get<TKeltoSiren*>(matches[s]))
@@ -240,59 +209,36 @@ void TKeltoResultThread::ParsePanelStatusSiren(const TKeltoBulkReply& reply)
 
 void TKeltoResultThread::DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click)
 {
-    const bool skipped = siren.IsSkipped;
     const bool outOfRange = siren.indexPosition > 255;
-    if (Unchanged(siren.Live(), b, skipped, true))
-        return;
-    const TItemTexts& t = ItemTexts();
     TDecoded d;
-    siren.Live().Update([&](TLiveValues& v) {
-        v.Priority = P::None;
-        v.Messages.Status.clear();
-        const std::uint8_t old = v.Registers.OldRegisterValue;
-        if (skipped || old == b) {
-            d.Same = true;
-            return;
-        }
-        const bool wasTampered = v.isTampered();
-        const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoSirenState(b, v, t.Siren);
-        if (outOfRange) {
-            d.Abandoned = true;
-            return;
-        }
-        int tamper = -1;
-        if (state.Status()) {
-            v.Messages.Status.append(state);
-            if (state.PriorityLevel() == P::VostrelZoneTamper && !wasTampered)
-                tamper = int(v.Messages.Status.size()) - 1;
-        }
-        const TPanelMsgObj activity = TBitwiseOperationHelper::CheckSirenAlarmType(b, 2, t.Activity);
-        int active = -1;
-        if (activity.Status()) {
-            const int kind = activity.VostrelPAnelStatusREsult() - 1;
-            if (!v.AlarmFlag(kind)) {
-                v.Messages.Status.append(activity);
-                if (kind == TSirenActivity::Active)
-                    active = int(v.Messages.Status.size()) - 1;
+    int tamper = -1;
+    int active = -1;
+    DecodeItemByte(
+        siren.Live(), b, siren.IsSkipped, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
+            const bool wasTampered = v.isTampered();
+            const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoSirenState(b, v, t.Siren);
+            if (outOfRange) {
+                d.Abandoned = true;
+                return;
             }
-            v.SetAlarmFlag(kind, true);
-        }
-        v.Flags.Memory = TBitwiseOperationHelper::CheckBit(b, 5);
-        if (v.Flags.Memory && BitChanged(old, b, 5))
-            v.Messages.Status.append(
+            tamper = AppendState(v, state, state.Status(), wasTampered);
+            const TPanelMsgObj activity = TBitwiseOperationHelper::CheckSirenAlarmType(b, 2, t.Activity);
+            if (activity.Status()) {
+                const int kind = activity.VostrelPAnelStatusREsult() - 1;
+                if (!v.AlarmFlag(kind)) {
+                    v.Messages.Status.append(activity);
+                    if (kind == TSirenActivity::Active)
+                        active = int(v.Messages.Status.size()) - 1;
+                }
+                v.SetAlarmFlag(kind, true);
+            }
+            ReportFlag(v, v.Flags.Memory, old, b, 5,
                 Reported(t.SirenMemory, P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick));
-        v.Flags.BatteryFault = TBitwiseOperationHelper::CheckBit(b, 6);
-        if (v.Flags.BatteryFault && BitChanged(old, b, 6))
-            v.Messages.Status.append(Reported(t.Battery, P::Attention, 0));
-        v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
-        v.Registers.OldRegisterValue = b;
-        d.Messages = v.Messages.Status;
-        v.Messages.Status.clear();
-        v.Priority = Highest(d.Messages);
-        d.WasGray = v.Indicator.Name == QLatin1String("gray_circle");
-        d.RisingAlarm(tamper);
-        d.RisingAlarm(active);
-    });
+            ReportFlag(v, v.Flags.BatteryFault, old, b, 6, Reported(t.Battery, P::Attention, 0));
+            v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
+        });
+    d.RisingAlarm(tamper);
+    d.RisingAlarm(active);
     if (d.Same)
         return;
     Progress(index, matches - 1, siren.Name);

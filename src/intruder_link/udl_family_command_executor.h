@@ -34,7 +34,10 @@ protected:
     {
         return FPanel->PCID.isEmpty() ? TVantorSettings::DefaultPanelPcId() : FPanel->PCID;
     }
-    QString PanelText() const override { return QStringLiteral("%1 (%2)").arg(FPanel->PanelName, FPanel->IP); }
+    QString PanelText() const override
+    {
+        return QStringLiteral("%1 (%2)").arg(FPanel->PanelName, FPanel->IP);
+    }
 
     // The write command of a zone bypass, area set or area reset job; none for other jobs.
     QByteArray CommonCommandStep(const TJob& job, const QByteArray& ch) const

@@ -4,8 +4,7 @@
 // panel (ID, PanelName, IP, Port, Live(), EmailSettings()).
 #include "intruder_link/udl_result_thread.h"
 
-template <class TExecutor, class TPanel>
-class TUDLFamilyResultThread : public TUDLResultThread {
+template <class TExecutor, class TPanel> class TUDLFamilyResultThread : public TUDLResultThread {
 protected:
     TUDLFamilyResultThread(const QString& family, TMasterObject* pMaster, TExecutor* pExecutor,
         TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)

@@ -266,6 +266,56 @@ void TUDLResultThread::ItemRow(const QString& label, const QString& name, bool z
     CreateLogItem(row);
 }
 
+void TUDLResultThread::DecodeItemByte(TLiveState& live, std::uint8_t b, bool skipped, TDecoded& d,
+    const std::function<void(TLiveValues& v, std::uint8_t old, const TItemTexts& t)>& decode) const
+{
+    if (Unchanged(live, b, skipped, true)) {
+        d.Same = true;
+        return;
+    }
+    const TItemTexts& t = ItemTexts();
+    // Flags, remembered byte and priority of this byte change in one step.
+    live.Update([&](TLiveValues& v) {
+        v.Priority = TEventPriority::None;
+        v.Messages.Status.clear();
+        const std::uint8_t old = v.Registers.OldRegisterValue;
+        if (skipped || old == b) {
+            d.Same = true;
+            return;
+        }
+        decode(v, old, t);
+        if (d.Abandoned) {
+            v.Messages.Status.clear();
+            return;
+        }
+        v.Registers.OldRegisterValue = b;
+        d.Messages = v.Messages.Status;
+        v.Messages.Status.clear();
+        v.Priority = Highest(d.Messages);
+        d.WasGray = v.Indicator.Name == QLatin1String("gray_circle");
+    });
+}
+
+int TUDLResultThread::AppendState(TLiveValues& v, const TPanelMsgObj& state, bool report, bool wasTampered)
+{
+    if (!report)
+        return -1;
+    v.Messages.Status.append(state);
+    return state.PriorityLevel() == TEventPriority::VostrelZoneTamper && !wasTampered
+        ? int(v.Messages.Status.size()) - 1
+        : -1;
+}
+
+int TUDLResultThread::ReportFlag(
+    TLiveValues& v, bool& flag, std::uint8_t old, std::uint8_t b, int bit, const TPanelMsgObj& message)
+{
+    flag = TBitwiseOperationHelper::CheckBit(b, bit);
+    if (!flag || !BitChanged(old, b, bit))
+        return -1;
+    v.Messages.Status.append(message);
+    return int(v.Messages.Status.size()) - 1;
+}
+
 bool TUDLResultThread::BlockUsable(const QByteArray&) const
 {
     return true;

@@ -28,6 +28,7 @@
 
 class TIntruderLinkSink;
 class TLiveState;
+struct TLiveValues;
 class TMasterObject;
 class TSharedLog;
 class TUDLCommandExecutor;
@@ -118,6 +119,19 @@ protected:
         // Marks message index as a rising alarm; the most severe one (the first of equals) is kept.
         void RisingAlarm(int index);
     };
+    // Decodes byte b of an item in one step of its live state: its priority and status messages start
+    // afresh, decode adds the messages from the remembered byte old and the texts (or abandons the item:
+    // d.Abandoned, nothing kept); then b is remembered, the messages move into d and the priority becomes
+    // the most severe of them. d.Same, and nothing decoded, when b changes nothing or the item is skipped.
+    void DecodeItemByte(TLiveState& live, std::uint8_t b, bool skipped, TDecoded& d,
+        const std::function<void(TLiveValues& v, std::uint8_t old, const TItemTexts& t)>& decode) const;
+    // Appends an item's state message when report; returns its index when it is a tamper that came with
+    // this byte (wasTampered: the item was tampered before), else −1.
+    static int AppendState(TLiveValues& v, const TPanelMsgObj& state, bool report, bool wasTampered);
+    // Sets flag from bit of b and, when it is set and the bit changed since old, appends message; returns
+    // the message's index then, else −1.
+    static int ReportFlag(
+        TLiveValues& v, bool& flag, std::uint8_t old, std::uint8_t b, int bit, const TPanelMsgObj& message);
     // Whether decoding byte b would change nothing on the item: its remembered byte equals b (or it is
     // skipped), and there is no priority to reset (resetsPriority) and no status message to clear.
     static bool Unchanged(const TLiveState& live, std::uint8_t b, bool skipped, bool resetsPriority);

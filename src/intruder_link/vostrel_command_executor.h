@@ -2,9 +2,9 @@
 // The executor of one Vostrel panel: its jobs carry Vostrel items, a write session ends with the zone,
 // area and output states read again, and a panel shown offline is shown online again as soon as it
 // takes a connection.
+#include "intruder_link/udl_family_command_executor.h"
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "intruder_link/vostrel_bulk_reply.h"
-#include "intruder_link/udl_family_command_executor.h"
 #include "model/vostrel_panel.h"
 
 class TVostrelCommandExecutor final

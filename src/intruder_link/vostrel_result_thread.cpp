@@ -142,41 +142,21 @@ void TVostrelResultThread::DecodeArea(TVostrelArea& area, std::uint8_t b, int in
 {
     if (PanelPreviousStatus() == 4)
         Progress(index, matches - 1, area.Name);
-    if (Unchanged(area.Live(), b, false, true))
-        return;
-    const TItemTexts& t = ItemTexts();
     TDecoded d;
-    // Flags, remembered byte and priority of this byte change in one step.
-    area.Live().Update([&](TLiveValues& v) {
-        v.Priority = P::None;
-        v.Messages.Status.clear();
-        const std::uint8_t old = v.Registers.OldRegisterValue;
-        if (old == b) {
-            d.Same = true;
-            return;
-        }
-        const int alarm = AlarmType(v, b, 1, t);
+    int alarm = -1;
+    int tamper = -1;
+    DecodeItemByte(area.Live(), b, false, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
+        alarm = AlarmType(v, b, 1, t);
         const TPanelMsgObj state = TBitwiseOperationHelper::CheckAreaState(b, v, t.Area);
         if (state.Status())
             v.Messages.Status.append(state);
-        v.Flags.ActiveTamper = TBitwiseOperationHelper::CheckBit(b, 5);
-        int tamper = -1;
-        if (v.Flags.ActiveTamper && BitChanged(old, b, 5)) {
-            v.Messages.Status.append(
-                Reported(t.ActiveTamper, P::VostrelAreaTamper, TBitwiseOperationHelper::Firebrick));
-            tamper = int(v.Messages.Status.size()) - 1;
-        }
-        v.Flags.Memory = TBitwiseOperationHelper::CheckBit(b, 6);
-        if (v.Flags.Memory && BitChanged(old, b, 6))
-            v.Messages.Status.append(
-                Reported(t.Memory, P::VostrelAreaMemory, TBitwiseOperationHelper::Firebrick));
-        v.Registers.OldRegisterValue = b;
-        d.Messages = v.Messages.Status;
-        v.Messages.Status.clear();
-        v.Priority = Highest(d.Messages);
-        d.RisingAlarm(alarm);
-        d.RisingAlarm(tamper);
+        tamper = ReportFlag(v, v.Flags.ActiveTamper, old, b, 5,
+            Reported(t.ActiveTamper, P::VostrelAreaTamper, TBitwiseOperationHelper::Firebrick));
+        ReportFlag(v, v.Flags.Memory, old, b, 6,
+            Reported(t.Memory, P::VostrelAreaMemory, TBitwiseOperationHelper::Firebrick));
     });
+    d.RisingAlarm(alarm);
+    d.RisingAlarm(tamper);
     if (d.Same)
         return;
     ShowItemMessages({ Tr("log_message_label_vostrel_area", "Vostrel area"), area.Name, false, area.Live(),
@@ -208,47 +188,27 @@ void TVostrelResultThread::ParsePanelStatusZone(const TVostrelBulkReply& reply)
 
 void TVostrelResultThread::DecodeZone(TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click)
 {
-    const bool skipped = zone.IsSkipped;
-    if (Unchanged(zone.Live(), b, skipped, true))
-        return;
-    const TItemTexts& t = ItemTexts();
     TDecoded d;
-    zone.Live().Update([&](TLiveValues& v) {
-        v.Priority = P::None;
-        v.Messages.Status.clear();
-        const std::uint8_t old = v.Registers.OldRegisterValue;
-        if (skipped || old == b) {
-            d.Same = true;
-            return;
-        }
-        const int alarm = AlarmType(v, b, 2, t);
-        const bool wasTampered = v.isTampered();
-        const TPanelMsgObj state = TBitwiseOperationHelper::CheckZoneState(b, v, t.Zone);
-        // A state without a text (bits 0-2 of 5 to 7) reports nothing.
-        int tamper = -1;
-        if (!state.Msg().isEmpty()) {
-            v.Messages.Status.append(state);
-            if (state.PriorityLevel() == P::VostrelZoneTamper && !wasTampered)
-                tamper = int(v.Messages.Status.size()) - 1;
-        }
-        v.Flags.Memory = TBitwiseOperationHelper::CheckBit(b, 5);
-        if (v.Flags.Memory && BitChanged(old, b, 5))
-            v.Messages.Status.append(
+    int alarm = -1;
+    int tamper = -1;
+    DecodeItemByte(
+        zone.Live(), b, zone.IsSkipped, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
+            alarm = AlarmType(v, b, 2, t);
+            const bool wasTampered = v.isTampered();
+            const TPanelMsgObj state = TBitwiseOperationHelper::CheckZoneState(b, v, t.Zone);
+            // A state without a text (bits 0-2 of 5 to 7) reports nothing.
+            tamper = AppendState(v, state, !state.Msg().isEmpty(), wasTampered);
+            ReportFlag(v, v.Flags.Memory, old, b, 5,
                 Reported(t.Memory, P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick));
-        v.Flags.BatteryFault = TBitwiseOperationHelper::CheckBit(b, 6);
-        if (v.Flags.BatteryFault && BitChanged(old, b, 6))
-            v.Messages.Status.append(Reported(t.Battery, P::Attention, 0));
-        v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
-        if (BitChanged(old, b, 7))
-            v.Messages.Status.append(Reported(
-                v.Flags.RemoteBypassEnabled ? t.RemoteBypassEnabled : t.RemoteBypassDisabled, P::Common, 0));
-        v.Registers.OldRegisterValue = b;
-        d.Messages = v.Messages.Status;
-        v.Messages.Status.clear();
-        v.Priority = Highest(d.Messages);
-        d.RisingAlarm(alarm);
-        d.RisingAlarm(tamper);
-    });
+            ReportFlag(v, v.Flags.BatteryFault, old, b, 6, Reported(t.Battery, P::Attention, 0));
+            v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
+            if (BitChanged(old, b, 7))
+                v.Messages.Status.append(
+                    Reported(v.Flags.RemoteBypassEnabled ? t.RemoteBypassEnabled : t.RemoteBypassDisabled,
+                        P::Common, 0));
+        });
+    d.RisingAlarm(alarm);
+    d.RisingAlarm(tamper);
     if (d.Same)
         return;
     if (PanelPreviousStatus() == 4)
