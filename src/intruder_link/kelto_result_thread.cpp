@@ -177,20 +177,9 @@ void TKeltoResultThread::DecodeZone(TKeltoZone& zone, std::uint8_t b, int index,
     d.RisingAlarm(tamper);
     if (d.Same)
         return;
-    Progress(index, matches - 1, zone.Name);
-    if (d.Abandoned)
-        return;
-    if (d.Messages.isEmpty() && d.WasGray) {
-        QString image;
-        TResourceImageHelpers::ExtractIndicatorByPriority(P::Common, &zone.Live(), click, image);
-        PostIndicatorChange(QStringLiteral("bzone"), zone.ID, image);
-    }
-    ShowItemMessages({ Tr("log_message_label_kelto_zone", "Kelto zone"), zone.Name, true, zone.Live(),
-                         QStringLiteral("bzone"), zone.ID },
-        d.Messages, { P::Restore, P::VostrelAlarm, P::VostrelZoneTamper }, P::VostrelZoneTamper, click);
-    if (d.AlarmIndex >= 0)
-        AlarmStep(GetVirtualZoneNameById(zone.VZoneID), QString(), zone.Name, QString(),
-            d.Messages.at(d.AlarmIndex).Msg());
+    ShowDetector({ Tr("log_message_label_kelto_zone", "Kelto zone"), zone.Name, true, zone.Live(),
+                     QStringLiteral("bzone"), zone.ID },
+        d, zone.VZoneID, index, matches, { P::Restore, P::VostrelAlarm, P::VostrelZoneTamper }, click);
 }
 
 // ---- sirens ----
@@ -241,18 +230,25 @@ void TKeltoResultThread::DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int ind
     d.RisingAlarm(active);
     if (d.Same)
         return;
-    Progress(index, matches - 1, siren.Name);
+    ShowDetector({ Tr("log_message_label_kelto_siren", "Kelto siren"), siren.Name, true, siren.Live(),
+                     QStringLiteral("bsiren"), siren.ID },
+        d, siren.VZoneID, index, matches, { P::VostrelAlarm, P::VostrelZoneTamper }, click);
+}
+
+void TKeltoResultThread::ShowDetector(const TShownItem& item, const TDecoded& d, const QUuid& planId,
+    int index, int matches, std::initializer_list<TEventPriority> confirmed, bool& click)
+{
+    Progress(index, matches - 1, item.Name);
     if (d.Abandoned)
         return;
+    // A grey item that answers without a message turns green.
     if (d.Messages.isEmpty() && d.WasGray) {
         QString image;
-        TResourceImageHelpers::ExtractIndicatorByPriority(P::Common, &siren.Live(), click, image);
-        PostIndicatorChange(QStringLiteral("bsiren"), siren.ID, image);
+        TResourceImageHelpers::ExtractIndicatorByPriority(P::Common, &item.Live, click, image);
+        PostIndicatorChange(item.Kind, item.ID, image);
     }
-    ShowItemMessages({ Tr("log_message_label_kelto_siren", "Kelto siren"), siren.Name, true, siren.Live(),
-                         QStringLiteral("bsiren"), siren.ID },
-        d.Messages, { P::VostrelAlarm, P::VostrelZoneTamper }, P::VostrelZoneTamper, click);
+    ShowItemMessages(item, d.Messages, confirmed, P::VostrelZoneTamper, click);
     if (d.AlarmIndex >= 0)
-        AlarmStep(GetVirtualZoneNameById(siren.VZoneID), QString(), siren.Name, QString(),
+        AlarmStep(GetVirtualZoneNameById(planId), QString(), item.Name, QString(),
             d.Messages.at(d.AlarmIndex).Msg());
 }

@@ -38,4 +38,8 @@ private:
     void DecodeArea(TKeltoArea& area, std::uint8_t b, int index, int matches, bool& click);
     void DecodeZone(TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click);
     void DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click);
+    // What a decoded zone or siren shows: its progress step, the picture of a grey one that answers
+    // without a message, its messages, and the alarm step of an alarm that rose, on plan planId.
+    void ShowDetector(const TShownItem& item, const TDecoded& d, const QUuid& planId, int index, int matches,
+        std::initializer_list<TEventPriority> confirmed, bool& click);
 };
