@@ -155,26 +155,22 @@ void TKeltoResultThread::DecodeZone(TKeltoZone& zone, std::uint8_t b, int index,
 {
     const bool outOfRange = zone.indexPosition > 255;
     TDecoded d;
-    int alarm = -1;
-    int tamper = -1;
     DecodeItemByte(
         zone.Live(), b, zone.IsSkipped, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
-            alarm = AlarmType(v, b, 2, t);
+            d.Rising << AlarmType(v, b, 2, t);
             const bool wasTampered = v.isTampered();
             const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoZoneState(b, v, t.Zone);
             if (outOfRange) {
                 d.Abandoned = true;
                 return;
             }
-            tamper = AppendState(v, state, state.Status(), wasTampered);
+            d.Rising << AppendState(v, state, state.Status(), wasTampered);
             FlagWithRestore(v, v.Flags.Memory, TBitwiseOperationHelper::CheckBit(b, 5), BitChanged(old, b, 5),
                 t.Memory, P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick, t.Restore);
             FlagWithRestore(v, v.Flags.BatteryFault, TBitwiseOperationHelper::CheckBit(b, 6),
                 BitChanged(old, b, 6), t.Battery, P::Attention, 0, t.Restore);
             v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
         });
-    d.RisingAlarm(alarm);
-    d.RisingAlarm(tamper);
     if (d.Same)
         return;
     ShowDetector({ Tr("log_message_label_kelto_zone", "Kelto zone"), zone.Name, true, zone.Live(),
@@ -200,8 +196,6 @@ void TKeltoResultThread::DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int ind
 {
     const bool outOfRange = siren.indexPosition > 255;
     TDecoded d;
-    int tamper = -1;
-    int active = -1;
     DecodeItemByte(
         siren.Live(), b, siren.IsSkipped, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
             const bool wasTampered = v.isTampered();
@@ -210,14 +204,14 @@ void TKeltoResultThread::DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int ind
                 d.Abandoned = true;
                 return;
             }
-            tamper = AppendState(v, state, state.Status(), wasTampered);
+            d.Rising << AppendState(v, state, state.Status(), wasTampered);
             const TPanelMsgObj activity = TBitwiseOperationHelper::CheckSirenAlarmType(b, 2, t.Activity);
             if (activity.Status()) {
                 const int kind = activity.VostrelPAnelStatusREsult() - 1;
                 if (!v.AlarmFlag(kind)) {
                     v.Messages.Status.append(activity);
                     if (kind == TSirenActivity::Active)
-                        active = int(v.Messages.Status.size()) - 1;
+                        d.Rising << int(v.Messages.Status.size()) - 1;
                 }
                 v.SetAlarmFlag(kind, true);
             }
@@ -226,8 +220,6 @@ void TKeltoResultThread::DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int ind
             ReportFlag(v, v.Flags.BatteryFault, old, b, 6, Reported(t.Battery, P::Attention, 0));
             v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
         });
-    d.RisingAlarm(tamper);
-    d.RisingAlarm(active);
     if (d.Same)
         return;
     ShowDetector({ Tr("log_message_label_kelto_siren", "Kelto siren"), siren.Name, true, siren.Live(),

@@ -293,6 +293,8 @@ void TUDLResultThread::DecodeItemByte(TLiveState& live, std::uint8_t b, bool ski
         v.Messages.Status.clear();
         v.Priority = Highest(d.Messages);
         d.WasGray = v.Indicator.Name == QLatin1String("gray_circle");
+        for (int index : d.Rising)
+            d.RisingAlarm(index);
     });
 }
 

@@ -118,11 +118,15 @@ protected:
         bool WasGray = false;
         // Marks message index as a rising alarm; the most severe one (the first of equals) is kept.
         void RisingAlarm(int index);
+        // The messages whose alarms rose, as the decoder finds them (−1: none), marked once the decoding
+        // step has the messages.
+        QList<int> Rising;
     };
     // Decodes byte b of an item in one step of its live state: its priority and status messages start
     // afresh, decode adds the messages from the remembered byte old and the texts (or abandons the item:
-    // d.Abandoned, nothing kept); then b is remembered, the messages move into d and the priority becomes
-    // the most severe of them. d.Same, and nothing decoded, when b changes nothing or the item is skipped.
+    // d.Abandoned, nothing kept); then b is remembered, the messages move into d, the priority becomes
+    // the most severe of them and the alarms of d.Rising are marked. d.Same, and nothing decoded, when b
+    // changes nothing or the item is skipped.
     void DecodeItemByte(TLiveState& live, std::uint8_t b, bool skipped, TDecoded& d,
         const std::function<void(TLiveValues& v, std::uint8_t old, const TItemTexts& t)>& decode) const;
     // Appends an item's state message when report; returns its index when it is a tamper that came with

@@ -143,20 +143,16 @@ void TVostrelResultThread::DecodeArea(TVostrelArea& area, std::uint8_t b, int in
     if (PanelPreviousStatus() == 4)
         Progress(index, matches - 1, area.Name);
     TDecoded d;
-    int alarm = -1;
-    int tamper = -1;
     DecodeItemByte(area.Live(), b, false, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
-        alarm = AlarmType(v, b, 1, t);
+        d.Rising << AlarmType(v, b, 1, t);
         const TPanelMsgObj state = TBitwiseOperationHelper::CheckAreaState(b, v, t.Area);
         if (state.Status())
             v.Messages.Status.append(state);
-        tamper = ReportFlag(v, v.Flags.ActiveTamper, old, b, 5,
+        d.Rising << ReportFlag(v, v.Flags.ActiveTamper, old, b, 5,
             Reported(t.ActiveTamper, P::VostrelAreaTamper, TBitwiseOperationHelper::Firebrick));
         ReportFlag(v, v.Flags.Memory, old, b, 6,
             Reported(t.Memory, P::VostrelAreaMemory, TBitwiseOperationHelper::Firebrick));
     });
-    d.RisingAlarm(alarm);
-    d.RisingAlarm(tamper);
     if (d.Same)
         return;
     ShowItemMessages({ Tr("log_message_label_vostrel_area", "Vostrel area"), area.Name, false, area.Live(),
@@ -189,15 +185,13 @@ void TVostrelResultThread::ParsePanelStatusZone(const TVostrelBulkReply& reply)
 void TVostrelResultThread::DecodeZone(TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click)
 {
     TDecoded d;
-    int alarm = -1;
-    int tamper = -1;
     DecodeItemByte(
         zone.Live(), b, zone.IsSkipped, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
-            alarm = AlarmType(v, b, 2, t);
+            d.Rising << AlarmType(v, b, 2, t);
             const bool wasTampered = v.isTampered();
             const TPanelMsgObj state = TBitwiseOperationHelper::CheckZoneState(b, v, t.Zone);
             // A state without a text (bits 0-2 of 5 to 7) reports nothing.
-            tamper = AppendState(v, state, !state.Msg().isEmpty(), wasTampered);
+            d.Rising << AppendState(v, state, !state.Msg().isEmpty(), wasTampered);
             ReportFlag(v, v.Flags.Memory, old, b, 5,
                 Reported(t.Memory, P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick));
             ReportFlag(v, v.Flags.BatteryFault, old, b, 6, Reported(t.Battery, P::Attention, 0));
@@ -207,8 +201,6 @@ void TVostrelResultThread::DecodeZone(TVostrelZone& zone, std::uint8_t b, int in
                     Reported(v.Flags.RemoteBypassEnabled ? t.RemoteBypassEnabled : t.RemoteBypassDisabled,
                         P::Common, 0));
         });
-    d.RisingAlarm(alarm);
-    d.RisingAlarm(tamper);
     if (d.Same)
         return;
     if (PanelPreviousStatus() == 4)
