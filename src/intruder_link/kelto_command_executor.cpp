@@ -1,31 +1,21 @@
 #include "intruder_link/kelto_command_executor.h"
 
-#include "intruder_link/kelto_bulk_commands.h"
-#include "intruder_link/udl_command_generator.h"
 #include "model/kelto_area.h"
 #include "model/kelto_panel.h"
 #include "model/kelto_siren.h"
 #include "model/kelto_zone.h"
 #include "model/resource_image_helpers.h"
 #include "model/vantor_error.h"
-#include "model/vantor_settings.h"
 
 TKeltoCommandExecutor::TKeltoCommandExecutor(
     TKeltoPanel* panel, TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)
-    : TUDLCommandExecutor(QStringLiteral("Kelto"), panel->ID, panel->Live(), sink, timings)
-    , FPanel(panel)
+    : TUDLFamilyCommandExecutor(QStringLiteral("Kelto"), panel, sink, timings)
 {
 }
 
 TKeltoCommandExecutor::~TKeltoCommandExecutor()
 {
     StopThread();
-}
-
-std::unique_ptr<TKeltoBulkReply> TKeltoCommandExecutor::GetFirstReply(int waitMs)
-{
-    // Only this executor makes the replies of its queue, all of them Kelto replies.
-    return std::unique_ptr<TKeltoBulkReply>(static_cast<TKeltoBulkReply*>(TakeReply(waitMs).release()));
 }
 
 std::unique_ptr<TUDLBulkReply> TKeltoCommandExecutor::NewReply(const TUDLBulkCommands& job) const
@@ -40,42 +30,17 @@ std::unique_ptr<TUDLBulkReply> TKeltoCommandExecutor::NewReply(const TUDLBulkCom
     return reply;
 }
 
-std::unique_ptr<TUDLBulkCommands> TKeltoCommandExecutor::NewJob(std::int32_t commandType) const
-{
-    return std::make_unique<TKeltoBulkCommands>(FPanel, commandType, true);
-}
-
-QString TKeltoCommandExecutor::PanelPcId() const
-{
-    return FPanel->PCID.isEmpty() ? TVantorSettings::DefaultPanelPcId() : FPanel->PCID;
-}
-
-QString TKeltoCommandExecutor::PanelText() const
-{
-    return QStringLiteral("%1 (%2)").arg(FPanel->PanelName, FPanel->IP);
-}
-
 QByteArray TKeltoCommandExecutor::CommandStep(const TUDLBulkCommands& job, const QByteArray& ch, bool&) const
 {
     const auto& kelto = static_cast<const TKeltoBulkCommands&>(job);
     switch (job.CommandType) {
-    case TUDLBulkCommands::ZoneBypass:
-        if (!kelto.Ezone)
-            return {};
-        return TUDLCommandGenerator::PrepareWriteCommand(
-            0x35, job.TainaMainaField, std::uint8_t(kelto.Ezone->indexPosition & 0xFF), ch, 0);
     case TUDLBulkCommands::SirenBypass:
         if (!kelto.ESiren)
             return {};
         return TUDLCommandGenerator::PrepareWriteCommand(
             0x3A, job.TainaMainaField, std::uint8_t(kelto.ESiren->indexPosition & 0xFF), ch, 1);
-    case TUDLBulkCommands::AreaSet:
-        return TUDLCommandGenerator::PrepareWriteCommandGuard(
-            0x31, job.TainaMainaField, ch, job.GuardGroup, job.GuardByte);
-    case TUDLBulkCommands::AreaReset:
-        return TUDLCommandGenerator::PrepareWriteCommandDISARM(0x33, job.TainaMainaField, ch, job.GuardGroup);
     default:
-        return {};
+        return CommonCommandStep(kelto, ch);
     }
 }
 

@@ -1,13 +1,10 @@
 #include "intruder_link/kelto_panel_manager.h"
 
-#include "intruder_link/kelto_bulk_commands.h"
-#include "intruder_link/kelto_command_executor.h"
 #include "model/kelto_panel.h"
 
 TKeltoPanelManager::TKeltoPanelManager(TKeltoPanel* pPanel, TKeltoCommandExecutor* pExecutor,
     TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)
-    : TUDLPanelPoller(QStringLiteral("Kelto"), pExecutor, sink, timings)
-    , FPanel(pPanel)
+    : TUDLFamilyPanelPoller(QStringLiteral("Kelto"), pPanel, pExecutor, sink, timings)
 {
 }
 
@@ -16,28 +13,11 @@ TKeltoPanelManager::~TKeltoPanelManager()
     StopThread();
 }
 
-QString TKeltoPanelManager::PanelIP() const
-{
-    return FPanel ? FPanel->IP : QString();
-}
-
-std::uint16_t TKeltoPanelManager::PanelPort() const
-{
-    return FPanel ? FPanel->Port : 0;
-}
-
 bool TKeltoPanelManager::CountsKnown() const
 {
     // The zone counter stays below 0 until an identification reply was decoded, which sets both.
     return FPanel->Live().Read(
         [](const TLiveValues& v) { return v.Link.ZoneCounter >= 0 && v.Link.AreaCounter >= 0; });
-}
-
-std::unique_ptr<TUDLBulkCommands> TKeltoPanelManager::IdentJob() const
-{
-    auto job = std::make_unique<TKeltoBulkCommands>(FPanel, TUDLBulkCommands::Identification, false);
-    job->CreatePanelIdent();
-    return job;
 }
 
 std::vector<std::unique_ptr<TUDLBulkCommands>> TKeltoPanelManager::StatusJobs() const

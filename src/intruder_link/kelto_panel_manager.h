@@ -1,12 +1,12 @@
 #pragma once
 // The poller of a Kelto panel: every five seconds a zone job (the blocks its zones fill), an area job and
 // a siren job; every two seconds an identification job while the counts are unknown.
-#include "intruder_link/udl_panel_poller.h"
+#include "intruder_link/kelto_bulk_commands.h"
+#include "intruder_link/kelto_command_executor.h"
+#include "intruder_link/udl_family_panel_poller.h"
 
-class TKeltoCommandExecutor;
-class TKeltoPanel;
-
-class TKeltoPanelManager final : public TUDLPanelPoller {
+class TKeltoPanelManager final
+    : public TUDLFamilyPanelPoller<TKeltoPanel, TKeltoCommandExecutor, TKeltoBulkCommands> {
     Q_OBJECT
 
 public:
@@ -14,13 +14,8 @@ public:
         const TIntruderLinkTimings& timings = {});
     ~TKeltoPanelManager() override;
 
-    TKeltoPanel* const FPanel;
-
 protected:
-    QString PanelIP() const override;
-    std::uint16_t PanelPort() const override;
     bool CountsKnown() const override;
-    std::unique_ptr<TUDLBulkCommands> IdentJob() const override;
     std::vector<std::unique_ptr<TUDLBulkCommands>> StatusJobs() const override;
     int PeriodMs() const override { return FTimings.KeltoPollMs; }
     void LogStopped() const override;

@@ -15,21 +15,6 @@ namespace {
 
 using P = TEventPriority;
 
-TPanelMsgObj Reported(const QString& text, P priority, std::uint32_t color)
-{
-    TPanelMsgObj m(text, priority, color);
-    m.SetStatus(true);
-    return m;
-}
-
-P Highest(const QList<TPanelMsgObj>& messages)
-{
-    P p = P::None;
-    for (const TPanelMsgObj& m : messages)
-        p = HigherPriority(p, m.PriorityLevel());
-    return p;
-}
-
 // The alarm type of a Kelto area or zone, told apart by the last alarm text: the message of a new
 // burglary, panic or fire alarm, and the restore message of one that ended. Returns the index of a new
 // alarm's message, or −1.
@@ -59,11 +44,12 @@ void FlagWithRestore(TLiveValues& v, bool& flag, bool set, bool changed, const Q
 {
     if (set) {
         if (changed)
-            v.Messages.Status.append(Reported(text, priority, color));
+            v.Messages.Status.append(TUDLResultThread::Reported(text, priority, color));
         flag = true;
     } else {
         if (flag && changed)
-            v.Messages.Status.append(Reported(restoreWord + QLatin1Char(' ') + text, P::Common, 0));
+            v.Messages.Status.append(
+                TUDLResultThread::Reported(restoreWord + QLatin1Char(' ') + text, P::Common, 0));
         flag = false;
     }
 }
@@ -72,10 +58,8 @@ void FlagWithRestore(TLiveValues& v, bool& flag, bool set, bool changed, const Q
 
 TKeltoResultThread::TKeltoResultThread(TMasterObject* pMaster, TKeltoCommandExecutor* pExecutor,
     TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)
-    : TUDLResultThread(QStringLiteral("Kelto"), pMaster, pExecutor, sink, timings)
+    : TUDLFamilyResultThread(QStringLiteral("Kelto"), pMaster, pExecutor, sink, timings)
     , BMaster(pMaster ? pMaster->KeltoMaster() : nullptr)
-    , FExecutor(pExecutor)
-    , FPanel(pExecutor->Panel())
 {
 }
 
@@ -84,44 +68,9 @@ TKeltoResultThread::~TKeltoResultThread()
     StopThread();
 }
 
-std::unique_ptr<TUDLBulkReply> TKeltoResultThread::NextReply(int waitMs)
+std::int32_t TKeltoResultThread::RowEventType(const QString& text) const
 {
-    return FExecutor->GetFirstReply(waitMs);
-}
-
-QUuid TKeltoResultThread::PanelId() const
-{
-    return FPanel->ID;
-}
-
-QString TKeltoResultThread::PanelName() const
-{
-    return FPanel->PanelName;
-}
-
-QString TKeltoResultThread::PanelIP() const
-{
-    return FPanel->IP;
-}
-
-std::uint16_t TKeltoResultThread::PanelPort() const
-{
-    return FPanel->Port;
-}
-
-TLiveState& TKeltoResultThread::PanelLive() const
-{
-    return FPanel->Live();
-}
-
-TEmailSettingsListPtr TKeltoResultThread::PanelEmailSettings() const
-{
-    return FPanel->EmailSettings();
-}
-
-std::int32_t TKeltoResultThread::CommandErrorEventType(const TUDLCommandError& error) const
-{
-    return EventId(error.Msg);
+    return EventId(text);
 }
 
 void TKeltoResultThread::ShowPanelPriority(TEventPriority priority, bool click, bool)
@@ -155,277 +104,143 @@ void TKeltoResultThread::DecodeStatus(const TUDLBulkReply& reply)
 
 void TKeltoResultThread::ParsePanelStatusArea(const TKeltoBulkReply& reply)
 {
-    for (const std::unique_ptr<TUDLResult>& block : reply.CommResult) {
-        const QByteArray objects = ObjectBytes(block->rwValue);
-        for (int p = 0; p < objects.size(); ++p) {
-            const auto b = std::uint8_t(objects.at(p));
-            if (b == 0)
-                continue;
-            const std::vector<TKeltoItemRef> matches = FPanel->findItemsByIndex(p, TKeltoPanel::AreaItems);
-            bool click = PanelPreviousStatus() == 1;
-            for (std::size_t i = 0; i < matches.size(); ++i)
-                if (TKeltoArea* area = std::get<TKeltoArea*>(matches[i]))
-                    DecodeArea(*area, b, int(i), int(matches.size()), click);
-        }
-    }
+    ForEachObjectByte(reply, true, [this](int position, int, std::uint8_t b) {
+        const std::vector<TKeltoItemRef> matches = FPanel->findItemsByIndex(position, TKeltoPanel::AreaItems);
+        bool click = PanelPreviousStatus() == 1;
+        for (std::size_t i = 0; i < matches.size(); ++i)
+            if (TKeltoArea* area = std::get<TKeltoArea*>(matches[i]))
+                DecodeArea(*area, b, int(i), int(matches.size()), click);
+    });
 }
 
 void TKeltoResultThread::DecodeArea(TKeltoArea& area, std::uint8_t b, int index, int matches, bool& click)
 {
     Progress(index, matches - 1, area.Name);
-    if (Unchanged(area.Live(), b, false, true))
-        return;
-    const TItemTexts& t = ItemTexts();
     TDecoded d;
-    area.Live().Update([&](TLiveValues& v) {
-        v.Messages.Status.clear();
-        v.Priority = P::None;
-        const std::uint8_t old = v.Registers.OldRegisterValue;
-        if (old == b) {
-            d.Same = true;
-            return;
-        }
-        const auto changed = [old, b](int bit) {
-            return old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, bit);
-        };
+    DecodeItemByte(area.Live(), b, false, d, [b](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
         AlarmType(v, b, 1, t);
         const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoAreaState(b, v, t.Area);
         if (state.Status())
             v.Messages.Status.append(state);
-        FlagWithRestore(v, v.Flags.ActiveTamper, TBitwiseOperationHelper::CheckBit(b, 5), changed(5),
-            t.ActiveTamper, P::VostrelAreaTamper, TBitwiseOperationHelper::Firebrick, t.Restore);
-        FlagWithRestore(v, v.Flags.Memory, TBitwiseOperationHelper::CheckBit(b, 6), changed(6), t.Memory,
-            P::VostrelAreaMemory, TBitwiseOperationHelper::Firebrick, t.Restore);
-        v.Registers.OldRegisterValue = b;
-        d.Messages = v.Messages.Status;
-        v.Messages.Status.clear();
-        v.Priority = Highest(d.Messages);
+        FlagWithRestore(v, v.Flags.ActiveTamper, TBitwiseOperationHelper::CheckBit(b, 5),
+            BitChanged(old, b, 5), t.ActiveTamper, P::VostrelAreaTamper, TBitwiseOperationHelper::Firebrick,
+            t.Restore);
+        FlagWithRestore(v, v.Flags.Memory, TBitwiseOperationHelper::CheckBit(b, 6), BitChanged(old, b, 6),
+            t.Memory, P::VostrelAreaMemory, TBitwiseOperationHelper::Firebrick, t.Restore);
     });
     if (d.Same)
         return;
-    const QString label = Tr("log_message_label_kelto_area", "Kelto area");
-    P shown = P::None;
-    for (const TPanelMsgObj& m : d.Messages) {
-        const bool confirm = ContainsByte(m.PriorityLevel(),
-            { P::Restore, P::VostrelAlarm, P::VostrelAreaFullArm, P::VostrelAreaStayArm,
-                P::VostrelAreaSleepArm, P::VostrelAreaTamper });
-        ItemRow(label, area.Name, false, m, confirm, EventId(m.Msg()), area.ID);
-        if (click && m.PriorityLevel() < P::VostrelAreaTamper)
-            click = !Blinking();
-        if (m.PriorityLevel() > shown) {
-            shown = m.PriorityLevel();
-            QString image;
-            TResourceImageHelpers::ExtractIndicatorByPriority(shown, &area.Live(), click, image);
-            PostIndicatorChange(QStringLiteral("barea"), area.ID, image);
-        }
-        if (confirm)
-            PlaySong(5, false);
-    }
+    ShowItemMessages({ Tr("log_message_label_kelto_area", "Kelto area"), area.Name, false, area.Live(),
+                         QStringLiteral("barea"), area.ID },
+        d.Messages,
+        { P::Restore, P::VostrelAlarm, P::VostrelAreaFullArm, P::VostrelAreaStayArm, P::VostrelAreaSleepArm,
+            P::VostrelAreaTamper },
+        P::VostrelAreaTamper, click);
 }
 
 // ---- zones ----
 
 void TKeltoResultThread::ParsePanelStatusZone(const TKeltoBulkReply& reply)
 {
-    for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
-        const QByteArray objects = ObjectBytes(reply.CommResult[i]->rwValue);
-        for (int p = 0; p < objects.size(); ++p) {
-            const auto b = std::uint8_t(objects.at(p));
-            if (b == 0)
-                continue;
-            const std::vector<TKeltoItemRef> matches
-                = FPanel->findItemsByIndex(int(i) * TUDLFrameCodec::BlockSize + p, TKeltoPanel::ZoneItems);
-            bool click = PanelPreviousStatus() != 1;
-            for (std::size_t z = 0; z < matches.size(); ++z)
-                if (TKeltoZone* zone = std::get<TKeltoZone*>(matches[z]))
-                    DecodeZone(*zone, b, int(z), int(matches.size()), click);
-        }
-    }
+    ForEachObjectByte(reply, false, [this](int position, int, std::uint8_t b) {
+        const std::vector<TKeltoItemRef> matches = FPanel->findItemsByIndex(position, TKeltoPanel::ZoneItems);
+        bool click = PanelPreviousStatus() != 1;
+        for (std::size_t z = 0; z < matches.size(); ++z)
+            if (TKeltoZone* zone = std::get<TKeltoZone*>(matches[z]))
+                DecodeZone(*zone, b, int(z), int(matches.size()), click);
+    });
 }
 
 void TKeltoResultThread::DecodeZone(TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click)
 {
-    const bool skipped = zone.IsSkipped;
     const bool outOfRange = zone.indexPosition > 255;
-    if (Unchanged(zone.Live(), b, skipped, true))
-        return;
-    const TItemTexts& t = ItemTexts();
     TDecoded d;
-    zone.Live().Update([&](TLiveValues& v) {
-        v.Priority = P::None;
-        v.Messages.Status.clear();
-        const std::uint8_t old = v.Registers.OldRegisterValue;
-        if (skipped || old == b) {
-            d.Same = true;
-            return;
-        }
-        const auto changed = [old, b](int bit) {
-            return old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, bit);
-        };
-        const int alarm = AlarmType(v, b, 2, t);
-        const bool wasTampered = v.isTampered();
-        const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoZoneState(b, v, t.Zone);
-        if (outOfRange) {
-            v.Messages.Status.clear();
-            d.Abandoned = true;
-            return;
-        }
-        int tamper = -1;
-        if (state.Status()) {
-            v.Messages.Status.append(state);
-            if (state.PriorityLevel() == P::VostrelZoneTamper && !wasTampered)
-                tamper = int(v.Messages.Status.size()) - 1;
-        }
-        FlagWithRestore(v, v.Flags.Memory, TBitwiseOperationHelper::CheckBit(b, 5), changed(5), t.Memory,
-            P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick, t.Restore);
-        FlagWithRestore(v, v.Flags.BatteryFault, TBitwiseOperationHelper::CheckBit(b, 6), changed(6),
-            t.Battery, P::Attention, 0, t.Restore);
-        v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
-        v.Registers.OldRegisterValue = b;
-        d.Messages = v.Messages.Status;
-        v.Messages.Status.clear();
-        v.Priority = Highest(d.Messages);
-        d.WasGray = v.Indicator.Name == QLatin1String("gray_circle");
-        d.RisingAlarm(alarm);
-        d.RisingAlarm(tamper);
-    });
+    DecodeItemByte(
+        zone.Live(), b, zone.IsSkipped, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
+            d.Rising << AlarmType(v, b, 2, t);
+            const bool wasTampered = v.isTampered();
+            const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoZoneState(b, v, t.Zone);
+            if (outOfRange) {
+                d.Abandoned = true;
+                return;
+            }
+            d.Rising << AppendState(v, state, state.Status(), wasTampered);
+            FlagWithRestore(v, v.Flags.Memory, TBitwiseOperationHelper::CheckBit(b, 5), BitChanged(old, b, 5),
+                t.Memory, P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick, t.Restore);
+            FlagWithRestore(v, v.Flags.BatteryFault, TBitwiseOperationHelper::CheckBit(b, 6),
+                BitChanged(old, b, 6), t.Battery, P::Attention, 0, t.Restore);
+            v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
+        });
     if (d.Same)
         return;
-    Progress(index, matches - 1, zone.Name);
-    if (d.Abandoned)
-        return;
-    if (d.Messages.isEmpty() && d.WasGray) {
-        QString image;
-        TResourceImageHelpers::ExtractIndicatorByPriority(P::Common, &zone.Live(), click, image);
-        PostIndicatorChange(QStringLiteral("bzone"), zone.ID, image);
-    }
-    const QString label = Tr("log_message_label_kelto_zone", "Kelto zone");
-    P shown = P::None;
-    for (const TPanelMsgObj& m : d.Messages) {
-        const bool confirm
-            = ContainsByte(m.PriorityLevel(), { P::Restore, P::VostrelAlarm, P::VostrelZoneTamper });
-        ItemRow(label, zone.Name, true, m, confirm, EventId(m.Msg()), zone.ID);
-        if (click && m.PriorityLevel() < P::VostrelZoneTamper)
-            click = !Blinking();
-        if (m.PriorityLevel() > shown) {
-            shown = m.PriorityLevel();
-            QString image;
-            TResourceImageHelpers::ExtractIndicatorByPriority(shown, &zone.Live(), click, image);
-            PostIndicatorChange(QStringLiteral("bzone"), zone.ID, image);
-        }
-        if (confirm)
-            PlaySong(5, false);
-    }
-    if (d.AlarmIndex >= 0)
-        AlarmStep(GetVirtualZoneNameById(zone.VZoneID), QString(), zone.Name, QString(),
-            d.Messages.at(d.AlarmIndex).Msg());
+    ShowDetector({ Tr("log_message_label_kelto_zone", "Kelto zone"), zone.Name, true, zone.Live(),
+                     QStringLiteral("bzone"), zone.ID },
+        d, zone.VZoneID, index, matches, { P::Restore, P::VostrelAlarm, P::VostrelZoneTamper }, click);
 }
 
 // ---- sirens ----
 
 void TKeltoResultThread::ParsePanelStatusSiren(const TKeltoBulkReply& reply)
 {
-    for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
-        const QByteArray objects = ObjectBytes(reply.CommResult[i]->rwValue);
-        for (int p = 0; p < objects.size(); ++p) {
-            const auto b = std::uint8_t(objects.at(p));
-            if (b == 0)
-                continue;
-            const std::vector<TKeltoItemRef> matches
-                = FPanel->findItemsByIndex(int(i) * TUDLFrameCodec::BlockSize + p, TKeltoPanel::SirenItems);
-            bool click = PanelPreviousStatus() == 1;
-            for (std::size_t s = 0; s < matches.size(); ++s)
-                if (TKeltoSiren* siren = std::get<TKeltoSiren*>(matches[s]))
-                    DecodeSiren(*siren, b, int(s), int(matches.size()), click);
-        }
-    }
+    ForEachObjectByte(reply, false, [this](int position, int, std::uint8_t b) {
+        const std::vector<TKeltoItemRef> matches
+            = FPanel->findItemsByIndex(position, TKeltoPanel::SirenItems);
+        bool click = PanelPreviousStatus() == 1;
+        for (std::size_t s = 0; s < matches.size(); ++s)
+            if (TKeltoSiren* siren = std::get<TKeltoSiren*>(matches[s]))
+                DecodeSiren(*siren, b, int(s), int(matches.size()), click);
+    });
 }
 
 void TKeltoResultThread::DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click)
 {
-    const bool skipped = siren.IsSkipped;
     const bool outOfRange = siren.indexPosition > 255;
-    if (Unchanged(siren.Live(), b, skipped, true))
-        return;
-    const TItemTexts& t = ItemTexts();
     TDecoded d;
-    siren.Live().Update([&](TLiveValues& v) {
-        v.Priority = P::None;
-        v.Messages.Status.clear();
-        const std::uint8_t old = v.Registers.OldRegisterValue;
-        if (skipped || old == b) {
-            d.Same = true;
-            return;
-        }
-        const auto changed = [old, b](int bit) {
-            return old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, bit);
-        };
-        const bool wasTampered = v.isTampered();
-        const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoSirenState(b, v, t.Siren);
-        if (outOfRange) {
-            d.Abandoned = true;
-            return;
-        }
-        int tamper = -1;
-        if (state.Status()) {
-            v.Messages.Status.append(state);
-            if (state.PriorityLevel() == P::VostrelZoneTamper && !wasTampered)
-                tamper = int(v.Messages.Status.size()) - 1;
-        }
-        const TPanelMsgObj activity = TBitwiseOperationHelper::CheckSirenAlarmType(b, 2, t.Activity);
-        int active = -1;
-        if (activity.Status()) {
-            const int kind = activity.VostrelPAnelStatusREsult() - 1;
-            if (!v.AlarmFlag(kind)) {
-                v.Messages.Status.append(activity);
-                if (kind == TSirenActivity::Active)
-                    active = int(v.Messages.Status.size()) - 1;
+    DecodeItemByte(
+        siren.Live(), b, siren.IsSkipped, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
+            const bool wasTampered = v.isTampered();
+            const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoSirenState(b, v, t.Siren);
+            if (outOfRange) {
+                d.Abandoned = true;
+                return;
             }
-            v.SetAlarmFlag(kind, true);
-        }
-        v.Flags.Memory = TBitwiseOperationHelper::CheckBit(b, 5);
-        if (v.Flags.Memory && changed(5))
-            v.Messages.Status.append(
+            d.Rising << AppendState(v, state, state.Status(), wasTampered);
+            const TPanelMsgObj activity = TBitwiseOperationHelper::CheckSirenAlarmType(b, 2, t.Activity);
+            if (activity.Status()) {
+                const int kind = activity.VostrelPAnelStatusREsult() - 1;
+                if (!v.AlarmFlag(kind)) {
+                    v.Messages.Status.append(activity);
+                    if (kind == TSirenActivity::Active)
+                        d.Rising << int(v.Messages.Status.size()) - 1;
+                }
+                v.SetAlarmFlag(kind, true);
+            }
+            ReportFlag(v, v.Flags.Memory, old, b, 5,
                 Reported(t.SirenMemory, P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick));
-        v.Flags.BatteryFault = TBitwiseOperationHelper::CheckBit(b, 6);
-        if (v.Flags.BatteryFault && changed(6))
-            v.Messages.Status.append(Reported(t.Battery, P::Attention, 0));
-        v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
-        v.Registers.OldRegisterValue = b;
-        d.Messages = v.Messages.Status;
-        v.Messages.Status.clear();
-        v.Priority = Highest(d.Messages);
-        d.WasGray = v.Indicator.Name == QLatin1String("gray_circle");
-        d.RisingAlarm(tamper);
-        d.RisingAlarm(active);
-    });
+            ReportFlag(v, v.Flags.BatteryFault, old, b, 6, Reported(t.Battery, P::Attention, 0));
+            v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
+        });
     if (d.Same)
         return;
-    Progress(index, matches - 1, siren.Name);
+    ShowDetector({ Tr("log_message_label_kelto_siren", "Kelto siren"), siren.Name, true, siren.Live(),
+                     QStringLiteral("bsiren"), siren.ID },
+        d, siren.VZoneID, index, matches, { P::VostrelAlarm, P::VostrelZoneTamper }, click);
+}
+
+void TKeltoResultThread::ShowDetector(const TShownItem& item, const TDecoded& d, const QUuid& planId,
+    int index, int matches, std::initializer_list<TEventPriority> confirmed, bool& click)
+{
+    Progress(index, matches - 1, item.Name);
     if (d.Abandoned)
         return;
+    // A grey item that answers without a message turns green.
     if (d.Messages.isEmpty() && d.WasGray) {
         QString image;
-        TResourceImageHelpers::ExtractIndicatorByPriority(P::Common, &siren.Live(), click, image);
-        PostIndicatorChange(QStringLiteral("bsiren"), siren.ID, image);
+        TResourceImageHelpers::ExtractIndicatorByPriority(P::Common, &item.Live, click, image);
+        PostIndicatorChange(item.Kind, item.ID, image);
     }
-    const QString label = Tr("log_message_label_kelto_siren", "Kelto siren");
-    P shown = P::None;
-    for (const TPanelMsgObj& m : d.Messages) {
-        const bool confirm = ContainsByte(m.PriorityLevel(), { P::VostrelAlarm, P::VostrelZoneTamper });
-        ItemRow(label, siren.Name, true, m, confirm, EventId(m.Msg()), siren.ID);
-        if (click && m.PriorityLevel() < P::VostrelZoneTamper)
-            click = !Blinking();
-        if (m.PriorityLevel() > shown) {
-            shown = m.PriorityLevel();
-            QString image;
-            TResourceImageHelpers::ExtractIndicatorByPriority(shown, &siren.Live(), click, image);
-            PostIndicatorChange(QStringLiteral("bsiren"), siren.ID, image);
-        }
-        if (confirm)
-            PlaySong(5, false);
-    }
+    ShowItemMessages(item, d.Messages, confirmed, P::VostrelZoneTamper, click);
     if (d.AlarmIndex >= 0)
-        AlarmStep(GetVirtualZoneNameById(siren.VZoneID), QString(), siren.Name, QString(),
+        AlarmStep(GetVirtualZoneNameById(planId), QString(), item.Name, QString(),
             d.Messages.at(d.AlarmIndex).Msg());
 }

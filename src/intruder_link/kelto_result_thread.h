@@ -3,16 +3,15 @@
 // goes to the panels tree as a "panel" text; it declares the panel online after its pause even when told
 // to stop meanwhile.
 #include "intruder_link/kelto_bulk_reply.h"
-#include "intruder_link/udl_result_thread.h"
+#include "intruder_link/kelto_command_executor.h"
+#include "intruder_link/udl_family_result_thread.h"
 
 class TKeltoArea;
-class TKeltoCommandExecutor;
 class TKeltoMaster;
-class TKeltoPanel;
 class TKeltoSiren;
 class TKeltoZone;
 
-class TKeltoResultThread final : public TUDLResultThread {
+class TKeltoResultThread final : public TUDLFamilyResultThread<TKeltoCommandExecutor, TKeltoPanel> {
     Q_OBJECT
 
 public:
@@ -27,15 +26,8 @@ public:
     void ParsePanelStatusSiren(const TKeltoBulkReply& reply);
 
 protected:
-    std::unique_ptr<TUDLBulkReply> NextReply(int waitMs) override;
-    QUuid PanelId() const override;
-    QString PanelName() const override;
-    QString PanelIP() const override;
-    std::uint16_t PanelPort() const override;
-    TLiveState& PanelLive() const override;
-    TEmailSettingsListPtr PanelEmailSettings() const override;
     bool IdentHasOutputs() const override { return false; }
-    std::int32_t CommandErrorEventType(const TUDLCommandError& error) const override;
+    std::int32_t RowEventType(const QString& text) const override;
     void DecodeStatus(const TUDLBulkReply& reply) override;
     void ShowPanelPriority(TEventPriority priority, bool click, bool cleared) override;
     bool OnlineAfterStoppedPause() const override { return true; }
@@ -46,7 +38,8 @@ private:
     void DecodeArea(TKeltoArea& area, std::uint8_t b, int index, int matches, bool& click);
     void DecodeZone(TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click);
     void DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click);
-
-    TKeltoCommandExecutor* const FExecutor;
-    TKeltoPanel* const FPanel;
+    // What a decoded zone or siren shows: its progress step, the picture of a grey one that answers
+    // without a message, its messages, and the alarm step of an alarm that rose, on plan planId.
+    void ShowDetector(const TShownItem& item, const TDecoded& d, const QUuid& planId, int index, int matches,
+        std::initializer_list<TEventPriority> confirmed, bool& click);
 };

@@ -8,6 +8,7 @@
 #include "intruder_link/udl_frame_codec.h"
 #include "model/live_state.h"
 #include "model/master_object.h"
+#include "model/resource_image_helpers.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "model/virtual_zone_object.h"
@@ -268,6 +269,121 @@ void TUDLResultThread::ItemRow(const QString& label, const QString& name, bool z
     CreateLogItem(row);
 }
 
+void TUDLResultThread::DecodeItemByte(TLiveState& live, std::uint8_t b, bool skipped, TDecoded& d,
+    const std::function<void(TLiveValues& v, std::uint8_t old, const TItemTexts& t)>& decode) const
+{
+    if (Unchanged(live, b, skipped, true)) {
+        d.Same = true;
+        return;
+    }
+    const TItemTexts& t = ItemTexts();
+    // Flags, remembered byte and priority of this byte change in one step.
+    live.Update([&](TLiveValues& v) {
+        v.Priority = TEventPriority::None;
+        v.Messages.Status.clear();
+        const std::uint8_t old = v.Registers.OldRegisterValue;
+        if (skipped || old == b) {
+            d.Same = true;
+            return;
+        }
+        decode(v, old, t);
+        if (d.Abandoned) {
+            v.Messages.Status.clear();
+            return;
+        }
+        v.Registers.OldRegisterValue = b;
+        d.Messages = v.Messages.Status;
+        v.Messages.Status.clear();
+        v.Priority = Highest(d.Messages);
+        d.WasGray = v.Indicator.Name == QLatin1String("gray_circle");
+        for (int index : d.Rising)
+            d.RisingAlarm(index);
+    });
+}
+
+int TUDLResultThread::AppendState(TLiveValues& v, const TPanelMsgObj& state, bool report, bool wasTampered)
+{
+    if (!report)
+        return -1;
+    v.Messages.Status.append(state);
+    return state.PriorityLevel() == TEventPriority::VostrelZoneTamper && !wasTampered
+        ? int(v.Messages.Status.size()) - 1
+        : -1;
+}
+
+int TUDLResultThread::ReportFlag(
+    TLiveValues& v, bool& flag, std::uint8_t old, std::uint8_t b, int bit, const TPanelMsgObj& message)
+{
+    flag = TBitwiseOperationHelper::CheckBit(b, bit);
+    if (!flag || !BitChanged(old, b, bit))
+        return -1;
+    v.Messages.Status.append(message);
+    return int(v.Messages.Status.size()) - 1;
+}
+
+bool TUDLResultThread::BlockUsable(const QByteArray&) const
+{
+    return true;
+}
+
+void TUDLResultThread::ForEachObjectByte(const TUDLBulkReply& reply, bool withinBlock,
+    const std::function<void(int position, int offset, std::uint8_t b)>& decode) const
+{
+    for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
+        const QByteArray& bytes = reply.CommResult[i]->rwValue;
+        if (!BlockUsable(bytes))
+            return;
+        const QByteArray objects = ObjectBytes(bytes);
+        const int first = withinBlock ? 0 : int(i) * TUDLFrameCodec::BlockSize;
+        for (int p = 0; p < objects.size(); ++p) {
+            const auto b = std::uint8_t(objects.at(p));
+            if (b != 0)
+                decode(first + p, p, b);
+        }
+    }
+}
+
+void TUDLResultThread::ShowItemMessages(const TShownItem& item, const QList<TPanelMsgObj>& messages,
+    std::initializer_list<TEventPriority> confirmed, TEventPriority blinkBelow, bool& click)
+{
+    TEventPriority shown = TEventPriority::None;
+    for (const TPanelMsgObj& m : messages) {
+        const bool confirm = ContainsByte(m.PriorityLevel(), confirmed);
+        ItemRow(item.Label, item.Name, item.ZoneRow, m, confirm, RowEventType(m.Msg()), item.ID);
+        if (click && m.PriorityLevel() < blinkBelow)
+            click = !Blinking();
+        if (m.PriorityLevel() > shown) {
+            shown = m.PriorityLevel();
+            // Every plan's copy of an item shares its state and its GUID: one text updates them all.
+            QString image;
+            TResourceImageHelpers::ExtractIndicatorByPriority(shown, &item.Live, click, image);
+            PostIndicatorChange(item.Kind, item.ID, image);
+        }
+        if (confirm)
+            PlaySong(5, false);
+    }
+}
+
+TPanelMsgObj TUDLResultThread::Reported(const QString& text, TEventPriority priority, std::uint32_t color)
+{
+    TPanelMsgObj m(text, priority, color);
+    m.SetStatus(true);
+    return m;
+}
+
+TEventPriority TUDLResultThread::Highest(const QList<TPanelMsgObj>& messages)
+{
+    TEventPriority p = TEventPriority::None;
+    for (const TPanelMsgObj& m : messages)
+        p = HigherPriority(p, m.PriorityLevel());
+    return p;
+}
+
+bool TUDLResultThread::BitChanged(std::uint8_t old, std::uint8_t b, int bit)
+{
+    return old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, bit);
+}
+
 // ---- the reply loop ----
 
 void TUDLResultThread::Execute()
@@ -334,7 +450,7 @@ int TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
         row.Estate = errorLabel;
         row.Razdelitel = QStringLiteral(":");
         row.RowCount = 2;
-        row.eventType = CommandErrorEventType(*reply.Error);
+        row.eventType = RowEventType(reply.Error->Msg);
         CreateLogItem(row);
         if (reply.CommandType > 4)
             FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);

@@ -21,12 +21,14 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 
 class TIntruderLinkSink;
 class TLiveState;
+struct TLiveValues;
 class TMasterObject;
 class TSharedLog;
 class TUDLCommandExecutor;
@@ -47,6 +49,12 @@ public:
 
     // Whether value is one of the priorities of set.
     static bool ContainsByte(TEventPriority value, std::initializer_list<TEventPriority> set);
+    // A status message reported with text, priority and colour.
+    static TPanelMsgObj Reported(const QString& text, TEventPriority priority, std::uint32_t color);
+    // The priority an item keeps after its messages: the most severe of them.
+    static TEventPriority Highest(const QList<TPanelMsgObj>& messages);
+    // Whether bit differs between the remembered byte old and b; everything differs from 255 (unknown).
+    static bool BitChanged(std::uint8_t old, std::uint8_t b, int bit);
 
 protected:
     TUDLResultThread(const QString& family, TMasterObject* pMaster, TUDLCommandExecutor* pExecutor,
@@ -66,8 +74,10 @@ protected:
     virtual TEmailSettingsListPtr PanelEmailSettings() const = 0;
     // Vostrel panels report outputs in the identification reply.
     virtual bool IdentHasOutputs() const = 0;
-    // The event type of a command error's row.
-    virtual std::int32_t CommandErrorEventType(const TUDLCommandError& error) const = 0;
+    // The event type of a row whose state text is text: a command error's or a decoded item's.
+    virtual std::int32_t RowEventType(const QString& text) const = 0;
+    // Whether the bytes of one block reply may be decoded; a block refused ends the reply's decoding.
+    virtual bool BlockUsable(const QByteArray& bytes) const;
     // Decodes the object bytes of a status reply of command type 0, 1 or 2.
     virtual void DecodeStatus(const TUDLBulkReply& reply) = 0;
     // Shows the panel's trouble priority: the state picture itself (Vostrel) or a "panel" indicator text
@@ -108,7 +118,24 @@ protected:
         bool WasGray = false;
         // Marks message index as a rising alarm; the most severe one (the first of equals) is kept.
         void RisingAlarm(int index);
+        // The messages whose alarms rose, as the decoder finds them (−1: none), marked once the decoding
+        // step has the messages.
+        QList<int> Rising;
     };
+    // Decodes byte b of an item in one step of its live state: its priority and status messages start
+    // afresh, decode adds the messages from the remembered byte old and the texts (or abandons the item:
+    // d.Abandoned, nothing kept); then b is remembered, the messages move into d, the priority becomes
+    // the most severe of them and the alarms of d.Rising are marked. d.Same, and nothing decoded, when b
+    // changes nothing or the item is skipped.
+    void DecodeItemByte(TLiveState& live, std::uint8_t b, bool skipped, TDecoded& d,
+        const std::function<void(TLiveValues& v, std::uint8_t old, const TItemTexts& t)>& decode) const;
+    // Appends an item's state message when report; returns its index when it is a tamper that came with
+    // this byte (wasTampered: the item was tampered before), else −1.
+    static int AppendState(TLiveValues& v, const TPanelMsgObj& state, bool report, bool wasTampered);
+    // Sets flag from bit of b and, when it is set and the bit changed since old, appends message; returns
+    // the message's index then, else −1.
+    static int ReportFlag(
+        TLiveValues& v, bool& flag, std::uint8_t old, std::uint8_t b, int bit, const TPanelMsgObj& message);
     // Whether decoding byte b would change nothing on the item: its remembered byte equals b (or it is
     // skipped), and there is no priority to reset (resetsPriority) and no status message to clear.
     static bool Unchanged(const TLiveState& live, std::uint8_t b, bool skipped, bool resetsPriority);
@@ -117,6 +144,25 @@ protected:
     // alarmed object's plan to the front).
     void ItemRow(const QString& label, const QString& name, bool zoneRow, const TPanelMsgObj& m, bool confirm,
         std::int32_t eventType, const QUuid& itemId);
+    // Calls decode(position, offset, b) for each object byte b other than 0 of the reply's blocks, while
+    // BlockUsable takes them; offset counts within the byte's block, position over all blocks (or within
+    // its block: withinBlock).
+    void ForEachObjectByte(const TUDLBulkReply& reply, bool withinBlock,
+        const std::function<void(int position, int offset, std::uint8_t b)>& decode) const;
+    // An item as its messages show it: the row's label and name, and its picture's kind ("bzone", ...).
+    struct TShownItem {
+        QString Label;
+        QString Name;
+        bool ZoneRow = false;
+        TLiveState& Live;
+        QString Kind;
+        QUuid ID;
+    };
+    // One row per message of a decoded item, the picture of each more severe message, and the confirm
+    // sound for those whose priority is in confirmed. Messages below blinkBelow let a blinking picture
+    // stop blinking (click).
+    void ShowItemMessages(const TShownItem& item, const QList<TPanelMsgObj>& messages,
+        std::initializer_list<TEventPriority> confirmed, TEventPriority blinkBelow, bool& click);
     struct TRow {
         QString L2, R2, L3, R3, L4, R4;
         std::uint32_t Color = 0xFF000000u;

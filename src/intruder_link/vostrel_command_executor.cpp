@@ -1,10 +1,7 @@
 #include "intruder_link/vostrel_command_executor.h"
 
-#include "intruder_link/udl_command_generator.h"
-#include "intruder_link/vostrel_bulk_commands.h"
 #include "model/resource_image_helpers.h"
 #include "model/vantor_error.h"
-#include "model/vantor_settings.h"
 #include "model/vostrel_panel.h"
 
 namespace {
@@ -16,20 +13,13 @@ const QString Green = QStringLiteral("green_circle");
 
 TVostrelCommandExecutor::TVostrelCommandExecutor(
     TVostrelPanel* panel, TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)
-    : TUDLCommandExecutor(QStringLiteral("Vostrel"), panel->ID, panel->Live(), sink, timings)
-    , FPanel(panel)
+    : TUDLFamilyCommandExecutor(QStringLiteral("Vostrel"), panel, sink, timings)
 {
 }
 
 TVostrelCommandExecutor::~TVostrelCommandExecutor()
 {
     StopThread();
-}
-
-std::unique_ptr<TVostrelBulkReply> TVostrelCommandExecutor::GetFirstReply(int waitMs)
-{
-    // Only this executor makes the replies of its queue, all of them Vostrel replies.
-    return std::unique_ptr<TVostrelBulkReply>(static_cast<TVostrelBulkReply*>(TakeReply(waitMs).release()));
 }
 
 std::unique_ptr<TUDLBulkReply> TVostrelCommandExecutor::NewReply(const TUDLBulkCommands& job) const
@@ -44,31 +34,11 @@ std::unique_ptr<TUDLBulkReply> TVostrelCommandExecutor::NewReply(const TUDLBulkC
     return reply;
 }
 
-std::unique_ptr<TUDLBulkCommands> TVostrelCommandExecutor::NewJob(std::int32_t commandType) const
-{
-    return std::make_unique<TVostrelBulkCommands>(FPanel, commandType, true);
-}
-
-QString TVostrelCommandExecutor::PanelPcId() const
-{
-    return FPanel->PCID.isEmpty() ? TVantorSettings::DefaultPanelPcId() : FPanel->PCID;
-}
-
-QString TVostrelCommandExecutor::PanelText() const
-{
-    return QStringLiteral("%1 (%2)").arg(FPanel->PanelName, FPanel->IP);
-}
-
 QByteArray TVostrelCommandExecutor::CommandStep(
     const TUDLBulkCommands& job, const QByteArray& ch, bool& rereadOnly) const
 {
     const auto& vostrel = static_cast<const TVostrelBulkCommands&>(job);
     switch (job.CommandType) {
-    case TUDLBulkCommands::ZoneBypass:
-        if (!vostrel.Ezone)
-            return {};
-        return TUDLCommandGenerator::PrepareWriteCommand(
-            0x35, job.TainaMainaField, std::uint8_t(vostrel.Ezone->indexPosition & 0xFF), ch, 0);
     case TUDLBulkCommands::PGMSet:
         if (!vostrel.EPGM) {
             rereadOnly = true;
@@ -76,13 +46,8 @@ QByteArray TVostrelCommandExecutor::CommandStep(
         }
         return TUDLCommandGenerator::PrepareWriteCommand(
             0x37, job.TainaMainaField, std::uint8_t(vostrel.EPGM->indexPosition & 0xFF), ch, 1);
-    case TUDLBulkCommands::AreaSet:
-        return TUDLCommandGenerator::PrepareWriteCommandGuard(
-            0x31, job.TainaMainaField, ch, job.GuardGroup, job.GuardByte);
-    case TUDLBulkCommands::AreaReset:
-        return TUDLCommandGenerator::PrepareWriteCommandDISARM(0x33, job.TainaMainaField, ch, job.GuardGroup);
     default:
-        return {};
+        return CommonCommandStep(vostrel, ch);
     }
 }
 

@@ -2,22 +2,19 @@
 // The executor of one Vostrel panel: its jobs carry Vostrel items, a write session ends with the zone,
 // area and output states read again, and a panel shown offline is shown online again as soon as it
 // takes a connection.
-#include "intruder_link/udl_command_executor.h"
+#include "intruder_link/udl_family_command_executor.h"
+#include "intruder_link/vostrel_bulk_commands.h"
 #include "intruder_link/vostrel_bulk_reply.h"
+#include "model/vostrel_panel.h"
 
-class TVostrelPanel;
-
-class TVostrelCommandExecutor final : public TUDLCommandExecutor {
+class TVostrelCommandExecutor final
+    : public TUDLFamilyCommandExecutor<TVostrelPanel, TVostrelBulkReply, TVostrelBulkCommands> {
     Q_OBJECT
 
 public:
     TVostrelCommandExecutor(
         TVostrelPanel* panel, TIntruderLinkSink* sink, const TIntruderLinkTimings& timings = {});
     ~TVostrelCommandExecutor() override;
-
-    TVostrelPanel* Panel() const { return FPanel; }
-    // The oldest reply, waiting up to waitMs for one; none when none came (result thread).
-    std::unique_ptr<TVostrelBulkReply> GetFirstReply(int waitMs = 0);
 
     // Grey panel, areas, zones and outputs, remembered values 0; Status and PreviousStatus 4.
     void EditPanelSensorsOff() override;
@@ -26,15 +23,9 @@ public:
 
 protected:
     std::unique_ptr<TUDLBulkReply> NewReply(const TUDLBulkCommands& job) const override;
-    std::unique_ptr<TUDLBulkCommands> NewJob(std::int32_t commandType) const override;
-    QString PanelPcId() const override;
-    QString PanelText() const override;
     bool ReusesOpenConnection() const override { return true; }
     bool RereadsOutputs() const override { return true; }
     bool LogsReread() const override { return true; }
     QByteArray CommandStep(
         const TUDLBulkCommands& job, const QByteArray& ch, bool& rereadOnly) const override;
-
-private:
-    TVostrelPanel* const FPanel;
 };

@@ -45,30 +45,12 @@ int AlarmType(TLiveValues& v, std::uint8_t b, std::uint8_t objType, const TUDLRe
     return rising;
 }
 
-TPanelMsgObj Reported(const QString& text, P priority, std::uint32_t color)
-{
-    TPanelMsgObj m(text, priority, color);
-    m.SetStatus(true);
-    return m;
-}
-
-// The priority an item keeps after its messages: the most severe of them.
-P Highest(const QList<TPanelMsgObj>& messages)
-{
-    P p = P::None;
-    for (const TPanelMsgObj& m : messages)
-        p = HigherPriority(p, m.PriorityLevel());
-    return p;
-}
-
 } // namespace
 
 TVostrelResultThread::TVostrelResultThread(TMasterObject* pMaster, TVostrelCommandExecutor* pExecutor,
     TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)
-    : TUDLResultThread(QStringLiteral("Vostrel"), pMaster, pExecutor, sink, timings)
+    : TUDLFamilyResultThread(QStringLiteral("Vostrel"), pMaster, pExecutor, sink, timings)
     , EMaster(pMaster ? pMaster->VostrelMaster() : nullptr)
-    , FExecutor(pExecutor)
-    , FPanel(pExecutor->Panel())
 {
 }
 
@@ -77,42 +59,7 @@ TVostrelResultThread::~TVostrelResultThread()
     StopThread();
 }
 
-std::unique_ptr<TUDLBulkReply> TVostrelResultThread::NextReply(int waitMs)
-{
-    return FExecutor->GetFirstReply(waitMs);
-}
-
-QUuid TVostrelResultThread::PanelId() const
-{
-    return FPanel->ID;
-}
-
-QString TVostrelResultThread::PanelName() const
-{
-    return FPanel->PanelName;
-}
-
-QString TVostrelResultThread::PanelIP() const
-{
-    return FPanel->IP;
-}
-
-std::uint16_t TVostrelResultThread::PanelPort() const
-{
-    return FPanel->Port;
-}
-
-TLiveState& TVostrelResultThread::PanelLive() const
-{
-    return FPanel->Live();
-}
-
-TEmailSettingsListPtr TVostrelResultThread::PanelEmailSettings() const
-{
-    return FPanel->EmailSettings();
-}
-
-std::int32_t TVostrelResultThread::CommandErrorEventType(const TUDLCommandError&) const
+std::int32_t TVostrelResultThread::RowEventType(const QString&) const
 {
     return EventId(QStringLiteral("error"));
 }
@@ -179,21 +126,13 @@ QString TVostrelResultThread::AreaPlanNames(const TVostrelArea& area) const
 void TVostrelResultThread::ParsePanelStatusArea(const TVostrelBulkReply& reply)
 {
     try {
-        for (const std::unique_ptr<TUDLResult>& block : reply.CommResult) {
-            if (!BlockUsable(block->rwValue))
-                return;
-            const QByteArray objects = ObjectBytes(block->rwValue);
-            for (int p = 0; p < objects.size(); ++p) {
-                const auto b = std::uint8_t(objects.at(p));
-                if (b == 0)
-                    continue;
-                const QList<TVostrelItemRef> matches = FPanel->FindItemsByIndex(p, TVostrelItemKind::Area);
-                bool click = PanelPreviousStatus() == 1;
-                for (int i = 0; i < matches.size(); ++i)
-                    if (TVostrelArea* area = std::get<TVostrelArea*>(matches.at(i)))
-                        DecodeArea(*area, b, i, int(matches.size()), click);
-            }
-        }
+        ForEachObjectByte(reply, true, [this](int position, int, std::uint8_t b) {
+            const QList<TVostrelItemRef> matches = FPanel->FindItemsByIndex(position, TVostrelItemKind::Area);
+            bool click = PanelPreviousStatus() == 1;
+            for (int i = 0; i < matches.size(); ++i)
+                if (TVostrelArea* area = std::get<TVostrelArea*>(matches.at(i)))
+                    DecodeArea(*area, b, i, int(matches.size()), click);
+        });
     } catch (const std::exception& e) {
         Log(QStringLiteral("Exception in ParsePanelStatusArea: %1").arg(ErrorMessage(e)));
     }
@@ -203,66 +142,25 @@ void TVostrelResultThread::DecodeArea(TVostrelArea& area, std::uint8_t b, int in
 {
     if (PanelPreviousStatus() == 4)
         Progress(index, matches - 1, area.Name);
-    if (Unchanged(area.Live(), b, false, true))
-        return;
-    const TItemTexts& t = ItemTexts();
     TDecoded d;
-    // Flags, remembered byte and priority of this byte change in one step.
-    area.Live().Update([&](TLiveValues& v) {
-        v.Priority = P::None;
-        v.Messages.Status.clear();
-        const std::uint8_t old = v.Registers.OldRegisterValue;
-        if (old == b) {
-            d.Same = true;
-            return;
-        }
-        const auto changed = [old, b](int bit) {
-            return old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, bit);
-        };
-        const int alarm = AlarmType(v, b, 1, t);
+    DecodeItemByte(area.Live(), b, false, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
+        d.Rising << AlarmType(v, b, 1, t);
         const TPanelMsgObj state = TBitwiseOperationHelper::CheckAreaState(b, v, t.Area);
         if (state.Status())
             v.Messages.Status.append(state);
-        v.Flags.ActiveTamper = TBitwiseOperationHelper::CheckBit(b, 5);
-        int tamper = -1;
-        if (v.Flags.ActiveTamper && changed(5)) {
-            v.Messages.Status.append(
-                Reported(t.ActiveTamper, P::VostrelAreaTamper, TBitwiseOperationHelper::Firebrick));
-            tamper = int(v.Messages.Status.size()) - 1;
-        }
-        v.Flags.Memory = TBitwiseOperationHelper::CheckBit(b, 6);
-        if (v.Flags.Memory && changed(6))
-            v.Messages.Status.append(
-                Reported(t.Memory, P::VostrelAreaMemory, TBitwiseOperationHelper::Firebrick));
-        v.Registers.OldRegisterValue = b;
-        d.Messages = v.Messages.Status;
-        v.Messages.Status.clear();
-        v.Priority = Highest(d.Messages);
-        d.RisingAlarm(alarm);
-        d.RisingAlarm(tamper);
+        d.Rising << ReportFlag(v, v.Flags.ActiveTamper, old, b, 5,
+            Reported(t.ActiveTamper, P::VostrelAreaTamper, TBitwiseOperationHelper::Firebrick));
+        ReportFlag(v, v.Flags.Memory, old, b, 6,
+            Reported(t.Memory, P::VostrelAreaMemory, TBitwiseOperationHelper::Firebrick));
     });
     if (d.Same)
         return;
-    const std::int32_t errorType = EventId(QStringLiteral("error"));
-    const QString label = Tr("log_message_label_vostrel_area", "Vostrel area");
-    P shown = P::None;
-    for (const TPanelMsgObj& m : d.Messages) {
-        const bool confirm = ContainsByte(m.PriorityLevel(),
-            { P::VostrelAlarm, P::VostrelAreaFullArm, P::VostrelAreaStayArm, P::VostrelAreaSleepArm,
-                P::VostrelAreaTamper });
-        ItemRow(label, area.Name, false, m, confirm, errorType, area.ID);
-        if (click && m.PriorityLevel() < P::VostrelAreaTamper)
-            click = !Blinking();
-        if (m.PriorityLevel() > shown) {
-            shown = m.PriorityLevel();
-            // Every plan's copy of the area shares its state and its GUID: one text updates them all.
-            QString image;
-            TResourceImageHelpers::ExtractIndicatorByPriority(shown, &area.Live(), click, image);
-            PostIndicatorChange(QStringLiteral("earea"), area.ID, image);
-        }
-        if (confirm)
-            PlaySong(5, false);
-    }
+    ShowItemMessages({ Tr("log_message_label_vostrel_area", "Vostrel area"), area.Name, false, area.Live(),
+                         QStringLiteral("earea"), area.ID },
+        d.Messages,
+        { P::VostrelAlarm, P::VostrelAreaFullArm, P::VostrelAreaStayArm, P::VostrelAreaSleepArm,
+            P::VostrelAreaTamper },
+        P::VostrelAreaTamper, click);
     if (d.AlarmIndex >= 0)
         AlarmStep(AreaPlanNames(area), area.Name, QString(), QString(), d.Messages.at(d.AlarmIndex).Msg());
 }
@@ -272,23 +170,13 @@ void TVostrelResultThread::DecodeArea(TVostrelArea& area, std::uint8_t b, int in
 void TVostrelResultThread::ParsePanelStatusZone(const TVostrelBulkReply& reply)
 {
     try {
-        for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
-            const QByteArray& bytes = reply.CommResult[i]->rwValue;
-            if (!BlockUsable(bytes))
-                return;
-            const QByteArray objects = ObjectBytes(bytes);
-            for (int p = 0; p < objects.size(); ++p) {
-                const auto b = std::uint8_t(objects.at(p));
-                if (b == 0)
-                    continue;
-                const QList<TVostrelItemRef> matches = FPanel->FindItemsByIndex(
-                    int(i) * TUDLFrameCodec::BlockSize + p, TVostrelItemKind::Zone);
-                bool click = PanelPreviousStatus() != 1;
-                for (int z = 0; z < matches.size(); ++z)
-                    if (TVostrelZone* zone = std::get<TVostrelZone*>(matches.at(z)))
-                        DecodeZone(*zone, b, z, int(matches.size()), click);
-            }
-        }
+        ForEachObjectByte(reply, false, [this](int position, int, std::uint8_t b) {
+            const QList<TVostrelItemRef> matches = FPanel->FindItemsByIndex(position, TVostrelItemKind::Zone);
+            bool click = PanelPreviousStatus() != 1;
+            for (int z = 0; z < matches.size(); ++z)
+                if (TVostrelZone* zone = std::get<TVostrelZone*>(matches.at(z)))
+                    DecodeZone(*zone, b, z, int(matches.size()), click);
+        });
     } catch (const std::exception& e) {
         Log(QStringLiteral("Exception in ParsePanelStatusZone: %1").arg(ErrorMessage(e)));
     }
@@ -296,71 +184,30 @@ void TVostrelResultThread::ParsePanelStatusZone(const TVostrelBulkReply& reply)
 
 void TVostrelResultThread::DecodeZone(TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click)
 {
-    const bool skipped = zone.IsSkipped;
-    if (Unchanged(zone.Live(), b, skipped, true))
-        return;
-    const TItemTexts& t = ItemTexts();
     TDecoded d;
-    zone.Live().Update([&](TLiveValues& v) {
-        v.Priority = P::None;
-        v.Messages.Status.clear();
-        const std::uint8_t old = v.Registers.OldRegisterValue;
-        if (skipped || old == b) {
-            d.Same = true;
-            return;
-        }
-        const auto changed = [old, b](int bit) {
-            return old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, bit);
-        };
-        const int alarm = AlarmType(v, b, 2, t);
-        const bool wasTampered = v.isTampered();
-        const TPanelMsgObj state = TBitwiseOperationHelper::CheckZoneState(b, v, t.Zone);
-        // A state without a text (bits 0-2 of 5 to 7) reports nothing.
-        int tamper = -1;
-        if (!state.Msg().isEmpty()) {
-            v.Messages.Status.append(state);
-            if (state.PriorityLevel() == P::VostrelZoneTamper && !wasTampered)
-                tamper = int(v.Messages.Status.size()) - 1;
-        }
-        v.Flags.Memory = TBitwiseOperationHelper::CheckBit(b, 5);
-        if (v.Flags.Memory && changed(5))
-            v.Messages.Status.append(
+    DecodeItemByte(
+        zone.Live(), b, zone.IsSkipped, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
+            d.Rising << AlarmType(v, b, 2, t);
+            const bool wasTampered = v.isTampered();
+            const TPanelMsgObj state = TBitwiseOperationHelper::CheckZoneState(b, v, t.Zone);
+            // A state without a text (bits 0-2 of 5 to 7) reports nothing.
+            d.Rising << AppendState(v, state, !state.Msg().isEmpty(), wasTampered);
+            ReportFlag(v, v.Flags.Memory, old, b, 5,
                 Reported(t.Memory, P::VostrelZoneMemory, TBitwiseOperationHelper::Firebrick));
-        v.Flags.BatteryFault = TBitwiseOperationHelper::CheckBit(b, 6);
-        if (v.Flags.BatteryFault && changed(6))
-            v.Messages.Status.append(Reported(t.Battery, P::Attention, 0));
-        v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
-        if (changed(7))
-            v.Messages.Status.append(Reported(
-                v.Flags.RemoteBypassEnabled ? t.RemoteBypassEnabled : t.RemoteBypassDisabled, P::Common, 0));
-        v.Registers.OldRegisterValue = b;
-        d.Messages = v.Messages.Status;
-        v.Messages.Status.clear();
-        v.Priority = Highest(d.Messages);
-        d.RisingAlarm(alarm);
-        d.RisingAlarm(tamper);
-    });
+            ReportFlag(v, v.Flags.BatteryFault, old, b, 6, Reported(t.Battery, P::Attention, 0));
+            v.Flags.RemoteBypassEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
+            if (BitChanged(old, b, 7))
+                v.Messages.Status.append(
+                    Reported(v.Flags.RemoteBypassEnabled ? t.RemoteBypassEnabled : t.RemoteBypassDisabled,
+                        P::Common, 0));
+        });
     if (d.Same)
         return;
     if (PanelPreviousStatus() == 4)
         Progress(index, matches - 1, zone.Name);
-    const std::int32_t errorType = EventId(QStringLiteral("error"));
-    const QString label = Tr("log_message_label_vostrel_zone", "Vostrel zone");
-    P shown = P::None;
-    for (const TPanelMsgObj& m : d.Messages) {
-        const bool confirm = ContainsByte(m.PriorityLevel(), { P::VostrelAlarm, P::VostrelZoneTamper });
-        ItemRow(label, zone.Name, true, m, confirm, errorType, zone.ID);
-        if (click && m.PriorityLevel() < P::VostrelZoneTamper)
-            click = !Blinking();
-        if (m.PriorityLevel() > shown) {
-            shown = m.PriorityLevel();
-            QString image;
-            TResourceImageHelpers::ExtractIndicatorByPriority(shown, &zone.Live(), click, image);
-            PostIndicatorChange(QStringLiteral("ezone"), zone.ID, image);
-        }
-        if (confirm)
-            PlaySong(5, false);
-    }
+    ShowItemMessages({ Tr("log_message_label_vostrel_zone", "Vostrel zone"), zone.Name, true, zone.Live(),
+                         QStringLiteral("ezone"), zone.ID },
+        d.Messages, { P::VostrelAlarm, P::VostrelZoneTamper }, P::VostrelZoneTamper, click);
     if (d.AlarmIndex >= 0)
         AlarmStep(GetVirtualZoneNameById(zone.VZoneID), QString(), zone.Name, QString(),
             d.Messages.at(d.AlarmIndex).Msg());
@@ -371,27 +218,17 @@ void TVostrelResultThread::DecodeZone(TVostrelZone& zone, std::uint8_t b, int in
 void TVostrelResultThread::ParsePanelStatusPGM(const TVostrelBulkReply& reply)
 {
     try {
-        for (std::size_t i = 0; i < reply.CommResult.size(); ++i) {
-            const QByteArray& bytes = reply.CommResult[i]->rwValue;
-            if (!BlockUsable(bytes))
+        ForEachObjectByte(reply, false, [this](int position, int offset, std::uint8_t b) {
+            const QList<TVostrelItemRef> matches = FPanel->FindItemsByIndex(position, TVostrelItemKind::PGM);
+            if (matches.isEmpty()) {
+                Debug(QStringLiteral("No Match for index %1").arg(offset));
                 return;
-            const QByteArray objects = ObjectBytes(bytes);
-            for (int p = 0; p < objects.size(); ++p) {
-                const auto b = std::uint8_t(objects.at(p));
-                if (b == 0)
-                    continue;
-                const QList<TVostrelItemRef> matches
-                    = FPanel->FindItemsByIndex(int(i) * TUDLFrameCodec::BlockSize + p, TVostrelItemKind::PGM);
-                if (matches.isEmpty()) {
-                    Debug(QStringLiteral("No Match for index %1").arg(p));
-                    continue;
-                }
-                bool click = PanelPreviousStatus() != 1;
-                for (int o = 0; o < matches.size(); ++o)
-                    if (TVostrelPGM* pgm = std::get<TVostrelPGM*>(matches.at(o)))
-                        DecodePGM(*pgm, b, o, int(matches.size()), click);
             }
-        }
+            bool click = PanelPreviousStatus() != 1;
+            for (int o = 0; o < matches.size(); ++o)
+                if (TVostrelPGM* pgm = std::get<TVostrelPGM*>(matches.at(o)))
+                    DecodePGM(*pgm, b, o, int(matches.size()), click);
+        });
     } catch (const std::exception& e) {
         Log(QStringLiteral("Exception in ParsePanelStatusPGM: %1").arg(ErrorMessage(e)));
     }
@@ -419,7 +256,7 @@ void TVostrelResultThread::DecodePGM(TVostrelPGM& pgm, std::uint8_t b, int index
         }
         v.Messages.Status.append(TBitwiseOperationHelper::CheckPGMState(b, v, t.PGM));
         v.Flags.RemoteControlEnabled = TBitwiseOperationHelper::CheckBit(b, 7);
-        if (old == 255 || TBitwiseOperationHelper::CheckForDiffBits(old, b, 7))
+        if (BitChanged(old, b, 7))
             v.Messages.Status.append(v.Flags.RemoteControlEnabled
                     ? Reported(t.PGMRemoteEnabled, P::Attention, 0)
                     : Reported(t.PGMRemoteDisabled, P::VostrelPGMDisabled, 0));

@@ -1,16 +1,15 @@
 #pragma once
 // The result thread of one Vostrel panel: decodes its zone, area and output states.
-#include "intruder_link/udl_result_thread.h"
+#include "intruder_link/udl_family_result_thread.h"
 #include "intruder_link/vostrel_bulk_reply.h"
+#include "intruder_link/vostrel_command_executor.h"
 
 class TVostrelArea;
-class TVostrelCommandExecutor;
 class TVostrelMaster;
-class TVostrelPanel;
 class TVostrelPGM;
 class TVostrelZone;
 
-class TVostrelResultThread final : public TUDLResultThread {
+class TVostrelResultThread final : public TUDLFamilyResultThread<TVostrelCommandExecutor, TVostrelPanel> {
     Q_OBJECT
 
 public:
@@ -25,30 +24,21 @@ public:
     void ParsePanelStatusPGM(const TVostrelBulkReply& reply);
 
 protected:
-    std::unique_ptr<TUDLBulkReply> NextReply(int waitMs) override;
-    QUuid PanelId() const override;
-    QString PanelName() const override;
-    QString PanelIP() const override;
-    std::uint16_t PanelPort() const override;
-    TLiveState& PanelLive() const override;
-    TEmailSettingsListPtr PanelEmailSettings() const override;
     bool IdentHasOutputs() const override { return true; }
-    std::int32_t CommandErrorEventType(const TUDLCommandError& error) const override;
+    std::int32_t RowEventType(const QString& text) const override;
     void DecodeStatus(const TUDLBulkReply& reply) override;
     void ShowPanelPriority(TEventPriority priority, bool click, bool cleared) override;
     bool OnlineAfterStoppedPause() const override { return false; }
     QString OutputKindName() const override { return QStringLiteral("PGM"); }
     QString StoppedLine() const override { return QStringLiteral("Stopped VostrelResultThread"); }
 
+    // A status reply that carries states.
+    bool BlockUsable(const QByteArray& bytes) const override;
+
 private:
-    // Whether block reply bytes may be decoded (a status reply that carries states).
-    bool BlockUsable(const QByteArray& bytes) const;
     void DecodeArea(TVostrelArea& area, std::uint8_t b, int index, int matches, bool& click);
     void DecodeZone(TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click);
     void DecodePGM(TVostrelPGM& pgm, std::uint8_t b, int index, int matches, bool& click);
     // The plans an area's mail names: its own, else those of its copies.
     QString AreaPlanNames(const TVostrelArea& area) const;
-
-    TVostrelCommandExecutor* const FExecutor;
-    TVostrelPanel* const FPanel;
 };
