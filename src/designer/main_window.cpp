@@ -964,6 +964,8 @@ void TMainWindow::SaveProject()
     worker->GuiContext = this;
     // The files of removed panels go once the new set is in place.
     worker->FileRemover = FFileRemover.get();
+    if (FLoader)
+        worker->KeptPanelFiles = FLoader->UnreadPanelFiles();
     FLastSaveWorker = std::move(worker);
     FLastSaveWorker->start();
 }

@@ -311,14 +311,24 @@ void TPanelObject::WriteAttributesTo(Writer& w) const
 
 void TPanelObject::ReadAttributes(const QDomElement& panel)
 {
-    FName = panel.attribute(QStringLiteral("Name"));
-    FIP = panel.attribute(QStringLiteral("IP"));
-    Fmask = panel.attribute(QStringLiteral("NetMask"));
-    Fport = panel.attribute(QStringLiteral("Port"));
+    ReadAttributes([&panel](const QString& name) { return panel.attribute(name); });
+}
+
+void TPanelObject::ReadAttributes(const QXmlStreamAttributes& attributes)
+{
+    ReadAttributes([&attributes](const QString& name) { return attributes.value(name).toString(); });
+}
+
+void TPanelObject::ReadAttributes(const std::function<QString(const QString&)>& attribute)
+{
+    FName = attribute(QStringLiteral("Name"));
+    FIP = attribute(QStringLiteral("IP"));
+    Fmask = attribute(QStringLiteral("NetMask"));
+    Fport = attribute(QStringLiteral("Port"));
     if (FMode == TProgramMode::Designer && TValueText::TextToInt(Fport) == 7000)
         Fport = QStringLiteral("502");
-    FID = TValueText::TextToGuid(panel.attribute(QStringLiteral("GUID")));
-    const std::int32_t type = TValueText::TextToInt(panel.attribute(QStringLiteral("PanelType")));
+    FID = TValueText::TextToGuid(attribute(QStringLiteral("GUID")));
+    const std::int32_t type = TValueText::TextToInt(attribute(QStringLiteral("PanelType")));
     if (type < INT16_MIN || type > INT16_MAX)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(type));
     FPanelType = static_cast<std::int16_t>(type);

@@ -14,10 +14,12 @@
 #include <QMap>
 #include <QString>
 #include <QUuid>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TProjectXmlWriter;
@@ -152,11 +154,13 @@ public:
     // Name, IP, NetMask, Port, GUID and PanelType; the designer replaces a port of 7000 by "502".
     // A malformed GUID or PanelType (or, in the designer, Port) raises EConvertError.
     void ReadAttributes(const QDomElement& panel);
+    // The same from the attributes of a PANEL element read from a stream.
+    void ReadAttributes(const QXmlStreamAttributes& attributes);
 
 private:
     template <class Writer>
     void WriteAttributesTo(Writer& writer) const;
-
+    void ReadAttributes(const std::function<QString(const QString&)>& attribute);
     const TProgramMode FMode;
     QString FIP, Fmask, Fport;
     TItemList<TzoneObject> FZones { true };

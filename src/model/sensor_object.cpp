@@ -1,5 +1,6 @@
 #include "model/sensor_object.h"
 
+#include "model/record_properties.h"
 #include "model/plan_item_geometry.h"
 #include "model/comm_params.h"
 #include "model/panel_object.h"
@@ -30,11 +31,6 @@ bool IsDecimal(const QString& text, std::int32_t* value)
     if (ok && value)
         *value = v;
     return ok;
-}
-
-QString PropertyValue(const QDomElement& e)
-{
-    return e.attribute(QStringLiteral("VALUE"));
 }
 
 } // namespace
@@ -755,19 +751,22 @@ void TsensorObject::SaveCameraSensorNode(QXmlStreamWriter& w, const QString& ele
 
 void TsensorObject::ReadRecord(const QDomNode& record, const SearchNode& find)
 {
+    ReadRecord(TElementRecordProperties(record, find));
+}
+
+void TsensorObject::ReadRecord(const TRecordProperties& properties)
+{
     const bool designer = FMode == TProgramMode::Designer;
-    auto node = [&](const char* id) { return find(record, QString::fromLatin1(id)); };
+    auto node = [&](const char* id) { return properties.Find(QLatin1String(id)); };
     // Runs apply(VALUE) when the property exists.
     auto take = [&](const char* id, auto&& apply) {
-        const QDomElement e = node(id);
-        if (!e.isNull())
-            apply(PropertyValue(e));
+        if (const TRecordProperty* e = node(id))
+            apply(e->Value);
     };
     // A GUID value; the designer takes a missing one as the empty GUID.
     auto guid = [&](const char* id, QUuid& field, bool emptyWhenMissing) {
-        const QDomElement e = node(id);
-        if (!e.isNull())
-            field = TValueText::TextToGuid(PropertyValue(e));
+        if (const TRecordProperty* e = node(id))
+            field = TValueText::TextToGuid(e->Value);
         else if (emptyWhenMissing)
             field = QUuid();
     };
@@ -780,8 +779,8 @@ void TsensorObject::ReadRecord(const QDomNode& record, const SearchNode& find)
         RecordLoopOnPanel();
     take("SensorIndex", [&](const QString& v) { FNumberinTview = v; });
     {
-        const QDomElement model = node("Model");
-        SetModel(model.isNull() ? FName : PropertyValue(model));
+        const TRecordProperty* model = node("Model");
+        SetModel(model ? model->Value : FName);
     }
     take("CustomName", [&](const QString& v) { FCustomName = v; });
     take("Added", [&](const QString& v) { Fadded = TValueText::TextToBool(v); });
@@ -799,11 +798,8 @@ void TsensorObject::ReadRecord(const QDomNode& record, const SearchNode& find)
     // The register plan counts with the system flag, so it is known before the plan is made.
     take("IsSystemSensor", [&](const QString& v) { FIsSystemSensor = TValueText::TextToBool(v); });
     setSensorType();
-    {
-        const QDomElement description = node("Description");
-        if (!description.isNull())
-            FDescription = description.text();
-    }
+    if (const TRecordProperty* description = node("Description"))
+        FDescription = description->Text;
     guid("VirtualZoneGUID", FVzoneID, designer);
     take("VirtualZoneID", [&](const QString& v) { FVzoneID_OLD = TValueText::TextToInt(v); });
     guid("PanelID", FPanelID, designer);

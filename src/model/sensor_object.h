@@ -22,6 +22,7 @@
 class TProjectXmlWriter;
 
 class TcommParams;
+class TRecordProperties;
 class TVirtualZoneSubObject;
 class TzoneObject;
 
@@ -253,6 +254,8 @@ public:
     // loop or address raises the register plan error. In the monitor the loop is recorded as present on
     // the panel that owns the item's zone.
     void ReadRecord(const QDomNode& record, const SearchNode& find);
+    // The same from properties however read.
+    void ReadRecord(const TRecordProperties& properties);
 
 private:
     template <class Writer>

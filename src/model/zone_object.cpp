@@ -1,5 +1,6 @@
 #include "model/zone_object.h"
 
+#include "model/record_properties.h"
 #include "model/common_strings_helper.h"
 #include "model/project_record.h"
 #include "model/project_xml_writer.h"
@@ -237,11 +238,16 @@ void TzoneObject::WriteRecordTo(Writer& w, int n, const QUuid& systemPlanId)
 
 void TzoneObject::ReadRecord(const QDomNode& record, const SearchNode& find)
 {
+    ReadRecord(TElementRecordProperties(record, find));
+}
+
+void TzoneObject::ReadRecord(const TRecordProperties& properties)
+{
     auto value = [&](const char* id, bool* present = nullptr) {
-        const QDomElement e = find(record, QString::fromLatin1(id));
+        const TRecordProperty* e = properties.Find(QLatin1String(id));
         if (present)
-            *present = !e.isNull();
-        return e.attribute(QStringLiteral("VALUE"));
+            *present = e != nullptr;
+        return e ? e->Value : QString();
     };
     bool present = false;
     QString v = value("ZoneName", &present);

@@ -21,6 +21,7 @@
 class TProjectXmlWriter;
 
 class TPanelObject;
+class TRecordProperties;
 class TsensorObject;
 
 class TzoneObject {
@@ -130,6 +131,8 @@ public:
     // ZoneName, ZoneCustomName, ZoneGUID (missing: the empty GUID) and ZoneIndex of a zone record; the
     // caller reads the SENSORS below it. Conversion failures raise EConvertError.
     void ReadRecord(const QDomNode& record, const SearchNode& find);
+    // The same from properties however read.
+    void ReadRecord(const TRecordProperties& properties);
 
 private:
     template <class Writer>

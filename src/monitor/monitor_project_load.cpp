@@ -111,5 +111,8 @@ void TMonitorProjectLoad::SetUpWQF_UI()
     reports.Failure = FHooks.BuildFailure;
     reports.Progress = [this](int current, int overall, const QString& panel, const QString& zone,
                            const QString& sensor) { UpdateLoadProgress(true, current, overall, panel, zone, sensor); };
+    reports.ProgressDue = [this]() {
+        return FHooks.Progress && (!FSinceProgress.isValid() || FSinceProgress.elapsed() >= ProgressIntervalMs);
+    };
     FTrees.Create_UI_Elements(reports);
 }

@@ -24,6 +24,7 @@
 #include "model/ui/kelto_image.h"
 #include "model/ui/vostrel_image.h"
 
+#include <QSet>
 #include <QTreeWidget>
 
 namespace {
@@ -255,6 +256,7 @@ void TMonitorSiteTrees::PlaceDetectors(const TReports& reports)
                 all << sensor;
     const int n = int(all.size());
     QList<TSiteTreeRow*> toSort;
+    QSet<TSiteTreeRow*> sorted;
     for (int m = 0; m < n; ++m) {
         TsensorObject* sensor = all.at(m);
         try {
@@ -263,7 +265,7 @@ void TMonitorSiteTrees::PlaceDetectors(const TReports& reports)
             const bool camera = sensor->SensorGroup() == QLatin1String("CAMERA");
             if (camera && panel)
                 panel->setErrorList(sensor->ID(), TEventPriority::Common);
-            if (reports.Progress)
+            if (reports.Progress && (m == n - 1 || !reports.ProgressDue || reports.ProgressDue()))
                 reports.Progress(m, n - 1, panel ? panel->Name() + QLatin1Char('/') + panel->IP() : QString(), QString(),
                     QLatin1Char('[') + Numbered(sensor->sensIndex_real(), 3) + QLatin1Char('/') + sensor->loopIndex()
                         + QStringLiteral("] ") + sensor->CustomName());
@@ -281,8 +283,10 @@ void TMonitorSiteTrees::PlaceDetectors(const TReports& reports)
             if (plan->CheckZoneCreated(zone->ID(), shadow)) {
                 for (TSiteTreeRow* row : RowsOf(shadow))
                     shadowRow = row;
-                if (shadowRow && !toSort.contains(shadowRow))
+                if (shadowRow && !sorted.contains(shadowRow)) {
+                    sorted.insert(shadowRow);
                     toSort << shadowRow;
+                }
             } else {
                 shadow = plan->AddZone(TzoneObject::CreateShadow(*zone, plan->ID()));
                 shadowRow = AddRow(static_cast<QTreeWidgetItem*>(planRow), TSiteObject(shadow), &shadow->Live(),

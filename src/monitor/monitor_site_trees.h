@@ -32,6 +32,9 @@ public:
         std::function<void(int current, int overall, const QString& panel, const QString& zone,
             const QString& sensor)>
             Progress;
+        // Whether a step other than the last of a list would be shown now; none: every step is. A long list
+        // then makes the texts of the steps shown only.
+        std::function<bool()> ProgressDue;
     };
 
     TMonitorSiteTrees(TMasterObject& master, QTreeWidget* sites, QTreeWidget* panels);

@@ -46,9 +46,10 @@ QString PropertyValue(const QDomElement& record, const QString& id, bool* found 
 // its load gone and is ignored.
 class TDesignerProjectLoader::TGenerationSink : public TLoaderSink {
 public:
-    TGenerationSink(TDesignerProjectLoader& loader, std::uint64_t generation)
+    TGenerationSink(TDesignerProjectLoader& loader, std::uint64_t generation, const QString& confined)
         : FLoader(loader)
         , FGeneration(generation)
+        , FConfined(confined)
     {
     }
     void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName) override
@@ -58,10 +59,25 @@ public:
         // Reached only when the file was read; a reader that raised ends in PanelFileFailed instead.
         Ended();
     }
-    void PanelFileFailed(const QString& fileName, const QString& message) override
+    // On the loader's thread: only what the readers read on any thread, nothing of the load's state.
+    std::unique_ptr<TPreparedPanelFile> PreparePanelFile(const QByteArray& bytes, const QString& fileName) override
+    {
+        return FLoader.PreparePanelFile(bytes, fileName);
+    }
+    void JoinPanelFile(std::unique_ptr<TPreparedPanelFile> prepared, const QString&) override
     {
         if (FGeneration == FLoader.FGeneration)
+            FLoader.JoinPanelFile(std::move(prepared));
+        Ended();
+    }
+    void PanelFileFailed(const QString& fileName, const QString& message) override
+    {
+        if (FGeneration == FLoader.FGeneration) {
             FLoader.PanelFileFailed(fileName, message);
+            // The file stays part of the project: a save must not drop a panel only because it was not read.
+            if (QFileInfo::exists(FLoader.Path(FConfined)) && !FLoader.FUnreadPanelFiles.contains(FConfined))
+                FLoader.FUnreadPanelFiles << FConfined;
+        }
         Ended();
     }
 
@@ -77,6 +93,8 @@ private:
 
     TDesignerProjectLoader& FLoader;
     const std::uint64_t FGeneration;
+    // The project-relative path of the file.
+    const QString FConfined;
     bool FEnded = false;
 };
 
@@ -135,6 +153,7 @@ void TDesignerProjectLoader::ReadFileChunk()
     FAllPanelsCounter = 0;
     FProcessedPanelsCounter = 0;
     FFailedPanelFiles.clear();
+    FUnreadPanelFiles.clear();
     FPendingPanelFiles.clear();
     FRunningPanelLoads = 0;
     FLoadFinished = false;
@@ -346,10 +365,10 @@ void TDesignerProjectLoader::StartPanelFileLoad(const QString& path)
 
 int TDesignerProjectLoader::MaxRunningPanelLoads()
 {
-    // Each running loader holds a parsed panel file, some thirty times the file's size, until the GUI
-    // thread has read it; the GUI thread reads one panel at a time, so a few parsing ahead of it keep it
-    // busy without holding many documents at once.
-    return std::clamp(QThread::idealThreadCount() / 2, 2, 3);
+    // Fire panel files are read on the loaders as they stream by, each holding its file and its panel: one
+    // a core keeps every core busy. The other families' files are parsed into a document, some thirty
+    // times the file's size, and read on the GUI thread; they are small.
+    return std::clamp(QThread::idealThreadCount(), 2, 16);
 }
 
 void TDesignerProjectLoader::LaunchPanelFileLoad(const QString& confined)
@@ -357,7 +376,7 @@ void TDesignerProjectLoader::LaunchPanelFileLoad(const QString& confined)
     // Loaders that have freed themselves no longer need their sinks.
     std::erase_if(FPanelLoads, [](const TPanelLoad& load) { return load.Worker.isNull(); });
     ++FRunningPanelLoads;
-    auto sink = std::make_unique<TGenerationSink>(*this, FGeneration);
+    auto sink = std::make_unique<TGenerationSink>(*this, FGeneration, confined);
     TmyWorker* worker = TmyWorker::StartLoad(
         Path(confined), QStringLiteral("PKVP"), TProgramMode::Designer, *sink, this, FMsgSys, FLog);
     FPanelLoads.push_back(TPanelLoad { worker, std::move(sink) });
@@ -369,6 +388,21 @@ void TDesignerProjectLoader::PanelFileLoadEnded()
         --FRunningPanelLoads;
     while (!FPendingPanelFiles.isEmpty() && FRunningPanelLoads < MaxRunningPanelLoads())
         LaunchPanelFileLoad(FPendingPanelFiles.takeFirst());
+}
+
+std::unique_ptr<TPreparedPanelFile> TDesignerProjectLoader::PreparePanelFile(
+    const QByteArray& bytes, const QString& fileName) const
+{
+    // FReaders is set once, before any loader starts.
+    if (!FReaders.ReadFelkPanel || !FReaders.JoinFelkPanel)
+        return nullptr;
+    return FReaders.ReadFelkPanel(bytes, fileName, PanelFileVersion);
+}
+
+void TDesignerProjectLoader::JoinPanelFile(std::unique_ptr<TPreparedPanelFile> prepared)
+{
+    FReaders.JoinFelkPanel(std::move(prepared));
+    CountProcessed();
 }
 
 void TDesignerProjectLoader::loadXMLKvpPanel(const QDomDocument& document, const QString& fileName)

@@ -18,6 +18,7 @@
 
 class TLoaderSink;
 class TLogFile;
+class TPreparedPanelFile;
 class TMessagingSystem;
 class TMasterObject;
 class TProjectLoadSink;
@@ -34,6 +35,14 @@ public:
         std::function<void(const QDomElement& panel, const QString& version)> LoadFelkPanelNode;
         std::function<void(const QDomElement& panel, const QString& version)> ProcessVostrelPanelNode;
         std::function<void(const QDomElement& panel)> ProcessKeltoPanelNode;
+        // Fire panel files in two steps, when both are given: ReadFelkPanel reads a file's bytes on a loader
+        // thread (several at once), touching neither the site nor a window, and gives null for a file of
+        // another family; JoinFelkPanel adds what it read to the site on the GUI thread. Without them, or
+        // for other families, the parsed file goes to the readers above on the GUI thread.
+        std::function<std::unique_ptr<TPreparedPanelFile>(
+            const QByteArray& bytes, const QString& fileName, const QString& version)>
+            ReadFelkPanel;
+        std::function<void(std::unique_ptr<TPreparedPanelFile> read)> JoinFelkPanel;
     };
 
     // workFolder: where "project.kvp" and "config" live (the process's working folder when empty).
@@ -64,6 +73,11 @@ public:
     // One panel file, on the GUI thread; finishes the load after the last one. Raises on a file without a
     // root element or without a type.
     void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName);
+    // Any thread: reads a fire panel file through ReadFelkPanel; null for other families, or without
+    // the two-step readers (loadXMLKvpPanel then reads the parsed file).
+    std::unique_ptr<TPreparedPanelFile> PreparePanelFile(const QByteArray& bytes, const QString& fileName) const;
+    // What PreparePanelFile read, joined to the site on the GUI thread; counted like loadXMLKvpPanel.
+    void JoinPanelFile(std::unique_ptr<TPreparedPanelFile> prepared);
     // A panel file that could not be loaded: counted, named, and the load goes on.
     void PanelFileFailed(const QString& fileName, const QString& message);
 
@@ -74,6 +88,9 @@ public:
     std::int32_t ProcessedPanelsCounter() const { return FProcessedPanelsCounter; }
     // The panel files of the current load that failed, in the order they failed.
     const QStringList& FailedPanelFiles() const { return FFailedPanelFiles; }
+    // The project-relative paths of the panel files of the current load that are there but could not be
+    // read: the next save lists them again, untouched, so that their panels are not lost.
+    const QStringList& UnreadPanelFiles() const { return FUnreadPanelFiles; }
     // Whether the current load has ended ("KVP LOADED" posted).
     bool LoadFinished() const { return FLoadFinished; }
 
@@ -115,6 +132,7 @@ private:
     std::int32_t FAllPanelsCounter = 0;
     std::int32_t FProcessedPanelsCounter = 0;
     QStringList FFailedPanelFiles;
+    QStringList FUnreadPanelFiles;
     bool FLoadFinished = false;
     bool FOlderLayout = false;
     TvirtualZoneObject* FFirstPlan = nullptr;

@@ -159,11 +159,7 @@ void TmyWorker::ExecuteDesigner()
         }
         Post(WqfLoaded);
     } else if (Filent == KPkvp) {
-        const QString failure
-            = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName, MaxBytes()); },
-                [this](TLoaderSink& sink, const QDomDocument& document) {
-                    sink.loadXMLKvpPanel(document, TmpFileName);
-                });
+        const QString failure = HandPanelFile();
         if (!failure.isEmpty()) {
             Log(failure);
             Post(KvpException + failure);
@@ -216,10 +212,7 @@ void TmyWorker::ExecuteMonitor()
                 sink.LoadKvpDocument(document, TmpFileName);
             });
     } else if (Filent == KPkvp) {
-        failure = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName, MaxBytes()); },
-            [this](TLoaderSink& sink, const QDomDocument& document) {
-                sink.loadXMLKvpPanel(document, TmpFileName);
-            });
+        failure = HandPanelFile();
     }
     // The monitor is told of every failure, never left waiting for a load that ended.
     if (!failure.isEmpty()) {
@@ -263,10 +256,15 @@ QString TmyWorker::ParseAndHand(const std::function<QDomDocument()>& parse,
         // The caller logs and posts the message.
         return ErrorMessage(e);
     }
+    return HandOver([this, &handler, &document]() { handler(FSink, document); });
+}
+
+QString TmyWorker::HandOver(const std::function<void()>& handler)
+{
     QString failure;
-    const bool ran = OnGui([this, &handler, &failure, &document]() {
+    const bool ran = OnGui([this, &handler, &failure]() {
         try {
-            handler(FSink, document);
+            handler();
         } catch (const std::exception& e) {
             // Reported by the caller through the kind's error path.
             failure = ErrorMessage(e);
@@ -277,6 +275,29 @@ QString TmyWorker::ParseAndHand(const std::function<QDomDocument()>& parse,
     if (!ran && !Terminated())
         Log(TmpFileName + QStringLiteral(": the window is gone, nothing was handed over"));
     return failure;
+}
+
+QString TmyWorker::HandPanelFile()
+{
+    if (Terminated())
+        return {};
+    // What the sink can read here, off the GUI thread, it reads here: the GUI thread then only joins the
+    // panel to the site, and several panel files are read at once instead of one after the other.
+    std::unique_ptr<TPreparedPanelFile> prepared;
+    try {
+        prepared = FSink.PreparePanelFile(streamin, TmpFileName);
+    } catch (const std::exception& e) {
+        // A malformed file and a failing reader take the same road; the caller logs and posts it.
+        return ErrorMessage(e);
+    } catch (...) {
+        return QStringLiteral("Unknown failure in the reader of ") + TmpFileName;
+    }
+    if (!prepared)
+        return ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName, MaxBytes()); },
+            [this](TLoaderSink& sink, const QDomDocument& document) { sink.loadXMLKvpPanel(document, TmpFileName); });
+    // Read whole: the bytes go before the wait for the GUI thread, so waiting loaders hold only their panels.
+    streamin.clear();
+    return HandOver([this, &prepared]() { FSink.JoinPanelFile(std::move(prepared), TmpFileName); });
 }
 
 void TmyWorker::ReportPanelFailure(const QString& message)

@@ -3,6 +3,7 @@
 // and hands the document to its handler on the GUI thread, waiting until the handler is done. Its outcome
 // reaches the GUI as texts posted with message 1025. One thread reads one file and frees itself. A loader
 // asked to stop (Terminate) hands nothing more to the GUI: no handler runs and nothing more is posted.
+// A panel file's sink can read the document on the loader's thread first and hand over what it read.
 #include "model/program_mode.h"
 #include "model/thread_base.h"
 
@@ -82,6 +83,11 @@ private:
     // returned as its message (empty when all went well).
     QString ParseAndHand(const std::function<QDomDocument()>& parse,
         const std::function<void(TLoaderSink&, const QDomDocument&)>& handler);
+    // Runs handler on the GUI thread (see OnGui); its failure is returned as its message.
+    QString HandOver(const std::function<void()>& handler);
+    // "PKVP": lets the sink read the panel file on this thread and hands what it read over; when it read
+    // nothing, parses the file and hands the document over. A failure is returned as its message.
+    QString HandPanelFile();
     void ReportPanelFailure(const QString& message);
 
     const TProgramMode FMode;

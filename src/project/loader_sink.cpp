@@ -24,6 +24,16 @@ void TLoaderSink::loadXMLKvpPanel(const QDomDocument&, const QString& fileName)
     NotStarted(QStringLiteral("PKVP"), fileName);
 }
 
+std::unique_ptr<TPreparedPanelFile> TLoaderSink::PreparePanelFile(const QByteArray&, const QString&)
+{
+    return nullptr;
+}
+
+void TLoaderSink::JoinPanelFile(std::unique_ptr<TPreparedPanelFile>, const QString& fileName)
+{
+    NotStarted(QStringLiteral("PKVP"), fileName);
+}
+
 void TLoaderSink::loadOldVantorXML(const QDomDocument&, const QString& fileName)
 {
     NotStarted(QStringLiteral("XML"), fileName);

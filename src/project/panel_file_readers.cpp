@@ -79,20 +79,41 @@ TDesignerProjectLoader::TPanelReaders TPanelFileReaders::Readers()
     readers.ProcessVostrelPanelNode
         = [this](const QDomElement& panel, const QString& version) { ProcessVostrelPanelNode(panel, version); };
     readers.ProcessKeltoPanelNode = [this](const QDomElement& panel) { ProcessKeltoPanelNode(panel); };
+    readers.ReadFelkPanel = [this](const QByteArray& bytes, const QString& fileName, const QString& version) {
+        return ReadFelkPanel(bytes, fileName, version);
+    };
+    // Only panel files are read in two steps.
+    readers.JoinFelkPanel = [this](std::unique_ptr<TPreparedPanelFile> read) {
+        JoinFelkPanel(std::move(read), TDesignerProjectLoader::PanelFileVersion);
+    };
     return readers;
 }
 
 void TPanelFileReaders::LoadFelkPanelNode(const QDomElement& node, const QString& version)
 {
-    auto panel = std::make_unique<TPanelObject>(FContext.Master().Mode());
-    TFelkPanelFile::LoadFelkPanelNode(*panel, node, version, FContext);
+    JoinFelkPanel(TFelkPanelFile::ReadFelkPanel(node, version, FContext), version);
+}
+
+std::unique_ptr<TPreparedPanelFile> TPanelFileReaders::ReadFelkPanel(
+    const QByteArray& bytes, const QString& fileName, const QString& version) const
+{
+    return TFelkPanelFile::StreamFelkPanelFile(bytes, fileName, version, FContext);
+}
+
+void TPanelFileReaders::JoinFelkPanel(std::unique_ptr<TPreparedPanelFile> prepared, const QString& version)
+{
+    auto* read = dynamic_cast<TFelkPanelFile::TRead*>(prepared.get());
+    if (!read || !read->Panel)
+        throw EVantorError(QStringLiteral("Error loading fire panel: nothing was read"));
+    TFelkPanelFile::ReportRead(*read, FContext);
+    std::unique_ptr<TPanelObject> panel = std::move(read->Panel);
     TMasterObject& site = FContext.Master();
     const qsizetype at = version.isEmpty() || InFinishOrder()
         ? -1
         : Position(site.Panels(), panel->ID(), [](const TPanelObject* p) { return p->ID(); });
-    TPanelObject* read = site.AddPanel(std::move(panel), at);
+    TPanelObject* added = site.AddPanel(std::move(panel), at);
     // Once in the site, the panel stays there whatever its plans or the window make of it.
-    TFelkPanelFile::JoinSite(*read, FContext);
+    TFelkPanelFile::JoinSite(*added, FContext);
 }
 
 void TPanelFileReaders::ProcessVostrelPanelNode(const QDomElement& node, const QString& version)

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QUuid>
 
+#include <memory>
+
 class TPanelFileReaders {
 public:
     TPanelFileReaders(TMasterObject& master, TPanelReadSink& sink, const QString& workFolder = QString());
@@ -16,6 +18,11 @@ public:
     TDesignerProjectLoader::TPanelReaders Readers();
 
     void LoadFelkPanelNode(const QDomElement& panel, const QString& version);
+    // A fire panel file in two steps: the reading of its bytes (any thread, several at once; null for a
+    // file of another family) and the joining of what it read to the site (GUI thread).
+    std::unique_ptr<TPreparedPanelFile> ReadFelkPanel(
+        const QByteArray& bytes, const QString& fileName, const QString& version) const;
+    void JoinFelkPanel(std::unique_ptr<TPreparedPanelFile> read, const QString& version);
     void ProcessVostrelPanelNode(const QDomElement& panel, const QString& version);
     void ProcessKeltoPanelNode(const QDomElement& panel);
 

@@ -1,6 +1,7 @@
 #include "project/panel_read_context.h"
 
 #include "model/master_object.h"
+#include "model/record_properties.h"
 #include "model/sensor_object.h"
 #include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
@@ -26,29 +27,54 @@ TvirtualZoneObject* TPanelReadContext::FindPlan(const QUuid& id) const
     return nullptr;
 }
 
-QImage TPanelReadContext::ReadPicture(
-    const QDomElement& imageElement, const QString& version, const QString& defaultName, QString& fileName) const
+int TPanelReadContext::PictureDecodeCount() const
+{
+    const QMutexLocker lock(&FPicturesLock);
+    return FPictures.DecodeCount();
+}
+
+QImage TPanelReadContext::ReadPicture(const QDomElement& imageElement, const QString& version,
+    const QString& defaultName, QString& fileName, QList<TPictureFailure>* failures) const
 {
     if (imageElement.isNull())
         return {};
+    TRecordProperty image;
+    if (version.isEmpty())
+        image.Text = imageElement.text();
+    else
+        image.Value = imageElement.attribute(QStringLiteral("VALUE"));
+    return ReadPicture(&image, version, defaultName, fileName, failures);
+}
+
+QImage TPanelReadContext::ReadPicture(const TRecordProperty* imageProperty, const QString& version,
+    const QString& defaultName, QString& fileName, QList<TPictureFailure>* failures) const
+{
+    const auto notLoaded = [this, failures](const QString& path, const QString& message) {
+        if (failures)
+            failures->append(TPictureFailure { path, message });
+        else
+            FSink.PictureNotLoaded(path, message);
+    };
+    if (!imageProperty)
+        return {};
     if (version.isEmpty()) {
-        const QString text = imageElement.text().trimmed();
+        const QString text = imageProperty->Text.trimmed();
         if (text.isEmpty())
             return {};
         try {
             return TDesignerProjectLoader::Base64ToBitmap(text);
         } catch (const std::exception& e) {
             TVantorLog::Caught("TPanelReadContext: inline picture");
-            FSink.PictureNotLoaded(QString(), QString::fromUtf8(e.what()));
+            notLoaded(QString(), QString::fromUtf8(e.what()));
             return {};
         }
     }
-    const QString stored = imageElement.attribute(QStringLiteral("VALUE"));
+    const QString& stored = imageProperty->Value;
     if (stored.isEmpty())
         return {};
     QString path = TProjectPaths::Confined(stored);
     if (path.isEmpty()) {
-        FSink.PictureNotLoaded(stored, QStringLiteral("The path leaves the project folder"));
+        notLoaded(stored, QStringLiteral("The path leaves the project folder"));
         path = defaultName;
     }
     fileName = path;
@@ -59,6 +85,8 @@ QImage TPanelReadContext::ReadPicture(
     const auto resolve = [this, &path] { return TProjectPaths::ExistingFileInside(FWorkFolder, path); };
     QImage image;
     if (FMaster.Mode() == TProgramMode::Monitor) {
+        // Held while a new file decodes, so that loaders asking for the same file decode it once.
+        const QMutexLocker lock(&FPicturesLock);
         image = FPictures.Load(path, resolve, &failure);
     } else {
         const QString absolute = resolve();
@@ -66,18 +94,27 @@ QImage TPanelReadContext::ReadPicture(
             image = TPictureCache::ReadLimited(absolute, &failure);
     }
     if (image.isNull()) {
-        FSink.PictureNotLoaded(path,
+        notLoaded(path,
             QStringLiteral("The picture could not be loaded") + (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));
         return {};
     }
     return image;
 }
 
-void TPanelReadContext::ReadSensorPicture(
-    TsensorObject& item, const QDomElement& imageElement, const QString& version) const
+void TPanelReadContext::ReadSensorPicture(TsensorObject& item, const QDomElement& imageElement,
+    const QString& version, QList<TPictureFailure>* failures) const
 {
     item.SetFilename(QString());
     QString fileName;
-    item.SetIcon(ReadPicture(imageElement, version, item.DefaultFilename(), fileName));
+    item.SetIcon(ReadPicture(imageElement, version, item.DefaultFilename(), fileName, failures));
+    item.SetFilename(fileName);
+}
+
+void TPanelReadContext::ReadSensorPicture(TsensorObject& item, const TRecordProperty* image,
+    const QString& version, QList<TPictureFailure>* failures) const
+{
+    item.SetFilename(QString());
+    QString fileName;
+    item.SetIcon(ReadPicture(image, version, item.DefaultFilename(), fileName, failures));
     item.SetFilename(fileName);
 }

@@ -5,11 +5,14 @@
 
 #include <QDomElement>
 #include <QImage>
+#include <QList>
+#include <QMutex>
 #include <QString>
 #include <QUuid>
 
 class TMasterObject;
 class TPanelReadSink;
+struct TRecordProperty;
 class TsensorObject;
 class TvirtualZoneObject;
 
@@ -24,24 +27,39 @@ public:
     // The plan with that ID, or none.
     TvirtualZoneObject* FindPlan(const QUuid& id) const;
 
+    // A picture that could not be loaded (or whose path was refused), as the sink is told of it.
+    struct TPictureFailure {
+        QString Path;
+        QString Message;
+    };
+
     // The picture of an item record's image element. With a version (panel files): the file its VALUE
     // names, when that path is confined to the project folder, else defaultName; fileName receives the
     // name kept. Without one (older layout): the Base64 text of the element, fileName untouched. A picture
-    // that cannot be loaded is reported to the sink and gives a null image; an empty VALUE gives a null
-    // image and leaves fileName untouched.
-    QImage ReadPicture(
-        const QDomElement& imageElement, const QString& version, const QString& defaultName, QString& fileName) const;
+    // that cannot be loaded gives a null image and is reported: added to failures when given (any thread,
+    // several at once), else told to the sink (GUI thread). An empty VALUE gives a null image and leaves
+    // fileName untouched.
+    QImage ReadPicture(const QDomElement& imageElement, const QString& version, const QString& defaultName,
+        QString& fileName, QList<TPictureFailure>* failures = nullptr) const;
+    // The same for the image property of a record however read (none: no picture).
+    QImage ReadPicture(const TRecordProperty* image, const QString& version, const QString& defaultName,
+        QString& fileName, QList<TPictureFailure>* failures = nullptr) const;
 
     // The same for a fire device or a camera: its picture and the file name kept for it (the name its record
     // gave is only taken when it passes the checks above).
-    void ReadSensorPicture(TsensorObject& item, const QDomElement& imageElement, const QString& version) const;
+    void ReadSensorPicture(TsensorObject& item, const QDomElement& imageElement, const QString& version,
+        QList<TPictureFailure>* failures = nullptr) const;
+    void ReadSensorPicture(TsensorObject& item, const TRecordProperty* image, const QString& version,
+        QList<TPictureFailure>* failures = nullptr) const;
 
     // How many picture files this context has decoded (monitor: each file once).
-    int PictureDecodeCount() const { return FPictures.DecodeCount(); }
+    int PictureDecodeCount() const;
 
 private:
     TMasterObject& FMaster;
     TPanelReadSink& FSink;
     QString FWorkFolder;
+    // Loaders read pictures on their own threads, several at once.
+    mutable QMutex FPicturesLock;
     mutable TPictureCache FPictures;
 };

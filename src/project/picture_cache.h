@@ -2,7 +2,7 @@
 // The pictures of one project load, each file decoded once: the items of a large site share a handful of
 // icon files, and decoding the same file for every item would cost seconds and hundreds of megabytes.
 // Every picture is read under a size limit, so a file that claims a huge size cannot exhaust memory.
-// GUI thread (the readers run there); the images handed out share their data.
+// One thread at a time (the panel readers guard it with a lock); the images handed out share their data.
 #include <QHash>
 #include <QImage>
 #include <QString>

@@ -188,3 +188,36 @@ QDomDocument TProjectDocument::ParseText(const QString& text, const QString& fil
     CheckDepth(text.utf16(), text.utf16() + text.size(), fileName);
     return ParseContent(text, fileName);
 }
+
+QXmlStreamReader::TokenType TProjectDocument::ReadNext(QXmlStreamReader& reader, const QString& fileName, int& depth)
+{
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    switch (token) {
+    case QXmlStreamReader::DTD:
+        Refuse(fileName, QStringLiteral("Document type declarations are not allowed"), reader.lineNumber(),
+            reader.columnNumber());
+    case QXmlStreamReader::Invalid:
+        Refuse(fileName, reader.errorString(), reader.lineNumber(), reader.columnNumber());
+    case QXmlStreamReader::StartElement:
+        if (++depth > MaxDepth)
+            throw EVantorError(fileName + QStringLiteral(": elements are nested deeper than ")
+                + QString::number(MaxDepth) + QStringLiteral(" levels (line ") + QString::number(reader.lineNumber())
+                + QLatin1Char(')'));
+        break;
+    case QXmlStreamReader::EndElement:
+        --depth;
+        break;
+    default:
+        break;
+    }
+    return token;
+}
+
+void TProjectDocument::ReadToEnd(QXmlStreamReader& reader, const QString& fileName, int& depth)
+{
+    while (!reader.atEnd())
+        ReadNext(reader, fileName, depth);
+    // A document that simply stops is no error to the reader until it is told that nothing more comes.
+    if (reader.hasError())
+        Refuse(fileName, reader.errorString(), reader.lineNumber(), reader.columnNumber());
+}

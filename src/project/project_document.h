@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
+#include <QXmlStreamReader>
 
 class TProjectDocument {
 public:
@@ -29,4 +30,11 @@ public:
     static QDomDocument ParseText(const QString& text, const QString& fileName, qint64 maxBytes = MaxFileBytes);
 
     static QString TooLargeMessage(const QString& fileName, qint64 size, qint64 maxBytes);
+
+    // For readers that stream a file instead of parsing it into a DOM, so that they refuse what Parse
+    // refuses with the same messages. Next token of reader: raises on a DTD, on a parser error, and when
+    // depth (elements open, kept up to date here) would exceed MaxDepth.
+    static QXmlStreamReader::TokenType ReadNext(QXmlStreamReader& reader, const QString& fileName, int& depth);
+    // Reads to the end of the document, so that whatever follows the part read is checked as well.
+    static void ReadToEnd(QXmlStreamReader& reader, const QString& fileName, int& depth);
 };

@@ -63,6 +63,10 @@ void TsaveWorker::BuildProjectDocument()
     SaveVostrelPanels(panelPaths, systemPlanId);
     SaveKeltoPanels(panelPaths, systemPlanId);
     SaveFelkPanels(panelPaths, systemPlanId);
+    // Panel files the load could not read stay listed, untouched, so that their panels are not lost.
+    for (const QString& path : std::as_const(KeptPanelFiles))
+        if (!panelPaths.contains(path))
+            panelPaths << path;
     FFiles->AddFile(TmpFileName, TProjectRootFile::BuildProjectDocument(panelPaths, FPlans, *FPictures));
 }
 
@@ -143,6 +147,8 @@ void TsaveWorker::Execute()
             std::set<QString> keep = FPictures->Names();
             for (const auto& file : FFiles->Files())
                 keep.insert(file.first);
+            for (const QString& path : std::as_const(KeptPanelFiles))
+                keep.insert(path);
             FileRemover->DoDelete(FWorkFolder, keep);
         }
         if (Sink && !GuiContext.isNull() && QCoreApplication::instance()) {

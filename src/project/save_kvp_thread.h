@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QXmlStreamWriter>
 
@@ -49,6 +50,9 @@ public:
     QPointer<QObject> GuiContext;
     // Files of removed panels, deleted once the new set is in place.
     TRemovePanelFileData* FileRemover = nullptr;
+    // Project-relative paths of panel files that are part of the project but were not read (the load
+    // failed on them): listed in the root file after the saved panels, their files left as they are.
+    QStringList KeptPanelFiles;
 
     QString TmpFileName;
     // The failure's message; empty when the save succeeded.

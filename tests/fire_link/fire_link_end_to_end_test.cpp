@@ -152,6 +152,8 @@ TEST_F(FireLinkEndToEnd, ModuleInputActiveAndBack)
     EXPECT_EQ(rows[0].Line4R, "Active");
     EXPECT_TRUE(rows[0].BothLogs);
     EXPECT_EQ(rows[0].EventType, EventTypeId("active"));
+    // The indicator follows the row from the same thread a moment later.
+    ASSERT_TRUE(WaitFor([&] { return sink.Sequence().size() >= 3; }));
     EXPECT_EQ(sink.Sequence(),
         QStringList({ "sound 5 -", "row Inputs[1] Active",
             "indicator sensor:" + TValueText::GuidToText(input->ID()) + ":red_circle" }));

@@ -204,6 +204,48 @@ TEST(ProjectSave, RemovedPanelFilesGoOnlyAfterTheNewSetAndSharedPicturesStay)
     EXPECT_TRUE(remover.Sensors().isEmpty());
 }
 
+// A panel file the load cannot read is still the project's: the next save lists it again and leaves it as
+// it is, so that mending the file brings the panel back instead of it being lost.
+TEST(ProjectSave, APanelFileThatCouldNotBeReadIsKeptByTheNextSave)
+{
+    const QString work = FreshFolder(false);
+    MakeFolders(work);
+    TSite site;
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const QString brokenPath = TProjectRootFile::PanelFilePath(site.Master.Panels()[1]->ID());
+    QFile broken(QDir(work).filePath(brokenPath));
+    ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
+    const QByteArray good = broken.readAll();
+    const QByteArray damaged = good.left(good.size() / 2);
+    broken.resize(0);
+    broken.write(damaged);
+    broken.close();
+
+    {
+        TLoadedSite loaded(work);
+        ASSERT_EQ(loaded.master.Panels().size(), site.Master.Panels().size() - 1);
+        ASSERT_EQ(loaded.loader.UnreadPanelFiles(), QStringList { brokenPath });
+        TsaveWorker worker(TProjectFileSet::RootFileName, &loaded.master, loaded.Plans, work);
+        worker.KeptPanelFiles = loaded.loader.UnreadPanelFiles();
+        worker.Execute();
+        ASSERT_EQ(worker.Ferr, QString());
+    }
+    QStringList listed;
+    const QDomElement panels = RootOf(ReadAll(work).at("project.kvp")).firstChildElement("PANELS");
+    for (QDomElement entry = panels.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement())
+        listed << entry.attribute("PATH");
+    EXPECT_TRUE(listed.contains(brokenPath)) << listed.join(", ").toStdString();
+    EXPECT_EQ(ReadAll(work).at(brokenPath), damaged);
+
+    // Mended, the file loads with the others again.
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write(good);
+    broken.close();
+    TLoadedSite again(work);
+    EXPECT_EQ(again.master.Panels().size(), site.Master.Panels().size());
+    EXPECT_TRUE(again.loader.UnreadPanelFiles().isEmpty());
+}
+
 TEST(ProjectSave, ChangedPicturesAreRewrittenAndTwoPicturesNeverShareAFile)
 {
     const QString work = FreshFolder(false);
