@@ -3,6 +3,7 @@
 #include "designer/designer_tree.h"
 #include "designer/device_catalogue.h"
 #include "designer/fire_tree_builder.h"
+#include "designer/property_validation.h"
 #include "model/master_object.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
@@ -38,16 +39,15 @@ const QString Camera = QStringLiteral("CAMERA");
 // digit group from overflowing all the same).
 int number(const QString& text)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : -1;
+    return TPropertyValidation::ParseSmallNumber(text, 9).value_or(-1);
 }
 
 } // namespace
 
 int TaddRemoveSensor::MaxLoop(const TPanelObject* panel)
 {
-    return panel && panel->PanelType() == TPanelObject::Felk8 ? 8 : 4;
+    // Without a panel the smaller model's loops count.
+    return TPropertyValidation::MaxLoop(panel ? panel->PanelType() : TPanelObject::Felk);
 }
 
 TaddRemoveSensor::TCheck TaddRemoveSensor::CheckInput(bool typeSelected, const QString& name,
@@ -65,22 +65,16 @@ TaddRemoveSensor::TCheck TaddRemoveSensor::CheckInput(bool typeSelected, const Q
     if (loopNumber < 1 || loopNumber > MaxLoop(panel))
         return { QStringLiteral("err_incorrect_loop_num"), TField::Loop };
     const int addressNumber = number(address);
-    if (addressNumber < 1 || addressNumber > 250)
+    if (!TPropertyValidation::AddressInRange(addressNumber))
         return { QStringLiteral("err_incorrect_address_range"), TField::Address };
-    if (panel) {
-        for (const TsensorObject* other : panel->getAllSensors()) {
-            if (!other || other->SensorGroup() == Camera)
-                continue;
-            // A device whose numbers are no numbers cannot hold these: it is passed over.
-            if (number(other->NumberinTview()) == addressNumber && number(other->loopIndex()) == loopNumber) {
-                const QString text
-                    = TLanguageStore::Instance().Text(QStringLiteral("err_address_already_taken_by_sensor"));
-                return { (text.isEmpty() ? QStringLiteral("Address is already taken by another device")
-                                         : text)
-                        + QStringLiteral(" : ") + other->Name(),
-                    TField::Address };
-            }
-        }
+    // A device whose numbers are no numbers cannot hold these: it is passed over.
+    if (const TsensorObject* other
+        = panel ? TPropertyValidation::DeviceAt(*panel, loopNumber, addressNumber) : nullptr) {
+        const QString text
+            = TLanguageStore::Instance().Text(QStringLiteral("err_address_already_taken_by_sensor"));
+        return { (text.isEmpty() ? QStringLiteral("Address is already taken by another device") : text)
+                + QStringLiteral(" : ") + other->Name(),
+            TField::Address };
     }
     return {};
 }

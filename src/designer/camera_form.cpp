@@ -3,6 +3,7 @@
 #include "camera_link/cam_relay_protocol.h"
 #include "designer/designer_tree.h"
 #include "designer/fire_tree_builder.h"
+#include "designer/form_guard.h"
 #include "designer/intruder_tree_builder.h"
 #include "designer/sensor_list_item.h"
 #include "model/jorv_image_helpers.h"
@@ -212,17 +213,8 @@ void TCameraForm::BuildForm()
     column->addLayout(bottom);
 
     // Every handler is guarded: whatever it raises is logged and shown, never passed on to Qt.
-    const auto guarded = [this](const char* where, const std::function<void()>& step) {
-        return [this, where, step] {
-            try {
-                step();
-            } catch (const std::exception& e) {
-                TVantorLog::Caught(where);
-                Show(ErrorMessage(e), true);
-            } catch (...) {
-                TVantorLog::Caught(where);
-            }
-        };
+    const auto guarded = [this](const char* where, std::function<void()> step) {
+        return GuardedFormStep(where, std::move(step), [this](const QString& text) { Show(text, true); });
     };
     connect(panel_combobox, &QComboBox::currentIndexChanged, this,
         guarded("panel_comboboxChange", [this] { panel_comboboxChange(); }));

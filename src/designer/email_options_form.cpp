@@ -1,5 +1,7 @@
 #include "designer/email_options_form.h"
 
+#include "designer/form_guard.h"
+#include "designer/property_validation.h"
 #include "model/string_helpers.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
@@ -174,17 +176,9 @@ void TEmailOptionsFrm::BuildForm()
     column->addLayout(bottom);
 
     // Every handler is guarded: whatever it raises is logged and shown, never passed on to Qt.
-    const auto guarded = [this](QPushButton* b, const char* where, const std::function<void()>& step) {
-        connect(b, &QPushButton::clicked, this, [this, where, step] {
-            try {
-                step();
-            } catch (const std::exception& e) {
-                TVantorLog::Caught(where);
-                Show(ErrorMessage(e), true);
-            } catch (...) {
-                TVantorLog::Caught(where);
-            }
-        });
+    const auto guarded = [this](QPushButton* b, const char* where, std::function<void()> step) {
+        connect(b, &QPushButton::clicked, this,
+            GuardedFormStep(where, std::move(step), [this](const QString& text) { Show(text, true); }));
     };
     guarded(SaveButton, "SaveButtonClick", [this] { SaveButtonClick(); });
     guarded(CancelButton, "CancelButtonClick", [this] { CancelButtonClick(); });
@@ -375,9 +369,9 @@ void TEmailOptionsFrm::DeleteReceiverButtonClick()
 
 bool TEmailOptionsFrm::ValidPort(const QString& text)
 {
-    bool ok = false;
-    const uint port = text.toUInt(&ok, 10);
-    return ok && port >= 1 && port <= 65535;
+    // An unset port (empty or 0) is no port a mail can go to.
+    const auto port = TPropertyValidation::ParsePort(text);
+    return port && *port != 0;
 }
 
 TEmailSettings TEmailOptionsFrm::SettingsFromFields() const
@@ -386,7 +380,7 @@ TEmailSettings TEmailOptionsFrm::SettingsFromFields() const
     if (EmailSettings)
         s = *EmailSettings;
     s.SetSmtpHost(SMTPServerEdit->text().trimmed());
-    s.SetSmtpPort(ValidPort(SMTPServerPortEdit->text()) ? SMTPServerPortEdit->text().toInt() : 0);
+    s.SetSmtpPort(TPropertyValidation::ParsePort(SMTPServerPortEdit->text()).value_or(0));
     s.SetUsername(UsernameEdit->text());
     // An empty field keeps the stored password (already the cipher text in the settings).
     if (!PasswordEdit->text().isEmpty())

@@ -40,6 +40,69 @@ bool Letter(const QString& text, qsizetype at, char upper)
     return text.at(at).toUpper() == QLatin1Char(upper);
 }
 
+// Builds the rows of each panel that has none yet; a failure stops the build with failure + its message.
+template <class TPanel, class Build>
+void BuildNewPanels(const QList<TPanel*>& panels, const QString& failure, Build build)
+{
+    for (TPanel* panel : panels) {
+        if (panel->CreatedGui)
+            continue;
+        try {
+            build(*panel);
+        } catch (const std::exception& e) {
+            throw EVantorError(failure + ErrorMessage(e));
+        }
+    }
+}
+
+// The rows of a panel's areas below its row: an area with something to show (hasItems) gets a row with its
+// caption ("defaultName n" when it has no name) in the area colour, filled by rows(area, areaRow); the
+// others get none.
+template <class TAreas, class HasItems, class Rows>
+void AreaRows(TDesignerTree& tree, const TAreas& areas, QTreeWidgetItem* panelRow, const QString& defaultName,
+    const QString& panelText, HasItems hasItems, Rows rows)
+{
+    const int count = static_cast<int>(areas.size());
+    for (int index = 0; index < count; ++index) {
+        auto& area = *areas[static_cast<std::size_t>(index)];
+        area.HasItems = hasItems(area);
+        if (!area.HasItems)
+            continue;
+        QTreeWidgetItem* row = tree.AddItem(&area, panelRow);
+        row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        if (area.Name.isEmpty())
+            area.Name = defaultName + QString::number(index + 1);
+        area.Caption = AreaIndent + area.Name;
+        row->setText(0, area.Caption);
+        tree.Handlers().UpdateLoadProgress(true, index, count - 1, panelText, area.Name, QString());
+        row->setForeground(0, QColor::fromRgba(AreaColour));
+        SetFontSize(row, 16);
+        tree.OnApplyStyle(row);
+        rows(area, row);
+    }
+}
+
+// The rows of one kind of an area's zones or sirens: those of type "00" are not in use and get none; the
+// load progress follows each row.
+template <class TItems, class Build>
+void TypedItemRows(
+    TDesignerTree& tree, const TItems& items, const QString& panelText, const QString& areaName, Build build)
+{
+    const int count = static_cast<int>(items.size());
+    int index = -1;
+    for (const auto& entry : items) {
+        ++index;
+        auto& item = *entry;
+        if (item.ZoneType == QLatin1String("00")) {
+            item.IsSkipped = true;
+            continue;
+        }
+        item.IsSkipped = false;
+        build(item);
+        tree.Handlers().UpdateLoadProgress(true, index, count - 1, panelText, areaName, item.Name);
+    }
+}
+
 QString PanelTextOf(const QString& name, const QString& address)
 {
     // A panel without an address shows empty brackets: never the address or file of another panel.
@@ -86,41 +149,25 @@ QTreeWidgetItem* TIntruderTreeBuilder::PanelRow(QTreeWidgetItem* row, const QStr
     row->setText(0, text);
     SetFontSize(row, 16);
     FTree.OnApplyStyle(row);
+    QPushButton* remove = FTree.AddRowButton(
+        row, [] { return new QPushButton; }, 25);
+    FTree.SetButtonLook(
+        *remove, QStringLiteral("rem_btn"), 1, QStringLiteral("tooltip_remove_panel_from_plan"));
     return row;
 }
 
 void TIntruderTreeBuilder::BuildVostrelTree()
 {
-    TVostrelMaster* master = FMaster.VostrelMaster();
-    if (!master)
-        return;
-    const QList<TVostrelPanel*> panels = master->VostrelPanels();
-    for (TVostrelPanel* panel : panels) {
-        if (panel->CreatedGui)
-            continue;
-        try {
-            BuildVostrelPanel(*panel);
-        } catch (const std::exception& e) {
-            throw EVantorError(QStringLiteral("Error Creating UI for Vorstel ") + ErrorMessage(e));
-        }
-    }
+    if (TVostrelMaster* master = FMaster.VostrelMaster())
+        BuildNewPanels(master->VostrelPanels(), QStringLiteral("Error Creating UI for Vorstel "),
+            [this](TVostrelPanel& panel) { BuildVostrelPanel(panel); });
 }
 
 void TIntruderTreeBuilder::BuildKeltoTree()
 {
-    TKeltoMaster* master = FMaster.KeltoMaster();
-    if (!master)
-        return;
-    const QList<TKeltoPanel*> panels = master->KeltoPanels();
-    for (TKeltoPanel* panel : panels) {
-        if (panel->CreatedGui)
-            continue;
-        try {
-            BuildKeltoPanel(*panel);
-        } catch (const std::exception& e) {
-            throw EVantorError(QStringLiteral("Error Creating UI for Kelto ") + ErrorMessage(e));
-        }
-    }
+    if (TKeltoMaster* master = FMaster.KeltoMaster())
+        BuildNewPanels(master->KeltoPanels(), QStringLiteral("Error Creating UI for Kelto "),
+            [this](TKeltoPanel& panel) { BuildKeltoPanel(panel); });
 }
 
 void TIntruderTreeBuilder::BuildVostrelPanel(TVostrelPanel& panel)
@@ -128,138 +175,71 @@ void TIntruderTreeBuilder::BuildVostrelPanel(TVostrelPanel& panel)
     TDesignerTreeHandlers& handlers = FTree.Handlers();
     panel.CreatedGui = true;
     QTreeWidgetItem* row = PanelRow(FTree.AddItem(&panel, nullptr), VostrelPanelText(panel));
-    QPushButton* remove = FTree.AddRowButton(
-        row, [] { return new QPushButton; }, 25);
-    FTree.SetButtonLook(
-        *remove, QStringLiteral("rem_btn"), 1, QStringLiteral("tooltip_remove_panel_from_plan"));
-
     const QString panelText = panel.PanelName + QLatin1Char('/') + panel.IP;
-    const auto& areas = panel.VostrelAreas();
-    const int areaCount = static_cast<int>(areas.size());
-    for (int a = 0; a < areaCount; ++a) {
-        TVostrelArea& area = *areas[static_cast<std::size_t>(a)];
-        if (area.VostrelZones().isEmpty() && area.VostrelPGMs().isEmpty()
-            && area.VostrelDevices().isEmpty()) {
-            // Devices never get rows; an area without zones, outputs or devices gets none either.
-            area.HasItems = false;
-            continue;
-        }
-        QTreeWidgetItem* areaRow = FTree.AddItem(&area, row);
-        area.HasItems = true;
-        areaRow->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        if (area.Name.isEmpty())
-            area.Name = QStringLiteral("AREA ") + QString::number(a + 1);
-        area.Caption = AreaIndent + area.Name;
-        areaRow->setText(0, area.Caption);
-        handlers.UpdateLoadProgress(true, a, areaCount - 1, panelText, area.Name, QString());
-        areaRow->setForeground(0, QColor::fromRgba(AreaColour));
-        SetFontSize(areaRow, 16);
-        FTree.OnApplyStyle(areaRow);
+    // Devices never get rows; an area without zones, outputs or devices gets none either.
+    const auto hasItems = [](const TVostrelArea& area) {
+        return !area.VostrelZones().isEmpty() || !area.VostrelPGMs().isEmpty()
+            || !area.VostrelDevices().isEmpty();
+    };
+    AreaRows(FTree, panel.VostrelAreas(), row, QStringLiteral("AREA "), panelText, hasItems,
+        [&](TVostrelArea& area, QTreeWidgetItem* areaRow) {
+            TypedItemRows(FTree, area.VostrelZones(), panelText, area.Name, [&](TVostrelZone& zone) {
+                BuildItem(FTree.AddItem(&zone, areaRow), zone, zone.Name, QStringLiteral("Zone"),
+                    IsDefaultZoneName(zone.Name), QStringLiteral("z") + zone.ZoneType,
+                    TVostrelImage::ZoneType, true, false, QStringLiteral("tooltip_add_zone_to_plan"),
+                    QStringLiteral("tooltip_remove_zone_from_plan"));
+            });
 
-        const QList<TVostrelZone*> zones = area.VostrelZones();
-        for (int z = 0; z < static_cast<int>(zones.size()); ++z) {
-            TVostrelZone& zone = *zones.at(z);
-            if (zone.ZoneType == QLatin1String("00")) {
-                zone.IsSkipped = true;
-                continue;
+            const QList<TVostrelPGM*> pgms = area.VostrelPGMs();
+            for (int k = 0; k < static_cast<int>(pgms.size()); ++k) {
+                TVostrelPGM& pgm = *pgms.at(k);
+                handlers.UpdateLoadProgress(
+                    true, k, static_cast<int>(pgms.size()) - 1, panelText, area.Name, pgm.Name);
+                if (pgm.AttDeviceNumber == QLatin1String("00")
+                    && pgm.AttTerminalNumber == QLatin1String("00")) {
+                    pgm.IsSkipped = true;
+                    continue;
+                }
+                pgm.IsSkipped = false;
+                QTreeWidgetItem* pgmRow = FTree.AddItem(&pgm, areaRow);
+                BuildItem(pgmRow, pgm, pgm.Name, QStringLiteral("PGM"), IsDefaultPGMName(pgm.Name),
+                    QStringLiteral("pgm"), TVostrelImage::PGMType, true, true,
+                    QStringLiteral("tooltip_add_sensor_to_plan"),
+                    QStringLiteral("tooltip_remove_sensor_from_plan"));
             }
-            zone.IsSkipped = false;
-            QTreeWidgetItem* zoneRow = FTree.AddItem(&zone, areaRow);
-            BuildItem(zoneRow, zone, zone.Name, QStringLiteral("Zone"), IsDefaultZoneName(zone.Name),
-                QStringLiteral("z") + zone.ZoneType, TVostrelImage::ZoneType, true, false,
-                QStringLiteral("tooltip_add_zone_to_plan"), QStringLiteral("tooltip_remove_zone_from_plan"));
-            handlers.UpdateLoadProgress(
-                true, z, static_cast<int>(zones.size()) - 1, panelText, area.Name, zone.Name);
-        }
-
-        const QList<TVostrelPGM*> pgms = area.VostrelPGMs();
-        for (int k = 0; k < static_cast<int>(pgms.size()); ++k) {
-            TVostrelPGM& pgm = *pgms.at(k);
-            handlers.UpdateLoadProgress(
-                true, k, static_cast<int>(pgms.size()) - 1, panelText, area.Name, pgm.Name);
-            if (pgm.AttDeviceNumber == QLatin1String("00") && pgm.AttTerminalNumber == QLatin1String("00")) {
-                pgm.IsSkipped = true;
-                continue;
-            }
-            pgm.IsSkipped = false;
-            QTreeWidgetItem* pgmRow = FTree.AddItem(&pgm, areaRow);
-            BuildItem(pgmRow, pgm, pgm.Name, QStringLiteral("PGM"), IsDefaultPGMName(pgm.Name),
-                QStringLiteral("pgm"), TVostrelImage::PGMType, true, true,
-                QStringLiteral("tooltip_add_sensor_to_plan"),
-                QStringLiteral("tooltip_remove_sensor_from_plan"));
-        }
-    }
+        });
     FTree.ShowOnly(row);
 }
 
 void TIntruderTreeBuilder::BuildKeltoPanel(TKeltoPanel& panel)
 {
-    TDesignerTreeHandlers& handlers = FTree.Handlers();
     panel.CreatedGui = true;
     QTreeWidgetItem* row = PanelRow(FTree.AddItem(&panel, nullptr), KeltoPanelText(panel));
-    QPushButton* remove = FTree.AddRowButton(
-        row, [] { return new QPushButton; }, 25);
-    FTree.SetButtonLook(
-        *remove, QStringLiteral("rem_btn"), 1, QStringLiteral("tooltip_remove_panel_from_plan"));
-
     const QString panelText = panel.PanelName + QLatin1Char('/') + panel.IP;
-    const auto& areas = panel.KeltoAreas();
-    const int areaCount = static_cast<int>(areas.size());
-    for (int a = 0; a < areaCount; ++a) {
-        TKeltoArea& area = *areas[static_cast<std::size_t>(a)];
+    const auto hasItems = [](const TKeltoArea& area) {
         const TKeltoZoneList* zones = area.KeltoZones();
         const TKeltoSirenList* sirens = area.KeltoSirens();
-        if ((!zones || zones->empty()) && (!sirens || sirens->empty())) {
-            area.HasItems = false;
-            continue;
-        }
-        QTreeWidgetItem* areaRow = FTree.AddItem(&area, row);
-        area.HasItems = true;
-        areaRow->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        if (area.Name.isEmpty())
-            area.Name = QStringLiteral("KELTO AREA ") + QString::number(a + 1);
-        area.Caption = AreaIndent + area.Name;
-        areaRow->setText(0, area.Caption);
-        handlers.UpdateLoadProgress(true, a, areaCount - 1, panelText, area.Name, QString());
-        areaRow->setForeground(0, QColor::fromRgba(AreaColour));
-        SetFontSize(areaRow, 16);
-        FTree.OnApplyStyle(areaRow);
-
-        if (zones) {
-            for (int z = 0; z < static_cast<int>(zones->size()); ++z) {
-                TKeltoZone& zone = *(*zones)[static_cast<std::size_t>(z)];
-                if (zone.ZoneType == QLatin1String("00")) {
-                    zone.IsSkipped = true;
-                    continue;
-                }
-                zone.IsSkipped = false;
-                QTreeWidgetItem* zoneRow = FTree.AddItem(&zone, areaRow);
-                BuildItem(zoneRow, zone, zone.Name, QStringLiteral("Zone"), IsDefaultZoneName(zone.Name),
-                    QStringLiteral("z") + zone.ZoneType, TKeltoImage::ZoneType, false, false,
-                    QStringLiteral("tooltip_add_zone_to_plan"),
-                    QStringLiteral("tooltip_remove_zone_from_plan"));
-                handlers.UpdateLoadProgress(
-                    true, z, static_cast<int>(zones->size()) - 1, panelText, area.Name, zone.Name);
-            }
-        }
-        if (sirens) {
-            for (int s = 0; s < static_cast<int>(sirens->size()); ++s) {
-                TKeltoSiren& siren = *(*sirens)[static_cast<std::size_t>(s)];
-                if (siren.ZoneType == QLatin1String("00")) {
-                    siren.IsSkipped = true;
-                    continue;
-                }
-                siren.IsSkipped = false;
-                QTreeWidgetItem* sirenRow = FTree.AddItem(&siren, areaRow);
-                BuildItem(sirenRow, siren, siren.Name, QStringLiteral("Siren"),
-                    IsDefaultSirenName(siren.Name), QStringLiteral("z") + siren.ZoneType,
-                    TKeltoImage::SirenType, false, false, QStringLiteral("tooltip_add_siren_to_plan"),
-                    QStringLiteral("tooltip_remove_sensor_from_plan"));
-                handlers.UpdateLoadProgress(
-                    true, s, static_cast<int>(sirens->size()) - 1, panelText, area.Name, siren.Name);
-            }
-        }
-    }
+        return (zones && !zones->empty()) || (sirens && !sirens->empty());
+    };
+    AreaRows(FTree, panel.KeltoAreas(), row, QStringLiteral("KELTO AREA "), panelText, hasItems,
+        [&](TKeltoArea& area, QTreeWidgetItem* areaRow) {
+            const TKeltoZoneList* zones = area.KeltoZones();
+            const TKeltoSirenList* sirens = area.KeltoSirens();
+            if (zones)
+                TypedItemRows(FTree, *zones, panelText, area.Name, [&](TKeltoZone& zone) {
+                    BuildItem(FTree.AddItem(&zone, areaRow), zone, zone.Name, QStringLiteral("Zone"),
+                        IsDefaultZoneName(zone.Name), QStringLiteral("z") + zone.ZoneType,
+                        TKeltoImage::ZoneType, false, false, QStringLiteral("tooltip_add_zone_to_plan"),
+                        QStringLiteral("tooltip_remove_zone_from_plan"));
+                });
+            if (sirens)
+                TypedItemRows(FTree, *sirens, panelText, area.Name, [&](TKeltoSiren& siren) {
+                    BuildItem(FTree.AddItem(&siren, areaRow), siren, siren.Name, QStringLiteral("Siren"),
+                        IsDefaultSirenName(siren.Name), QStringLiteral("z") + siren.ZoneType,
+                        TKeltoImage::SirenType, false, false, QStringLiteral("tooltip_add_siren_to_plan"),
+                        QStringLiteral("tooltip_remove_sensor_from_plan"));
+                });
+        });
     FTree.ShowOnly(row);
 }
 

@@ -37,6 +37,7 @@ public:
 private:
     void BuildVostrelPanel(TVostrelPanel& panel);
     void BuildKeltoPanel(TKeltoPanel& panel);
+    // A panel's row: its text and its remove button.
     QTreeWidgetItem* PanelRow(QTreeWidgetItem* row, const QString& text);
     // The row of one zone, output or siren: text, icon, plan picture, caption and place button.
     void BuildItem(QTreeWidgetItem* row, TPlanItemPresentation& item, QString& name, const QString& kindWord,

@@ -47,9 +47,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -114,48 +115,38 @@ TPlanItemLook LookOf(const TsensorObject& sensor)
     return TimageSensor::LookOf(sensor, sensor.CustomName());
 }
 
+void showPercent(TItemDisplayPanel& p, int value)
+{
+    p.Percent->setText(QString::number(value) + QLatin1Char('%'));
+}
+
 void showPicture(QLabel* label, const QImage& picture)
 {
     label->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
 
+// What an intruder item panel shows of its item: its size, custom name, colours and font size ...
+void fillItemLook(TItemDisplayPanel& p, const TPlanItemPresentation& item)
+{
+    p.SizeBar->setValue(item.ImageSize);
+    showPercent(p, item.ImageSize);
+    p.CustomName->setText(item.CustomName());
+    p.SetRectColor(p.ForeColor, item.textColor());
+    p.SetRectColor(p.BackColor, item.textBackground());
+    p.SelectFontSize(item.FontSize());
+}
+
+// ... and its caption's three switches.
+void fillItemChecks(TItemDisplayPanel& p, const TPlanItemPresentation& item)
+{
+    p.TextBackground->setChecked(item.hasBackground());
+    p.Bold->setChecked(item.textBold());
+    p.Visible->setChecked(item.textVisible());
+}
+
 bool isCamera(const TsensorObject& sensor)
 {
     return sensor.SensorGroup() == QLatin1String("CAMERA");
-}
-
-// The connection fields of an intruder panel (both families keep the same ones).
-template <class TPanel>
-void FillPanelFields(const TPanel& panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
-{
-    // The PC ID is a secret: never shown again, an empty field keeps it.
-    pcid.clear();
-    name.setText(panel.PanelName);
-    ip.setText(panel.IP);
-    port.setText(TPropertyValidation::PortText(panel.Port));
-}
-
-// Checks every field first and stores all of them or none; the refused field's message key and field.
-template <class TPanel>
-std::optional<std::pair<QString, QLineEdit*>> StorePanelFields(
-    TPanel& panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
-{
-    const QString address = ip.text();
-    if (!address.isEmpty() && TPropertyValidation::IPAddressInvalid(address))
-        return std::pair { QStringLiteral("text_wrong_ip"), &ip };
-    const auto number = TPropertyValidation::ParsePort(port.text());
-    if (!number)
-        return std::pair { QStringLiteral("text_wrong_port"), &port };
-    if (!TPropertyValidation::PCIDValid(pcid.text()))
-        return std::pair { QStringLiteral("text_wrong_pcid"), &pcid };
-    if (!name.text().isEmpty())
-        panel.PanelName = name.text();
-    panel.Port = *number;
-    panel.IP = address;
-    if (!pcid.text().isEmpty())
-        panel.PCID = pcid.text();
-    pcid.clear();
-    return std::nullopt;
 }
 
 // The display values both intruder families' item panels set on an item.
@@ -345,7 +336,7 @@ void TPropertyEditor::WireSensorPanel()
 {
     TItemDisplayPanel* p = FSensorPanel;
     connect(p->SizeBar, &QSlider::valueChanged, this, [this, p](int value) {
-        p->Percent->setText(QString::number(value) + QLatin1Char('%'));
+        showPercent(*p, value);
         if (FSensor && !FFilling) {
             FSensor->SetImageSize(value);
             RefreshSensor(*FSensor);
@@ -399,6 +390,50 @@ void TPropertyEditor::WireSensorPanel()
     connect(p->CustomName, &QLineEdit::returnPressed, p->Apply, &QPushButton::click);
 }
 
+void TPropertyEditor::WireIntruderItemPanel(TItemDisplayPanel* p,
+    std::function<TPlanItemPresentation*()> held, const char* apply, std::function<void()> applyStep,
+    const char* applyToAll, std::function<void()> applyToAllStep, const char* loadImage,
+    std::function<void()> loadImageStep)
+{
+    connect(p->FontSize, &QComboBox::currentIndexChanged, this, [this, p, held](int) {
+        if (TPlanItemPresentation* item = held(); item && !FFilling)
+            item->setFontSize(static_cast<float>(p->ChosenFontSize()));
+    });
+    connect(p->Bold, &QCheckBox::toggled, this, [this, held](bool on) {
+        if (TPlanItemPresentation* item = held(); item && !FFilling)
+            item->SetTextBold(on);
+    });
+    connect(p->Visible, &QCheckBox::toggled, this, [this, p, held](bool on) {
+        TPlanItemPresentation* item = held();
+        if (FFilling || !item || !OnShownPlan(*item))
+            return;
+        item->SetTextLabelVis(on);
+        if (!on)
+            p->TextBackground->setChecked(false);
+    });
+    connect(p->TextBackground, &QCheckBox::toggled, this, [this, held](bool on) {
+        TPlanItemPresentation* item = held();
+        if (!FFilling && item && OnShownPlan(*item))
+            item->setHasBackground(on);
+    });
+    connect(
+        p, &TItemDisplayPanel::PickerColorChanged, this, [p, held](QPushButton* rect, std::uint32_t argb) {
+            TPlanItemPresentation* item = held();
+            if (!item)
+                return;
+            if (rect == p->ForeColor)
+                item->setTextColor(argb);
+            else
+                item->setBackGround(argb);
+        });
+    connect(p, &TItemDisplayPanel::BackgroundClicked, p, &TItemDisplayPanel::ClosePicker);
+    connect(p->Apply, &QPushButton::clicked, this, guarded(apply, std::move(applyStep)));
+    connect(p->ApplyToAll, &QPushButton::clicked, this, guarded(applyToAll, std::move(applyToAllStep)));
+    connect(p->LoadImage, &QPushButton::clicked, this, guarded(loadImage, std::move(loadImageStep)));
+    connect(p->Close, &QPushButton::clicked, p, &QWidget::hide);
+    connect(p->CustomName, &QLineEdit::returnPressed, p->Apply, &QPushButton::click);
+}
+
 void TPropertyEditor::WireVostrelPanel()
 {
     TItemDisplayPanel* p = FVostrelItemPanel;
@@ -406,48 +441,16 @@ void TPropertyEditor::WireVostrelPanel()
         TPlanItemPresentation* item = HeldVostrelItem();
         if (!item)
             return;
-        p->Percent->setText(QString::number(value) + QLatin1Char('%'));
+        showPercent(*p, value);
         if (FFilling)
             return;
         item->ImageSize = value;
         RefreshItem(*item);
     });
-    connect(p->FontSize, &QComboBox::currentIndexChanged, this, [this, p](int) {
-        if (TPlanItemPresentation* item = HeldVostrelItem(); item && !FFilling)
-            item->setFontSize(static_cast<float>(p->ChosenFontSize()));
-    });
-    connect(p->Bold, &QCheckBox::toggled, this, [this](bool on) {
-        if (TPlanItemPresentation* item = HeldVostrelItem(); item && !FFilling)
-            item->SetTextBold(on);
-    });
-    connect(p->Visible, &QCheckBox::toggled, this, [this, p](bool on) {
-        TPlanItemPresentation* item = HeldVostrelItem();
-        if (FFilling || !item || !OnShownPlan(*item))
-            return;
-        item->SetTextLabelVis(on);
-        if (!on)
-            p->TextBackground->setChecked(false);
-    });
-    connect(p->TextBackground, &QCheckBox::toggled, this, [this](bool on) {
-        TPlanItemPresentation* item = HeldVostrelItem();
-        if (!FFilling && item && OnShownPlan(*item))
-            item->setHasBackground(on);
-    });
-    connect(p, &TItemDisplayPanel::PickerColorChanged, this, [this, p](QPushButton* rect, std::uint32_t argb) {
-        TPlanItemPresentation* item = HeldVostrelItem();
-        if (!item)
-            return;
-        if (rect == p->ForeColor)
-            item->setTextColor(argb);
-        else
-            item->setBackGround(argb);
-    });
-    connect(p, &TItemDisplayPanel::BackgroundClicked, p, &TItemDisplayPanel::ClosePicker);
-    connect(p->Apply, &QPushButton::clicked, this, guarded("Vostrel_ApplyBtnClick", [this] { Vostrel_ApplyBtnClick(); }));
-    connect(p->ApplyToAll, &QPushButton::clicked, this, guarded("Vostrel_ApplyToAllBtnClick", [this] { Vostrel_ApplyToAllBtnClick(); }));
-    connect(p->LoadImage, &QPushButton::clicked, this, guarded("Vostrel_LoadImageBtnClick", [this] { Vostrel_LoadImageBtnClick(); }));
-    connect(p->Close, &QPushButton::clicked, p, &QWidget::hide);
-    connect(p->CustomName, &QLineEdit::returnPressed, p->Apply, &QPushButton::click);
+    WireIntruderItemPanel(
+        p, [this] { return HeldVostrelItem(); }, "Vostrel_ApplyBtnClick", [this] { Vostrel_ApplyBtnClick(); },
+        "Vostrel_ApplyToAllBtnClick", [this] { Vostrel_ApplyToAllBtnClick(); }, "Vostrel_LoadImageBtnClick",
+        [this] { Vostrel_LoadImageBtnClick(); });
 }
 
 void TPropertyEditor::WireKeltoPanel()
@@ -455,42 +458,11 @@ void TPropertyEditor::WireKeltoPanel()
     TItemDisplayPanel* p = FKeltoItemPanel;
     // The size bar has no immediate effect: the size is taken at Apply.
     connect(p->TypeCombo, &QComboBox::currentIndexChanged, this, [this](int) { KeltoZoneTypeComboBoxChange(); });
-    connect(p->FontSize, &QComboBox::currentIndexChanged, this, [this, p](int) {
-        if (TKeltoPlanItem* item = HeldKeltoItem(); item && !FFilling)
-            item->setFontSize(static_cast<float>(p->ChosenFontSize()));
-    });
-    connect(p->Bold, &QCheckBox::toggled, this, [this](bool on) {
-        if (TKeltoPlanItem* item = HeldKeltoItem(); item && !FFilling)
-            item->SetTextBold(on);
-    });
-    connect(p->Visible, &QCheckBox::toggled, this, [this, p](bool on) {
-        TKeltoPlanItem* item = HeldKeltoItem();
-        if (FFilling || !item || !OnShownPlan(*item))
-            return;
-        item->SetTextLabelVis(on);
-        if (!on)
-            p->TextBackground->setChecked(false);
-    });
-    connect(p->TextBackground, &QCheckBox::toggled, this, [this](bool on) {
-        TKeltoPlanItem* item = HeldKeltoItem();
-        if (!FFilling && item && OnShownPlan(*item))
-            item->setHasBackground(on);
-    });
-    connect(p, &TItemDisplayPanel::PickerColorChanged, this, [this, p](QPushButton* rect, std::uint32_t argb) {
-        TKeltoPlanItem* item = HeldKeltoItem();
-        if (!item)
-            return;
-        if (rect == p->ForeColor)
-            item->setTextColor(argb);
-        else
-            item->setBackGround(argb);
-    });
-    connect(p, &TItemDisplayPanel::BackgroundClicked, p, &TItemDisplayPanel::ClosePicker);
-    connect(p->Apply, &QPushButton::clicked, this, guarded("KeltoZoneApplyButtonClick", [this] { KeltoZoneApplyButtonClick(); }));
-    connect(p->ApplyToAll, &QPushButton::clicked, this, guarded("KeltoZoneApplyToAllButtonClick", [this] { KeltoZoneApplyToAllButtonClick(); }));
-    connect(p->LoadImage, &QPushButton::clicked, this, guarded("LoadImageButtonClick", [this] { LoadImageButtonClick(); }));
-    connect(p->Close, &QPushButton::clicked, p, &QWidget::hide);
-    connect(p->CustomName, &QLineEdit::returnPressed, p->Apply, &QPushButton::click);
+    WireIntruderItemPanel(
+        p, [this]() -> TPlanItemPresentation* { return HeldKeltoItem(); }, "KeltoZoneApplyButtonClick",
+        [this] { KeltoZoneApplyButtonClick(); }, "KeltoZoneApplyToAllButtonClick",
+        [this] { KeltoZoneApplyToAllButtonClick(); }, "LoadImageButtonClick",
+        [this] { LoadImageButtonClick(); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -555,6 +527,25 @@ void TPropertyEditor::SetRowText(const void* object, const QString& text)
 {
     if (QTreeWidgetItem* row = FTree.ItemOf(object))
         row->setText(0, text);
+}
+
+template <class TRefs> void TPropertyEditor::RenameCopies(const TRefs& copies, const QString& name)
+{
+    for (const auto& ref : copies) {
+        // Only items have captions; an area in the match list is passed over.
+        TPlanItemPresentation* copy = std::visit(
+            [](auto* found) -> TPlanItemPresentation* {
+                if constexpr (std::is_convertible_v<decltype(found), TPlanItemPresentation*>)
+                    return found;
+                else
+                    return nullptr;
+            },
+            ref);
+        if (copy) {
+            copy->setLabelText(name);
+            SetRowText(copy, ItemIndent + name);
+        }
+    }
 }
 
 template <typename F> void TPropertyEditor::WithTreeUpdatesSuspended(F&& step)
@@ -710,19 +701,7 @@ void TPropertyEditor::Apply_buttonClick()
 
 void TPropertyEditor::apply_to_allClick()
 {
-    CopySettings(0);
-    if (TvirtualZoneObject* plan = ShownPlan()) {
-        for (TsensorObject* sensor : std::as_const(plan->sensors))
-            ApplySensorSettings(sensor, true);
-        for (TVostrelDevice* item : std::as_const(plan->VostrelDevices))
-            ApplyVostrelItem(item, true);
-        for (TVostrelZone* item : std::as_const(plan->VostrelZones))
-            ApplyVostrelItem(item, true);
-        for (TVostrelPGM* item : std::as_const(plan->VostrelPGMs))
-            ApplyVostrelItem(item, true);
-    }
-    FSensorPanel->ClosePicker();
-    FVostrelItemPanel->ClosePicker();
+    ApplyToAllOnShownPlan(0, TItemDisplayPanel::TFamily::Vostrel);
 }
 
 void TPropertyEditor::resetBtnClick()
@@ -846,9 +825,7 @@ void TPropertyEditor::VostrelClicked(TPlanItemPresentation& item)
     else
         return;
     FillVostrelPanel(item);
-    if (item.Added && FHooks.ShowPlan)
-        if (TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(item.VZoneID))
-            FHooks.ShowPlan(plan);
+    ShowPlanOf(item);
     ShowHideSettingsPanels(FVostrelItemPanel->objectName());
 }
 
@@ -857,8 +834,6 @@ void TPropertyEditor::FillVostrelPanel(TPlanItemPresentation& item)
     TItemDisplayPanel* p = FVostrelItemPanel;
     FFilling = true;
     showPicture(p->Preview, item.Icon());
-    p->SizeBar->setValue(item.ImageSize);
-    p->Percent->setText(QString::number(item.ImageSize) + QLatin1Char('%'));
     QString name;
     if (auto* pgm = dynamic_cast<TVostrelPGM*>(&item))
         name = pgm->Name;
@@ -870,13 +845,8 @@ void TPropertyEditor::FillVostrelPanel(TPlanItemPresentation& item)
             item.setLabelText(name);
     }
     p->NameLabel->setText(name);
-    p->CustomName->setText(item.CustomName());
-    p->SetRectColor(p->ForeColor, item.textColor());
-    p->SetRectColor(p->BackColor, item.textBackground());
-    p->SelectFontSize(item.FontSize());
-    p->TextBackground->setChecked(item.hasBackground());
-    p->Bold->setChecked(item.textBold());
-    p->Visible->setChecked(item.textVisible());
+    fillItemLook(*p, item);
+    fillItemChecks(*p, item);
     FFilling = false;
 }
 
@@ -895,47 +865,151 @@ void TPropertyEditor::RenameVostrelCopies(TPlanItemPresentation& item, const QSt
     TVostrelPanel* panel = FVostrel.FindPanelByID(panelId);
     if (!panel)
         throw std::runtime_error("panel not found");
-    for (const TVostrelItemRef& ref : panel->FindItemsByIndex(item.indexPosition, kind)) {
-        TPlanItemPresentation* copy = nullptr;
-        if (auto* const* z = std::get_if<TVostrelZone*>(&ref))
-            copy = *z;
-        else if (auto* const* o = std::get_if<TVostrelPGM*>(&ref))
-            copy = *o;
-        if (copy) {
-            copy->setLabelText(name);
-            SetRowText(copy, ItemIndent + name);
-        }
-    }
+    RenameCopies(panel->FindItemsByIndex(item.indexPosition, kind), name);
 }
 
-void TPropertyEditor::ApplyVostrelItem(TPlanItemPresentation* item, bool applyToAll)
+void TPropertyEditor::ApplyIntruderItem(TPlanItemPresentation& item, bool applyToAll, TItemDisplayPanel& p,
+    const std::function<void(const QString&)>& renameCopies, const std::function<void()>& ownValues)
 {
-    if (!item)
-        return;
-    TItemDisplayPanel* p = FVostrelItemPanel;
-    const TItemDisplayPanel::TValues v = p->Values();
-    const int fontSize = p->ChosenFontSize();
+    const TItemDisplayPanel::TValues v = p.Values();
+    const int fontSize = p.ChosenFontSize();
     bool ended = false;
     WithTreeUpdatesSuspended([&] {
-        const QString name = p->CustomName->text();
+        const QString name = p.CustomName->text();
         if (!applyToAll && !name.isEmpty()) {
-            item->setLabelText(name);
-            SetRowText(item, ItemIndent + name);
+            item.setLabelText(name);
+            SetRowText(&item, ItemIndent + name);
             try {
-                RenameVostrelCopies(*item, name);
+                renameCopies(name);
             } catch (const std::runtime_error&) {
                 // An item whose panel is gone keeps its display values.
                 ended = true;
                 return;
             }
         }
-        p->ClosePicker();
-        ApplyDisplayValues(*item, v, fontSize);
+        p.ClosePicker();
+        ApplyDisplayValues(item, v, fontSize);
+        ownValues();
         ClearErrorLabel();
-        RefreshItem(*item);
+        RefreshItem(item);
     });
     if (!ended)
         StoreCurrentSettings(v, fontSize);
+}
+
+void TPropertyEditor::ApplyToAllOnShownPlan(int copyMode, TItemDisplayPanel::TFamily intruders)
+{
+    CopySettings(copyMode);
+    if (TvirtualZoneObject* plan = ShownPlan()) {
+        for (TsensorObject* sensor : std::as_const(plan->sensors))
+            ApplySensorSettings(sensor, true);
+        if (intruders == TItemDisplayPanel::TFamily::Kelto) {
+            for (TKeltoZone* item : std::as_const(plan->KeltoZones))
+                ApplyKeltoItem(item, true);
+            for (TKeltoSiren* item : std::as_const(plan->KeltoSirens))
+                ApplyKeltoItem(item, true);
+        } else {
+            for (TVostrelDevice* item : std::as_const(plan->VostrelDevices))
+                ApplyVostrelItem(item, true);
+            for (TVostrelZone* item : std::as_const(plan->VostrelZones))
+                ApplyVostrelItem(item, true);
+            for (TVostrelPGM* item : std::as_const(plan->VostrelPGMs))
+                ApplyVostrelItem(item, true);
+        }
+    }
+    FSensorPanel->ClosePicker();
+    (intruders == TItemDisplayPanel::TFamily::Kelto ? FKeltoItemPanel : FVostrelItemPanel)->ClosePicker();
+}
+
+QImage TPropertyEditor::LoadItemPicture(TPlanItemPresentation& item, TItemDisplayPanel& p, bool namesFile)
+{
+    QString path;
+    QImage picture;
+    if (!PickPicture(path, picture))
+        return QImage();
+    item.SetImageBitmap(picture);
+    if (namesFile)
+        item.Filename = TPropertyValidation::PictureFilename(item.ID, path);
+    showPicture(p.Preview, picture);
+    RefreshItem(item);
+    return picture;
+}
+
+void TPropertyEditor::ShowPlanOf(const TPlanItemPresentation& item)
+{
+    if (item.Added && FHooks.ShowPlan)
+        if (TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(item.VZoneID))
+            FHooks.ShowPlan(plan);
+}
+
+template <class TPanel>
+void TPropertyEditor::ShowPanelSettings(
+    TPanel& panel, QFrame& settings, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
+{
+    // The PC ID is a secret: never shown again, an empty field keeps it.
+    pcid.clear();
+    name.setText(panel.PanelName);
+    ip.setText(panel.IP);
+    port.setText(TPropertyValidation::PortText(panel.Port));
+    ShowHideSettingsPanels(settings.objectName());
+    ip.setFocus();
+}
+
+template <class TPanel>
+bool TPropertyEditor::SavePanelSettings(
+    TPanel* panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
+{
+    if (!panel)
+        return false;
+    // Every field is checked first: a refused one leaves the panel as it was.
+    const QString address = ip.text();
+    if (!address.isEmpty() && TPropertyValidation::IPAddressInvalid(address)) {
+        ShowError(QStringLiteral("text_wrong_ip"), &ip);
+        return false;
+    }
+    const auto number = TPropertyValidation::ParsePort(port.text());
+    if (!number) {
+        ShowError(QStringLiteral("text_wrong_port"), &port);
+        return false;
+    }
+    if (!TPropertyValidation::PCIDValid(pcid.text())) {
+        ShowError(QStringLiteral("text_wrong_pcid"), &pcid);
+        return false;
+    }
+    if (!name.text().isEmpty())
+        panel->PanelName = name.text();
+    panel->Port = *number;
+    panel->IP = address;
+    if (!pcid.text().isEmpty())
+        panel->PCID = pcid.text();
+    pcid.clear();
+    return true;
+}
+
+template <class TArea>
+void TPropertyEditor::ShowAreaPanel(TArea& area, TArea*& held, QLineEdit& name, QFrame& panel)
+{
+    held = &area;
+    name.setText(area.Name);
+    ShowHideSettingsPanels(panel.objectName());
+}
+
+template <class TArea> void TPropertyEditor::SaveAreaName(TArea* area, const QLineEdit& name)
+{
+    const QString text = name.text();
+    if (text.isEmpty() || !area)
+        return;
+    area->Name = text;
+    area->Caption = AreaIndent + text;
+    SetRowText(area, area->Caption);
+}
+
+void TPropertyEditor::ApplyVostrelItem(TPlanItemPresentation* item, bool applyToAll)
+{
+    if (item)
+        ApplyIntruderItem(
+            *item, applyToAll, *FVostrelItemPanel,
+            [&](const QString& name) { RenameVostrelCopies(*item, name); }, [] {});
 }
 
 void TPropertyEditor::Vostrel_ApplyBtnClick()
@@ -946,70 +1020,36 @@ void TPropertyEditor::Vostrel_ApplyBtnClick()
 void TPropertyEditor::Vostrel_ApplyToAllBtnClick()
 {
     Vostrel_ApplyBtnClick();
-    CopySettings(1);
-    if (TvirtualZoneObject* plan = ShownPlan()) {
-        for (TsensorObject* sensor : std::as_const(plan->sensors))
-            ApplySensorSettings(sensor, true);
-        for (TVostrelDevice* item : std::as_const(plan->VostrelDevices))
-            ApplyVostrelItem(item, true);
-        for (TVostrelZone* item : std::as_const(plan->VostrelZones))
-            ApplyVostrelItem(item, true);
-        for (TVostrelPGM* item : std::as_const(plan->VostrelPGMs))
-            ApplyVostrelItem(item, true);
-    }
-    FSensorPanel->ClosePicker();
-    FVostrelItemPanel->ClosePicker();
+    ApplyToAllOnShownPlan(1, TItemDisplayPanel::TFamily::Vostrel);
 }
 
 void TPropertyEditor::Vostrel_LoadImageBtnClick()
 {
-    TPlanItemPresentation* item = HeldVostrelItem();
-    if (!item)
-        return;
-    QString path;
-    QImage picture;
-    if (!PickPicture(path, picture))
-        return;
-    item->SetImageBitmap(picture);
     // A device keeps its picture inside its own record; PGMs and zones name a picture file.
-    if (!FVostrelItem.Device())
-        item->Filename = TPropertyValidation::PictureFilename(item->ID, path);
-    showPicture(FVostrelItemPanel->Preview, picture);
-    RefreshItem(*item);
+    if (TPlanItemPresentation* item = HeldVostrelItem())
+        LoadItemPicture(*item, *FVostrelItemPanel, !FVostrelItem.Device());
 }
 
 void TPropertyEditor::VostrelAreaClick(TVostrelArea& area)
 {
-    FVostrelArea = &area;
-    FVostrelAreaName->setText(area.Name);
-    ShowHideSettingsPanels(FVostrelAreaPanel->objectName());
+    ShowAreaPanel(area, FVostrelArea, *FVostrelAreaName, *FVostrelAreaPanel);
 }
 
 void TPropertyEditor::VostrelZoneSaveClick()
 {
-    const QString name = FVostrelAreaName->text();
-    if (name.isEmpty() || !FVostrelArea)
-        return;
-    FVostrelArea->Name = name;
-    FVostrelArea->Caption = AreaIndent + name;
-    SetRowText(FVostrelArea, FVostrelArea->Caption);
+    SaveAreaName(FVostrelArea, *FVostrelAreaName);
 }
 
 void TPropertyEditor::VostrelPanelClick(TVostrelPanel& panel)
 {
     FVostrelPanel = &panel;
-    FillPanelFields(panel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID);
-    ShowHideSettingsPanels(FVostrelPanelPanel->objectName());
-    FVostrelIP->setFocus();
+    ShowPanelSettings(panel, *FVostrelPanelPanel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID);
 }
 
 void TPropertyEditor::VostrelPanelSave_btnClick()
 {
-    if (!FVostrelPanel)
-        return;
-    if (const auto refused = StorePanelFields(*FVostrelPanel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID))
-        return ShowError(refused->first, refused->second);
-    SetRowText(FVostrelPanel, TIntruderTreeBuilder::VostrelPanelText(*FVostrelPanel));
+    if (SavePanelSettings(FVostrelPanel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID))
+        SetRowText(FVostrelPanel, TIntruderTreeBuilder::VostrelPanelText(*FVostrelPanel));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1034,9 +1074,7 @@ void TPropertyEditor::KeltoClicked(TPlanItemPresentation& item)
         return;
     }
     FillKeltoPanel(*HeldKeltoItem());
-    if (item.Added && FHooks.ShowPlan)
-        if (TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(item.VZoneID))
-            FHooks.ShowPlan(plan);
+    ShowPlanOf(item);
     ShowHideSettingsPanels(FKeltoItemPanel->objectName());
 }
 
@@ -1046,21 +1084,14 @@ void TPropertyEditor::FillKeltoPanel(TKeltoPlanItem& item)
     FFilling = true;
     FKeltoPreview = item.Icon();
     showPicture(p->Preview, FKeltoPreview);
-    p->SizeBar->setValue(item.ImageSize);
-    p->Percent->setText(QString::number(item.ImageSize) + QLatin1Char('%'));
-    p->CustomName->setText(item.CustomName());
-    p->SetRectColor(p->ForeColor, item.textColor());
-    p->SetRectColor(p->BackColor, item.textBackground());
-    p->SelectFontSize(item.FontSize());
+    fillItemLook(*p, item);
     FFilling = false;
     // A type entry that changes shows that type's picture in the preview.
     const int type = p->TypeCombo->findText(TKeltoZoneType::ZoneTypeCodeToTypeName(item.ZoneType));
     if (type >= 0)
         p->TypeCombo->setCurrentIndex(type);
     FFilling = true;
-    p->TextBackground->setChecked(item.hasBackground());
-    p->Bold->setChecked(item.textBold());
-    p->Visible->setChecked(item.textVisible());
+    fillItemChecks(*p, item);
     FFilling = false;
 }
 
@@ -1087,17 +1118,7 @@ void TPropertyEditor::RenameKeltoCopies(TKeltoPlanItem& item, const QString& nam
         throw std::runtime_error("panel not found");
     const int kind = dynamic_cast<TKeltoSiren*>(&item) ? TKeltoPanel::SirenItems : TKeltoPanel::ZoneItems;
     const std::vector<TKeltoItemRef> copies = panel->findItemsByIndex(item.indexPosition, kind);
-    for (const TKeltoItemRef& ref : copies) {
-        TPlanItemPresentation* copy = nullptr;
-        if (auto* const* z = std::get_if<TKeltoZone*>(&ref))
-            copy = *z;
-        else if (auto* const* s = std::get_if<TKeltoSiren*>(&ref))
-            copy = *s;
-        if (copy) {
-            copy->setLabelText(name);
-            SetRowText(copy, ItemIndent + name);
-        }
-    }
+    RenameCopies(copies, name);
 }
 
 void TPropertyEditor::ApplyKeltoItem(TKeltoPlanItem* item, bool applyToAll)
@@ -1105,34 +1126,16 @@ void TPropertyEditor::ApplyKeltoItem(TKeltoPlanItem* item, bool applyToAll)
     if (!item)
         return;
     TItemDisplayPanel* p = FKeltoItemPanel;
-    const TItemDisplayPanel::TValues v = p->Values();
-    const int fontSize = p->ChosenFontSize();
-    bool ended = false;
-    WithTreeUpdatesSuspended([&] {
-        const QString name = p->CustomName->text();
-        if (!applyToAll && !name.isEmpty()) {
-            item->setLabelText(name);
-            SetRowText(item, ItemIndent + name);
-            try {
-                RenameKeltoCopies(*item, name);
-            } catch (const std::runtime_error&) {
-                ended = true;
-                return;
-            }
-        }
-        p->ClosePicker();
-        if (!p->TypeCombo->currentText().isEmpty())
-            item->ZoneType = TKeltoZoneType::ZoneTypeNameToTypeCode(p->TypeCombo->currentText());
-        ApplyDisplayValues(*item, v, fontSize);
-        if (!FKeltoPreview.isNull())
-            item->SetImageBitmap(FKeltoPreview);
-        if (const TKeltoPlanItem* held = HeldKeltoItem())
-            item->Filename = held->Filename;
-        ClearErrorLabel();
-        RefreshItem(*item);
-    });
-    if (!ended)
-        StoreCurrentSettings(v, fontSize);
+    ApplyIntruderItem(
+        *item, applyToAll, *p, [&](const QString& name) { RenameKeltoCopies(*item, name); },
+        [&] {
+            if (!p->TypeCombo->currentText().isEmpty())
+                item->ZoneType = TKeltoZoneType::ZoneTypeNameToTypeCode(p->TypeCombo->currentText());
+            if (!FKeltoPreview.isNull())
+                item->SetImageBitmap(FKeltoPreview);
+            if (const TKeltoPlanItem* held = HeldKeltoItem())
+                item->Filename = held->Filename;
+        });
 }
 
 void TPropertyEditor::KeltoZoneApplyButtonClick()
@@ -1143,67 +1146,36 @@ void TPropertyEditor::KeltoZoneApplyButtonClick()
 void TPropertyEditor::KeltoZoneApplyToAllButtonClick()
 {
     KeltoZoneApplyButtonClick();
-    CopySettings(2);
-    if (TvirtualZoneObject* plan = ShownPlan()) {
-        for (TsensorObject* sensor : std::as_const(plan->sensors))
-            ApplySensorSettings(sensor, true);
-        for (TKeltoZone* item : std::as_const(plan->KeltoZones))
-            ApplyKeltoItem(item, true);
-        for (TKeltoSiren* item : std::as_const(plan->KeltoSirens))
-            ApplyKeltoItem(item, true);
-    }
-    FSensorPanel->ClosePicker();
-    FKeltoItemPanel->ClosePicker();
+    ApplyToAllOnShownPlan(2, TItemDisplayPanel::TFamily::Kelto);
 }
 
 void TPropertyEditor::LoadImageButtonClick()
 {
-    TKeltoPlanItem* item = HeldKeltoItem();
-    if (!item)
-        return;
-    QString path;
-    QImage picture;
-    if (!PickPicture(path, picture))
-        return;
-    item->SetImageBitmap(picture);
-    item->Filename = TPropertyValidation::PictureFilename(item->ID, path);
-    FKeltoPreview = picture;
-    showPicture(FKeltoItemPanel->Preview, picture);
-    RefreshItem(*item);
+    if (TKeltoPlanItem* item = HeldKeltoItem())
+        if (const QImage picture = LoadItemPicture(*item, *FKeltoItemPanel, true); !picture.isNull())
+            FKeltoPreview = picture;
 }
 
 void TPropertyEditor::KeltoAreaClick(TKeltoArea& area)
 {
-    FKeltoArea = &area;
-    FKeltoAreaName->setText(area.Name);
-    ShowHideSettingsPanels(FKeltoAreaPanel->objectName());
+    ShowAreaPanel(area, FKeltoArea, *FKeltoAreaName, *FKeltoAreaPanel);
 }
 
 void TPropertyEditor::KeltoAreaSaveButtonClick()
 {
-    const QString name = FKeltoAreaName->text();
-    if (name.isEmpty() || !FKeltoArea)
-        return;
-    FKeltoArea->Name = name;
-    FKeltoArea->Caption = AreaIndent + name;
-    SetRowText(FKeltoArea, FKeltoArea->Caption);
+    SaveAreaName(FKeltoArea, *FKeltoAreaName);
 }
 
 void TPropertyEditor::KeltoPanelClick(TKeltoPanel& panel)
 {
     FKeltoPanel = &panel;
-    FillPanelFields(panel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID);
-    ShowHideSettingsPanels(FKeltoPanelPanel->objectName());
-    FKeltoIP->setFocus();
+    ShowPanelSettings(panel, *FKeltoPanelPanel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID);
 }
 
 void TPropertyEditor::KeltoPanelSaveButtonClick()
 {
-    if (!FKeltoPanel)
-        return;
-    if (const auto refused = StorePanelFields(*FKeltoPanel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID))
-        return ShowError(refused->first, refused->second);
-    SetRowText(FKeltoPanel, TIntruderTreeBuilder::KeltoPanelText(*FKeltoPanel));
+    if (SavePanelSettings(FKeltoPanel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID))
+        SetRowText(FKeltoPanel, TIntruderTreeBuilder::KeltoPanelText(*FKeltoPanel));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -161,6 +161,38 @@ private:
     bool PickPicture(QString& path, QImage& picture);
     void RenameVostrelCopies(TPlanItemPresentation& item, const QString& name);
     void RenameKeltoCopies(TKeltoPlanItem& item, const QString& name);
+    // The name and tree row of each copy (the same index on the same panel) of a renamed item.
+    template <class TRefs> void RenameCopies(const TRefs& copies, const QString& name);
+    // The display half of an intruder item panel: the wiring of its fields and buttons to the item it
+    // holds (none: nothing changes); apply, applyToAll and loadImage name the handlers of its buttons.
+    void WireIntruderItemPanel(TItemDisplayPanel* p, std::function<TPlanItemPresentation*()> held,
+        const char* apply, std::function<void()> applyStep, const char* applyToAll,
+        std::function<void()> applyToAllStep, const char* loadImage, std::function<void()> loadImageStep);
+    // Writes an intruder item panel into item: a new name (not at "Apply to all") to the item, its row and
+    // its copies (renameCopies, which throws std::runtime_error when the item's panel is gone: the item
+    // then keeps its display values); then the display values, then ownValues (the family's own fields).
+    void ApplyIntruderItem(TPlanItemPresentation& item, bool applyToAll, TItemDisplayPanel& p,
+        const std::function<void(const QString&)>& renameCopies, const std::function<void()>& ownValues);
+    // "Apply to all" of a panel: its values (copied to the other panels by CopySettings(copyMode)) go to
+    // every fire device of the shown plan and to every item of one intruder family there.
+    void ApplyToAllOnShownPlan(int copyMode, TItemDisplayPanel::TFamily intruders);
+    // The picture load of an intruder item panel: the picked picture on item, its preview and its plan
+    // picture; namesFile: the item names its picture file. The picture, or a null one when none was taken.
+    QImage LoadItemPicture(TPlanItemPresentation& item, TItemDisplayPanel& p, bool namesFile);
+    // A clicked item placed on a plan brings that plan into the view.
+    void ShowPlanOf(const TPlanItemPresentation& item);
+    // An intruder area's name panel, and its save: a non-empty name goes to the area and its row.
+    template <class TArea> void ShowAreaPanel(TArea& area, TArea*& held, QLineEdit& name, QFrame& panel);
+    template <class TArea> void SaveAreaName(TArea* area, const QLineEdit& name);
+    // An intruder panel's connection fields (both families keep the same ones): filled from panel and shown
+    // in settings, the address field focused ...
+    template <class TPanel>
+    void ShowPanelSettings(
+        TPanel& panel, QFrame& settings, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid);
+    // ... and stored into panel, all of them or none: false, with the refused field's message shown and that
+    // field focused, when one is refused (or there is no panel).
+    template <class TPanel>
+    bool SavePanelSettings(TPanel* panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid);
     void SetRowText(const void* object, const QString& text);
     template <typename F> void WithTreeUpdatesSuspended(F&& step);
 

@@ -87,7 +87,7 @@ const TsensorObject* TPropertyValidation::DeviceAt(
     const TPanelObject& panel, int loop, int address, const TsensorObject* skip)
 {
     for (const TsensorObject* device : panel.getAllSensors()) {
-        if (device == skip || device->SensorGroup() == QLatin1String("CAMERA"))
+        if (!device || device == skip || device->SensorGroup() == QLatin1String("CAMERA"))
             continue;
         const auto itsLoop = ParseSmallNumber(device->loopIndex().trimmed(), 9);
         const auto itsAddress = ParseSmallNumber(device->NumberinTview().trimmed(), 9);

@@ -158,9 +158,10 @@ public:
     void ReadAttributes(const QXmlStreamAttributes& attributes);
 
 private:
+    void ReadAttributes(const std::function<QString(const QString&)>& attribute);
     template <class Writer>
     void WriteAttributesTo(Writer& writer) const;
-    void ReadAttributes(const std::function<QString(const QString&)>& attribute);
+
     const TProgramMode FMode;
     QString FIP, Fmask, Fport;
     TItemList<TzoneObject> FZones { true };

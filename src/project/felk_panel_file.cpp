@@ -1,26 +1,26 @@
 #include "project/felk_panel_file.h"
 
 #include "model/master_object.h"
-#include "model/project_xml_writer.h"
 #include "model/panel_object.h"
+#include "model/project_xml_writer.h"
+#include "model/record_properties.h"
 #include "model/sensor_object.h"
 #include "model/value_text.h"
+#include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
 #include "model/xml_search_helpers.h"
 #include "model/zone_object.h"
 #include "project/panel_read_context.h"
 #include "project/panel_read_sink.h"
-#include "project/record_property_index.h"
-#include "project/project_pictures.h"
 #include "project/project_document.h"
-#include "model/record_properties.h"
-#include "model/vantor_error.h"
+#include "project/project_pictures.h"
+#include "project/record_property_index.h"
 
 #include <QXmlStreamReader>
-#include <vector>
 
 #include <memory>
+#include <vector>
 
 void TFelkPanelFile::SaveFelkPanelDocument(
     QXmlStreamWriter& w, TPanelObject& panel, const QUuid& systemPlanId, TProjectPictures& pictures)

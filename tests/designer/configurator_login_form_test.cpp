@@ -97,9 +97,11 @@ TEST_F(ConfiguratorLogin, FailedTriesWaitLongerEachTimeAndEnterLogsIn)
     for (int failure = 1; failure <= 2; ++failure) {
         SCOPED_TRACE(failure);
         form.pass_edit->setText(QStringLiteral("wrong"));
+        // Timed from before the click: the pause begins inside it, and a busy machine can take a while
+        // between its start and the click's return.
+        paused.start();
         form.LoginBtnClick();
         EXPECT_EQ(Errors.last(), "wrong_pass_err");
-        paused.start();
         ASSERT_TRUE(form.LoginPaused());
         EXPECT_FALSE(form.LoginBtn->isEnabled());
         // While paused, even the right password is not taken.

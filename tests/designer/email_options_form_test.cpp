@@ -192,8 +192,9 @@ TEST_F(EmailOptionsForm, SavedAccountIsInForceAndThePasswordIsNeverShown)
     EXPECT_EQ(inForce.EncryptType(), TSMTPEncryptType::StartTLS);
     EXPECT_EQ(TJorvStringHelpers::decrypt_string(inForce.Password()), "Geheim-1");
 
-    // A port outside 1..65535 keeps the form open and changes nothing.
-    for (const char* port : { "", "0", "65536", "99999999999" }) {
+    // A port outside 1..65535, or not plain digits (the same rule as a panel's port), keeps the form open
+    // and changes nothing.
+    for (const char* port : { "", "0", "65536", "99999999999", " 25", "+25", "000025" }) {
         SCOPED_TRACE(port);
         Boxes.clear();
         Show(settings);
