@@ -4,9 +4,9 @@
 // spaces, byte for byte: every element on its own line, empty elements in the short form, attributes in
 // the order written, "<", ">", "&" and '"' escaped everywhere and line feeds, carriage returns and tabs
 // escaped in attribute values. A character that XML cannot hold (a control character other than tab, line
-// feed and carriage return, a lone surrogate, U+FFFE, U+FFFF) is left out and makes the document fail. The members are named as the stream writer's, so that one record writer
-// serves both. It skips the stream writer's per-piece conversions and device calls, which made up most of
-// a large save.
+// feed and carriage return, a lone surrogate, U+FFFE, U+FFFF) is left out and makes the document fail. The
+// members are named as the stream writer's, so that one record writer serves both. It skips the stream
+// writer's per-piece conversions and device calls, which made up most of a large save.
 #include <QByteArray>
 #include <QLatin1String>
 #include <QList>

@@ -11,8 +11,7 @@
 namespace {
 
 // The same calls made on the stream writer (auto-formatting, indent 2, UTF-8) and on the direct writer.
-template <class Writer>
-void WriteSample(Writer& w, const QString& text)
+template <class Writer> void WriteSample(Writer& w, const QString& text)
 {
     w.writeStartElement(QStringLiteral("PANEL"));
     w.writeAttribute(QStringLiteral("Name"), text);

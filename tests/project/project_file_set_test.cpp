@@ -16,7 +16,7 @@ namespace {
 
 ino_t InodeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -51,17 +51,21 @@ TEST(ProjectFileSet, OnlyTargetsThatAlreadyHoldTheirBytesAreLeftInPlace)
         { "absent", nullptr, false },
         { "same bytes, owner-only", [&](const QString& p) { WriteFile(p, bytes, OwnerOnly); }, true },
         { "same bytes, readable by all",
-            [&](const QString& p) { WriteFile(p, bytes, OwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther); },
+            [&](const QString& p) {
+                WriteFile(p, bytes, OwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+            },
             false },
-        { "other bytes of the same length", [&](const QString& p) { WriteFile(p, "<PANEL/>x", OwnerOnly); }, false },
+        { "other bytes of the same length", [&](const QString& p) { WriteFile(p, "<PANEL/>x", OwnerOnly); },
+            false },
         { "longer", [&](const QString& p) { WriteFile(p, bytes + "\n", OwnerOnly); }, false },
         { "empty", [&](const QString& p) { WriteFile(p, QByteArray(), OwnerOnly); }, false },
-        { "a link to a file with the same bytes", [&](const QString& p) { ASSERT_TRUE(QFile::link(outside, p)); },
-            false },
+        { "a link to a file with the same bytes",
+            [&](const QString& p) { ASSERT_TRUE(QFile::link(outside, p)); }, false },
         { "a second name of a file with the same bytes",
             [&](const QString& p) {
                 WriteFile(p, bytes, OwnerOnly);
-                ASSERT_EQ(::link(QFile::encodeName(p).constData(), QFile::encodeName(p + ".other").constData()), 0);
+                ASSERT_EQ(
+                    ::link(QFile::encodeName(p).constData(), QFile::encodeName(p + ".other").constData()), 0);
             },
             false },
     };
@@ -129,7 +133,8 @@ TEST(ProjectFileSet, AFailingSetReportsItsFirstFailureAndLeavesTheEarlierFiles)
             FAIL() << "the set was written";
         } catch (const EVantorError& e) {
             EXPECT_EQ(ErrorMessage(e),
-                "Cannot create file \"config/gone_b/late.png\". The folder does not exist or lies outside the project");
+                "Cannot create file \"config/gone_b/late.png\". The folder does not exist or lies outside "
+                "the project");
         }
         ASSERT_EQ(ReadAll(work), before) << "round " << round;
     }
