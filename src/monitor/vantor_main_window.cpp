@@ -1488,6 +1488,16 @@ bool TVantorMainWindow::ShowIntruderItemPlan(const TSiteTreeRow& row)
 
 void TVantorMainWindow::FocusIntruderItemPlan(const QUuid& itemId)
 {
+    BringIntruderItemPlan(itemId, true);
+}
+
+void TVantorMainWindow::ShowIntruderItemPlanById(const QUuid& itemId)
+{
+    BringIntruderItemPlan(itemId, false);
+}
+
+void TVantorMainWindow::BringIntruderItemPlan(const QUuid& itemId, bool blink)
+{
     // The item is looked up now: the row keeps only its GUID.
     try {
         if (!Fmaster || !FPlanView)
@@ -1496,27 +1506,12 @@ void TVantorMainWindow::FocusIntruderItemPlan(const QUuid& itemId)
         if (target.PlanId.isNull())
             return;
         SelectSiteItem(itemId);
-        if (target.Item)
+        if (blink && target.Item)
             FPlanView->BlinkItem(target.Item);
         else
             FPlanView->ShowPlanById(target.PlanId);
     } catch (...) {
-        TVantorLog::Caught("TVantorMainWindow::FocusIntruderItemPlan");
-    }
-}
-
-void TVantorMainWindow::ShowIntruderItemPlanById(const QUuid& itemId)
-{
-    try {
-        if (!Fmaster || !FPlanView)
-            return;
-        const TIntruderTarget target = IntruderTargetOf(IntruderObjectById(*Fmaster, itemId));
-        if (target.PlanId.isNull())
-            return;
-        SelectSiteItem(itemId);
-        FPlanView->ShowPlanById(target.PlanId);
-    } catch (...) {
-        TVantorLog::Caught("TVantorMainWindow::ShowIntruderItemPlanById");
+        TVantorLog::Caught("TVantorMainWindow::BringIntruderItemPlan");
     }
 }
 

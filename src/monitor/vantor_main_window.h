@@ -324,6 +324,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The two above: the item's plan to the front and its tree row selected; blink: its picture blinks.
+    void BringIntruderItemPlan(const QUuid& itemId, bool blink);
     void BuildForm();
     QToolButton* AddFooterButton(const QString& objectName, const QString& key);
     void SetFooterIcons();

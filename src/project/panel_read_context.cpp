@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 TPanelReadContext::TPanelReadContext(TMasterObject& master, TPanelReadSink& sink, const QString& workFolder)
     : FMaster(master)
     , FSink(sink)
@@ -33,17 +35,29 @@ int TPanelReadContext::PictureDecodeCount() const
     return FPictures.DecodeCount();
 }
 
-QImage TPanelReadContext::ReadPicture(const QDomElement& imageElement, const QString& version,
-    const QString& defaultName, QString& fileName, QList<TPictureFailure>* failures) const
+namespace {
+
+// What the picture readers take of a parsed image element: its VALUE for panel files, its text for the
+// older layout; none for a null element.
+std::optional<TRecordProperty> ImageOf(const QDomElement& imageElement, const QString& version)
 {
     if (imageElement.isNull())
-        return {};
+        return std::nullopt;
     TRecordProperty image;
     if (version.isEmpty())
         image.Text = imageElement.text();
     else
         image.Value = imageElement.attribute(QStringLiteral("VALUE"));
-    return ReadPicture(&image, version, defaultName, fileName, failures);
+    return image;
+}
+
+} // namespace
+
+QImage TPanelReadContext::ReadPicture(const QDomElement& imageElement, const QString& version,
+    const QString& defaultName, QString& fileName, QList<TPictureFailure>* failures) const
+{
+    const std::optional<TRecordProperty> image = ImageOf(imageElement, version);
+    return ReadPicture(image ? &*image : nullptr, version, defaultName, fileName, failures);
 }
 
 QImage TPanelReadContext::ReadPicture(const TRecordProperty* imageProperty, const QString& version,
@@ -104,10 +118,8 @@ QImage TPanelReadContext::ReadPicture(const TRecordProperty* imageProperty, cons
 void TPanelReadContext::ReadSensorPicture(TsensorObject& item, const QDomElement& imageElement,
     const QString& version, QList<TPictureFailure>* failures) const
 {
-    item.SetFilename(QString());
-    QString fileName;
-    item.SetIcon(ReadPicture(imageElement, version, item.DefaultFilename(), fileName, failures));
-    item.SetFilename(fileName);
+    const std::optional<TRecordProperty> image = ImageOf(imageElement, version);
+    ReadSensorPicture(item, image ? &*image : nullptr, version, failures);
 }
 
 void TPanelReadContext::ReadSensorPicture(TsensorObject& item, const TRecordProperty* image,
