@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <vector>
 
 namespace vantor::test {
@@ -57,6 +62,28 @@ std::vector<std::function<void()>>& testEndFunctions()
 }
 
 } // namespace
+
+RefusingPort::RefusingPort()
+{
+    // No SO_REUSEADDR: a later bind of the same port, by this process or another, fails.
+    FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ADD_FAILURE() << "no loopback port to reserve";
+        return;
+    }
+    FPort = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort()
+{
+    if (FSocket >= 0)
+        ::close(FSocket);
+}
 
 bool InOwnProcess()
 {

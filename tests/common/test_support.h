@@ -28,6 +28,21 @@ private:
 QLocale commaLocale();
 QLocale pointLocale();
 
+// A loopback TCP port that refuses every connection for the guard's lifetime: a socket is bound to it
+// and never listens, so no server started meanwhile (a simulator's ephemeral ports) can take it.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int Port() const { return FPort; }
+
+private:
+    int FSocket = -1;
+    int FPort = 0;
+};
+
 // For a test that needs the process to itself (state that a process loads once and keeps): true in a
 // process that runs nothing but the current test, where the test goes on. Otherwise the current test
 // is run again in a new process of the test program, whose failures fail it here, and false is given.

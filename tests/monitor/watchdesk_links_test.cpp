@@ -109,10 +109,11 @@ protected:
         QApplication::setQuitOnLastWindowClosed(false);
         CopyLanguageFiles();
         // Sounds go to a port where nobody listens: they fail quietly.
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        TVantorSettings::SetValue(TVaVodHelper::KeyPort, probe.serverPort());
+        TVantorSettings::SetValue(TVaVodHelper::KeyPort, FSoundPort.Port());
     }
+    // Held for the whole test: a simulated panel listening on the sound port would take every sound
+    // request as a broken Modbus request.
+    RefusingPort FSoundPort;
     Journal Links;
 };
 

@@ -302,6 +302,9 @@ int main(int argc, char** argv)
         p.Map = modbus_mapping_new(0, 0, Registers, Registers);
         if (!p.Server || !p.Map)
             return 1;
+        // libmodbus sleeps for the response time-out before it answers a malformed request: one stray
+        // client would hold up every simulated panel for half a second a request.
+        modbus_set_response_timeout(p.Server, 0, 1000);
         ready += ' ' + std::to_string(p.Port);
     }
     std::cout << ready << std::endl;
