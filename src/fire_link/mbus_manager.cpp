@@ -13,6 +13,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
 
 namespace {
 
@@ -69,9 +72,20 @@ int numberOf(const QString& text)
     return ok ? n : 0;
 }
 
+// Taken at most once a second for the whole program: the allocator's statistics lock every arena in
+// turn while they are counted, and two hundred pollers asking for them at each block they read kept
+// every other thread, the GUI thread too, waiting for memory.
 std::size_t memoryInUseKiB()
 {
-    return mallinfo2().uordblks / 1024;
+    static std::atomic<qint64> takenAt { std::numeric_limits<qint64>::min() };
+    static std::atomic<std::size_t> inUse { 0 };
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    qint64 last = takenAt.load(std::memory_order_relaxed);
+    if (now - last >= 1000 && takenAt.compare_exchange_strong(last, now))
+        inUse.store(mallinfo2().uordblks / 1024, std::memory_order_relaxed);
+    return inUse.load(std::memory_order_relaxed);
 }
 
 } // namespace

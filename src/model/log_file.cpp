@@ -1,5 +1,6 @@
 #include "model/log_file.h"
 
+#include "model/local_clock.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 // The writer sleeps until a line is queued or it is told to stop; this bounds a sleep all the same.
 constexpr int WriterIdleMs = 1000;
+// The pause of a writer between two passes while lines keep coming.
+constexpr int PassPauseMs = 10;
 
 // The separator a short date or time format puts between its fields: its first punctuation mark or
 // symbol outside quoted text. Blanks and writing-direction marks are no separator: a format that has
@@ -86,8 +89,9 @@ TLogFile::~TLogFile()
 
 void TLogFile::SetMsg(const QString& text)
 {
+    TmessageObj entry { TLocalClock::Now(), text };
     QMutexLocker lock(&cs);
-    FmsgQueue.push_back(TmessageObj { QDateTime::currentDateTime(), text });
+    FmsgQueue.push_back(std::move(entry));
     FMessage = text;
     FmustLog = true;
     FWake.wakeOne();
@@ -131,8 +135,14 @@ QString TLogFile::FormatTimeStamp(const QDateTime& moment, const QLocale& locale
 void TLogFile::Execute()
 {
     while (!Terminated()) {
-        if (FmustLog)
+        if (FmustLog) {
             RunStep([this]() { WriteQueued(); });
+            // Lines queued meanwhile wait for the next pass: a busy log is woken once a pass, not once a
+            // line, and the threads that queue lines are not held up by its wake-ups.
+            if (!Terminated())
+                msleep(PassPauseMs);
+            continue;
+        }
         // A program holds hundreds of logs (several per fire panel): an idle one must not wake up.
         QMutexLocker lock(&cs);
         if (!FmustLog && !Terminated())
@@ -164,7 +174,7 @@ void TLogFile::WriteLine(const QString& text)
     if (!Flogging)
         return;
     try {
-        const QString line = FormatTimeStamp(QDateTime::currentDateTime(), FLocale) + QStringLiteral(": ")
+        const QString line = FormatTimeStamp(TLocalClock::Now(), FLocale) + QStringLiteral(": ")
             + text + QStringLiteral("\r\n");
         LogFile.write(line.toUtf8());
     } catch (...) {

@@ -93,10 +93,11 @@ void TEventRowFace::Paint(QPainter& painter, const QRect& band, const QFont& bas
         // The right text follows the left one (the time keeps its gap after the date).
         const int leftWidth = metrics.horizontalAdvance(left);
         const int x = band.left() + LeftPadding;
-        const QRect leftBox(x, top, leftWidth, LineHeight);
-        const QRect rightBox(x + leftWidth + (dateLine ? TimeGap : 0), top, band.width(), LineHeight);
-        painter.drawText(leftBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, left);
-        painter.drawText(rightBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, right);
+        // Single lines, centred on the line's height: drawn at their baseline, which spares the painter
+        // the layout of a text box for each of them.
+        const int baseline = top + (LineHeight - metrics.height()) / 2 + metrics.ascent();
+        painter.drawText(QPoint(x, baseline), left);
+        painter.drawText(QPoint(x + leftWidth + (dateLine ? TimeGap : 0), baseline), right);
     }
     painter.restore();
 }

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -352,37 +353,60 @@ void TPlanView::StartBlink(TsensorObject* sensor)
 
 void TPlanView::Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* pictureItem, TLooks looks)
 {
-    auto* timer = new QTimer(this);
-    timer->setInterval(BlinkPeriodMs);
-    QPointer<TPlanItemGraphic> target(graphic);
-    QPointer<TPlanItemGraphic> picture(pictureItem);
-    auto toggles = std::make_shared<int>(0);
-    connect(timer, &QTimer::timeout, this, [this, timer, target, picture, looks, toggles] {
-        if (!target) {
-            // The picture went (another plan, the site closed).
-            FBlinks.removeAll(timer);
-            timer->deleteLater();
-            timer->stop();
-            return;
+    if (!graphic)
+        return;
+    if (!FBlinkClock) {
+        FBlinkClock = new QTimer(this);
+        FBlinkClock->setInterval(BlinkPeriodMs);
+        connect(FBlinkClock, &QTimer::timeout, this, [this] {
+            try {
+                BlinkTick();
+            } catch (...) {
+                TVantorLog::Caught("TPlanView: blink");
+            }
+        });
+    }
+    // A picture that blinks already starts its blink again: two toggles a tick would show no blink.
+    auto same = std::find_if(FBlinks.begin(), FBlinks.end(),
+        [graphic](const TBlinkEntry& entry) { return entry.Target == graphic; });
+    if (same == FBlinks.end()) {
+        FBlinks.push_back(TBlinkEntry { graphic, pictureItem, std::move(looks), 0 });
+    } else {
+        same->Toggles = 0;
+        if (pictureItem) {
+            same->Picture = pictureItem;
+            same->Looks = std::move(looks);
         }
-        if (*toggles < BlinkToggles) {
-            const bool show = !target->isVisible();
-            target->setVisible(show);
-            if (picture)
-                picture->SetLook(show ? looks->second : looks->first);
-            ++*toggles;
-            return;
+    }
+    if (!FBlinkClock->isActive())
+        FBlinkClock->start();
+}
+
+void TPlanView::BlinkTick()
+{
+    std::vector<TBlinkEntry> running;
+    running.reserve(FBlinks.size());
+    for (TBlinkEntry& entry : FBlinks) {
+        // The picture went (another plan, the site closed): its blink ends with it.
+        if (!entry.Target)
+            continue;
+        if (entry.Toggles < BlinkToggles) {
+            const bool show = !entry.Target->isVisible();
+            entry.Target->setVisible(show);
+            if (entry.Picture)
+                entry.Picture->SetLook(show ? entry.Looks->second : entry.Looks->first);
+            ++entry.Toggles;
+            running.push_back(std::move(entry));
+            continue;
         }
         // The picture stays shown, with its alarm look: its plan is the plan shown.
-        target->setVisible(true);
-        if (picture)
-            picture->SetLook(looks->second);
-        timer->stop();
-        FBlinks.removeAll(timer);
-        timer->deleteLater();
-    });
-    FBlinks.append(timer);
-    timer->start();
+        entry.Target->setVisible(true);
+        if (entry.Picture)
+            entry.Picture->SetLook(entry.Looks->second);
+    }
+    FBlinks = std::move(running);
+    if (FBlinks.empty() && FBlinkClock)
+        FBlinkClock->stop();
 }
 
 bool TPlanView::ShowPlanById(const QUuid& planId)
@@ -417,20 +441,15 @@ bool TPlanView::BlinkItem(TPlanItemPresentation* item)
 
 int TPlanView::BlinksRunning() const
 {
-    int running = 0;
-    for (const QPointer<QTimer>& timer : FBlinks)
-        running += timer && timer->isActive() ? 1 : 0;
-    return running;
+    return static_cast<int>(std::count_if(
+        FBlinks.begin(), FBlinks.end(), [](const TBlinkEntry& entry) { return !entry.Target.isNull(); }));
 }
 
 void TPlanView::StopBlinks()
 {
-    for (const QPointer<QTimer>& timer : std::as_const(FBlinks))
-        if (timer) {
-            timer->stop();
-            timer->deleteLater();
-        }
     FBlinks.clear();
+    if (FBlinkClock)
+        FBlinkClock->stop();
 }
 
 void TPlanView::wheelEvent(QWheelEvent* event)

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+
+#include <vector>
 #include <QSize>
 #include <QSizeF>
 #include <QStringList>
@@ -116,6 +118,8 @@ private:
     using TLooks = std::shared_ptr<std::pair<TPlanItemLook, TPlanItemLook>>;
     // Toggles graphic; picture, when set, swaps between the two looks with it.
     void Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* picture, TLooks looks);
+    // One tick of the blink clock: every blinking picture toggles at once.
+    void BlinkTick();
 
     TMasterObject* FMaster;
     QComboBox* FZoomBox = nullptr;
@@ -129,5 +133,14 @@ private:
     bool FMouseDown = false;
     QPoint FDownAt;
     QPoint FScrollAtDown;
-    QList<QPointer<QTimer>> FBlinks;
+    // Blinking pictures share one clock: a burst of alarms toggles them all in one repaint of the plan,
+    // not in one repaint each.
+    struct TBlinkEntry {
+        QPointer<TPlanItemGraphic> Target;
+        QPointer<TPlanItemGraphic> Picture;
+        TLooks Looks;
+        int Toggles = 0;
+    };
+    std::vector<TBlinkEntry> FBlinks;
+    QTimer* FBlinkClock = nullptr;
 };

@@ -32,6 +32,7 @@
 #include "monitor/event_list_model.h"
 #include "monitor/event_list_view.h"
 #include "monitor/login_form.h"
+#include "model/ui/site_tree_delegate.h"
 #include "model/ui/site_tree_row.h"
 #include "monitor/indicator_update.h"
 #include "monitor/monitor_project_load.h"
@@ -295,6 +296,7 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     TEmailBodyHelper::SetTranslator([](const QString& key) { return ::translateMessage(key); });
     FPopups = new TObjectPopups(*this);
     for (QTreeWidget* tree : { FTreeView1, FTreeViewPanels }) {
+        tree->setItemDelegate(new TSiteTreeDelegate(tree));
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tree, &QTreeWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
             QTreeWidgetItem* row = tree->itemAt(at);

@@ -10,7 +10,7 @@ class TStoredDate {
 public:
     // The local wall-clock reading of the moment, as stored seconds.
     static qint64 FromDateTime(const QDateTime& moment);
-    static qint64 Now() { return FromDateTime(QDateTime::currentDateTime()); }
+    static qint64 Now();
     // Back to a local date and time showing the same wall-clock reading.
     static QDateTime ToDateTime(qint64 storedSeconds);
 };

@@ -102,6 +102,41 @@ TEST_F(EventListView, OnlyWaitingRowsGetAFaceAndNamesStayPlainText)
     EXPECT_EQ(face->Text(5), "later");
 }
 
+TEST_F(EventListView, AFaceIsDrawnAgainWheneverWhatItShowsChanges)
+{
+    TeventLogItem* row = Add("Hall", true);
+    const auto shot = [&] {
+        QImage image(View->RowRect(row).size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        View->render(&image, QPoint(), QRegion(View->RowRect(row)));
+        return image;
+    };
+    const QImage first = shot();
+    EXPECT_EQ(shot(), first) << "drawn the same way twice";
+
+    // A text, the fill (a blink) and the text size each change the face; back to the first look, the
+    // first face shows again.
+    row->SetLine3R("later");
+    const QImage texted = shot();
+    EXPECT_NE(texted, first);
+    const quint32 fill = row->FillColor();
+    row->SetBackground(0xFFFF0000);
+    const QImage red = shot();
+    EXPECT_NE(red, texted);
+    row->SetBackground(fill);
+    EXPECT_EQ(shot(), texted);
+    row->SetBackground(0xFFFF0000);
+    EXPECT_EQ(shot(), red);
+    row->SetTextSize(row->TextSize() + 4);
+    EXPECT_NE(shot(), red);
+
+    // A wider column draws the face to its new width.
+    const QImage narrow = shot();
+    Scroll.resize(480, 400);
+    QApplication::processEvents();
+    EXPECT_NE(shot().size(), narrow.size());
+}
+
 TEST_F(EventListView, ARightClickConfirmsOnlyOnYesAndOnlyARowStillListed)
 {
     TeventLogItem* row = Add("door", true);

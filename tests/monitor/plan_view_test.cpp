@@ -12,9 +12,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -180,6 +185,49 @@ TEST_F(PlanView, ASubZoneIsShownEnlargedWithItsOwnDevicesUntilAPlanIsChosen)
     View->ZoomBox()->setCurrentIndex(4);
     EXPECT_EQ(View->GlblVirtualZoneObject(), First);
     EXPECT_EQ(View->HolderSize(), QSizeF(400, 200)) << "the whole plan at the new zoom";
+}
+
+TEST_F(PlanView, BlinkingDevicesToggleTogetherAndAFocusAgainRestartsTheBlink)
+{
+    TsensorObject* heat = Placed("heat", 0x26, First);
+    View->FocusSensorPlan(Smoke);
+    QPointer<TPlanItemGraphic> smoke = View->SensorGraphic(Smoke);
+    QPointer<TPlanItemGraphic> other = View->SensorGraphic(heat);
+    ASSERT_TRUE(smoke && other);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> smokeToggles;
+    std::vector<qint64> otherToggles;
+    QObject::connect(smoke, &QGraphicsObject::visibleChanged, [&] { smokeToggles.push_back(clock.elapsed()); });
+    QObject::connect(other, &QGraphicsObject::visibleChanged, [&] { otherToggles.push_back(clock.elapsed()); });
+
+    // The second alarm comes while the first blinks: both toggle in the same turns, so a burst of alarms
+    // costs one repaint a toggle.
+    ASSERT_TRUE(waitUntil([&] { return !smokeToggles.empty(); }));
+    View->FocusSensorPlan(heat);
+    EXPECT_EQ(View->BlinksRunning(), 2);
+    ASSERT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
+    ASSERT_FALSE(otherToggles.empty());
+    // While both blink (the first ends a tick before the second).
+    for (const qint64 at : otherToggles) {
+        if (at <= smokeToggles.back()) {
+            EXPECT_TRUE(std::any_of(smokeToggles.begin(), smokeToggles.end(), [at](qint64 s) { return s == at; }))
+                << "a toggle at " << at << " ms that the other blink did not share";
+        }
+    }
+    EXPECT_TRUE(smoke->isVisible());
+    EXPECT_TRUE(other->isVisible());
+
+    // A device focused again while it blinks blinks once more from the start, not twice a tick (which
+    // would show no blink at all).
+    View->FocusSensorPlan(Smoke);
+    ASSERT_TRUE(waitUntil([&] { return smoke && !smoke->isVisible(); }));
+    View->FocusSensorPlan(Smoke);
+    EXPECT_EQ(View->BlinksRunning(), 1);
+    const std::size_t before = smokeToggles.size();
+    ASSERT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
+    EXPECT_GE(smokeToggles.size() - before, std::size_t(TPlanView::BlinkToggles));
+    EXPECT_TRUE(smoke->isVisible());
 }
 
 TEST_F(PlanView, AFocusedDeviceBlinksAndTheBlinkEndsWithItsPicture)

@@ -1,4 +1,5 @@
 // Stored dates count the local wall clock as if it were UTC, under any time zone.
+#include "model/local_clock.h"
 #include "records/event_log_thread.h"
 #include "records/scoped_connection.h"
 #include "records/stored_date.h"
@@ -26,6 +27,7 @@ public:
             FOld = old;
         setenv("TZ", tz, 1);
         tzset();
+        TLocalClock::Forget();
     }
     ~TZGuard()
     {
@@ -34,6 +36,7 @@ public:
         else
             unsetenv("TZ");
         tzset();
+        TLocalClock::Forget();
     }
 
 private:
@@ -58,6 +61,11 @@ TEST(StoredDate, WallClockSecondsUnderAnyTimeZone)
         EXPECT_EQ(TStoredDate::FromDateTime(noon), 1577880000);
         EXPECT_EQ(TStoredDate::FromDateTime(noon.toUTC()), 1577880000) << "the same moment given in UTC";
         EXPECT_EQ(TStoredDate::ToDateTime(1577880000), QDateTime(QDate(2020, 1, 1), QTime(12, 0)));
+
+        // The cheap clock of logs and journal reads the zone's offset as the system does.
+        const QDateTime clock = TLocalClock::Now();
+        EXPECT_EQ(clock.offsetFromUtc(), QDateTime::currentDateTime().offsetFromUtc());
+        EXPECT_LE(std::abs(clock.secsTo(QDateTime::currentDateTime())), 1);
 
         // A journalled row carries the wall clock: stored minus real UTC seconds is the zone's offset.
         TEventLogThread::Journal("", "P", "Z", "D", "", "FIRE", false, 0);
