@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <limits>
 
 namespace {
 
@@ -77,13 +76,13 @@ int numberOf(const QString& text)
 // every other thread, the GUI thread too, waiting for memory.
 std::size_t memoryInUseKiB()
 {
-    static std::atomic<qint64> takenAt { std::numeric_limits<qint64>::min() };
+    static std::atomic<qint64> takenAt { -1 }; // -1: never
     static std::atomic<std::size_t> inUse { 0 };
     const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch())
                            .count();
     qint64 last = takenAt.load(std::memory_order_relaxed);
-    if (now - last >= 1000 && takenAt.compare_exchange_strong(last, now))
+    if ((last < 0 || now - last >= 1000) && takenAt.compare_exchange_strong(last, now))
         inUse.store(mallinfo2().uordblks / 1024, std::memory_order_relaxed);
     return inUse.load(std::memory_order_relaxed);
 }
