@@ -162,9 +162,9 @@ TEST(SoundRequestQueue, AHungRelayHoldsUpNoCallerAndAStopGoesThroughOnceItAnswer
     for (int i = calls; i < 2 * calls; ++i)
         asked << play(i);
     asked << QStringLiteral("cmd:stop~");
-    std::printf("BENCH hung relay: %d requests from a link thread took %lld ms\n", calls,
-        static_cast<long long>(linkMs));
-    std::printf("BENCH hung relay: %d requests and a stop from the GUI thread took %lld ms\n", calls,
+    std::printf(
+        "hung relay: %d requests from a link thread took %lld ms\n", calls, static_cast<long long>(linkMs));
+    std::printf("hung relay: %d requests and a stop from the GUI thread took %lld ms\n", calls,
         static_cast<long long>(guiMs));
     EXPECT_LT(linkMs, 100);
     EXPECT_LT(guiMs, 100);
@@ -279,9 +279,8 @@ TEST(SoundRequestQueue, ShutDownFollowsWhatWasAskedBeforeAndAHungRelayCannotHold
     timer.restart();
     EXPECT_FALSE(TSoundRequestQueue::Instance().Stop(TSoundRequestQueue::DefaultStopTimeoutMs));
     const qint64 stopMs = timer.elapsed();
-    std::printf("BENCH hung relay: ShutDown returned after %lld ms\n", static_cast<long long>(shutDownMs));
-    std::printf(
-        "BENCH hung relay: the queue's stop returned after %lld ms\n", static_cast<long long>(stopMs));
+    std::printf("hung relay: ShutDown returned after %lld ms\n", static_cast<long long>(shutDownMs));
+    std::printf("hung relay: the queue's stop returned after %lld ms\n", static_cast<long long>(stopMs));
     EXPECT_LT(shutDownMs, TVaVodHelper::ShutDownWaitMs + 1000);
     // The stop's own bound and one request's time-outs under way.
     EXPECT_LT(
