@@ -2,9 +2,9 @@
 // The monitor's sound requests to the sound relay: play one of six sounds, or stop. A request is handed
 // to the process's sound request queue (one worker sends them all, in order, each over a connection of
 // its own) and returns at once: a relay that hangs never holds up the alarm or the screen that asked.
-// Nothing raises into the caller, relay running or not. The
-// fire sound may bring up the fire alarm button, which blinks until the sound is stopped; the button is
-// touched on the GUI thread only, whichever thread asks.
+// Nothing raises into the caller, relay running or not. The fire sound may bring up the fire alarm
+// button, which blinks until the sound is stopped; the button is touched on the GUI thread only,
+// whichever thread asks.
 #include "model/sound_requester.h"
 #include "records/sound_request_queue.h"
 

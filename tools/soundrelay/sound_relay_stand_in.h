@@ -3,7 +3,7 @@
 // records every one, and can be made to keep silent (take connections, read nothing), refuse them, or
 // hang like a frozen process (take no connection at all: they wait in a listen queue cut to two places,
 // and once it is full further connects wait for their time-out; back to normal, the queue gets its
-// usual length again and the waiting connections are taken in order).
+// usual length again and the waiting connections are taken).
 //
 // Control lines (standard input), each answered "OK <line>" or "ERR <line>":
 //   mode normal|silent|refuse|hang
