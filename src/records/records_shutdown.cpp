@@ -2,10 +2,12 @@
 
 #include "records/email_sender.h"
 #include "records/event_log_thread.h"
+#include "records/sound_request_queue.h"
 #include "records/sql_base_manager.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -28,6 +30,8 @@ bool TRecordsShutdown::Run(int timeoutMs)
     // Mails already handed over may still be on their way; they are not cut off here.
     TEmailSender::WaitAll(timeoutMs);
     const bool written = TEventLogThread::Stop(timeoutMs);
+    // Sounds still queued get a short while to reach the relay; a relay that hangs cannot hold the end.
+    TSoundRequestQueue::Instance().Stop(std::min(timeoutMs, TSoundRequestQueue::DefaultStopTimeoutMs));
     // Last, so that what the journal writer had to say is in the log.
     TSQLBaseManager::StopSharedLog();
     return written;

@@ -7,8 +7,8 @@ public:
     // How long the journal may take to write what is queued when a program closes (milliseconds).
     static constexpr int DefaultTimeoutMs = 10000;
 
-    // Writes the queued journal rows (see TEventLogThread::Stop for the bound), then stops and frees
-    // the database log. Returns true when every journalled row is in the database. Safe to call
+    // Writes the queued journal rows (see TEventLogThread::Stop for the bound), ends the sound request
+    // worker (see TSoundRequestQueue::Stop), then stops and frees the database log. Returns true when every journalled row is in the database. Safe to call
     // again; a later Journal() or manager starts what it needs anew.
     static bool Run(int timeoutMs = DefaultTimeoutMs);
 

@@ -3,7 +3,6 @@
 #include "model/fire_alarm_button.h"
 #include "model/vantor_log.h"
 #include "model/vantor_settings.h"
-#include "records/sounder.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -101,34 +100,40 @@ void TVaVodHelper::PlaySong(int songN, const QString& cmd, bool fireButton)
 {
     if (fireButton && songN == FireSong)
         onGui(&TVaVodHelper::BringUpFireButton);
-    try {
-        TSounder sounder(FHost, FPort, FConnectTimeoutMs, FReadTimeoutMs);
-        sounder.SetSongNumber(songN);
-        sounder.SetCMD(cmd);
-        sounder.PlaySound();
-    } catch (...) {
-        // never raised into the caller
-        TVantorLog::Caught("TVaVodHelper::PlaySong");
-    }
+    Post(TSoundRequestQueue::TKind::Play, songN, cmd);
 }
 
 void TVaVodHelper::StopSound()
 {
     onGui(&TVaVodHelper::EndBlink);
-    try {
-        TSounder sounder(FHost, FPort, FConnectTimeoutMs, FReadTimeoutMs);
-        sounder.StopSound();
-    } catch (...) {
-        TVantorLog::Caught("TVaVodHelper::StopSound");
-    }
+    Post(TSoundRequestQueue::TKind::Stop);
 }
 
 void TVaVodHelper::ShutDown()
 {
-    try {
-        TSounder sounder(FHost, FPort, FConnectTimeoutMs, FReadTimeoutMs);
-        sounder.ShutDown();
-    } catch (...) {
-        TVantorLog::Caught("TVaVodHelper::ShutDown");
-    }
+    // Queued behind what was asked before it, so the relay plays or stops those first; then waited for,
+    // within a bound, because it is sent when the program ends. A relay that has not taken it by then
+    // gets it from the records' shut-down, which gives the queue a bounded time of its own.
+    const std::uint64_t id = Post(TSoundRequestQueue::TKind::Shutdown);
+    if (id != 0 && !TSoundRequestQueue::Instance().WaitHandled(id, ShutDownWaitMs))
+        TVantorLog::Warning(
+            "TVaVodHelper::ShutDown", QStringLiteral("the sound relay has not taken the shut-down yet"));
+}
+
+bool TVaVodHelper::WaitIdle(int timeoutMs)
+{
+    return TSoundRequestQueue::Instance().WaitIdle(timeoutMs);
+}
+
+std::uint64_t TVaVodHelper::Post(TSoundRequestQueue::TKind kind, int songN, const QString& verb) const
+{
+    TSoundRequestQueue::TRequest request;
+    request.Host = FHost;
+    request.Port = FPort;
+    request.ConnectTimeoutMs = FConnectTimeoutMs;
+    request.ReadTimeoutMs = FReadTimeoutMs;
+    request.Kind = kind;
+    request.SongNumber = songN;
+    request.Verb = verb;
+    return TSoundRequestQueue::Instance().Post(request);
 }

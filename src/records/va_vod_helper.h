@@ -1,9 +1,12 @@
 #pragma once
-// The monitor's sound requests to the sound relay: play one of six sounds, or stop. Each request makes
-// its own connection on the calling thread and never raises into its caller, relay running or not. The
-// fire sound may bring up the fire alarm button, which blinks until the sound is stopped; the button is
-// touched on the GUI thread only, whichever thread asks.
+// The monitor's sound requests to the sound relay: play one of six sounds, or stop. A request is handed
+// to the process's sound request queue (one worker sends them all, in order, each over a connection of
+// its own) and returns at once: a relay that hangs never holds up the alarm or the screen that asked.
+// Nothing raises into the caller, relay running or not. The fire sound may bring up the fire alarm
+// button, which blinks until the sound is stopped; the button is touched on the GUI thread only,
+// whichever thread asks.
 #include "model/sound_requester.h"
+#include "records/sound_request_queue.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,15 +37,19 @@ public:
 
     // The index of a sound file name (exact, case-sensitive), or -1.
     static int SongMatch(const QString& fileName);
-    // Sends "cmd:" + cmd + ":" + songN + "~"; a songN of -1 sends nothing.
+    // Queues "cmd:" + cmd + ":" + songN + "~"; a songN of -1 sends nothing.
     void PlaySong(int songN, const QString& cmd = QStringLiteral("play")) override;
     // The same; with fireButton and songN 3 the fire alarm button is first brought up and set blinking,
     // unless it blinks already (on the GUI thread: at once when called there, else as soon as it can).
     void PlaySong(int songN, const QString& cmd, bool fireButton);
-    // Ends the fire button's blinking and sends "cmd:stop~".
+    // Ends the fire button's blinking and queues "cmd:stop~".
     void StopSound() override;
-    // Sends "cmd:shutdown~".
+    // Sends "cmd:shutdown~" after what was asked before, waiting at most ShutDownWaitMs for it to go out.
     void ShutDown();
+    static constexpr int ShutDownWaitMs = 3000;
+
+    // Waits until every queued sound request has been sent (or given up), at most timeoutMs.
+    static bool WaitIdle(int timeoutMs);
 
     // GUI thread: the fire alarm button the fire sound brings up (none: the fire sound comes alone). The
     // button's owner takes it away again before freeing it.
@@ -56,6 +63,7 @@ private:
     // GUI thread: the button steps of a fire request and of a stop.
     static void BringUpFireButton();
     static void EndBlink();
+    std::uint64_t Post(TSoundRequestQueue::TKind kind, int songN = -1, const QString& verb = {}) const;
 
     QString FHost;
     std::uint16_t FPort;

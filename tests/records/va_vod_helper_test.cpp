@@ -1,6 +1,7 @@
-// The sound relay client against the sound relay stand-in: the exact command texts, requests that cost no
-// more than their time-outs when the relay is away, silent or refusing, and the fire alarm button that
-// the fire sound brings up and the stop ends, on the GUI thread whichever thread asks.
+// The sound relay client against the sound relay stand-in: the exact command texts, requests that cost the
+// caller nothing and the sender no more than their time-outs when the relay is away, silent or refusing,
+// and the fire alarm button that the fire sound brings up and the stop ends, on the GUI thread whichever
+// thread asks.
 #include "model/fire_alarm_button.h"
 #include "model/vantor_settings.h"
 #include "records/sounder.h"
@@ -121,7 +122,9 @@ TEST(VaVodHelper, ARelayThatIsAwaySilentOrRefusingCostsAtMostTheTimeOuts)
         timer.start();
         EXPECT_NO_THROW(helper.PlaySong(3, QStringLiteral("play"), true)) << c.name;
         EXPECT_NO_THROW(helper.StopSound()) << c.name;
-        EXPECT_LT(timer.elapsed(), 1500) << c.name;
+        // Asking never waits; sending gives up after the time-outs.
+        EXPECT_LT(timer.elapsed(), 300) << c.name;
+        EXPECT_TRUE(TVaVodHelper::WaitIdle(1500)) << c.name;
     }
     EXPECT_TRUE(relay.Commands().isEmpty());
 
@@ -172,6 +175,8 @@ TEST(VaVodHelper, TheFireSoundBringsUpTheButtonOnceAndTheStopEndsItsBlink)
     helper.PlaySong(TVaVodHelper::FireSong, QStringLiteral("play"), true);
     EXPECT_EQ(button.Shown, 1);
     EXPECT_TRUE(TVaVodHelper::Blinking());
+    // (A fire sound asked while the same one still waits to be sent is sent once.)
+    ASSERT_TRUE(TVaVodHelper::WaitIdle(5000));
     // Later fire sounds are sent but leave the button alone; other sounds never touch it.
     helper.PlaySong(TVaVodHelper::FireSong, QStringLiteral("play"), true);
     helper.PlaySong(0, QStringLiteral("play"), true);

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 TSoundRelayStandIn::TSoundRelayStandIn(TStandInConsole& console, bool keepRunning, QObject* parent)
     : QObject(parent)
     , FConsole(console)
@@ -27,15 +29,33 @@ bool TSoundRelayStandIn::Listen(quint16 port)
 bool TSoundRelayStandIn::SetMode(const QString& name)
 {
     static const QHash<QString, TMode> modes { { QStringLiteral("normal"), TMode::Normal },
-        { QStringLiteral("silent"), TMode::Silent }, { QStringLiteral("refuse"), TMode::Refuse } };
+        { QStringLiteral("silent"), TMode::Silent }, { QStringLiteral("refuse"), TMode::Refuse },
+        { QStringLiteral("hang"), TMode::Hang } };
     if (!modes.contains(name))
         return false;
+    const TMode previous = FMode;
     FMode = modes.value(name);
-    if (FMode == TMode::Refuse)
+    if (FMode == TMode::Refuse) {
         FServer.close();
-    else if (!FServer.isListening() && FPort != 0)
-        return FServer.listen(QHostAddress::LocalHost, FPort);
+        return true;
+    }
+    if (!FServer.isListening() && FPort != 0 && !FServer.listen(QHostAddress::LocalHost, FPort))
+        return false;
+    if (FMode == TMode::Hang && previous != TMode::Hang) {
+        FServer.pauseAccepting();
+        SetListenQueue(1);
+    } else if (FMode != TMode::Hang && previous == TMode::Hang) {
+        SetListenQueue(FServer.listenBacklogSize());
+        FServer.resumeAccepting();
+    }
     return true;
+}
+
+void TSoundRelayStandIn::SetListenQueue(int length)
+{
+    // Listening again on a listening socket only changes the length of its queue; what waits stays.
+    if (FServer.isListening() && ::listen(static_cast<int>(FServer.socketDescriptor()), length) != 0)
+        FConsole.Say(QStringLiteral("ERR cannot set the listen queue"));
 }
 
 bool TSoundRelayStandIn::Control(const QString& line)
