@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -204,6 +205,8 @@ TEST_F(PlanView, BlinkingDevicesToggleTogetherAndAFocusAgainRestartsTheBlink)
     // The second alarm comes while the first blinks: both toggle in the same turns, so a burst of alarms
     // costs one repaint a toggle.
     ASSERT_TRUE(waitUntil([&] { return !smokeToggles.empty(); }));
+    // Halfway between two toggles of the first.
+    waitUntil([] { return false; }, std::chrono::milliseconds(TPlanView::BlinkPeriodMs / 2));
     View->FocusSensorPlan(heat);
     EXPECT_EQ(View->BlinksRunning(), 2);
     ASSERT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
@@ -211,7 +214,9 @@ TEST_F(PlanView, BlinkingDevicesToggleTogetherAndAFocusAgainRestartsTheBlink)
     // While both blink (the first ends a tick before the second).
     for (const qint64 at : otherToggles) {
         if (at <= smokeToggles.back()) {
-            EXPECT_TRUE(std::any_of(smokeToggles.begin(), smokeToggles.end(), [at](qint64 s) { return s == at; }))
+            // Ticks are 150 ms apart: toggles a few milliseconds apart belong to one tick.
+            EXPECT_TRUE(std::any_of(
+                smokeToggles.begin(), smokeToggles.end(), [at](qint64 s) { return std::abs(s - at) <= 5; }))
                 << "a toggle at " << at << " ms that the other blink did not share";
         }
     }
