@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QtGlobal>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -285,5 +288,9 @@ void TVantorThreadBase::HandleException(const QString& errorLine)
 
 void TVantorThreadBase::run()
 {
+    // Links, logs and loaders yield to the GUI thread when the processor is short: a program with
+    // hundreds of panels runs hundreds of these threads, and the operator's screen must not wait for
+    // them. They still take every cycle the GUI thread leaves.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), WorkerNice);
     RunStep([this]() { Execute(); });
 }

@@ -15,6 +15,8 @@ class TVantorThreadBase : public QThread {
     Q_OBJECT
 
 public:
+    // The scheduling niceness of every worker thread (the GUI thread keeps the program's own).
+    static constexpr int WorkerNice = 5;
     explicit TVantorThreadBase(QObject* parent = nullptr);
     // Stops and joins a thread still running, serving synchronised calls meanwhile (see WaitFor). A
     // subclass whose Execute() uses its own members must stop the thread in its own destructor first.

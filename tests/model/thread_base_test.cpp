@@ -12,6 +12,10 @@
 #include <QPointer>
 #include <QPointingDevice>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -277,4 +281,27 @@ TEST(VantorThreadBase, WaitingOnTheGuiThreadServesSynchronisedCallsButHoldsUserI
         QCoreApplication::processEvents();
         EXPECT_EQ(counter.Seen, QList<QEvent::Type>({ QEvent::MouseButtonPress, QEvent::KeyPress }));
     }
+}
+
+namespace {
+
+class NiceProbe : public TVantorThreadBase {
+public:
+    std::atomic<int> Nice { -100 };
+
+protected:
+    void Execute() override { Nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); }
+};
+
+} // namespace
+
+TEST(VantorThreadBase, WorkersYieldToTheGuiThread)
+{
+    const int own = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    NiceProbe worker;
+    worker.start();
+    worker.WaitFor();
+    // A process started nicer already keeps its niceness (it cannot be lowered again).
+    EXPECT_EQ(worker.Nice.load(), std::max(own, TVantorThreadBase::WorkerNice));
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), own) << "the GUI thread stays as it was";
 }
