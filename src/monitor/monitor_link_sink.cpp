@@ -9,28 +9,85 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 
 #include <exception>
 
 TMonitorLinkSink::TMonitorLinkSink(TMonitorLinkHost& host, TMessagingSystem* msgSys, bool debugMode)
     : FHost(host)
+    , FSteps(std::make_shared<TStepQueue>())
     , FMsgSys(msgSys)
     , FDebugMode(debugMode)
 {
+    QObject* context = FHost.LinkCallContext();
+    auto* timer = new QTimer(context);
+    timer->setInterval(StepPassMs);
+    timer->setTimerType(Qt::PreciseTimer);
+    TMonitorLinkHost* target = &FHost;
+    QObject::connect(timer, &QTimer::timeout, timer, [steps = FSteps, target, timer] {
+        // A tick that finds nothing ends the burst: the next step is posted again.
+        if (!RunSteps(*steps, *target)) {
+            timer->stop();
+            std::lock_guard lock(steps->Lock);
+            if (steps->Steps.empty())
+                steps->Scheduled = false;
+            else
+                timer->start();
+        }
+    });
+    FStepTimer = timer;
 }
 
-void TMonitorLinkSink::OnGui(std::function<void(TMonitorLinkHost&)> step)
+TMonitorLinkSink::~TMonitorLinkSink()
 {
-    TMonitorLinkHost* host = &FHost;
+    // Steps still queued run on the GUI thread as before; the timer goes once they have.
+    if (QTimer* timer = FStepTimer.data()) {
+        QMetaObject::invokeMethod(
+            timer,
+            [steps = FSteps, target = &FHost, timer] {
+                while (RunSteps(*steps, *target)) { }
+                timer->deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+bool TMonitorLinkSink::RunSteps(TStepQueue& queue, TMonitorLinkHost& host)
+{
+    std::deque<TStep> steps;
+    {
+        std::lock_guard lock(queue.Lock);
+        steps.swap(queue.Steps);
+    }
+    for (TStep& step : steps) {
+        // A step's failure is logged here; it never reaches Qt.
+        try {
+            step(host);
+        } catch (...) {
+            TVantorLog::Caught("TMonitorLinkSink: GUI step");
+        }
+    }
+    return !steps.empty();
+}
+
+void TMonitorLinkSink::OnGui(TStep step)
+{
+    QTimer* timer = FStepTimer.data();
+    {
+        std::lock_guard lock(FSteps->Lock);
+        FSteps->Steps.push_back(std::move(step));
+        if (FSteps->Scheduled)
+            return;
+        FSteps->Scheduled = true;
+    }
+    if (!timer)
+        return;
+    // The first step of a burst runs at once; the timer takes those that follow.
     QMetaObject::invokeMethod(
-        FHost.LinkCallContext(),
-        [host, step = std::move(step)] {
-            // A step's failure is logged here; it never reaches Qt.
-            try {
-                step(*host);
-            } catch (...) {
-                TVantorLog::Caught("TMonitorLinkSink: GUI step");
-            }
+        timer,
+        [steps = FSteps, target = &FHost, timer] {
+            RunSteps(*steps, *target);
+            timer->start();
         },
         Qt::QueuedConnection);
 }

@@ -9,18 +9,30 @@
 #include "intruder_link/intruder_link_sink.h"
 #include "records/va_vod_helper.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 
+class QTimer;
 class TMessagingSystem;
 class TMonitorLinkHost;
 
 class TMonitorLinkSink : public TFireLinkSink, public TIntruderLinkSink {
 public:
-    // host and msgSys: the main window's, living on the GUI thread; both outlive the links.
+    // How often queued GUI steps are run while a burst of them lasts (milliseconds).
+    static constexpr int StepPassMs = 10;
+
+    // host and msgSys: the main window's, living on the GUI thread; both outlive the links. Made on the
+    // GUI thread.
     TMonitorLinkSink(TMonitorLinkHost& host, TMessagingSystem* msgSys, bool debugMode);
+    ~TMonitorLinkSink() override;
+    TMonitorLinkSink(const TMonitorLinkSink&) = delete;
+    TMonitorLinkSink& operator=(const TMonitorLinkSink&) = delete;
 
     // Both links.
     void AddToLog(std::unique_ptr<TeventLogItem> row) override;
@@ -47,10 +59,25 @@ public:
     bool DebugMode() const override { return FDebugMode.load(); }
 
 private:
+    using TStep = std::function<void(TMonitorLinkHost&)>;
+    // The GUI steps the links queued, run on the GUI thread in the order they came. The first step of a
+    // burst is run at once; the rest together, every StepPassMs, from a timer: a burst of alarms from
+    // hundreds of panels then costs the GUI thread one pass a tick instead of one event a step, and its
+    // timers (blinks, repaints) keep their pace.
+    struct TStepQueue {
+        std::mutex Lock;
+        std::deque<TStep> Steps;
+        bool Scheduled = false; // a run is posted or the timer is running
+    };
     // Runs step on the GUI thread after what was queued before, and returns at once.
-    void OnGui(std::function<void(TMonitorLinkHost&)> step);
+    void OnGui(TStep step);
+    // GUI thread: runs the queued steps; false when there were none.
+    static bool RunSteps(TStepQueue& queue, TMonitorLinkHost& host);
 
     TMonitorLinkHost& FHost;
+    std::shared_ptr<TStepQueue> FSteps;
+    // A child of the host's call context: it goes with the window, and with it every step not yet run.
+    QPointer<QTimer> FStepTimer;
     TMessagingSystem* const FMsgSys;
     std::atomic_bool FDebugMode;
     TVaVodHelper FSound;

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,46 @@ TEST(MonitorLinkSink, LinkCallsReachTheWindowOnTheGuiThreadInOrderAndNeverAWindo
     host.Context.reset();
     QCoreApplication::processEvents();
     EXPECT_FALSE(host.Calls.contains("repaint"));
+}
+
+TEST(MonitorLinkSink, ABurstOfLinkCallsReachesTheWindowInFewPassesAndTheSinkThenGoesQuiet)
+{
+    RecordingHost host;
+    TMonitorLinkSink sink(host, nullptr, false);
+    // Events the GUI thread is handed for the sink: one a link call would starve the window's timers
+    // during a burst of alarms.
+    struct Counter : QObject {
+        QObject* Context = nullptr;
+        int Posted = 0;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == QEvent::MetaCall && (receiver == Context || receiver->parent() == Context))
+                ++Posted;
+            return false;
+        }
+    } counter;
+    counter.Context = host.Context.get();
+    qApp->installEventFilter(&counter);
+
+    constexpr int Rows = 1000;
+    std::unique_ptr<QThread> link(QThread::create([&] {
+        for (int i = 0; i < Rows; ++i) {
+            auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
+            row->SetEventState(QString::number(i));
+            static_cast<TFireLinkSink&>(sink).AddToLog(std::move(row));
+        }
+    }));
+    link->start();
+    ASSERT_TRUE(waitUntil([&] { return link->isFinished() && host.Calls.size() == Rows; }));
+    for (int i = 0; i < Rows; ++i)
+        ASSERT_EQ(host.Calls.at(i), "row " + QString::number(i)) << "in the order they came";
+    EXPECT_LT(counter.Posted, 20) << "one event a burst, not one a call";
+
+    // Once the burst is over the timer stops: an idle link keeps nothing ticking.
+    const auto timers = host.Context->findChildren<QTimer*>();
+    ASSERT_EQ(timers.size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !timers.first()->isActive(); }, std::chrono::seconds(5)));
+    qApp->removeEventFilter(&counter);
 }
 
 } // namespace
