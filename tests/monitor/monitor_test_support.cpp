@@ -20,6 +20,46 @@
 
 namespace vantor::test {
 
+SimulatorProcess::SimulatorProcess(const QString& program, const QStringList& arguments)
+{
+    FProcess.start(program, arguments);
+    FProcess.waitForStarted(5000);
+    const QStringList words = ReadLine().split(' ', Qt::SkipEmptyParts);
+    if (words.value(0) == "READY")
+        for (int i = 1; i < words.size(); ++i)
+            Ports << words.at(i).toInt();
+}
+
+SimulatorProcess::~SimulatorProcess()
+{
+    FProcess.closeWriteChannel();
+    if (!FProcess.waitForFinished(5000))
+        FProcess.kill();
+    FProcess.waitForFinished(5000);
+}
+
+QStringList SimulatorProcess::Command(const QString& line)
+{
+    FProcess.write((line + "\n").toUtf8());
+    QStringList lines;
+    for (QString answer = ReadLine(); answer != "OK"; answer = ReadLine()) {
+        if (answer.startsWith("ERR") || FProcess.state() != QProcess::Running) {
+            ADD_FAILURE() << line.toStdString() << ": " << answer.toStdString();
+            break;
+        }
+        lines << answer;
+    }
+    return lines;
+}
+
+QString SimulatorProcess::ReadLine()
+{
+    while (FProcess.state() == QProcess::Running && !FProcess.canReadLine())
+        FProcess.waitForReadyRead(200);
+    return QString::fromUtf8(FProcess.readLine()).trimmed();
+}
+
+
 void Journal::Add(const QString& line)
 {
     QMutexLocker lock(&FLock);

@@ -1,5 +1,5 @@
 #pragma once
-// What the monitor's tests share: fake links that keep a journal of their starts and ends, a project
+// What the monitor's tests share: panel simulators as child processes, fake links that keep a journal of their starts and ends, a project
 // written into the test's folder from the site fixture, the language files, and the main window started
 // on them with its boxes answered.
 #include "monitor/monitor_links.h"
@@ -8,13 +8,32 @@
 #include "box_answerer.h"
 #include "site_fixture.h"
 
+#include <QList>
 #include <QMutex>
+#include <QProcess>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
 namespace vantor::test {
+
+// A panel simulator of tools/ as a child process: the ports it printed when ready, and its commands on
+// standard input. It ends when the object goes.
+class SimulatorProcess {
+public:
+    SimulatorProcess(const QString& program, const QStringList& arguments);
+    ~SimulatorProcess();
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+    // The answer's lines before its "OK"; "ERR" fails the test.
+    QStringList Command(const QString& line);
+    QList<int> Ports;
+
+private:
+    QString ReadLine();
+    QProcess FProcess;
+};
 
 // Lines from any thread, in the order they happened.
 class Journal {

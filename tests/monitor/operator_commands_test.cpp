@@ -33,50 +33,6 @@ using namespace vantor::test;
 
 namespace {
 
-// A simulator of tools/ as a child process: its ports, and its commands on standard input.
-class SimProcess {
-public:
-    SimProcess(const QString& program, const QStringList& arguments)
-    {
-        FProcess.start(program, arguments);
-        FProcess.waitForStarted(5000);
-        const QStringList words = ReadLine().split(' ', Qt::SkipEmptyParts);
-        if (words.value(0) == "READY")
-            for (int i = 1; i < words.size(); ++i)
-                Ports << words.at(i).toInt();
-    }
-    ~SimProcess()
-    {
-        FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-        FProcess.waitForFinished(5000);
-    }
-    QStringList Command(const QString& line)
-    {
-        FProcess.write((line + "\n").toUtf8());
-        QStringList lines;
-        for (QString answer = ReadLine(); answer != "OK"; answer = ReadLine()) {
-            if (answer.startsWith("ERR") || FProcess.state() != QProcess::Running) {
-                ADD_FAILURE() << line.toStdString() << ": " << answer.toStdString();
-                break;
-            }
-            lines << answer;
-        }
-        return lines;
-    }
-    QList<int> Ports;
-
-private:
-    QString ReadLine()
-    {
-        while (FProcess.state() == QProcess::Running && !FProcess.canReadLine())
-            FProcess.waitForReadyRead(200);
-        return QString::fromUtf8(FProcess.readLine()).trimmed();
-    }
-    QProcess FProcess;
-};
-
 class OperatorCommands : public ::testing::Test {
 protected:
     OperatorCommands()
@@ -93,10 +49,10 @@ protected:
 
 TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
 {
-    SimProcess fire(VANTOR_FIRE_PANEL_SIM, {});
-    SimProcess udl(
+    SimulatorProcess fire(VANTOR_FIRE_PANEL_SIM, {});
+    SimulatorProcess udl(
         UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1", "--code", "2580", "--pcid", "4321" });
-    SimProcess kelto(
+    SimulatorProcess kelto(
         UDL_PANEL_SIM, { "--family", "kelto", "--panels", "1", "--code", "135790", "--pcid", "1234" });
     ASSERT_EQ(kelto.Ports.size(), 1);
     kelto.Command("counts 0 3 8 0");

@@ -49,52 +49,7 @@ using namespace vantor::test;
 
 namespace {
 
-// A simulator of tools/ as a child process: its ports, and its commands on standard input.
-class Simulator {
-public:
-    Simulator(const QString& program, const QStringList& arguments)
-    {
-        FProcess.start(program, arguments);
-        FProcess.waitForStarted(5000);
-        const QStringList words = ReadLine().split(' ', Qt::SkipEmptyParts);
-        if (words.value(0) == "READY")
-            for (int i = 1; i < words.size(); ++i)
-                Ports << words.at(i).toInt();
-    }
-    ~Simulator()
-    {
-        FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-        FProcess.waitForFinished(5000);
-    }
-    // The answer's lines before its "OK"; "ERR" fails the test.
-    QStringList Command(const QString& line)
-    {
-        FProcess.write((line + "\n").toUtf8());
-        QStringList lines;
-        for (QString answer = ReadLine(); answer != "OK"; answer = ReadLine()) {
-            if (answer.startsWith("ERR") || FProcess.state() != QProcess::Running) {
-                ADD_FAILURE() << line.toStdString() << ": " << answer.toStdString();
-                break;
-            }
-            lines << answer;
-        }
-        return lines;
-    }
-    QList<int> Ports;
-
-private:
-    QString ReadLine()
-    {
-        while (FProcess.state() == QProcess::Running && !FProcess.canReadLine())
-            FProcess.waitForReadyRead(200);
-        return QString::fromUtf8(FProcess.readLine()).trimmed();
-    }
-    QProcess FProcess;
-};
-
-int requestsSeen(Simulator& fire)
+int requestsSeen(SimulatorProcess& fire)
 {
     int total = 0;
     for (const QString& line : fire.Command("stats"))
@@ -119,8 +74,8 @@ protected:
 
 TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsTheRealLinks)
 {
-    Simulator fire(VANTOR_FIRE_PANEL_SIM, {});
-    Simulator intruder(UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1" });
+    SimulatorProcess fire(VANTOR_FIRE_PANEL_SIM, {});
+    SimulatorProcess intruder(UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1" });
     ASSERT_EQ(fire.Ports.size(), 1);
     ASSERT_EQ(intruder.Ports.size(), 1);
     fire.Command("autochange off");
@@ -244,7 +199,7 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
 TEST_F(WatchdeskLinks, AnIntruderAlarmBringsItsZonesPlanToTheFront)
 {
     {
-        Simulator intruder(UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1" });
+        SimulatorProcess intruder(UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1" });
         ASSERT_EQ(intruder.Ports.size(), 1);
         intruder.Command("counts 0 32 8 8");
 
@@ -355,7 +310,7 @@ TEST_F(WatchdeskLinks, DISABLED_Benchmark_AlarmsFromTwoHundredPanelsReachTheScre
     bool finished = false;
     std::map<std::pair<int, int>, Clock::time_point> raised;
     std::thread feeder([&] {
-        Simulator fire(VANTOR_FIRE_PANEL_SIM, { "--panels", QString::number(Panels) });
+        SimulatorProcess fire(VANTOR_FIRE_PANEL_SIM, { "--panels", QString::number(Panels) });
         fire.Command("autochange off");
         for (int p = 0; p < Panels; ++p)
             for (int d = 1; d <= Detectors; ++d)
