@@ -466,41 +466,10 @@ void TFireTestSite::SetReceivers(
 // ---- mail ----
 
 TSmtpSink::TSmtpSink()
-    : FOut(
-        QDir::current().filePath(QStringLiteral("mail-%1").arg(QUuid::createUuid().toString(QUuid::Id128))))
+    : SmtpSinkProcess(
+        QDir::current().filePath(QStringLiteral("mail-%1").arg(QUuid::createUuid().toString(QUuid::Id128))),
+        { QStringLiteral("--mode"), QStringLiteral("plain") })
 {
-    QDir().mkpath(FOut);
-    FProcess.start(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(VANTOR_SOURCE_DIR "/tools/smtp_sink.py"), QStringLiteral("--mode"),
-            QStringLiteral("plain"), QStringLiteral("--out"), FOut });
-    if (!FProcess.waitForStarted(10000))
-        return;
-    while (FProcess.state() == QProcess::Running && !FProcess.canReadLine())
-        FProcess.waitForReadyRead(200);
-    const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
-    if (line.startsWith(QLatin1String("READY ")))
-        FPort = line.mid(6).toInt();
-}
-
-TSmtpSink::~TSmtpSink()
-{
-    FProcess.closeWriteChannel();
-    if (!FProcess.waitForFinished(5000)) {
-        FProcess.kill();
-        FProcess.waitForFinished(5000);
-    }
-}
-
-QList<QJsonObject> TSmtpSink::Mails() const
-{
-    QList<QJsonObject> mails;
-    const QDir dir(FOut);
-    for (const QString& name : dir.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            mails << QJsonDocument::fromJson(f.readAll()).object();
-    }
-    return mails;
 }
 
 // ---- records and files ----

@@ -9,6 +9,8 @@
 #include "model/zone_object.h"
 #include "records/event_log_item.h"
 
+#include "smtp_sink_process.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
@@ -183,21 +185,9 @@ private:
 };
 
 // The loopback SMTP server of tools/ (plain SMTP), one per test; every mail it takes is a JSON file.
-class TSmtpSink {
+class TSmtpSink : public SmtpSinkProcess {
 public:
     TSmtpSink();
-    ~TSmtpSink();
-    TSmtpSink(const TSmtpSink&) = delete;
-    TSmtpSink& operator=(const TSmtpSink&) = delete;
-
-    int Port() const { return FPort; }
-    // "rcpt_tos", "body", ... of each mail taken so far, in arrival order.
-    QList<QJsonObject> Mails() const;
-
-private:
-    QString FOut;
-    QProcess FProcess;
-    int FPort = 0;
 };
 
 // The journal's event types the link looks up, with their identifiers (1 "active" ... 16 "short").

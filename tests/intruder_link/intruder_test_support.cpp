@@ -376,41 +376,16 @@ QString TPanelSimulator::Errors()
 // ---- SMTP server ----
 
 TSmtpServer::TSmtpServer()
-    : FOut(QDir::current().filePath(QStringLiteral("mail-out")))
+    : SmtpSinkProcess(QDir::current().filePath(QStringLiteral("mail-out")))
 {
-    QDir().mkpath(FOut);
-    FProcess.start(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(VANTOR_SOURCE_DIR "/tools/smtp_sink.py"), QStringLiteral("--out"), FOut });
-    if (!FProcess.waitForStarted(10000))
-        return;
-    while (FProcess.state() == QProcess::Running && !FProcess.canReadLine())
-        FProcess.waitForReadyRead(200);
-    const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
-    if (line.startsWith(QLatin1String("READY ")))
-        FPort = line.mid(6).toInt();
-}
-
-TSmtpServer::~TSmtpServer()
-{
-    FProcess.closeWriteChannel();
-    if (!FProcess.waitForFinished(5000)) {
-        FProcess.kill();
-        FProcess.waitForFinished(5000);
-    }
 }
 
 QList<TMailCopy> TSmtpServer::Mails() const
 {
     QList<TMailCopy> mails;
-    const QDir dir(FOut);
-    for (const QString& name : dir.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QJsonObject m = QJsonDocument::fromJson(f.readAll()).object();
+    for (const QJsonObject& m : SmtpSinkProcess::Mails())
         mails << TMailCopy { m.value(QStringLiteral("rcpt_tos")).toArray().at(0).toString(),
             m.value(QStringLiteral("body")).toString() };
-    }
     return mails;
 }
 

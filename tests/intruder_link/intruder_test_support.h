@@ -16,6 +16,8 @@
 #include "model/vostrel_pgm.h"
 #include "model/vostrel_zone.h"
 
+#include "smtp_sink_process.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
@@ -176,20 +178,11 @@ private:
 };
 
 // The loopback SMTP server of tools/ (Debian's python3-aiosmtpd), plain SMTP, one per test.
-class TSmtpServer {
+class TSmtpServer : public SmtpSinkProcess {
 public:
     TSmtpServer();
-    ~TSmtpServer();
-    TSmtpServer(const TSmtpServer&) = delete;
-    TSmtpServer& operator=(const TSmtpServer&) = delete;
-    int Port() const { return FPort; }
     // Each mail received: its first receiver and its body.
     QList<TMailCopy> Mails() const;
-
-private:
-    QString FOut;
-    QProcess FProcess;
-    int FPort = 0;
 };
 
 } // namespace vantor::test
