@@ -94,7 +94,8 @@ void TLogFile::SetMsg(const QString& text)
     FmsgQueue.push_back(std::move(entry));
     FMessage = text;
     FmustLog = true;
-    FWake.wakeOne();
+    if (FWriterIdle)
+        FWake.wakeOne();
 }
 
 void TLogFile::Terminate()
@@ -138,15 +139,20 @@ void TLogFile::Execute()
         if (FmustLog) {
             RunStep([this]() { WriteQueued(); });
             // Lines queued meanwhile wait for the next pass: a busy log is woken once a pass, not once a
-            // line, and the threads that queue lines are not held up by its wake-ups.
+            // line, and the threads that queue lines are not held up by its wake-ups. A stop request
+            // still ends the pause.
+            QMutexLocker lock(&cs);
             if (!Terminated())
-                msleep(PassPauseMs);
+                FWake.wait(&cs, PassPauseMs);
             continue;
         }
         // A program holds hundreds of logs (several per fire panel): an idle one must not wake up.
         QMutexLocker lock(&cs);
-        if (!FmustLog && !Terminated())
+        if (!FmustLog && !Terminated()) {
+            FWriterIdle = true;
             FWake.wait(&cs, WriterIdleMs);
+            FWriterIdle = false;
+        }
     }
     // Whatever was queued before the stop request is still written.
     RunStep([this]() { WriteQueued(); });

@@ -65,6 +65,7 @@ private:
     const bool Flogging;
     mutable QMutex cs;
     QWaitCondition FWake; // with cs: a line was queued or the writer is to stop
+    bool FWriterIdle = false; // under cs: the writer waits for lines (a queued line wakes it)
     QString FlogFileName;
     QFile LogFile;
     // Guards the file between the writer thread and the destructor's final drain.
