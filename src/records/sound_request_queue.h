@@ -76,7 +76,6 @@ private:
     TSoundRequestQueue() = default;
     void Run();
     void Send(const TEntry& entry, int capMs);
-    void DropOldestPlay();
 
     mutable std::mutex FMutex;
     std::condition_variable FWork;

@@ -43,4 +43,9 @@ QList<QJsonObject> SmtpSinkProcess::Mails() const
     return mails;
 }
 
+QString SmtpSinkProcess::Errors()
+{
+    return QString::fromUtf8(FProcess.readAllStandardError());
+}
+
 } // namespace vantor::test

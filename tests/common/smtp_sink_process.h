@@ -21,6 +21,8 @@ public:
     int Port() const { return FPort; }
     // "rcpt_tos", "body", ... of each mail taken so far, in arrival order.
     QList<QJsonObject> Mails() const;
+    // What the server wrote to its error output so far (why it did not come up).
+    QString Errors();
 
 private:
     QString FOut;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMutexLocker>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -83,6 +84,32 @@ RefusingPort::~RefusingPort()
 {
     if (FSocket >= 0)
         ::close(FSocket);
+}
+
+CapturedLog::CapturedLog()
+{
+    FCurrent = this;
+    FPrevious = qInstallMessageHandler(&CapturedLog::Handle);
+}
+
+CapturedLog::~CapturedLog()
+{
+    qInstallMessageHandler(FPrevious);
+    FCurrent = nullptr;
+}
+
+QStringList CapturedLog::Lines() const
+{
+    QMutexLocker lock(&FLock);
+    return FLines;
+}
+
+void CapturedLog::Handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtWarningMsg || qstrcmp(context.category, "vantor") != 0 || !FCurrent)
+        return;
+    QMutexLocker lock(&FCurrent->FLock);
+    FCurrent->FLines << text;
 }
 
 bool InOwnProcess()

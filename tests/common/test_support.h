@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers shared by the test programs.
 #include <QLocale>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -41,6 +43,23 @@ public:
 private:
     int FSocket = -1;
     int FPort = 0;
+};
+
+// Collects the warnings written to the program's "vantor" log category while it lives, from any thread.
+class CapturedLog {
+public:
+    CapturedLog();
+    ~CapturedLog();
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+    QStringList Lines() const;
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    static inline CapturedLog* FCurrent = nullptr;
+    QtMessageHandler FPrevious = nullptr;
+    mutable QMutex FLock;
+    QStringList FLines;
 };
 
 // For a test that needs the process to itself (state that a process loads once and keeps): true in a

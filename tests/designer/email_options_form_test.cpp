@@ -3,6 +3,7 @@
 // stays empty, the login over a plain link is warned about, receivers are added, edited and deleted with
 // their panel selections, and the test mail goes off the GUI thread over plain SMTP, STARTTLS and TLS
 // and reports every failure.
+#include "smtp_sink_process.h"
 #include "test_support.h"
 
 #include "designer/email_options_form.h"
@@ -36,55 +37,29 @@ using namespace vantor::test;
 namespace {
 
 // The loopback SMTP server of tools/, one per case.
-class SmtpSink {
+QStringList sinkArguments(const QString& mode, const QString& login, const QString& password)
+{
+    QStringList args = { "--mode", mode };
+    if (mode != "plain")
+        args << "--cert"
+             << "server.pem"
+             << "--key"
+             << "server.key";
+    if (!login.isEmpty())
+        args << "--login" << login << "--password" << password;
+    return args;
+}
+
+class SmtpSink : public vantor::test::SmtpSinkProcess {
 public:
     SmtpSink(const QString& mode, const QString& login = {}, const QString& password = {})
-        : FOut(QDir::current().filePath(QStringLiteral("mail-%1-%2").arg(mode).arg(++Made)))
+        : SmtpSinkProcess(QDir::current().filePath(QStringLiteral("mail-%1-%2").arg(mode).arg(++Made)),
+            sinkArguments(mode, login, password))
     {
-        QDir().mkpath(FOut);
-        QStringList args = { VANTOR_SOURCE_DIR "/tools/smtp_sink.py", "--mode", mode, "--out", FOut };
-        if (mode != "plain")
-            args << "--cert"
-                 << "server.pem"
-                 << "--key"
-                 << "server.key";
-        if (!login.isEmpty())
-            args << "--login" << login << "--password" << password;
-        FProcess.start("/usr/bin/python3", args);
-        if (!FProcess.waitForStarted(10000))
-            return;
-        while (FProcess.state() == QProcess::Running && !FProcess.canReadLine())
-            FProcess.waitForReadyRead(200);
-        const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
-        if (line.startsWith("READY "))
-            FPort = line.mid(6).toInt();
-    }
-    ~SmtpSink()
-    {
-        FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(5000)) {
-            FProcess.kill();
-            FProcess.waitForFinished(5000);
-        }
-    }
-    int Port() const { return FPort; }
-    QList<QJsonObject> Mails() const
-    {
-        QList<QJsonObject> mails;
-        const QDir dir(FOut);
-        for (const QString& name : dir.entryList({ "*.json" }, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                mails << QJsonDocument::fromJson(f.readAll()).object();
-        }
-        return mails;
     }
 
 private:
     static inline int Made = 0;
-    QString FOut;
-    QProcess FProcess;
-    int FPort = 0;
 };
 
 bool makeCertificate()

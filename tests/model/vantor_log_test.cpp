@@ -2,54 +2,18 @@
 #include "model/thread_base.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 #include <functional>
 #include <stdexcept>
 
+using namespace vantor::test;
+
 namespace {
-
-// Collects what is written to the "vantor" category while it lives, from any thread.
-class TCapturedLog {
-public:
-    TCapturedLog()
-    {
-        FCurrent = this;
-        FPrevious = qInstallMessageHandler(&TCapturedLog::Handle);
-    }
-    ~TCapturedLog()
-    {
-        qInstallMessageHandler(FPrevious);
-        FCurrent = nullptr;
-    }
-    TCapturedLog(const TCapturedLog&) = delete;
-    TCapturedLog& operator=(const TCapturedLog&) = delete;
-
-    QStringList Lines() const
-    {
-        QMutexLocker lock(&FLock);
-        return FLines;
-    }
-
-private:
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (type != QtWarningMsg || qstrcmp(context.category, "vantor") != 0)
-            return;
-        QMutexLocker lock(&FCurrent->FLock);
-        FCurrent->FLines << text;
-    }
-
-    static inline TCapturedLog* FCurrent = nullptr;
-    QtMessageHandler FPrevious = nullptr;
-    mutable QMutex FLock;
-    QStringList FLines;
-};
 
 class TFailingRequester : public TSoundRequester {
 public:
@@ -71,7 +35,7 @@ protected:
 
 TEST(VantorLog, ACaughtExceptionIsWrittenWithWhereWhatAndClass)
 {
-    TCapturedLog log;
+    CapturedLog log;
     const auto caught = [](const std::function<void()>& raise) {
         try {
             raise();
@@ -89,7 +53,7 @@ TEST(VantorLog, ACaughtExceptionIsWrittenWithWhereWhatAndClass)
 
 TEST(VantorLog, PlacesThatRecoverWithoutALogOfTheirOwnWriteWhatTheyCaught)
 {
-    TCapturedLog log;
+    CapturedLog log;
     TFailingRequester requester;
     TSoundRequester::SetCurrent(&requester);
     TSoundRequester::Request(3);

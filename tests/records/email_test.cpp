@@ -7,6 +7,7 @@
 #include "records/email_sender.h"
 #include "records/mail_message.h"
 
+#include "smtp_sink_process.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -49,55 +50,25 @@ bool makeCertificate(const QString& base, const QString& altNames)
     return p.waitForFinished(30000) && p.exitCode() == 0;
 }
 
-// The loopback SMTP server of tools/, one per test.
-class TSmtpSink {
+// The loopback SMTP server of tools/, one per test: in a mode, with a certificate and a login when given.
+QStringList sinkArguments(const QString& mode, const QString& cert, const QString& login, const QString& password)
+{
+    QStringList args = { "--mode", mode };
+    if (!cert.isEmpty())
+        args << "--cert" << cert + ".pem"
+             << "--key" << cert + ".key";
+    if (!login.isEmpty())
+        args << "--login" << login << "--password" << password;
+    return args;
+}
+
+class TSmtpSink : public vantor::test::SmtpSinkProcess {
 public:
     TSmtpSink(const QString& mode, const QString& cert = {}, const QString& login = {},
         const QString& password = {})
-        : FOut(QDir::current().filePath("mail-" + mode))
+        : SmtpSinkProcess(QDir::current().filePath("mail-" + mode), sinkArguments(mode, cert, login, password))
     {
-        QDir().mkpath(FOut);
-        QStringList args = { VANTOR_SOURCE_DIR "/tools/smtp_sink.py", "--mode", mode, "--out", FOut };
-        if (!cert.isEmpty())
-            args << "--cert" << cert + ".pem"
-                 << "--key" << cert + ".key";
-        if (!login.isEmpty())
-            args << "--login" << login << "--password" << password;
-        FProcess.start("/usr/bin/python3", args);
-        if (!FProcess.waitForStarted(10000))
-            return;
-        while (FProcess.state() == QProcess::Running && !FProcess.canReadLine())
-            FProcess.waitForReadyRead(200);
-        const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
-        if (line.startsWith("READY "))
-            FPort = line.mid(6).toInt();
     }
-    ~TSmtpSink()
-    {
-        FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(5000)) {
-            FProcess.kill();
-            FProcess.waitForFinished(5000);
-        }
-    }
-    int Port() const { return FPort; }
-    QList<QJsonObject> Mails() const
-    {
-        QList<QJsonObject> mails;
-        const QDir dir(FOut);
-        for (const QString& name : dir.entryList({ "*.json" }, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                mails << QJsonDocument::fromJson(f.readAll()).object();
-        }
-        return mails;
-    }
-    QString Errors() { return QString::fromUtf8(FProcess.readAllStandardError()); }
-
-private:
-    QString FOut;
-    QProcess FProcess;
-    int FPort = 0;
 };
 
 TEmailSettings account(int port, TSMTPEncryptType enc, const QString& caFile)

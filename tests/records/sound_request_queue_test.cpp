@@ -9,8 +9,6 @@
 #include "test_support.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -22,6 +20,7 @@
 
 namespace {
 
+using vantor::test::CapturedLog;
 using vantor::test::RelayStandIn;
 using vantor::test::waitUntil;
 
@@ -53,48 +52,6 @@ bool isOrderedPartOf(const QStringList& part, const QStringList& whole)
     }
     return true;
 }
-
-// Counts the warnings that mention text while it lives, from any thread.
-class WarningCounter {
-public:
-    explicit WarningCounter(QString text)
-        : FText(std::move(text))
-    {
-        FCurrent = this;
-        FPrevious = qInstallMessageHandler(&WarningCounter::Handle);
-    }
-    ~WarningCounter()
-    {
-        qInstallMessageHandler(FPrevious);
-        FCurrent = nullptr;
-    }
-    WarningCounter(const WarningCounter&) = delete;
-    WarningCounter& operator=(const WarningCounter&) = delete;
-
-    int Count() const
-    {
-        QMutexLocker lock(&FLock);
-        return FCount;
-    }
-
-private:
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (WarningCounter* self = FCurrent) {
-            QMutexLocker lock(&self->FLock);
-            if (type == QtWarningMsg && text.contains(self->FText))
-                ++self->FCount;
-        }
-        if (FPrevious)
-            FPrevious(type, context, text);
-    }
-
-    static inline WarningCounter* FCurrent = nullptr;
-    static inline QtMessageHandler FPrevious = nullptr;
-    mutable QMutex FLock;
-    const QString FText;
-    int FCount = 0;
-};
 
 } // namespace
 
@@ -205,7 +162,7 @@ TEST(SoundRequestQueue, ABurstAgainstAHungRelayKeepsTheCapEveryStopAndOneOfEachR
     ASSERT_TRUE(waitUntil([&] { return queue.PendingCommands().isEmpty(); }));
 
     const std::uint64_t droppedBefore = queue.DroppedCount();
-    WarningCounter overflowWarnings(QStringLiteral("oldest waiting sounds are dropped"));
+    CapturedLog log;
     int stops = 0;
     std::thread link([&] {
         for (int i = 0; i < 1000; ++i) {
@@ -237,7 +194,10 @@ TEST(SoundRequestQueue, ABurstAgainstAHungRelayKeepsTheCapEveryStopAndOneOfEachR
     // 40 fire alarms queued once; every other play kept or counted as dropped.
     const auto queuedPlays = static_cast<std::uint64_t>(1000 - stops - 39);
     EXPECT_EQ(queue.DroppedCount() - droppedBefore, queuedPlays - (pending.size() - stops));
-    EXPECT_EQ(overflowWarnings.Count(), 1);
+    const QStringList warnings = log.Lines();
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                  [](const QString& line) { return line.contains("oldest waiting sounds are dropped"); }),
+        1);
 
     // Once the relay answers, the queue empties and it gets what was kept, as far as it takes them.
     ASSERT_TRUE(relay.Control(QStringLiteral("mode normal")));
