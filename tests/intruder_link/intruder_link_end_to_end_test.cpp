@@ -353,13 +353,150 @@ TEST(IntruderLink, PanelsLostAndBackReportTheTroublesStandingThen)
             return panelLive->Read([](const TLiveValues& v) { return v.Link.PreviousStatus; }) == 1;
         }));
         EXPECT_EQ(Status(*panelLive), 1);
-        // A Vostrel panel's items turn green at the first connect; a Kelto item's first state posts green.
-        if (family == "vostrel")
-            EXPECT_EQ(zoneLive->Indicator().Picture, "green_circle");
-        else
-            EXPECT_TRUE(sink.Indicators().contains(
-                "bzone:" + TValueText::GuidToText(zoneLive->Key()) + ":green_circle"));
+        // The items show again what they showed before, at the panel's first reply.
+        EXPECT_EQ(zoneLive->Indicator().Picture, "green_circle");
         EXPECT_EQ(sink.States().count("AC Loss"), 1);
         EXPECT_TRUE(sink.ProgressShown().contains(false)) << "the load progress overlay is hidden again";
+    }
+}
+
+// A status reply that carries only its status byte ends with its checksum and end marker where the
+// trouble registers would be: it is a failed step, and no trouble is reported from it.
+TEST(IntruderLink, ShortStatusReplyReportsNoTroubles)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("counts 0 1 8 0");
+    TIntruderSite site;
+    TRecordingSink sink;
+    TVostrelPanel* panel = site.AddVostrel("V1", sim.Port());
+    site.AddZone(site.AddArea(panel, "Hall", 0), "Door", 5);
+    TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
+    manager.start();
+    ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) { return CountsKnown(panel); }));
+    sink.Clear();
+    sim.Command("fault 0 short length=1 only=0x14 sub=0x20");
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.Rows().size() >= 4; }, 5000));
+    for (const TRowCopy& r : sink.Rows()) {
+        EXPECT_EQ(r.State, "Error") << r.R2.toStdString() << " " << r.R3.toStdString();
+        EXPECT_EQ(r.R3, "V1") << "an error row names its panel";
+        EXPECT_EQ(r.Panel, "V1");
+    }
+    EXPECT_TRUE(panel->Live().Read([](const TLiveValues& v) { return v.Link.OldStatusLow == 0; }));
+}
+
+// A panel answering one of its status reads with an error byte at every poll: the rows fold the repeats
+// with their count, and an alarm of the panel reaches the sink as soon as it is read, not after a
+// backlog of error rows.
+TEST(IntruderLink, ErrorBytesNeverHoldAnAlarmBack)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("counts 0 1 8 1");
+    sim.Set(0, "area", 0, 0x03);
+    sim.Set(0, "zone", 5, 0x01);
+    TIntruderSite site;
+    TRecordingSink sink;
+    TVostrelPanel* panel = site.AddVostrel("V1", sim.Port());
+    TVostrelArea* area = site.AddArea(panel, "Hall", 0);
+    site.AddZone(area, "Door", 5);
+    site.AddPGM(area, "Light", 0);
+    TIntruderLinkTimings t = linkTimings();
+    t.VostrelPollMs = 100;
+    t.RequestGapMs = 0;
+    t.ErrorBytePauseMs = 200; // the system's 2 s, scaled as the poll period is
+    TThreadManagerCreator manager(&site.Master, &sink, t);
+    manager.start();
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Zone closed"); }));
+    sim.Command("fault 0 error byte=0x21 only=0x14 sub=0x40");
+    QElapsedTimer errors;
+    errors.start();
+    QThread::msleep(2500);
+
+    sim.Set(0, "zone", 5, 0x09);
+    const auto raised = std::chrono::steady_clock::now();
+    ASSERT_TRUE(
+        sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Burglary alarm"); }, 20000));
+    std::chrono::steady_clock::time_point shown;
+    int errorRows = 0;
+    int folded = 0;
+    for (const TRowCopy& r : sink.Rows()) {
+        if (r.State == "Burglary alarm")
+            shown = r.When;
+        if (r.State.startsWith("Error")) {
+            ++errorRows;
+            EXPECT_EQ(r.R3, "V1");
+            if (r.R2.contains(QChar(0x00D7)))
+                ++folded;
+        }
+    }
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(shown - raised).count();
+    EXPECT_LT(delay, 1500) << "an alarm waits for its poll, not for error rows";
+    // About ten error replies a second, one row per pause of 200 ms at most.
+    EXPECT_GE(errorRows, 3);
+    EXPECT_LE(errorRows, errors.elapsed() / 200 + 3);
+    EXPECT_GE(folded, 1) << "repeats are counted in the rows";
+    EXPECT_LT(manager.FindExecutorByPanelID(panel->ID)->WaitingReplies(), 5);
+}
+
+// A zone in alarm while its panel is lost and back: the alarm keeps its one row, sound and mail, the zone
+// shows it again, and only what changed meanwhile is reported; loss and return write one row each.
+TEST(IntruderLink, StandingAlarmIsNotAnnouncedAgainAfterTheLinkWasDown)
+{
+    for (const QString family : { "vostrel", "kelto" }) {
+        SCOPED_TRACE(family.toStdString());
+        TPanelSimulator sim(1, family);
+        ASSERT_TRUE(sim.Ready());
+        sim.Command("counts 0 2 8 0");
+        sim.Set(0, "area", 0, 0x01);
+        sim.Set(0, "area", 1, 0x01);
+        sim.Set(0, "zone", 3, 0x09);
+        TIntruderSite site;
+        TRecordingSink sink;
+        TLiveState* panelLive = nullptr;
+        TLiveState* zoneLive = nullptr;
+        if (family == "vostrel") {
+            TVostrelPanel* panel = site.AddVostrel("P", sim.Port());
+            zoneLive = &site.AddZone(site.AddArea(panel, "A", 0), "Z", 3)->Live();
+            site.AddArea(panel, "B", 1);
+            panelLive = &panel->Live();
+        } else {
+            TKeltoPanel* panel = site.AddKelto("P", sim.Port());
+            zoneLive = &site.AddZone(site.AddArea(panel, "A", 0), "Z", 3)->Live();
+            site.AddArea(panel, "B", 1);
+            panelLive = &panel->Live();
+        }
+        TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
+        manager.start();
+        ASSERT_TRUE(
+            sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Burglary alarm"); }));
+        ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().count("Area disarmed") == 2; }));
+        QThread::msleep(300);
+        // The picture the alarm posted for the zone's views.
+        const QString zoneKey = TValueText::GuidToText(zoneLive->Key());
+        QString alarmPicture;
+        for (const QString& text : sink.Indicators())
+            if (text.section(':', 1, 1) == zoneKey)
+                alarmPicture = text.section(':', 2);
+        ASSERT_FALSE(alarmPicture.isEmpty());
+        // As the window does with a posted picture.
+        zoneLive->Update([&](TLiveValues& v) { v.Indicator.Picture = v.Indicator.Name = alarmPicture; });
+        sink.Clear();
+
+        sim.Command("listen 0 off");
+        ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) { return Status(*panelLive) == 4; }));
+        EXPECT_EQ(zoneLive->Indicator().Picture, "gray_circle");
+        sim.Set(0, "area", 1, 0x03); // armed while the panel cannot be reached
+        sim.Command("listen 0 on");
+        ASSERT_TRUE(
+            sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Area full armed"); }));
+        ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) {
+            return panelLive->Read([](const TLiveValues& v) { return v.Link.PreviousStatus; }) == 1;
+        }));
+        QThread::msleep(500);
+        EXPECT_EQ(sink.States(), QStringList({ "Offline", "Online", "Area full armed" }));
+        for (const TSongCopy& song : sink.Songs())
+            EXPECT_NE(song.Song, 3) << "the alarm sound is not played again";
+        EXPECT_EQ(zoneLive->Indicator().Picture, alarmPicture) << "the zone shows its alarm again";
     }
 }
