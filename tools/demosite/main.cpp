@@ -1,8 +1,10 @@
 // demosite: writes the demo working folder that scripts/run starts the programs in.
 //   demosite --out FOLDER [--fire-port P] [--vostrel-port P] [--kelto-port P]
+//            [--fire-ports P,P,...] [--vostrel-ports P,...] [--kelto-ports P,...]
 // The site: two fire panels (zones, detectors, a camera each), one Vostrel and one Kelto panel, two drawn
 // plans and the system plan, items placed and unplaced. Panel n of a family listens on 127.0.0.1 at the
-// family's port + n, where scripts/run starts its simulators. Also written: "panels.txt" (one line per
+// family's port + n, where scripts/run starts its simulators. A list of ports instead makes one panel of
+// the family per port, at that port (a large site on simulators that took free ports). Also written: "panels.txt" (one line per
 // panel: family, port), "simulators/<family>.init" (the commands that set the simulators up for the
 // site: fire detectors at rest, room for every intruder item), and the database with the silent-login account
 // of the settings in force and the journal's event types.
@@ -115,7 +117,13 @@ int main(int argc, char** argv)
         QStringLiteral("First Vostrel panel's port."), QStringLiteral("P"), QStringLiteral("15600"));
     const QCommandLineOption keltoPort(QStringLiteral("kelto-port"),
         QStringLiteral("First Kelto panel's port."), QStringLiteral("P"), QStringLiteral("15700"));
-    parser.addOptions({ out, firePort, vostrelPort, keltoPort });
+    const QCommandLineOption firePorts(QStringLiteral("fire-ports"),
+        QStringLiteral("One fire panel per port of the list."), QStringLiteral("LIST"));
+    const QCommandLineOption vostrelPorts(QStringLiteral("vostrel-ports"),
+        QStringLiteral("One Vostrel panel per port of the list."), QStringLiteral("LIST"));
+    const QCommandLineOption keltoPorts(QStringLiteral("kelto-ports"),
+        QStringLiteral("One Kelto panel per port of the list."), QStringLiteral("LIST"));
+    parser.addOptions({ out, firePort, vostrelPort, keltoPort, firePorts, vostrelPorts, keltoPorts });
     parser.addHelpOption();
     parser.process(app);
     if (!parser.isSet(out))
@@ -125,13 +133,29 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("config/images"))))
         return fail(QStringLiteral("cannot make ") + folder);
     try {
+        // A family's ports: the list given, else count ports from the first one.
+        const auto portsOf = [&parser](const QCommandLineOption& list, const QCommandLineOption& first,
+                                 int count) {
+            QList<int> ports;
+            if (parser.isSet(list)) {
+                for (const QString& p : parser.value(list).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    ports << p.trimmed().toInt();
+                return ports;
+            }
+            for (int i = 0; i < count; ++i)
+                ports << parser.value(first).toInt() + i;
+            return ports;
+        };
+        const QList<int> fire = portsOf(firePorts, firePort, 2);
+        const QList<int> vostrel = portsOf(vostrelPorts, vostrelPort, 1);
+        const QList<int> kelto = portsOf(keltoPorts, keltoPort, 1);
         vantor::fixture::TSiteOptions options;
-        options.FirePanels = 2;
+        options.FirePanels = int(fire.size());
         options.ZonesPerPanel = 2;
         options.DetectorsPerZone = 3;
         options.Plans = 2;
-        options.VostrelPanels = 1;
-        options.KeltoPanels = 1;
+        options.VostrelPanels = int(vostrel.size());
+        options.KeltoPanels = int(kelto.size());
         vantor::fixture::TSite site(options);
 
         QStringList panels;
@@ -141,7 +165,7 @@ int main(int argc, char** argv)
         // scripts/run can put them at rest and tools/raise_alarm can set one of them in fire.
         QStringList fireInit;
         for (TPanelObject* panel : site.Master.Panels()) {
-            const int port = parser.value(firePort).toInt() + n;
+            const int port = fire.value(n);
             panel->SetIP(loopback);
             panel->Setport(QString::number(port));
             panel->SetPanelType(0);
@@ -154,7 +178,7 @@ int main(int argc, char** argv)
                 for (TsensorObject* device : zone->sensors()) {
                     // Spread over the plan (in percent of its size): a row per zone, one panel to each
                     // half, so that no two items hide each other.
-                    device->SetPosX(8 + 45 * n + 11 * column++);
+                    device->SetPosX(8 + 45 * (n % 2) + 11 * column++);
                     device->SetPosY(18 + 16 * row);
                     device->SetIcon(device->IsCamera() ? CameraIcon() : DetectorIcon());
                     device->SetImageSize(4);
@@ -175,13 +199,13 @@ int main(int argc, char** argv)
         n = 0;
         for (const auto& panel : site.VostrelPanels) {
             panel->IP = loopback;
-            panel->Port = static_cast<std::uint16_t>(parser.value(vostrelPort).toInt() + n++);
+            panel->Port = static_cast<std::uint16_t>(vostrel.value(n++));
             panels << QStringLiteral("vostrel %1").arg(panel->Port);
         }
         n = 0;
         for (const auto& panel : site.KeltoPanels) {
             panel->IP = loopback;
-            panel->Port = static_cast<quint16>(parser.value(keltoPort).toInt() + n++);
+            panel->Port = static_cast<quint16>(kelto.value(n++));
             panels << QStringLiteral("kelto %1").arg(panel->Port);
         }
 
