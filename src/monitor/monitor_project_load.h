@@ -56,6 +56,7 @@ public:
     int AllPanelsCounter() const { return FLoader.AllPanelsCounter(); }
     int ProcessedPanelsCounter() const { return FLoader.ProcessedPanelsCounter(); }
     const QStringList& FailedPanelFiles() const { return FLoader.FailedPanelFiles(); }
+    const QStringList& FailedPanelReasons() const { return FLoader.FailedPanelReasons(); }
     // Decoded picture files of this load (each file once).
     int PictureDecodeCount() { return FReaders.Context().PictureDecodeCount(); }
 
