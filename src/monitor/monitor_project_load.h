@@ -26,7 +26,7 @@ class TMonitorProjectLoad : public TProjectLoadSink, public TPanelReadSink {
 public:
     // What the window lends the load (each may be left empty).
     struct THooks {
-        // The load overlay (Part of the window): loading or building, current of overall, the texts.
+        // The window's load overlay: loading or building, current of overall, the texts.
         std::function<void(bool isLoading, int current, int overall, const QString& panel, const QString& zone,
             const QString& sensor)>
             Progress;

@@ -246,7 +246,7 @@ public:
     // The model object of a row of the sites or panels tree (none for a plan row).
     TPopupTarget PopupTargetOfRow(const QTreeWidgetItem* row) const;
 
-    // ---- state the Parts name ----
+    // ---- the window's state that the rest of the program reads ----
     TMasterObject* master() const { return Fmaster.get(); }
     TLogFile* Log() const { return FLog.get(); }
     TLogFile* OperationLogPointer() const { return FOperationLog.get(); }
