@@ -42,8 +42,9 @@ constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDev
 void ExpectTheLargeFileNamedWith(const QString& work, const QString& reason)
 {
     TProjectFileSet files(work);
-    files.AddFile(QStringLiteral("config/images/small.png"), "small");
+    // First in the set's order: whichever files the full disk refuses, the first failure is reported.
     files.AddFile(QStringLiteral("config/images/large.png"), QByteArray(1 << 20, 'x'));
+    files.AddFile(QStringLiteral("config/images/small.png"), "small");
     files.AddFile(TProjectFileSet::RootFileName, "root");
     try {
         files.Commit();
