@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -951,6 +952,11 @@ void TCameraForm::SetColor(std::uint32_t argb)
     fontColor_lbl->setStyleSheet(
         QStringLiteral("color: %1; background-color: %2; padding: 1px 4px;").arg(color.name(), fill));
     Rectangle1->setProperty("swatchFill", fill);
+    // The swatch shows its fill as its picture.
+    QPixmap swatch(Rectangle1->size() - QSize(6, 6));
+    swatch.fill(QColor(fill));
+    Rectangle1->setIcon(QIcon(swatch));
+    Rectangle1->setIconSize(swatch.size());
     Rectangle1->setStyleSheet(
         QStringLiteral("background-color: %1; border: 2px solid %2;").arg(color.name(), fill));
     if (FCamera) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -253,7 +254,13 @@ std::uint32_t TItemDisplayPanel::RectColor(const QPushButton* rect) const
 void TItemDisplayPanel::SetRectColor(QPushButton* rect, std::uint32_t argb)
 {
     rect->setProperty("argb", argb);
-    rect->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
+    // The rectangle shows its colour as its picture, framed.
+    const QSize inner = rect->size() - QSize(4, 4);
+    QPixmap swatch(inner.expandedTo(QSize(1, 1)));
+    swatch.fill(QColor::fromRgba(argb));
+    rect->setIcon(QIcon(swatch));
+    rect->setIconSize(swatch.size());
+    rect->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray; padding: 0;")
                             .arg(QColor::fromRgba(argb).name(QColor::HexArgb)));
 }
 
