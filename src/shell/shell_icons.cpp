@@ -168,6 +168,15 @@ QIcon TShellIcons::Icon(TShellIcon icon, TStyleBook style)
         p.drawLine(QPointF(48, 36), QPointF(48, 58));
         p.drawLine(QPointF(37, 47), QPointF(59, 47));
         break;
+    case TShellIcon::ZoomSubzone:
+        // A magnifier over a room's corner.
+        p.setPen(QPen(ink(style), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawEllipse(QRectF(8, 8, 34, 34));
+        p.drawLine(QPointF(37, 37), QPointF(56, 56));
+        p.setPen(QPen(accent(style), 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(25, 17), QPointF(25, 33));
+        p.drawLine(QPointF(17, 25), QPointF(33, 25));
+        break;
     }
     return QIcon(pixmap);
 }

@@ -27,6 +27,8 @@ enum class TShellIcon {
     AddSensor,
     NewSubzone,
     AddPlan,
+    // The monitor's sub-zone rows: the room shown enlarged.
+    ZoomSubzone,
 };
 
 class TShellIcons {
