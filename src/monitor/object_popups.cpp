@@ -40,9 +40,12 @@
 #include <QGraphicsItem>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -468,6 +471,9 @@ void TObjectPopups::Open(QFrame* popup, int intervalMs, bool rightOfItem)
     timer_popups->setInterval(intervalMs);
     timer_popups->start();
     popup->hide();
+    // As high as its controls need now that their texts are set (a status text, a translated caption).
+    if (QLayout* layout = popup->layout())
+        popup->resize(popup->width(), std::max(popup->height(), layout->sizeHint().height()));
     Place(popup, rightOfItem);
     popup->show();
     popup->raise();

@@ -1826,7 +1826,9 @@ void TVantorMainWindow::ShowLinkError(const QString& text)
 
 void TVantorMainWindow::ShowLinkProgress(int current, int overall, const QString& text)
 {
-    if (FIsClosing)
+    // Once the project is loaded the overlay never comes back: a link that reads its panel again (after
+    // an alarm, or back from offline) must not cover the plan the operator is watching.
+    if (FIsClosing || FProjectLoaded)
         return;
     FLoadProgress->ShowProgress(
         overall > 0 ? QStringLiteral("%1 (%2/%3)").arg(text).arg(current).arg(overall) : text);

@@ -313,4 +313,20 @@ TEST_F(MainWindow, RowsShowPreviewsAndSubZoneRowsTheirButton)
     EXPECT_TRUE(run.Close());
 }
 
+// Once the project is loaded, the links' readings of their panels never bring the progress overlay back
+// over the plan.
+TEST_F(MainWindow, LinkReadingsAfterTheLoadShowNoProgressOverThePlan)
+{
+    WriteProject(site(1, false));
+    AddSilentAccount(UserLevelNormal);
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    ASSERT_TRUE(run.Window().ProjectLoaded());
+    run.Window().ShowLinkProgress(1, 4, "Kelto 1/127.0.0.1 - Door");
+    QApplication::processEvents();
+    EXPECT_FALSE(run.Window().PanelHolderLoadProgress()->isVisible());
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
 } // namespace

@@ -221,14 +221,15 @@ QList<TFinding> TScreenChecks::Check(QWidget* top) const
                 CheckPicture(where, label->pixmap().toImage(), findings);
             const QString text = Plain(label->text(), label->textFormat());
             CheckText(where, text, findings);
-            if (!text.trimmed().isEmpty() && !MayBeCut(label) && label->pixmap().isNull()) {
+            if (!text.trimmed().isEmpty() && label->pixmap().isNull()) {
+                // A tip with the whole text makes up for a cut width, never for a cut height.
                 const QRect room = label->contentsRect();
                 bool cut = false;
                 if (label->wordWrap())
                     cut = label->heightForWidth(label->width()) > label->height() + 1;
                 else {
                     const QSize need = label->fontMetrics().size(0, text);
-                    cut = need.width() > room.width() - 2 * label->margin() + 1
+                    cut = (need.width() > room.width() - 2 * label->margin() + 1 && !MayBeCut(label))
                         || label->fontMetrics().height() > room.height() + 1;
                 }
                 if (cut)
