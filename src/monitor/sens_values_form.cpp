@@ -7,6 +7,7 @@
 #include "model/zone_object.h"
 #include "monitor/dust_sensor.h"
 #include "shell/caption_translator.h"
+#include "shell/language_store.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -139,7 +140,8 @@ TSensValuesForm::TSensValuesForm(TMasterObject* master, QWidget* parent, int ref
     gridFont.setPointSize(16);
     SensorGridValues_StrGrid->setFont(gridFont);
     for (int column = 0; column < ColumnCount; ++column) {
-        SensorGridValues_StrGrid->setHorizontalHeaderItem(column, new QTableWidgetItem(Headers[column]));
+        SensorGridValues_StrGrid->setHorizontalHeaderItem(
+            column, new QTableWidgetItem(TranslateOr(Headers[column], Headers[column])));
         SensorGridValues_StrGrid->setColumnWidth(column, Widths[column]);
     }
     SensorGridValues_StrGrid->setItemDelegate(new TDustCellDelegate(this));

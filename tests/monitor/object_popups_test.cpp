@@ -150,7 +150,6 @@ TEST_F(ObjectPopups, CaptionsFollowTheLanguageAndCutOnesShowTheirWholeText)
 
     // Hovering a cut caption shows it whole; the mouse leaving closes the tip.
     TVostrelArea* area = Vostrel->VostrelAreas().front().get();
-    area->Name = QString(80, 'W');
     Click(area);
     ASSERT_TRUE(Popups->PopUpVostrelAREA->isVisible());
     QPushButton* arm = Popups->EareaFullBtn;

@@ -171,6 +171,29 @@ TCodeKeys ReadCodeKeys(const QString& sourceRoot)
             if (!objectNames.contains(m.captured(1)))
                 add(m.captured(1), file.key());
     }
+    // Tables of keys that the code walks (file, array): every text in the array's braces is a key.
+    const struct {
+        const char* File;
+        const char* Array;
+    } keyTables[] = { { "src/monitor/big_log_form.cpp", "Headers" },
+        { "src/monitor/sens_values_form.cpp", "Headers" } };
+    for (const auto& table : keyTables) {
+        const QString text = files.value(QString::fromLatin1(table.File));
+        const qsizetype at = text.indexOf(QLatin1String(table.Array) + QLatin1Char('['));
+        const qsizetype open = text.indexOf(QLatin1Char('{'), at);
+        const qsizetype close = text.indexOf(QLatin1Char('}'), open);
+        if (at < 0 || open < 0 || close < 0) {
+            add(QStringLiteral("<no table %1 in %2>")
+                    .arg(QLatin1String(table.Array), QLatin1String(table.File)),
+                QLatin1String(table.File));
+            continue;
+        }
+        static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)+)")re"));
+        for (const auto& m : literal.globalMatch(text.mid(open, close - open)))
+            // A key begins with a letter (the language files hold no other).
+            if (m.captured(1).at(0).isLetter())
+                add(m.captured(1), QLatin1String(table.File) + QLatin1Char(' ') + QLatin1String(table.Array));
+    }
     // Built from the panel error table.
     for (int byte = 0; byte < 256; ++byte)
         add(TJorvErrorMap::GetError(byte), QStringLiteral("TJorvErrorMap"));
@@ -185,7 +208,8 @@ TEST(LanguageKeys, EveryKeyTheProgramsLookUpHasATextInEveryLanguage)
 
     // The reading finds each kind of lookup.
     for (const char* key : { "confirm_exit", "btn_arm_area", "Camera editor", "Font size:", "cmd_button_yes",
-             "log_event_command_reset", "vostrel_error_51", "tooltip_send_message", "label_export_done" })
+             "log_event_command_reset", "vostrel_error_51", "tooltip_send_message", "label_export_done",
+             "Confirmed by User" })
         EXPECT_TRUE(code.Keys.contains(QString::fromLatin1(key))) << key;
     EXPECT_GT(code.Keys.size(), 200);
     // Settings names and object names are not taken for keys.
