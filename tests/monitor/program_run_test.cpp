@@ -132,8 +132,8 @@ public:
         };
         QProcess builder;
         builder.start(VANTOR_DEMOSITE,
-            { "--out", Work, "--fire-ports", list(FFire.Ports), "--vostrel-ports", list(FVostrel.Ports),
-                "--kelto-ports", list(FKelto.Ports) });
+            { "--out", Work, "--fire-port", list(FFire.Ports), "--vostrel-port", list(FVostrel.Ports),
+                "--kelto-port", list(FKelto.Ports) });
         if (!builder.waitForFinished(120000) || builder.exitCode() != 0) {
             ADD_FAILURE() << builder.readAllStandardError().toStdString();
             return false;
