@@ -1,7 +1,9 @@
 #include "designer/plandesk_program.h"
 
 #include "designer/configurator_login_form.h"
+#include "designer/device_catalogue.h"
 #include "designer/main_window.h"
+#include "model/vantor_log.h"
 #include "model/vantor_settings.h"
 #include "shell/busy_overlay.h"
 #include "shell/custom_message_box.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTimer>
@@ -31,6 +34,10 @@ int TPlandeskProgram::Run(const TPlandeskOptions& options)
         return AlreadyRunning;
     }
 
+    // The device type pictures the catalogue and the tree show: written into the working folder where
+    // they are missing, as an installation would have left them.
+    if (!TDeviceCatalogue::WriteIcons(QDir::currentPath()))
+        TVantorLog::Warning("TPlandeskProgram", QStringLiteral("cannot write the device pictures"));
     const bool screenshot = !options.ScreenshotFile.isEmpty();
     TMainWindowParts parts;
     if (screenshot) {
