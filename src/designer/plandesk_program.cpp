@@ -3,6 +3,7 @@
 #include "designer/configurator_login_form.h"
 #include "designer/device_catalogue.h"
 #include "designer/main_window.h"
+#include "model/vantor_artwork.h"
 #include "model/vantor_log.h"
 #include "model/vantor_settings.h"
 #include "shell/busy_overlay.h"
@@ -20,6 +21,12 @@
 
 const QString TPlandeskProgram::InstanceName = QStringLiteral("plandesk");
 
+bool TPlandeskProgram::WritePictures(const QString& root)
+{
+    const bool items = TVantorArtwork::WriteSitePictures(root);
+    return TDeviceCatalogue::WriteIcons(root) && items;
+}
+
 int TPlandeskProgram::Run(const TPlandeskOptions& options)
 {
     TInstanceGuard guard(InstanceName, options.LockFolder);
@@ -34,10 +41,9 @@ int TPlandeskProgram::Run(const TPlandeskOptions& options)
         return AlreadyRunning;
     }
 
-    // The device type pictures the catalogue and the tree show: written into the working folder where
-    // they are missing, as an installation would have left them.
-    if (!TDeviceCatalogue::WriteIcons(QDir::currentPath()))
-        TVantorLog::Warning("TPlandeskProgram", QStringLiteral("cannot write the device pictures"));
+    if (!WritePictures(QDir::currentPath()))
+        TVantorLog::Warning(
+            "picture files", QStringLiteral("cannot write the item pictures into ") + QDir::currentPath());
     const bool screenshot = !options.ScreenshotFile.isEmpty();
     TMainWindowParts parts;
     if (screenshot) {
