@@ -294,6 +294,9 @@ QFrame* TObjectPopups::NewPopup(const QString& name, QLabel*& caption, const QSt
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(5, 4, 5, 4);
     layout->setSpacing(2);
+    // Never smaller than what it holds: controls added later (a status line under a switch) get their
+    // own room instead of being laid over the others.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     caption = new QLabel(popup);
     caption->setObjectName(captionName);
     // Item names come from the project: shown as they are, never as markup.
@@ -576,7 +579,12 @@ void TObjectPopups::ZoneMouseDown(TzoneObject* zone, Qt::MouseButton button)
     zonePop_label->setText(
         QStringLiteral("[%1] ").arg(zone->xmlZoneIndex(), 2, 10, QLatin1Char('0')) + zone->CustomName());
     FireWidth(PopUp_Enable_disable_zone, zonePop_label);
-    setChecked(zone_disable_switch, zone->IsEnabled());
+    // The switch shows the state the panel reported for the zone (its copies on the plans carry no
+    // state of their own); the project's setting only until the panel has reported one.
+    const TzoneObject* reported = panel->getZoneByID(zone->ID());
+    const std::int32_t word = reported ? reported->isDisabled() : TzoneObject::NoDisablement;
+    setChecked(zone_disable_switch,
+        word == TzoneObject::NoDisablement ? zone->IsEnabled() : !TzoneObject::IsDisabledWord(word));
     Open(PopUp_Enable_disable_zone, FirePopupMs, false);
 }
 
@@ -728,7 +736,11 @@ bool TObjectPopups::RouteFireJob(std::unique_ptr<TBulkCommand> job)
         Log(QStringLiteral("Fire command not sent: the fire link is not running"));
         return false;
     }
-    return router->Add(std::move(job));
+    const QUuid panel = job && job->Panel ? job->Panel->ID() : QUuid();
+    const bool queued = router->Add(std::move(job));
+    if (queued)
+        FWindow.PanelCommandGiven(panel);
+    return queued;
 }
 
 void TObjectPopups::All_in_one_Pnl_popUp_Btns(QPushButton* sender)
@@ -900,6 +912,7 @@ bool queue(TVantorMainWindow& window, const QUuid& panel, bool kelto, std::uniqu
     if (!executor || !job)
         return false;
     executor->Add(std::move(job));
+    window.PanelCommandGiven(panel);
     return true;
 }
 

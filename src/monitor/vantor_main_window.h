@@ -55,6 +55,7 @@ class TMasterObject;
 class TMessagingSystem;
 class TMonitorProjectLoad;
 class TObjectPopups;
+class TPanelErrorCallout;
 class TPanelObject;
 class TPlanScene;
 class TSoundRequester;
@@ -165,8 +166,13 @@ public:
     // ---- boxes and tooltips ----
     int ShowCustomErrorMessage(const QString& msg, bool showCaption);
     int ShowCustomQuotationMessage(const QString& msg, bool showCaption);
+    // Shows a failed command at a panel's row of the panels tree (see TPanelErrorCallout).
     void TogglePanelsErrorShow(QTreeWidgetItem* item, const QString& text);
-    TCustomToolTip* helptooltip() const { return FHelpTooltip; }
+    // The callout of the last failed command (none before the first).
+    TCustomToolTip* helptooltip() const;
+    TPanelErrorCallout* ErrorCallout() const { return FErrorCallout; }
+    // A command of that panel was given: the callout of its last failure closes.
+    void PanelCommandGiven(const QUuid& panelId);
     TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
 
     // ---- footer and helpers ----
@@ -417,7 +423,9 @@ private:
     TFireAlarmPushButton* FFireAlarmButton = nullptr;
     TBusyOverlay* FLoadProgress = nullptr;
     TBusyOverlay* FClosingOverlay = nullptr;
-    QPointer<TCustomToolTip> FHelpTooltip;
+    // The icon buttons' help while the mouse is over one.
+    QPointer<TCustomToolTip> FFooterTip;
+    TPanelErrorCallout* FErrorCallout = nullptr;
     TFullTextToolTip* FFullTextTip = nullptr;
     QList<QToolButton*> FFooterButtons;
 };
