@@ -4,7 +4,8 @@
 // plans and the system plan, items placed and unplaced. Panel n of a family listens on 127.0.0.1 at the
 // family's port + n, where scripts/run starts its simulators. Also written: "panels.txt" (one line per
 // panel: family, port), "simulators/<family>.init" (the commands that set the simulators up for the
-// site: fire detectors at rest, room for every intruder item), and the database with the silent-login account
+// site: fire detectors at rest; room for every intruder item, the panels' PC ID and the user code 1234
+// that the intruder commands take), and the database with the silent-login account
 // of the settings in force and the journal's event types.
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
@@ -98,6 +99,18 @@ QImage CameraIcon()
 // Demo fire devices: optical, thermal and combined detectors.
 const char* const DetectorTypes[] = { "26", "24", "28" };
 
+// What the demo's intruder panels send and what their operators type in the code prompt.
+const QString DemoPcId = QStringLiteral("4321");
+const QString DemoUserCode = QStringLiteral("1234");
+
+// The simulator commands for intruder panel n: room for every item the demo's panels hold (so that their
+// pollers ask for all of them), the panel's PC ID and the user code.
+QStringList simulatorSetUp(int n, const QString& pcId)
+{
+    return { QStringLiteral("counts %1 8 32 16").arg(n), QStringLiteral("pcid %1 %2").arg(n).arg(pcId),
+        QStringLiteral("code %1 %2").arg(n).arg(DemoUserCode) };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,17 +185,25 @@ int main(int argc, char** argv)
             fireInit << QStringLiteral("@%1 autochange on").arg(n);
             ++n;
         }
+        // Each intruder simulator expects the PC ID its panel sends and the demo's user code; the
+        // intruder commands open a session with them.
+        QStringList vostrelInit;
+        QStringList keltoInit;
         n = 0;
         for (const auto& panel : site.VostrelPanels) {
             panel->IP = loopback;
-            panel->Port = static_cast<std::uint16_t>(parser.value(vostrelPort).toInt() + n++);
+            panel->Port = static_cast<std::uint16_t>(parser.value(vostrelPort).toInt() + n);
+            panel->PCID = DemoPcId;
             panels << QStringLiteral("vostrel %1").arg(panel->Port);
+            vostrelInit << simulatorSetUp(n++, panel->PCID);
         }
         n = 0;
         for (const auto& panel : site.KeltoPanels) {
             panel->IP = loopback;
-            panel->Port = static_cast<quint16>(parser.value(keltoPort).toInt() + n++);
+            panel->Port = static_cast<quint16>(parser.value(keltoPort).toInt() + n);
+            panel->PCID = DemoPcId;
             panels << QStringLiteral("kelto %1").arg(panel->Port);
+            keltoInit << simulatorSetUp(n++, panel->PCID);
         }
 
         TsaveWorker save(TProjectFileSet::RootFileName, &site.Master, site.Plans, folder);
@@ -199,14 +220,9 @@ int main(int argc, char** argv)
         init.write((fireInit.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         init.close();
 
-        // The intruder simulators report room for every item the demo's panels hold, so that their
-        // pollers ask for all of them.
         for (const char* family : { "vostrel", "kelto" }) {
             const bool vostrel = qstrcmp(family, "vostrel") == 0;
-            const int count = vostrel ? int(site.VostrelPanels.size()) : int(site.KeltoPanels.size());
-            QStringList commands;
-            for (int p = 0; p < count; ++p)
-                commands << QStringLiteral("counts %1 8 32 16").arg(p);
+            const QStringList& commands = vostrel ? vostrelInit : keltoInit;
             QFile file(
                 QDir(folder).filePath(QStringLiteral("simulators/%1.init").arg(QLatin1String(family))));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
