@@ -330,6 +330,28 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         if (QTreeWidgetItem* item = FindSiteItem(camera->ID()))
             item->setText(0, text);
     };
+    FCameraButtons->ClosePopup = [this] {
+        if (FPopups)
+            FPopups->pup_camera->hide();
+    };
+    // The camera popup's buttons act on the camera the popup was opened for.
+    const struct {
+        const char* Name;
+        void (TVantorMainWindow::*Handler)();
+    } cameraButtons[] = { { "Start_camera_btn", &TVantorMainWindow::Start_camera_btnClick },
+        { "Focus_camera_btn", &TVantorMainWindow::Focus_camera_btnClick },
+        { "Stop_camera_btn", &TVantorMainWindow::Stop_camera_btnClick } };
+    for (const auto& button : cameraButtons)
+        if (auto* control = FPopups->pup_camera->findChild<QPushButton*>(QLatin1String(button.Name)))
+            connect(control, &QPushButton::clicked, this, [this, handler = button.Handler] {
+                try {
+                    if (FPopups && FPopups->GlblSensorObject)
+                        GlblSensorObject = FPopups->GlblSensorObject;
+                    (this->*handler)();
+                } catch (...) {
+                    WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
+                }
+            });
 }
 
 TVantorMainWindow::~TVantorMainWindow()

@@ -11,6 +11,8 @@
 #include "model/kelto_panel.h"
 #include "model/kelto_zone.h"
 #include "model/live_state.h"
+#include "model/master_object.h"
+#include "model/messaging.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/ui/plan_item_graphic.h"
@@ -535,6 +537,47 @@ TEST_F(ScreenWithoutPanels, TheIntruderZonePopupGivesEachControlItsRoom)
         popup->show();
         ExpectOwnRoom(popup);
         popup->hide();
+    }
+}
+
+TEST_F(ScreenWithoutPanels, TheCameraPopupsButtonsSendTheirRequests)
+{
+    ASSERT_TRUE(Run.WaitLoaded());
+    TObjectPopups* Popups = Window().ObjectPopups();
+    // What the camera thread would take (held by the handler: the window's close posts to it too).
+    auto requests = std::make_shared<QStringList>();
+    QStringList& posted = *requests;
+    Window().MsgSys()->RegisterMessageHandler(
+        TMessagingSystem::WM_CAMERA_COMMAND, [requests](TMessage& m) { *requests << m.Text; });
+    // A camera with a row in the sites tree, reporting a state.
+    TsensorObject* camera = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    int number = -1;
+    for (int i = 0; i < Window().master()->AllCameras().size() && !row; ++i) {
+        camera = Window().master()->AllCameras().at(i);
+        row = RowOf(Window().TreeView1(), camera->ID());
+        number = i;
+    }
+    ASSERT_NE(row, nullptr);
+    camera->SetGeneralState(1);
+    const struct {
+        const char* Button;
+        QString Text;
+        bool PopupStays;
+    } cases[] = {
+        { "Start_camera_btn", QString("CMD WRITE|create|%1|ended ").arg(number), true },
+        { "Focus_camera_btn", QString("CMD WRITE|focus|%1|ended ").arg(number), false },
+        { "Stop_camera_btn", QString("CMD WRITE|stop|%1|ended ").arg(number), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Button);
+        posted.clear();
+        Popups->timer_popupsTimer();
+        RightClickRow(Window().TreeView1(), row);
+        ASSERT_EQ(VisiblePopups(*Popups), QStringList { "pup_camera" });
+        UserClick(Popups->pup_camera->findChild<QPushButton*>(c.Button));
+        EXPECT_TRUE(waitUntil([&] { return posted.contains(c.Text); })) << posted.join(" | ").toStdString();
+        EXPECT_EQ(Popups->pup_camera->isVisible(), c.PopupStays);
     }
 }
 

@@ -4,8 +4,8 @@
 // plans and the system plan, items placed and unplaced. Panel n of a family listens on 127.0.0.1 at the
 // family's port + n, where scripts/run starts its simulators. Also written: "panels.txt" (one line per
 // panel: family, port), "simulators/<family>.init" (the commands that set the simulators up for the
-// site: fire detectors at rest; room for every intruder item, the panels' PC ID and the user code 1234
-// that the intruder commands take), and the database with the silent-login account
+// site: fire detectors at rest; room for every intruder item, the panels' PC ID, the user code 1234 that
+// the intruder commands take, zones that may be bypassed), and the database with the silent-login account
 // of the settings in force and the journal's event types.
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
@@ -96,19 +96,27 @@ QImage CameraIcon()
     return image;
 }
 
-// Demo fire devices: optical, thermal and combined detectors.
+// Demo fire devices: optical, thermal and combined detectors; in the last drawn zone of the last panel output
+// modules of one, two and four outputs, so that each device popup of the monitor can be tried.
 const char* const DetectorTypes[] = { "26", "24", "28" };
+const char* const ModuleTypes[] = { "23", "21", "1C" };
 
 // What the demo's intruder panels send and what their operators type in the code prompt.
 const QString DemoPcId = QStringLiteral("4321");
 const QString DemoUserCode = QStringLiteral("1234");
 
 // The simulator commands for intruder panel n: room for every item the demo's panels hold (so that their
-// pollers ask for all of them), the panel's PC ID and the user code.
-QStringList simulatorSetUp(int n, const QString& pcId)
+// pollers ask for all of them), the panel's PC ID and the user code, and every zone (and Kelto siren)
+// closed with remote bypass allowed (status bit 7), so that the operator can bypass it.
+QStringList simulatorSetUp(int n, const QString& pcId, bool kelto)
 {
-    return { QStringLiteral("counts %1 8 32 16").arg(n), QStringLiteral("pcid %1 %2").arg(n).arg(pcId),
-        QStringLiteral("code %1 %2").arg(n).arg(DemoUserCode) };
+    QStringList commands { QStringLiteral("counts %1 8 32 16").arg(n),
+        QStringLiteral("pcid %1 %2").arg(n).arg(pcId), QStringLiteral("code %1 %2").arg(n).arg(DemoUserCode) };
+    for (int position = 0; position < 32; ++position)
+        commands << QStringLiteral("set %1 zone %2 0x81").arg(n).arg(position);
+    for (int position = 0; kelto && position < 16; ++position)
+        commands << QStringLiteral("set %1 siren %2 0x81").arg(n).arg(position);
+    return commands;
 }
 
 } // namespace
@@ -163,6 +171,9 @@ int main(int argc, char** argv)
             int number = 1;
             int row = 0;
             for (TzoneObject* zone : panel->Zones()) {
+                const bool modules = panel == site.Master.Panels().last()
+                    && zone == panel->Zones().At(options.ZonesPerPanel - 1);
+                int modulesPlaced = 0;
                 int column = 0;
                 for (TsensorObject* device : zone->sensors()) {
                     // Spread over the plan (in percent of its size): a row per zone, one panel to each
@@ -173,7 +184,8 @@ int main(int argc, char** argv)
                     device->SetImageSize(4);
                     if (device->IsCamera())
                         continue;
-                    device->SetsensType(QString::fromLatin1(DetectorTypes[(number - 1) % 3]));
+                    device->SetsensType(QString::fromLatin1(
+                        modules ? ModuleTypes[modulesPlaced++ % 3] : DetectorTypes[(number - 1) % 3]));
                     device->SetloopIndex(QStringLiteral("1"));
                     device->SetNumberinTview(QString::number(number));
                     device->setSensorType();
@@ -195,7 +207,7 @@ int main(int argc, char** argv)
             panel->Port = static_cast<std::uint16_t>(parser.value(vostrelPort).toInt() + n);
             panel->PCID = DemoPcId;
             panels << QStringLiteral("vostrel %1").arg(panel->Port);
-            vostrelInit << simulatorSetUp(n++, panel->PCID);
+            vostrelInit << simulatorSetUp(n++, panel->PCID, false);
         }
         n = 0;
         for (const auto& panel : site.KeltoPanels) {
@@ -203,7 +215,7 @@ int main(int argc, char** argv)
             panel->Port = static_cast<quint16>(parser.value(keltoPort).toInt() + n);
             panel->PCID = DemoPcId;
             panels << QStringLiteral("kelto %1").arg(panel->Port);
-            keltoInit << simulatorSetUp(n++, panel->PCID);
+            keltoInit << simulatorSetUp(n++, panel->PCID, true);
         }
 
         TsaveWorker save(TProjectFileSet::RootFileName, &site.Master, site.Plans, folder);
