@@ -8,6 +8,7 @@
 
 #include "form_test_support.h"
 #include "model/kelto_area.h"
+#include "model/kelto_master.h"
 #include "model/kelto_panel.h"
 #include "model/kelto_zone.h"
 #include "model/live_state.h"
@@ -20,6 +21,7 @@
 #include "model/vantor_settings.h"
 #include "model/virtual_zone_object.h"
 #include "model/vostrel_area.h"
+#include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "model/vostrel_zone.h"
 #include "model/zone_object.h"
@@ -40,12 +42,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -466,6 +472,107 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
     ASSERT_TRUE(waitUntil([&] { return callout->IsShown(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(waitUntil([&] { return !callout->IsShown(); }));
 }
+
+#if defined(VANTOR_DEMOSITE)
+
+quint16 FreePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// The demo site as scripts/run sets it up: the simulators get the set-up lines the demo builder wrote for
+// them, and the intruder commands that the demo's panels send reach them with the demo's user code.
+TEST(ScreenDemo, TheDemosIntruderPanelsTakeTheirCommands)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    const quint16 vostrelPort = FreePort();
+    const quint16 keltoPort = FreePort();
+    QProcess builder;
+    builder.start(VANTOR_DEMOSITE,
+        { "--out", QDir::currentPath(), "--vostrel-port", QString::number(vostrelPort), "--kelto-port",
+            QString::number(keltoPort), "--fire-port", "1" });
+    ASSERT_TRUE(builder.waitForFinished(60000));
+    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
+    CopyLanguageFiles();
+    const auto setUp = [](SimulatorProcess& simulator, const QString& family) {
+        QFile init(QString("simulators/%1.init").arg(family));
+        ASSERT_TRUE(init.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(init.readAll()).split('\n', Qt::SkipEmptyParts))
+            simulator.Command(line);
+    };
+    SimulatorProcess vostrel(
+        UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1", "--port", QString::number(vostrelPort) });
+    SimulatorProcess kelto(
+        UDL_PANEL_SIM, { "--family", "kelto", "--panels", "1", "--port", QString::number(keltoPort) });
+    ASSERT_NO_FATAL_FAILURE(setUp(vostrel, "vostrel"));
+    ASSERT_NO_FATAL_FAILURE(setUp(kelto, "kelto"));
+
+    TIntruderLinkTimings timings;
+    timings.ReadTimeoutMs = 500;
+    timings.ConnectRetryWaitMs = 100;
+    timings.VostrelPollMs = 300;
+    timings.KeltoPollMs = 300;
+    timings.IdentPollMs = 200;
+    TFireLinkOptions fireOptions;
+    fireOptions.PollPeriodMs = 200;
+    fireOptions.ReconnectPauseMs = 100;
+    Journal links;
+    MonitorRun run(links, {}, std::make_unique<TWatchdeskLinks>(fireOptions, timings));
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    // The demo's silent login is a maintenance user; the intruder commands are an administrator's.
+    QList<TUserList> users = window.userList();
+    const int index = window.userLoginIndex();
+    ASSERT_GE(index, 0);
+    users[index].userLevel = UserLevelAdministrator;
+    window.Access().SetUserList(users);
+    window.Access().Login(index);
+
+    TObjectPopups* popups = window.ObjectPopups();
+    TVostrelPanel* vostrelPanel = window.master()->VostrelMaster()->VostrelPanels().first();
+    TKeltoPanel* keltoPanel = window.master()->KeltoMaster()->KeltoPanels().first();
+    for (auto* live : { &vostrelPanel->Live(), &keltoPanel->Live() })
+        ASSERT_TRUE(waitUntil(
+            [&] { return live->Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; }); }));
+    CodeTypist typist("1234");
+    QTreeWidget* panels = window.TreeViewPanels_Tview();
+    struct Case {
+        const char* Family;
+        SimulatorProcess* Simulator;
+        QUuid Area;
+        int Position;
+    };
+    const Case cases[] = {
+        { "Vostrel", &vostrel, vostrelPanel->VostrelAreas().front()->ID,
+            vostrelPanel->VostrelAreas().front()->IndexPosition },
+        { "Kelto", &kelto, keltoPanel->KeltoAreas().front()->ID,
+            keltoPanel->KeltoAreas().front()->indexPosition },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Family);
+        RightClickRow(panels, RowOf(panels, c.Area));
+        ASSERT_EQ(VisiblePopups(*popups), QStringList { "PopUpVostrelAREA" });
+        UserClick(popups->EareaFullBtn);
+        EXPECT_TRUE(waitUntil([&] {
+            return c.Simulator->Command(QString("get 0 area %1").arg(c.Position)).value(0) == "VALUE 3";
+        })) << "the panel took the session and armed the area";
+    }
+    // The demo's zones may be bypassed from the screen.
+    TVostrelZone* zone = vostrelPanel->VostrelAreas().front()->VostrelZones().first();
+    ASSERT_TRUE(waitUntil(
+        [&] { return zone->Live().Read([](const TLiveValues& v) { return v.Flags.RemoteBypassEnabled; }); }));
+    // A placed zone hangs under its area's row on the plan, another under its area in the panels list.
+    QTreeWidget* tree = RowOf(window.TreeView1(), zone->ID) ? window.TreeView1() : panels;
+    RightClickRow(tree, RowOf(tree, zone->ID));
+    ASSERT_EQ(VisiblePopups(*popups), QStringList { "PopUpEZonePopUp" });
+    EXPECT_TRUE(popups->EzoneSwitch->isEnabled());
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+#endif
 
 #endif
 
