@@ -393,11 +393,14 @@ QString TObjectPopups::Key(const QString& key) const
     return Text(key, key);
 }
 
-bool TObjectPopups::MayRun(int action, const QString& what) const
+bool TObjectPopups::MayRun(int action, const QString& what, QWidget* control)
 {
     if (FWindow.CheckUserAccess(action))
         return true;
     Log(QStringLiteral("Command refused, no access: ") + what);
+    if (auto* box = qobject_cast<QCheckBox*>(control))
+        setChecked(box, !box->isChecked());
+    FadePopupOf(control);
     return false;
 }
 
@@ -818,7 +821,9 @@ void TObjectPopups::zone_disable_switchClick()
 void TObjectPopups::ZoneCommand()
 {
     TzoneObject* zone = GlblZoneObject;
-    if (!zone || !MayRun(int(TUserAction::FireZonePopup), QStringLiteral("zone enable/disable")))
+    if (!zone
+        || !MayRun(
+            int(TUserAction::FireZonePopup), QStringLiteral("zone enable/disable"), zone_disable_switch))
         return;
     TPanelObject* panel = FWindow.master() ? FWindow.master()->FindPanelByID(zone->PanelID()) : nullptr;
     if (!panel)
@@ -851,6 +856,8 @@ void TObjectPopups::SensorEnableCommand(QCheckBox* sender)
     TsensorObject* sensor = GlblSensorObject;
     if (!sender || !sensor)
         return;
+    if (!MayRun(int(TUserAction::FireDevicePopup), QStringLiteral("device enable/disable"), sender))
+        return;
     const bool on = sender->isChecked();
     // The channel switches follow the enable switch at once.
     if (sender == Pup_output1_Enable_disable)
@@ -861,8 +868,6 @@ void TObjectPopups::SensorEnableCommand(QCheckBox* sender)
     } else if (sender == Pup_output4_enable_disable)
         for (QCheckBox* box : Pup_output4_CH)
             box->setEnabled(on);
-    if (!MayRun(int(TUserAction::FireDevicePopup), QStringLiteral("device enable/disable")))
-        return;
     TPanelObject* panel = FWindow.master() ? FWindow.master()->FindPanelByID(sensor->PanelID()) : nullptr;
     TzoneObject* zone = panel ? panel->getZoneByID(sensor->ZoneID()) : nullptr;
     if (!zone)
@@ -875,7 +880,8 @@ void TObjectPopups::SensorEnableCommand(QCheckBox* sender)
 void TObjectPopups::SensorChannelCommand(QCheckBox* sender)
 {
     TsensorObject* sensor = GlblSensorObject;
-    if (!sender || !sensor || !MayRun(int(TUserAction::FireDevicePopup), QStringLiteral("device output")))
+    if (!sender || !sensor
+        || !MayRun(int(TUserAction::FireDevicePopup), QStringLiteral("device output"), sender))
         return;
     const int channel = TOperatorJobs::SwitchChannel(sender->objectName(), sensor->ChannelOffset());
     TPanelObject* panel = FWindow.master() ? FWindow.master()->FindPanelByID(sensor->PanelID()) : nullptr;
@@ -926,8 +932,8 @@ void TObjectPopups::ZoneSwitchSwitch()
         setChecked(EzoneSwitch, !EzoneSwitch->isChecked());
     };
     try {
-        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("zone bypass")))
-            return restore();
+        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("zone bypass"), EzoneSwitch))
+            return;
         if (TVostrelZone* zone = GlobalVostrelZone) {
             TVostrelPanel* panel = vostrelPanelOf(FWindow.master(), *zone);
             if (!panel)
@@ -969,10 +975,8 @@ void TObjectPopups::EPGMSwitchSwitch()
         TVostrelPGM* pgm = GlobalVostrelPGM;
         if (!pgm)
             return;
-        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("output switch"))) {
-            setChecked(EPGMSwitch, !EPGMSwitch->isChecked());
+        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("output switch"), EPGMSwitch))
             return;
-        }
         TVostrelPanel* panel = vostrelPanelOf(FWindow.master(), *pgm);
         if (!panel)
             return;
@@ -998,7 +1002,7 @@ void TObjectPopups::AreaMenuClicks(QPushButton* sender)
         const QString fallback = QStringLiteral("Password contains 4 or 6 digits");
         if (TVostrelArea* area = GlobalVostrelArea) {
             TVostrelPanel* panel = vostrelPanelOf(FWindow.master(), *area);
-            if (!panel || !MayRun(int(TUserAction::IntruderPopup), QStringLiteral("area command")))
+            if (!panel || !MayRun(int(TUserAction::IntruderPopup), QStringLiteral("area command"), sender))
                 return;
             const auto code = AskCode(fallback);
             if (!code)
@@ -1013,7 +1017,7 @@ void TObjectPopups::AreaMenuClicks(QPushButton* sender)
             }
         } else if (TKeltoArea* karea = GlobalKeltoArea) {
             TKeltoPanel* panel = keltoPanelOf(FWindow.master(), *karea);
-            if (!panel || !MayRun(int(TUserAction::IntruderPopup), QStringLiteral("area command")))
+            if (!panel || !MayRun(int(TUserAction::IntruderPopup), QStringLiteral("area command"), sender))
                 return;
             const auto code = AskCode(fallback);
             if (!code)
@@ -1041,7 +1045,7 @@ void TObjectPopups::ArmAllAreasBtnPupClick(QPushButton* sender)
     if (!sender || !panel)
         return;
     try {
-        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("all areas command")))
+        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("all areas command"), sender))
             return;
         const auto code = AskCode(QStringLiteral("Password contains 4 or 6 digits"));
         if (!code)

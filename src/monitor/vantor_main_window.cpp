@@ -1819,6 +1819,9 @@ void TVantorMainWindow::LoggedUserChanged(const TUserList& user, bool mayAdminis
     FLoggedUserLabel->setText(user.username);
     FooterButton(QStringLiteral("settingsUser_btn"))->setEnabled(mayAdministrate);
     FooterButton(QStringLiteral("EmailOptionsBtn"))->setEnabled(mayAdministrate);
+    // A popup offers the commands of the user who opened it: it goes with that user.
+    if (FPopups)
+        FPopups->timer_popupsTimer();
 }
 
 void TVantorMainWindow::QuitProgram()

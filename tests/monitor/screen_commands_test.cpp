@@ -56,6 +56,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -645,6 +646,77 @@ TEST_F(ScreenWithoutPanels, TheIntruderZonePopupGivesEachControlItsRoom)
         ExpectOwnRoom(popup);
         popup->hide();
     }
+}
+
+TEST_F(ScreenWithoutPanels, ACommandOfAUserWithoutTheRightLeavesTheScreenAsItWas)
+{
+    ASSERT_TRUE(Run.WaitLoaded());
+    TVantorMainWindow& window = Window();
+    TObjectPopups* Popups = window.ObjectPopups();
+    int prompts = 0;
+    Popups->CodePrompt = [&] {
+        ++prompts;
+        return QStringLiteral("1234");
+    };
+    const auto dropLevel = [&](qint32 level) {
+        // The session loses the right while the popup is open (as a user list changed elsewhere would).
+        QList<TUserList> users = window.userList();
+        const int index = window.userLoginIndex();
+        ASSERT_GE(index, 0);
+        users[index].userLevel = level;
+        window.Access().SetUserList(users);
+        window.Access().Login(index);
+    };
+    // An intruder zone's bypass switch and a fire detector's enable switch, opened by an administrator
+    // and clicked by a user without the right: the switch shows the item's state again, the popup goes
+    // and nothing is asked or sent.
+    const auto [zone, at] = ClickableZone(window);
+    ASSERT_NE(zone, nullptr);
+    zone->Live().Update([](TLiveValues& v) { v.Flags.RemoteBypassEnabled = true; });
+    TsensorObject* detector = window.master()->Panels().first()->Zones().first()->sensors().first();
+    ASSERT_FALSE(detector->IsCamera());
+    detector->SetsensType("26"); // a smoke detector
+    detector->setSensorType();
+    detector->SetGeneralState(1);
+    QTreeWidgetItem* detectorRow = RowOf(window.TreeView1(), detector->ID());
+    ASSERT_NE(detectorRow, nullptr);
+    struct Case {
+        const char* Name;
+        std::function<void()> Open;
+        QFrame* Popup;
+        QCheckBox* Switch;
+        qint32 Level;
+    };
+    const Case cases[] = {
+        { "intruder zone", [&] { UserClick(window.PlanView()->viewport(), at, Qt::RightButton); },
+            Popups->PopUpEZonePopUp, Popups->EzoneSwitch, UserLevelMaintenance },
+        { "fire detector", [&] { RightClickRow(window.TreeView1(), detectorRow); },
+            Popups->Enable_Disable_pUp, Popups->PopUp_1_switch, UserLevelNormal },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        dropLevel(UserLevelAdministrator);
+        Popups->timer_popupsTimer();
+        c.Open();
+        ASSERT_TRUE(c.Popup->isVisible());
+        const bool shown = c.Switch->isChecked();
+        dropLevel(c.Level);
+        UserClick(c.Switch);
+        EXPECT_EQ(c.Switch->isChecked(), shown) << "the switch shows a state the item does not have";
+        EXPECT_FALSE(c.Popup->isVisible());
+        EXPECT_EQ(prompts, 0);
+    }
+    EXPECT_TRUE(waitUntil([] { return MainLogTexts().join('\n').contains("Command refused, no access"); }));
+
+    // Another user logging in closes the popups the one before opened.
+    dropLevel(UserLevelAdministrator);
+    Popups->timer_popupsTimer();
+    UserClick(window.PlanView()->viewport(), at, Qt::RightButton);
+    ASSERT_TRUE(Popups->PopUpEZonePopUp->isVisible());
+    TUserList other = window.userList().at(window.userLoginIndex());
+    other.userLevel = UserLevelNormal;
+    window.LoggedUserChanged(other, false);
+    EXPECT_TRUE(VisiblePopups(*Popups).isEmpty());
 }
 
 TEST_F(ScreenWithoutPanels, TheCameraPopupsButtonsSendTheirRequests)
