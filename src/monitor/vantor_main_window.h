@@ -173,6 +173,8 @@ public:
     void TogglePanelsErrorShow(QTreeWidgetItem* item, const QString& text);
     // The callout of the last failed command (none before the first).
     TCustomToolTip* helptooltip() const;
+    // The callout of a footer or row button while the mouse is over it (none otherwise).
+    TCustomToolTip* FooterTip() const { return FFooterTip; }
     TPanelErrorCallout* ErrorCallout() const { return FErrorCallout; }
     // A command of that panel was given: the callout of its last failure closes.
     void PanelCommandGiven(const QUuid& panelId);
