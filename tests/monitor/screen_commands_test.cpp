@@ -417,7 +417,9 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
     const int errors = LinkErrorLines();
     areaCommand(Popups->EAreaStayBtn);
     ASSERT_TRUE(waitUntil([&] { return LinkErrorLines() > errors; }, std::chrono::seconds(20)));
-    EXPECT_TRUE(callout->IsShown());
+    // The second command closed the first callout; its own failure brings one back, once it reaches the
+    // window (after the link's journal line, on a loaded machine a while after).
+    EXPECT_TRUE(waitUntil([&] { return callout->IsShown(); }, std::chrono::seconds(20)));
     EXPECT_EQ(tips(), 1);
     EXPECT_EQ(callout->Panel(), VostrelPanel->ID);
     TCustomToolTip* tip = Window().helptooltip();
