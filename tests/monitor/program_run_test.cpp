@@ -38,7 +38,8 @@ void tellToEnd(quint16 port)
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (socket.waitForConnected(1000)) {
-        socket.write("cmd:shutdown~");
+        // The camera relay reads lines; the sound relay reads up to the "~" and ignores the rest.
+        socket.write("cmd:shutdown~\r\n");
         socket.waitForBytesWritten(1000);
     }
 }
