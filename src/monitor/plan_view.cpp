@@ -1,7 +1,6 @@
 #include "monitor/plan_view.h"
 
 #include "model/master_object.h"
-#include "model/plan_item_geometry.h"
 #include "model/plan_item_presentation.h"
 #include "model/sensor_object.h"
 #include "model/ui/image_sensor.h"
@@ -189,7 +188,7 @@ void TPlanView::Show(TvirtualZoneObject* plan, TMode mode)
     FSubzoneZoomActive = false;
     FMode = mode;
     if (FBuilder)
-        FBuilder(plan, *scene, holder);
+        FBuilder(plan, *scene, holder, nullptr);
     CacheFaces(*scene);
     ReplaceScene(scene);
 }
@@ -243,24 +242,9 @@ void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
     FArea = sub;
     FSubzoneZoomActive = true;
     FMode = TMode::SubZone;
-    // 6. and 7. Only the plan's devices of this sub-zone, placed relative to it.
-    for (TsensorObject* sensor : owner->sensors) {
-        if (!sensor || !sensor->added() || sensor->SubZoneId() != sub->ID)
-            continue;
-        const auto placed = TPlanItemGeometry::AdjustInImage(sensor->PosX(), sensor->PosY(), true, bounds,
-            QSizeF(part.size()), holder, sensor->StartWidth(), holder.width(), sensor->ImageSize());
-        if (!placed)
-            continue;
-        auto* graphic = new TimageSensor(sensor);
-        TPlanItemLook item;
-        item.Icon = sensor->Icon();
-        item.Caption = sensor->CustomName().isEmpty() ? sensor->Name() : sensor->CustomName();
-        item.CaptionVisible = sensor->textVisible();
-        graphic->SetLook(item);
-        graphic->SetIconRect(placed->Icon);
-        graphic->PlaceCaption(placed->CaptionCentreX, placed->CaptionTop);
-        scene->AddPlanItem(graphic);
-    }
+    // 6. and 7. Only the plan's devices of this sub-zone, placed relative to it as on the whole plan.
+    if (FBuilder)
+        FBuilder(owner, *scene, holder, sub);
     CacheFaces(*scene);
     ReplaceScene(scene);
 }

@@ -50,9 +50,10 @@ public:
     // The room the program's pixmap cache is given for the faces of a plan's devices (kilobytes).
     static constexpr int FaceCacheKb = 128 * 1024;
 
-    // Builds the items of a plan on its scene; holder is the plan layout's size.
-    using TItemsBuilder
-        = std::function<void(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder)>;
+    // Builds the items of a plan on its scene; holder is the plan layout's size. With a sub-zone, which
+    // the layout then shows enlarged: the plan's fire devices placed in it.
+    using TItemsBuilder = std::function<void(
+        TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder, const TVirtualZoneSubObject* subZone)>;
 
     TPlanView(TMasterObject* master, QWidget* parent = nullptr);
     ~TPlanView() override;

@@ -344,7 +344,8 @@ private:
     void SavePanelSizes();
     void ApplyPanelSizes();
     void ColourTreeCaptions();
-    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder);
+    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+        const TVirtualZoneSubObject* subZone);
     QTreeWidgetItem* FindSiteItem(const QUuid& id) const;
 
     TMonitorWindowParts FParts;

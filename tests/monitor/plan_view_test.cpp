@@ -87,10 +87,16 @@ protected:
         View = std::make_unique<TPlanView>(&Master);
         View->resize(820, 620);
         View->show();
-        View->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF&) {
+        View->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+                                  const TVirtualZoneSubObject* sub) {
             for (TsensorObject* sensor : plan->sensors) {
+                if (sub && sensor->SubZoneId() != sub->ID)
+                    continue;
                 auto* graphic = new TimageSensor(sensor);
-                graphic->SetIconRect(QRectF(10, 10, 20, 20));
+                if (sub)
+                    graphic->AttachSensor(sensor->Name(), QImage(), { plan->Image.size(), sub->GetRect() }, holder);
+                else
+                    graphic->SetIconRect(QRectF(10, 10, 20, 20));
                 scene.AddPlanItem(graphic);
             }
         });

@@ -40,7 +40,8 @@ void TPlanItemGraphic::SetLook(const TPlanItemLook& look)
         && look.TextColor == FLook.TextColor && look.Background == FLook.Background
         && look.Overlay == FLook.Overlay && look.OverlayPicture.cacheKey() == FLook.OverlayPicture.cacheKey();
     const bool sameBounds = !remeasure && look.CaptionVisible == FLook.CaptionVisible
-        && look.BackgroundVisible == FLook.BackgroundVisible;
+        && look.BackgroundVisible == FLook.BackgroundVisible && look.Overlay == FLook.Overlay
+        && look.OverlayPicture.isNull() == FLook.OverlayPicture.isNull();
     // Live notices come for many reasons; one that changes nothing shown costs no repaint.
     if (sameFace && sameBounds)
         return;
@@ -110,12 +111,24 @@ void TPlanItemGraphic::RelayoutCaption()
 
 QRectF TPlanItemGraphic::OverlayRect() const
 {
-    return TPlanItemGeometry::OverlayRect(FIcon);
+    return FOverlay ? *FOverlay : TPlanItemGeometry::OverlayRect(FIcon);
+}
+
+void TPlanItemGraphic::SetOverlayRect(const std::optional<QRectF>& overlay)
+{
+    if (overlay == FOverlay)
+        return;
+    prepareGeometryChange();
+    FOverlay = overlay;
+    update();
 }
 
 QRectF TPlanItemGraphic::boundingRect() const
 {
     QRectF r = FIcon;
+    // A device's overlay reaches below its icon.
+    if (FLook.Overlay && !FLook.OverlayPicture.isNull())
+        r |= OverlayRect();
     if (FLook.CaptionVisible)
         r |= FCaption;
     if (FLook.BackgroundVisible)

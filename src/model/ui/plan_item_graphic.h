@@ -14,6 +14,7 @@
 #include <QStaticText>
 
 #include <cstdint>
+#include <optional>
 
 // Everything the view needs to draw an item, whatever the item's class.
 struct TPlanItemLook {
@@ -47,7 +48,10 @@ public:
     void PlaceCaption(double centreX, double top);
     QRectF CaptionRect() const { return FCaption; }
     QRectF BackgroundRect() const { return FBackground; }
+    // Where the alarm overlay stands: as SetOverlayRect gave it, else half the icon on the icon's centre.
     QRectF OverlayRect() const;
+    // The overlay placed by the item's own rule (nothing: the intruder items' rule above).
+    void SetOverlayRect(const std::optional<QRectF>& overlay);
     // Text size of the caption at the look's font (what the caption box is measured from).
     QSizeF CaptionTextSize() const { return FTextSize; }
 
@@ -78,6 +82,7 @@ private:
     QRectF FCaption;
     QRectF FBackground;
     QSizeF FTextSize;
+    std::optional<QRectF> FOverlay;
     bool FCustomAnchor = false;
     double FAnchorX = 0;
     double FAnchorTop = 0;
