@@ -332,48 +332,64 @@ void TPlanView::StartBlink(TsensorObject* sensor)
         sub->DrawOnBitmap(looks->second.Icon, true);
         picture->SetLook(looks->second);
     }
-    Blink(graphic, picture, looks);
+    Blink(graphic, picture, looks, FireBlinkPeriodMs);
 }
 
-void TPlanView::Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* pictureItem, TLooks looks)
+QTimer* TPlanView::BlinkClock(int periodMs)
+{
+    for (const auto& [period, clock] : FBlinkClocks)
+        if (period == periodMs)
+            return clock;
+    auto* clock = new QTimer(this);
+    // A coarse timer may come up to a twentieth early: every step keeps its full length.
+    clock->setTimerType(Qt::PreciseTimer);
+    clock->setInterval(periodMs);
+    connect(clock, &QTimer::timeout, this, [this, periodMs] {
+        try {
+            BlinkTick(periodMs);
+        } catch (...) {
+            TVantorLog::Caught("TPlanView: blink");
+        }
+    });
+    FBlinkClocks.emplace_back(periodMs, clock);
+    return clock;
+}
+
+void TPlanView::Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* pictureItem, TLooks looks, int periodMs)
 {
     if (!graphic)
         return;
-    if (!FBlinkClock) {
-        FBlinkClock = new QTimer(this);
-        FBlinkClock->setInterval(BlinkPeriodMs);
-        connect(FBlinkClock, &QTimer::timeout, this, [this] {
-            try {
-                BlinkTick();
-            } catch (...) {
-                TVantorLog::Caught("TPlanView: blink");
-            }
-        });
-    }
+    QTimer* clock = BlinkClock(periodMs);
     // A picture that blinks already starts its blink again: two toggles a tick would show no blink.
     auto same = std::find_if(FBlinks.begin(), FBlinks.end(),
         [graphic](const TBlinkEntry& entry) { return entry.Target == graphic; });
     if (same == FBlinks.end()) {
-        FBlinks.push_back(TBlinkEntry { graphic, pictureItem, std::move(looks), 0 });
+        FBlinks.push_back(TBlinkEntry { graphic, pictureItem, std::move(looks), periodMs, 0 });
     } else {
         same->Toggles = 0;
+        same->PeriodMs = periodMs;
         if (pictureItem) {
             same->Picture = pictureItem;
             same->Looks = std::move(looks);
         }
     }
-    if (!FBlinkClock->isActive())
-        FBlinkClock->start();
+    if (!clock->isActive())
+        clock->start();
 }
 
-void TPlanView::BlinkTick()
+void TPlanView::BlinkTick(int periodMs)
 {
     std::vector<TBlinkEntry> running;
     running.reserve(FBlinks.size());
+    bool paceGoesOn = false;
     for (TBlinkEntry& entry : FBlinks) {
         // The picture went (another plan, the site closed): its blink ends with it.
         if (!entry.Target)
             continue;
+        if (entry.PeriodMs != periodMs) {
+            running.push_back(std::move(entry));
+            continue;
+        }
         if (entry.Toggles < BlinkToggles) {
             const bool show = !entry.Target->isVisible();
             entry.Target->setVisible(show);
@@ -381,6 +397,7 @@ void TPlanView::BlinkTick()
                 entry.Picture->SetLook(show ? entry.Looks->second : entry.Looks->first);
             ++entry.Toggles;
             running.push_back(std::move(entry));
+            paceGoesOn = true;
             continue;
         }
         // The picture stays shown, with its alarm look: its plan is the plan shown.
@@ -389,8 +406,8 @@ void TPlanView::BlinkTick()
             entry.Picture->SetLook(entry.Looks->second);
     }
     FBlinks = std::move(running);
-    if (FBlinks.empty() && FBlinkClock)
-        FBlinkClock->stop();
+    if (!paceGoesOn)
+        BlinkClock(periodMs)->stop();
 }
 
 bool TPlanView::ShowPlanById(const QUuid& planId)
@@ -419,7 +436,7 @@ bool TPlanView::BlinkItem(TPlanItemPresentation* item)
         return false;
     // Only a picture on the plan now shown blinks: an item that is not placed has none.
     if (TPlanItemGraphic* graphic = ItemGraphic(item))
-        Blink(graphic, nullptr, std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>());
+        Blink(graphic, nullptr, std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>(), ItemBlinkPeriodMs);
     return true;
 }
 
@@ -432,8 +449,8 @@ int TPlanView::BlinksRunning() const
 void TPlanView::StopBlinks()
 {
     FBlinks.clear();
-    if (FBlinkClock)
-        FBlinkClock->stop();
+    for (const auto& [period, clock] : FBlinkClocks)
+        clock->stop();
 }
 
 void TPlanView::wheelEvent(QWheelEvent* event)
