@@ -10,7 +10,6 @@
 #include "model/virtual_zone_sub_object.h"
 
 #include <QComboBox>
-#include <QPixmapCache>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -98,10 +97,6 @@ TPlanView::TPlanView(TMasterObject* master, QWidget* parent)
 {
     setObjectName(QStringLiteral("VZImageScrollBox"));
     setAlignment(Qt::AlignCenter);
-    // The devices of a plan keep their drawn faces (see CacheFaces); a plan with thousands of devices
-    // needs room for them all, or a repaint would draw every caption's glyphs again.
-    if (QPixmapCache::cacheLimit() < FaceCacheKb)
-        QPixmapCache::setCacheLimit(FaceCacheKb);
     setRenderHint(QPainter::SmoothPixmapTransform);
     // Every plan item sets the pen and font it draws with: a repaint of a plan with thousands of items
     // need not save and restore the painter around each one.
@@ -189,18 +184,7 @@ void TPlanView::Show(TvirtualZoneObject* plan, TMode mode)
     FMode = mode;
     if (FBuilder)
         FBuilder(plan, *scene, holder, nullptr);
-    CacheFaces(*scene);
     ReplaceScene(scene);
-}
-
-void TPlanView::CacheFaces(TPlanScene& scene)
-{
-    // A burst of alarms dirties items all over the plan and the view repaints it whole: each device's
-    // face (picture, overlay and caption) is drawn once into its own pixmap and then only copied, until
-    // its look changes. The plan's picture is one pixmap already.
-    for (TPlanItemGraphic* graphic : scene.PlanItems())
-        if (graphic && graphic != scene.PlanPicture())
-            graphic->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
@@ -245,7 +229,6 @@ void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
     // 6. and 7. Only the plan's devices of this sub-zone, placed relative to it as on the whole plan.
     if (FBuilder)
         FBuilder(owner, *scene, holder, sub);
-    CacheFaces(*scene);
     ReplaceScene(scene);
 }
 

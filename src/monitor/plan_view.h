@@ -49,8 +49,6 @@ public:
     static constexpr int BlinkToggles = 7;
     static constexpr int FireBlinkPeriodMs = 150;
     static constexpr int ItemBlinkPeriodMs = 200;
-    // The room the program's pixmap cache is given for the faces of a plan's devices (kilobytes).
-    static constexpr int FaceCacheKb = 128 * 1024;
 
     // Builds the items of a plan on its scene; holder is the plan layout's size. With a sub-zone, which
     // the layout then shows enlarged: the plan's fire devices placed in it.
@@ -116,7 +114,6 @@ private:
     void Show(TvirtualZoneObject* plan, TMode mode);
     QSizeF PictureSize(const QSize& bitmap, TMode mode) const;
     void ReplaceScene(TPlanScene* scene);
-    static void CacheFaces(TPlanScene& scene);
     void StopBlinks();
     using TLooks = std::shared_ptr<std::pair<TPlanItemLook, TPlanItemLook>>;
     // Toggles graphic every periodMs; picture, when set, swaps between the two looks with it.

@@ -76,6 +76,11 @@ private:
     void RelayoutCaption();
     void SyncFromPresentation();
     QPixmap ScaledIcon() const;
+    QPointF CaptionTextAt() const;
+    // The caption's background and text, drawn with origin at the painter's (0, 0).
+    void PaintCaption(QPainter* painter, const QPointF& origin) const;
+    // Copies the caption from its picture (made when missing); false where a copy would not look the same.
+    bool PaintCaptionFace(QPainter* painter) const;
 
     TPlanItemLook FLook;
     QRectF FIcon;
@@ -87,14 +92,22 @@ private:
     double FAnchorX = 0;
     double FAnchorTop = 0;
     QFont FFont;
-    QStaticText FStatic;
-    bool FStaticPrepared = false;
+    mutable QStaticText FStatic;
+    mutable bool FStaticPrepared = false;
     QImage FOverlayPicture;
     QSizeF FHolder;
     TPlanItemPresentation* FItem = nullptr;
-    // The icon at the size last drawn, and what it was made from: a repaint never scales again, and
+    // A picture at the size last drawn, and what it was made from: a repaint never scales again, and
     // never depends on the shared pixmap cache, which a large plan's pictures may overrun.
-    mutable QPixmap FScaled;
-    mutable qint64 FScaledFrom = 0;
-    mutable QSize FScaledSize;
+    struct TScaled {
+        QPixmap Of(const QImage& picture, const QRectF& rect) const;
+        mutable QPixmap Pixmap;
+        mutable qint64 From = 0;
+        mutable QSize Size;
+    };
+    TScaled FScaledIcon;
+    TScaled FScaledOverlay;
+    // The caption as last drawn (background and text), and where its text stands in it.
+    mutable QPixmap FCaptionFace;
+    mutable QPointF FCaptionFaceTextAt;
 };

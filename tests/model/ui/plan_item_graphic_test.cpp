@@ -267,6 +267,23 @@ TEST(PlanSceneBenchmark, DISABLED_TwoThousandItems)
     std::printf("BENCH plan scene, 2000 items: build %.1f ms\n", buildMs);
     std::printf("BENCH plan scene, 2000 items: full repaint at %dx%d %.1f ms (best of %d: %.1f ms)\n",
         screen.width(), screen.height(), total / rounds, rounds, best);
+
+    // The same plan with each item cached whole by the scene, for comparison.
+    for (TPlanItemGraphic* item : scene.PlanItems())
+        item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    repaint();
+    best = 1e9;
+    total = 0;
+    for (int r = 0; r < rounds; ++r) {
+        timer.restart();
+        repaint();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        best = std::min(best, ms);
+        total += ms;
+    }
+    std::printf("BENCH plan scene, 2000 items: full repaint, each item cached whole by the scene %.1f ms (best "
+                "of %d: %.1f ms)\n",
+        total / rounds, rounds, best);
     SUCCEED();
 }
 
