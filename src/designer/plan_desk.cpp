@@ -462,21 +462,21 @@ void TPlanDesk::AlignSensor(TsensorObject& sensor)
     if (!graphic || !FScene)
         return;
     graphic->SetLook(SensorLook(sensor));
-    const QSizeF holder = FScene->HolderSize();
-    if (sensor.SubZoneId().isNull()) {
-        graphic->SetIconRect(
-            TPlanItemGeometry::IconRect(sensor.ImageSize(), sensor.PosX(), sensor.PosY(), holder));
-        return;
-    }
-    if (!sensor.SubZone())
+    if (!sensor.SubZoneId().isNull() && !sensor.SubZone())
         sensor.SetSubZone(FindSubzoneById(sensor.SubZoneId()));
-    const QRectF subZoneRect = sensor.SubZone() ? sensor.SubZone()->GetRect() : QRectF();
-    const auto adjusted = TPlanItemGeometry::AdjustInImage(sensor.PosX(), sensor.PosY(), FSubzoneView,
-        subZoneRect, QSizeF(BitmapSize()), holder, sensor.StartWidth(), holder.width(), sensor.ImageSize());
-    if (!adjusted)
-        return;
-    graphic->SetIconRect(adjusted->Icon);
-    graphic->PlaceCaption(adjusted->CaptionCentreX, adjusted->CaptionTop);
+    if (auto* image = dynamic_cast<TimageSensor*>(graphic))
+        image->Place(ShownPicture(), FScene->HolderSize());
+}
+
+TPlanItemGeometry::TPlanPicture TPlanDesk::ShownPicture() const
+{
+    TPlanItemGeometry::TPlanPicture picture;
+    if (!FSelected)
+        return picture;
+    picture.PlanBitmap = QSizeF(FSelected->Image.size());
+    if (FSubzoneView && FArea)
+        picture.SubZone = FArea->GetRect();
+    return picture;
 }
 
 void TPlanDesk::PlaceIntruderGraphic(TPlanItemPresentation& item)

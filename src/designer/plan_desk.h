@@ -6,6 +6,7 @@
 // time a site is made; the numbers come from TPlanViewMath, the item geometry from TPlanItemGeometry.
 // Everything runs on the GUI thread.
 #include "designer/plan_card.h"
+#include "model/plan_item_geometry.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 
@@ -117,6 +118,8 @@ public:
     // Size of the plan view (the layout) and of the bitmap it shows.
     QSizeF ViewSize() const;
     QSize BitmapSize() const;
+    // The picture the view shows, as a fire device's position is read against it.
+    TPlanItemGeometry::TPlanPicture ShownPicture() const;
 
     // ---- sub-zones ----
     // Starts drawing a sub-zone of zone on the selected plan; false with no plan or zone.

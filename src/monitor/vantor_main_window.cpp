@@ -524,8 +524,9 @@ void TVantorMainWindow::BuildForm()
     planLayout->setContentsMargins(0, 0, 0, 0);
     FPlanView = new TPlanView(Fmaster.get(), FPanel1);
     FPlanView->viewport()->installEventFilter(this);
-    FPlanView->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder) {
-        BuildPlanItems(plan, scene, holder);
+    FPlanView->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+                                   const TVirtualZoneSubObject* subZone) {
+        BuildPlanItems(plan, scene, holder, subZone);
     });
     FPlanView->OnCameraDoubleClick = [this](TsensorObject* camera) { CameraImgDblClick(camera); };
     auto* zoomRow = new QHBoxLayout();
@@ -1449,11 +1450,12 @@ void TVantorMainWindow::ShowPlan(TvirtualZoneObject* plan)
     FPlanView->ShowPlan(plan);
 }
 
-void TVantorMainWindow::BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder)
+void TVantorMainWindow::BuildPlanItems(
+    TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder, const TVirtualZoneSubObject* subZone)
 {
     if (!FSiteReading)
         return;
-    for (TPlanItemGraphic* graphic : FSiteReading->Trees().MakePlanItems(plan, holder))
+    for (TPlanItemGraphic* graphic : FSiteReading->Trees().MakePlanItems(plan, holder, subZone))
         scene.AddPlanItem(graphic);
 }
 

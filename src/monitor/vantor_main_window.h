@@ -356,7 +356,8 @@ private:
     void SavePanelSizes();
     void ApplyPanelSizes();
     void ColourTreeCaptions();
-    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder);
+    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+        const TVirtualZoneSubObject* subZone);
     QTreeWidgetItem* FindSiteItem(const QUuid& id) const;
 
     TMonitorWindowParts FParts;
