@@ -31,6 +31,7 @@
 #include "model/virtual_zone_object.h"
 #include "model/virtual_zone_sub_object.h"
 #include "model/zone_object.h"
+#include "project/picture_cache.h"
 #include "project/remove_panel_file_data.h"
 
 #include <QComboBox>
@@ -40,7 +41,6 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsView>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPen>
@@ -198,11 +198,11 @@ void TPlanDesk::Error(const QString& text) const
 
 QImage TPlanDesk::LoadPlanImage(const QString& file)
 {
-    QImageReader reader(file);
-    reader.setAutoTransform(false);
-    const QImage picture = reader.read();
+    // Read as the project load reads plan pictures: whatever the file's depth, under the same cap.
+    QString failure;
+    const QImage picture = TPictureCache::ReadLimited(file, &failure);
     if (picture.isNull())
-        throw EVantorError(reader.errorString());
+        throw EVantorError(failure);
     const QSize size = TPlanViewMath::LoadedPlanSize(picture.size());
     if (size == picture.size())
         return picture;

@@ -88,8 +88,8 @@ public:
     void Reset();
 
     // ---- plans ----
-    // A plan picture from a file, scaled down as TPlanViewMath::LoadedPlanSize says. Raises EVantorError
-    // when the file is not a picture.
+    // A plan picture from a file, read under the picture cap of TPictureCache and scaled down as
+    // TPlanViewMath::LoadedPlanSize says. Raises EVantorError when the file is not a picture or too large.
     static QImage LoadPlanImage(const QString& file);
     // The card of a plan (none for the system plan), placed at slot in the strip.
     TPlanCard* AppendPlan(TvirtualZoneObject* plan, int slot);
