@@ -13,11 +13,13 @@
 #include "model/zone_object.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_message_box.h"
+#include "shell/form_fade.h"
 #include "shell/language_store.h"
 #include "shell/style_switch.h"
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,9 +95,17 @@ TaddRemoveSensor::TaddRemoveSensor(TDesignerTree& tree, TMasterObject& master, Q
 
 void TaddRemoveSensor::BuildForm()
 {
-    auto* column = new QVBoxLayout(this);
+    TCaptionTranslator::SetKey(this, QStringLiteral("Add new device"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    BackgroundPanel = new QFrame(this);
+    BackgroundPanel->setObjectName(QStringLiteral("BackgroundPanel"));
+    TStyleSwitch::SetStyleLookup(BackgroundPanel, QStringLiteral("PanelMini"));
+    outer->addWidget(BackgroundPanel);
+    auto* column = new QVBoxLayout(BackgroundPanel);
     auto* heading = new QLabel(this);
     TCaptionTranslator::SetKey(heading, QStringLiteral("Add new device"));
+    TStyleSwitch::SetStyleLookup(heading, QStringLiteral("labelHeader"));
     column->addWidget(heading);
     auto* fields = new QFormLayout;
     const auto label = [this](const char* key) {
@@ -126,6 +136,7 @@ void TaddRemoveSensor::BuildForm()
     fields->addRow(label("Loop Number"), LoopNumberEdit);
     fields->addRow(label("Device Address"), AddressEdit);
     column->addLayout(fields);
+    column->addStretch(1);
     auto* buttons = new QHBoxLayout;
     ApplyBtn = new QPushButton(this);
     ApplyBtn->setObjectName(QStringLiteral("ApplyBtn"));
@@ -134,7 +145,7 @@ void TaddRemoveSensor::BuildForm()
     CancelBtn = new QPushButton(this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     TCaptionTranslator::SetKey(CancelBtn, QStringLiteral("Cancel"));
-    TStyleSwitch::SetStyleLookup(CancelBtn, QStringLiteral("RedButton"));
+    TStyleSwitch::SetStyleLookup(CancelBtn, QStringLiteral("buttonstylered"));
     buttons->addStretch(1);
     buttons->addWidget(ApplyBtn);
     buttons->addWidget(CancelBtn);
@@ -186,6 +197,8 @@ int TaddRemoveSensor::ShowFor(TzoneObject* zone)
 void TaddRemoveSensor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The controls come in after a short pause: they fade in while they grow to the form's width.
+    TFormFade::FadeIn(BackgroundPanel, width(), 500, 200);
     try {
         FormShow();
     } catch (...) {
@@ -199,7 +212,7 @@ void TaddRemoveSensor::FormShow()
         FillDeviceCatalogue();
     TCaptionTranslator::Apply(this);
     if (!ZoneGlbl) {
-        QTimer::singleShot(0, this, &QDialog::reject);
+        QTimer::singleShot(0, this, [this] { reject(); });
         return;
     }
     UpdateLoopDigits();
@@ -281,6 +294,22 @@ void TaddRemoveSensor::CancelBtnClick()
 {
     ClearFields();
     reject();
+}
+
+void TaddRemoveSensor::reject()
+{
+    if (!isVisible()) {
+        QDialog::reject();
+        return;
+    }
+    // The controls shrink and fade out, then the form closes.
+    if (!FClosing) {
+        FClosing = true;
+        TFormFade::FadeOut(BackgroundPanel, 200, [this] {
+            FClosing = false;
+            QDialog::reject();
+        });
+    }
 }
 
 TsensorObject* TaddRemoveSensor::CreateSensor(

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QFrame;
 class QLineEdit;
 class QPushButton;
 class QTreeWidgetItem;
@@ -70,6 +71,8 @@ public:
     QLineEdit* AddressEdit = nullptr;
     QPushButton* ApplyBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+    // Holds every control: it fades in and grows as the form opens, and shrinks as it closes.
+    QFrame* BackgroundPanel = nullptr;
 
     // How messages are shown (tests record them instead); the default is an information box.
     std::function<void(const QString& text)> ShowErr;
@@ -80,6 +83,8 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape and Cancel close the form with the closing animation.
+    void reject() override;
 
 private:
     void BuildForm();
@@ -88,4 +93,5 @@ private:
 
     TDesignerTree& FTree;
     TMasterObject& FMaster;
+    bool FClosing = false;
 };

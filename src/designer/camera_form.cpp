@@ -1,5 +1,7 @@
 #include "designer/camera_form.h"
 
+#include "designer/color_panel.h"
+
 #include "camera_link/cam_relay_protocol.h"
 #include "designer/designer_tree.h"
 #include "designer/fire_tree_builder.h"
@@ -26,19 +28,23 @@
 #include "model/zone_object.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_message_box.h"
+#include "shell/custom_tool_tip.h"
+#include "shell/form_fade.h"
 #include "shell/language_store.h"
+#include "shell/style_switch.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -114,9 +120,16 @@ TCameraForm::TCameraForm(TMessagingSystem* msgSys, QWidget* parent)
 
 void TCameraForm::BuildForm()
 {
-    auto* column = new QVBoxLayout(this);
+    TCaptionTranslator::SetKey(this, QStringLiteral("Cameras"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    BackgroundPanel = make<QFrame>(this, QStringLiteral("BackgroundPanel"));
+    TStyleSwitch::SetStyleLookup(BackgroundPanel, QStringLiteral("panelmainbackground"));
+    outer->addWidget(BackgroundPanel);
+    auto* column = new QVBoxLayout(BackgroundPanel);
     auto* heading = new QLabel(this);
     TCaptionTranslator::SetKey(heading, QStringLiteral("Camera editor"));
+    TStyleSwitch::SetStyleLookup(heading, QStringLiteral("labelHeader"));
     column->addWidget(heading);
     auto* grid = new QGridLayout;
     auto* panelLabel = new QLabel(this);
@@ -135,6 +148,8 @@ void TCameraForm::BuildForm()
     TCaptionTranslator::SetKey(sensorLabel, QStringLiteral("label_sensor"));
     CamerasListBox = make<QListWidget>(this, QStringLiteral("CamerasListBox"));
     AllSensorsListBox = make<QListWidget>(this, QStringLiteral("AllSensorsListBox"));
+    for (QListWidget* list : { CamerasListBox, AllSensorsListBox })
+        TStyleSwitch::SetStyleLookup(list, QStringLiteral("listboxitemstyle"));
     grid->addWidget(cameraLabel, 2, 0);
     grid->addWidget(sensorLabel, 2, 1);
     grid->addWidget(CamerasListBox, 3, 0);
@@ -212,6 +227,12 @@ void TCameraForm::BuildForm()
         bottom->addWidget(b);
     column->addLayout(bottom);
 
+    // The editor's own caption tips: its buttons, the two style boxes and the font size caption.
+    FTips = new TFullTextToolTip(this);
+    for (QWidget* control : std::initializer_list<QWidget*> { Start_Test_btn, Stop_test_btn, loadCamImg_btn,
+             Apply_btn, NewCameraBtnClear, Del_btn, Close_btn, chBold, chVisible, fontLabel })
+        FTips->Watch(control);
+
     // Every handler is guarded: whatever it raises is logged and shown, never passed on to Qt.
     const auto guarded = [this](const char* where, std::function<void()> step) {
         return GuardedFormStep(where, std::move(step), [this](const QString& text) { Show(text, true); });
@@ -247,11 +268,13 @@ void TCameraForm::BuildForm()
         if (!path.isEmpty())
             LoadPreviewFromFile(path);
     }));
-    connect(Rectangle1, &QPushButton::clicked, this, guarded("Rectangle1Click", [this] {
-        const QColor chosen = QColorDialog::getColor(QColor::fromRgba(FColor), this);
-        if (chosen.isValid())
-            SetColor(chosen.rgba() | 0xFF000000u);
-    }));
+    // The colour panel opens beside the swatch; each colour picked is the caption's colour at once.
+    ColorPanelCamera = make<TColorPanel>(BackgroundPanel, QStringLiteral("ColorPanelCamera"));
+    connect(ColorPanelCamera, &TColorPanel::currentColorChanged, this, [this](const QColor& colour) {
+        if (!FSettingPicker)
+            SetColor(colour.rgba() | 0xFF000000u);
+    });
+    connect(Rectangle1, &QPushButton::clicked, this, guarded("Rectangle1Click", [this] { Rectangle1Click(); }));
     SetColor(0xFFFFFFFFu);
 }
 
@@ -285,7 +308,8 @@ void TCameraForm::SetPreview(const QImage& picture)
 int TCameraForm::Open(TMasterObject* master, TDesignerTree* tree, TsensorObject* current)
 {
     Prepare(master, tree, current);
-    if (!FMaster)
+    // A site without panels has been told so: the editor does not open.
+    if (!FMaster || panel_combobox->count() == 0)
         return QDialog::Rejected;
     return exec();
 }
@@ -296,7 +320,7 @@ void TCameraForm::Prepare(TMasterObject* master, TDesignerTree* tree, TsensorObj
     FTree = tree;
     FCamera = nullptr;
     TCaptionTranslator::Apply(this);
-    SetPreview(TJorvImageHelpers::loadImageFromResource(QStringLiteral("unknown_img")));
+    SetPreview(TJorvImageHelpers::loadImageFromResource(QStringLiteral("camDefault")));
     SetTestButtons(false, false);
     if (!current) {
         CamerasListBox->clear();
@@ -763,14 +787,16 @@ void TCameraForm::Cancel_btnClick()
     QImage picture;
     if (QFileInfo::exists(QStringLiteral("images/cameraNoBorder.png")))
         picture.load(QStringLiteral("images/cameraNoBorder.png"));
+    // Without the file, the camera picture of the program (not the picture of a missing file).
     if (picture.isNull())
-        picture = TJorvImageHelpers::loadImageFromResource(QStringLiteral("unknown_img"));
+        picture = TJorvImageHelpers::loadImageFromResource(QStringLiteral("camDefault"));
     SetPreview(picture);
     TsensorObject* keep = FCamera;
     FCamera = nullptr;
     SetColor(0xFFFFFFFFu);
     FCamera = keep;
     Del_btn->setEnabled(false);
+    ColorPanelCamera->FadeOut();
 }
 
 void TCameraForm::Del_btnClick()
@@ -837,11 +863,44 @@ void TCameraForm::Stop_test_btnClick()
 
 void TCameraForm::Close_btnClick()
 {
+    ColorPanelCamera->FadeOut();
     FCamera = nullptr;
     CamerasListBox->clear();
     AllSensorsListBox->clear();
     FFilteredCameras.clear();
-    reject();
+    closeAnimated();
+}
+
+void TCameraForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    showAnimated();
+}
+
+void TCameraForm::showAnimated()
+{
+    // The background grows to the form's width less 5 while it fades in; grown, it takes the full width.
+    TFormFade::FadeIn(BackgroundPanel, width() - 5, 500);
+}
+
+void TCameraForm::closeAnimated()
+{
+    if (!isVisible()) {
+        QDialog::reject();
+        return;
+    }
+    if (FClosing)
+        return;
+    FClosing = true;
+    TFormFade::FadeOut(BackgroundPanel, 500, [this] {
+        FClosing = false;
+        QDialog::reject();
+    });
+}
+
+void TCameraForm::reject()
+{
+    Close_btnClick();
 }
 
 bool TCameraForm::LoadPreviewFromFile(const QString& path)
@@ -860,14 +919,44 @@ bool TCameraForm::LoadPreviewFromFile(const QString& path)
     return true;
 }
 
+void TCameraForm::Rectangle1Click()
+{
+    if (ColorPanelCamera->isVisible() && !ColorPanelCamera->FadingOut()) {
+        ColorPanelCamera->FadeOut();
+        return;
+    }
+    const QPoint at = Rectangle1->mapTo(BackgroundPanel, QPoint(Rectangle1->width() + 4, 0));
+    ColorPanelCamera->move(std::clamp(at.x(), 0, std::max(0, BackgroundPanel->width() - ColorPanelCamera->width())),
+        std::clamp(at.y() + Rectangle1->height() / 2 - ColorPanelCamera->height() / 2, 0,
+            std::max(0, BackgroundPanel->height() - ColorPanelCamera->height())));
+    ColorPanelCamera->FadeIn();
+}
+
+void TCameraForm::mousePressEvent(QMouseEvent* event)
+{
+    // A click on the form's free area closes the colour panel.
+    QDialog::mousePressEvent(event);
+    ColorPanelCamera->FadeOut();
+}
+
 void TCameraForm::SetColor(std::uint32_t argb)
 {
     FColor = argb;
+    FSettingPicker = true;
+    ColorPanelCamera->setCurrentColor(QColor::fromRgba(argb));
+    FSettingPicker = false;
     const QColor color = QColor::fromRgba(argb);
-    fontColor_lbl->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    // The swatch reads against the colour: black on light colours, white on dark ones.
+    // The swatch reads against the colour: black on light colours, white on dark ones; the label shows the
+    // colour on the same ground, so that it reads in either look.
     const QString fill = argb >= 0xFF808080u ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF");
+    fontColor_lbl->setStyleSheet(
+        QStringLiteral("color: %1; background-color: %2; padding: 1px 4px;").arg(color.name(), fill));
     Rectangle1->setProperty("swatchFill", fill);
+    // The swatch shows its fill as its picture.
+    QPixmap swatch(Rectangle1->size() - QSize(6, 6));
+    swatch.fill(QColor(fill));
+    Rectangle1->setIcon(QIcon(swatch));
+    Rectangle1->setIconSize(swatch.size());
     Rectangle1->setStyleSheet(
         QStringLiteral("background-color: %1; border: 2px solid %2;").arg(color.name(), fill));
     if (FCamera) {

@@ -16,12 +16,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSlider;
+class TColorPanel;
 class TDesignerTree;
+class TFullTextToolTip;
 class TMasterObject;
 class TMessagingSystem;
 class TsensorListItem;
@@ -111,6 +114,21 @@ public:
     QPushButton* NewCameraBtnClear = nullptr;
     QPushButton* Del_btn = nullptr;
     QPushButton* Close_btn = nullptr;
+    // Holds every control: it fades in and grows as the editor opens, and shrinks as it closes.
+    QFrame* BackgroundPanel = nullptr;
+    // The caption colour picker, opened by the swatch.
+    TColorPanel* ColorPanelCamera = nullptr;
+    void Rectangle1Click();
+
+    // The opening and closing animations (each 0.5 s); the editor closes once the closing has ended.
+    void showAnimated();
+    void closeAnimated();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Escape and the window's close go the way of the Close button.
+    void reject() override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void BuildForm();
@@ -134,4 +152,7 @@ private:
     QList<TsensorObject*> FFilteredCameras;
     QImage FPreview;
     std::uint32_t FColor = 0xFFFFFFFFu;
+    bool FClosing = false;
+    bool FSettingPicker = false;
+    TFullTextToolTip* FTips = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "model/vantor_log.h"
 #include "records/user_store.h"
-#include "shell/animation_fade.h"
+#include "shell/form_fade.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_message_box.h"
 #include "shell/language_store.h"
@@ -10,14 +10,10 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QPushButton>
-#include <QSequentialAnimationGroup>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -115,28 +111,7 @@ void TConfiguratorLoginForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     pass_edit->setFocus();
     // The panel comes in after a short pause: it fades in while it grows to the form's width.
-    QGraphicsOpacityEffect* opacity = TanimationFade::OpacityOf(Panel1);
-    opacity->setOpacity(0.0);
-    Panel1->setMaximumWidth(0);
-    auto* sequence = new QSequentialAnimationGroup(this);
-    sequence->addPause(200);
-    auto* both = new QParallelAnimationGroup(sequence);
-    auto* show_login = new QPropertyAnimation(opacity, "opacity", both);
-    show_login->setStartValue(0.0);
-    show_login->setEndValue(1.0);
-    show_login->setDuration(500);
-    auto* GrowAnim = new QPropertyAnimation(Panel1, "maximumWidth", both);
-    GrowAnim->setStartValue(0);
-    GrowAnim->setEndValue(width());
-    GrowAnim->setDuration(500);
-    both->addAnimation(show_login);
-    both->addAnimation(GrowAnim);
-    sequence->addAnimation(both);
-    connect(sequence, &QAbstractAnimation::finished, Panel1, [panel = Panel1] {
-        panel->setMaximumWidth(QWIDGETSIZE_MAX);
-        TanimationFade::ClearOpacity(panel);
-    });
-    sequence->start(QAbstractAnimation::DeleteWhenStopped);
+    TFormFade::FadeIn(Panel1, width(), 500, 200);
 }
 
 TUserList TConfiguratorLoginForm::loggedUser() const
@@ -222,20 +197,7 @@ void TConfiguratorLoginForm::Succeeded(int index)
         return;
     }
     // The panel shrinks and fades out, then the form closes.
-    QGraphicsOpacityEffect* opacity = TanimationFade::OpacityOf(Panel1);
-    auto* both = new QParallelAnimationGroup(this);
-    auto* shrinkAnim = new QPropertyAnimation(Panel1, "maximumWidth", both);
-    shrinkAnim->setStartValue(Panel1->width());
-    shrinkAnim->setEndValue(0);
-    shrinkAnim->setDuration(200);
-    auto* hideAnim = new QPropertyAnimation(opacity, "opacity", both);
-    hideAnim->setStartValue(1.0);
-    hideAnim->setEndValue(0.0);
-    hideAnim->setDuration(200);
-    both->addAnimation(shrinkAnim);
-    both->addAnimation(hideAnim);
-    connect(both, &QAbstractAnimation::finished, this, [this] { done(QDialog::Accepted); });
-    both->start(QAbstractAnimation::DeleteWhenStopped);
+    TFormFade::FadeOut(Panel1, 200, [this] { done(QDialog::Accepted); });
 }
 
 void TConfiguratorLoginForm::CancelBtnClick()

@@ -1,5 +1,6 @@
 #include "designer/designer_tree.h"
 
+#include "designer/designer_tree_delegate.h"
 #include "designer/designer_tree_handlers.h"
 #include "model/kelto_area.h"
 #include "model/kelto_panel.h"
@@ -91,6 +92,8 @@ TDesignerTree::TDesignerTree(
 {
     // A double-click on a panel opens or closes everything below it, not only the panel's own level.
     FTree.setExpandsOnDoubleClick(false);
+    // A row's text is drawn after the controls in front of it.
+    FTree.setItemDelegate(new TDesignerTreeDelegate(&FTree));
     FTree.setSelectionMode(QAbstractItemView::SingleSelection);
     connect(
         &FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { ItemClicked(item); });
@@ -162,6 +165,16 @@ QWidget* TDesignerTree::Row(QTreeWidgetItem* item)
     return row;
 }
 
+void TDesignerTree::SetRowWidth(QTreeWidgetItem* item, QWidget* row, int width, int controlHeight)
+{
+    row->setProperty(RowWidth, width);
+    row->setFixedWidth(width);
+    // The tree's delegate draws the row's text after the controls.
+    item->setData(0, TDesignerTreeDelegate::ControlsWidthRole, width);
+    const int height = std::max(item->data(0, TDesignerTreeDelegate::ControlsHeightRole).toInt(), controlHeight);
+    item->setData(0, TDesignerTreeDelegate::ControlsHeightRole, height);
+}
+
 QPushButton* TDesignerTree::PlaceButton(QTreeWidgetItem* item, QPushButton* button, int leftMargin)
 {
     QWidget* row = Row(item);
@@ -173,8 +186,7 @@ QPushButton* TDesignerTree::PlaceButton(QTreeWidgetItem* item, QPushButton* butt
     button->installEventFilter(this);
     layout->addWidget(button);
     const int width = row->property(RowWidth).toInt() + leftMargin + 25;
-    row->setProperty(RowWidth, width);
-    row->setFixedWidth(width);
+    SetRowWidth(item, row, width, 25);
     connect(button, &QPushButton::clicked, this, [this, item, button] { ButtonClicked(item, button); });
     return button;
 }
@@ -190,8 +202,7 @@ QLabel* TDesignerTree::PlacePreview(QTreeWidgetItem* item, const QPixmap& pictur
     preview->setPixmap(picture);
     layout->addWidget(preview);
     const int width = row->property(RowWidth).toInt() + leftMargin + 30;
-    row->setProperty(RowWidth, width);
-    row->setFixedWidth(width);
+    SetRowWidth(item, row, width, 30);
     return preview;
 }
 
@@ -313,7 +324,15 @@ void TDesignerTree::SetButtonLook(
     button.setProperty("styleLookup", style);
     button.setProperty("imageIndex", imageIndex);
     button.setProperty("tooltipKey", tooltipKey);
-    button.setIcon(imageIndex >= 0 ? Image(imageIndex) : QIcon());
+    // A button without a picture of the image list shows its style's own: place or remove.
+    if (imageIndex >= 0)
+        button.setIcon(Image(imageIndex));
+    else if (style == QLatin1String("add_btn"))
+        button.setIcon(Image(0));
+    else if (style == QLatin1String("rem_btn"))
+        button.setIcon(Image(1));
+    else
+        button.setIcon(QIcon());
     // Style sheets select the button by its style name: let them see the new one.
     button.style()->unpolish(&button);
     button.style()->polish(&button);

@@ -79,7 +79,8 @@ public:
     QPushButton* ButtonOf(const QTreeWidgetItem* item) const;
     QLabel* PreviewOf(const QTreeWidgetItem* item) const;
     // A tree button's look: its style name ("add_btn", "rem_btn", property "styleLookup"), its picture of
-    // the image list (property "imageIndex", -1 for none) and the key of its tool tip ("tooltipKey").
+    // the image list (property "imageIndex", -1 for none: the style's own picture, place for "add_btn" and
+    // remove for "rem_btn") and the key of its tool tip ("tooltipKey").
     void SetButtonLook(
         QPushButton& button, const QString& style, int imageIndex, const QString& tooltipKey) const;
 
@@ -113,6 +114,7 @@ private:
     void ItemClicked(QTreeWidgetItem* item);
     void ItemDoubleClicked(QTreeWidgetItem* item);
     QWidget* Row(QTreeWidgetItem* item);
+    void SetRowWidth(QTreeWidgetItem* item, QWidget* row, int width, int controlHeight);
     QPushButton* PlaceButton(QTreeWidgetItem* item, QPushButton* button, int leftMargin);
     QLabel* PlacePreview(QTreeWidgetItem* item, const QPixmap& picture, int leftMargin);
     void ButtonClicked(QTreeWidgetItem* item, QPushButton* button);

@@ -2,6 +2,7 @@
 
 #include "designer/form_guard.h"
 #include "designer/property_validation.h"
+#include "designer/receiver_grid_delegate.h"
 #include "model/string_helpers.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
@@ -10,11 +11,13 @@
 #include "records/smtp_account_store.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_message_box.h"
+#include "shell/form_fade.h"
 #include "shell/language_store.h"
 #include "shell/style_switch.h"
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -105,7 +108,14 @@ TEmailOptionsFrm::~TEmailOptionsFrm()
 
 void TEmailOptionsFrm::BuildForm()
 {
-    auto* column = new QVBoxLayout(this);
+    TCaptionTranslator::SetKey(this, QStringLiteral("label_email_form_caption"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    AnimationPanel = new QFrame(this);
+    AnimationPanel->setObjectName(QStringLiteral("AnimationPanel"));
+    TStyleSwitch::SetStyleLookup(AnimationPanel, QStringLiteral("panelmainbackground"));
+    outer->addWidget(AnimationPanel);
+    auto* column = new QVBoxLayout(AnimationPanel);
     auto* fields = new QFormLayout;
     SMTPServerEdit = edit(QStringLiteral("SMTPServerEdit"), this);
     SMTPServerPortEdit = edit(QStringLiteral("SMTPServerPortEdit"), this);
@@ -136,7 +146,7 @@ void TEmailOptionsFrm::BuildForm()
     UnencryptedLoginLabel->hide();
     column->addWidget(UnencryptedLoginLabel);
     TestButton = button(
-        QStringLiteral("TestButton"), QStringLiteral("Start Test"), QStringLiteral("RedButton"), this);
+        QStringLiteral("TestButton"), QStringLiteral("Start Test"), QStringLiteral("buttonstylered"), this);
     column->addWidget(TestButton);
 
     auto* receiver = new QFormLayout;
@@ -152,16 +162,23 @@ void TEmailOptionsFrm::BuildForm()
     AvailableUsersGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AvailableUsersGrid->setAlternatingRowColors(true);
     AvailableUsersGrid->setColumnHidden(2, true);
-    AvailableUsersGrid->horizontalHeader()->setStretchLastSection(true);
+    // Name and e-mail share the width: neither header is cut.
+    AvailableUsersGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     AvailableUsersGrid->verticalHeader()->hide();
+    AvailableUsersGrid->setItemDelegate(new TReceiverGridDelegate(AvailableUsersGrid));
+    AvailableUsersGrid->setWordWrap(false);
+    // Room for a few receivers whatever the fields above take.
+    AvailableUsersGrid->setMinimumHeight(
+        AvailableUsersGrid->horizontalHeader()->sizeHint().height()
+        + VisibleReceiverRows * AvailableUsersGrid->verticalHeader()->defaultSectionSize() + 2);
     column->addWidget(AvailableUsersGrid, 1);
     auto* receiverButtons = new QHBoxLayout;
     AddRecevierButton = button(
-        QStringLiteral("AddRecevierButton"), QStringLiteral("Add"), QStringLiteral("GreenButton"), this);
+        QStringLiteral("AddRecevierButton"), QStringLiteral("Add"), QStringLiteral("buttonstylegreen"), this);
     EditReceiverButton = button(QStringLiteral("EditReceiverButton"),
         QStringLiteral("button_edit_recevier_caption"), QStringLiteral("plon button"), this);
     DeleteReceiverButton = button(QStringLiteral("DeleteReceiverButton"),
-        QStringLiteral("button_delete_recevier_caption"), QStringLiteral("RedButton"), this);
+        QStringLiteral("button_delete_recevier_caption"), QStringLiteral("buttonstylered"), this);
     for (QPushButton* b : { AddRecevierButton, EditReceiverButton, DeleteReceiverButton })
         receiverButtons->addWidget(b);
     column->addLayout(receiverButtons);
@@ -169,7 +186,7 @@ void TEmailOptionsFrm::BuildForm()
     SaveButton
         = button(QStringLiteral("SaveButton"), QStringLiteral("Save"), QStringLiteral("plon button"), this);
     CancelButton
-        = button(QStringLiteral("CancelButton"), QStringLiteral("Close"), QStringLiteral("RedButton"), this);
+        = button(QStringLiteral("CancelButton"), QStringLiteral("Close"), QStringLiteral("buttonstylered"), this);
     bottom->addStretch(1);
     bottom->addWidget(SaveButton);
     bottom->addWidget(CancelButton);
@@ -195,6 +212,8 @@ void TEmailOptionsFrm::BuildForm()
 void TEmailOptionsFrm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The controls come in after a short pause: they fade in while they grow to the form's width.
+    TFormFade::FadeIn(AnimationPanel, width(), 500, 200);
     try {
         FormShow();
     } catch (...) {

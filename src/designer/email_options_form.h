@@ -14,6 +14,7 @@
 #include <memory>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +76,10 @@ public:
     QPushButton* DeleteReceiverButton = nullptr;
     QPushButton* SaveButton = nullptr;
     QPushButton* CancelButton = nullptr;
+    // Holds every control: it fades in and grows as the form opens.
+    QFrame* AnimationPanel = nullptr;
+    // Rows of the receiver grid shown without scrolling, at least.
+    static constexpr int VisibleReceiverRows = 5;
 
     // How boxes are shown (tests record them instead); error true for an error box.
     std::function<void(const QString& text, bool error)> ShowBox;

@@ -1,17 +1,19 @@
 #include "designer/item_display_panel.h"
 
+#include "designer/color_panel.h"
+
 #include "shell/caption_translator.h"
 #include "shell/style_switch.h"
 
 #include <QCheckBox>
 #include <QColor>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -95,8 +97,13 @@ TItemDisplayPanel::TItemDisplayPanel(TFamily family, QWidget* parent)
     setObjectName(name(n.Panel));
     TStyleSwitch::SetStyleLookup(this, QStringLiteral("PanelMini"));
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 4, 4, 4);
+    // The picture and its buttons on the left, the caption settings on the right, the Apply row below
+    // across both, where its captions have room in every language.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
     auto* left = new QVBoxLayout;
     row->addLayout(left);
     Preview = named(new QLabel(this), n.Preview);
@@ -182,15 +189,11 @@ TItemDisplayPanel::TItemDisplayPanel(TFamily family, QWidget* parent)
         Reset = button(this, "resetBtn", "Reset All", "buttonstylered");
         buttons->addWidget(Reset);
     }
-    right->addLayout(buttons, r++, 0, 1, 4);
+    column->addLayout(buttons);
 
-    // The picker is a small tool window beside the rectangle that holds it (the panel is too low to hold
-    // it); hidden until a rectangle opens it.
-    Picker = named(new QColorDialog(this), n.Picker);
-    Picker->setWindowFlags(Qt::Tool);
-    Picker->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
-    Picker->hide();
-    connect(Picker, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
+    // The picker lies over the panel beside the rectangle that holds it; hidden until a rectangle opens it.
+    Picker = named(new TColorPanel(this), n.Picker);
+    connect(Picker, &TColorPanel::currentColorChanged, this, [this](const QColor& colour) {
         if (FSettingPicker || !FHeldRect)
             return;
         const std::uint32_t argb = colour.rgba() | 0xFF000000u; // alpha is not offered
@@ -251,7 +254,13 @@ std::uint32_t TItemDisplayPanel::RectColor(const QPushButton* rect) const
 void TItemDisplayPanel::SetRectColor(QPushButton* rect, std::uint32_t argb)
 {
     rect->setProperty("argb", argb);
-    rect->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
+    // The rectangle shows its colour as its picture, framed.
+    const QSize inner = rect->size() - QSize(4, 4);
+    QPixmap swatch(inner.expandedTo(QSize(1, 1)));
+    swatch.fill(QColor::fromRgba(argb));
+    rect->setIcon(QIcon(swatch));
+    rect->setIconSize(swatch.size());
+    rect->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray; padding: 0;")
                             .arg(QColor::fromRgba(argb).name(QColor::HexArgb)));
 }
 
@@ -271,16 +280,18 @@ void TItemDisplayPanel::RectClicked(QPushButton* rect)
     FSettingPicker = true;
     Picker->setCurrentColor(QColor::fromRgba(RectColor(rect)));
     FSettingPicker = false;
-    const QPoint anchor = rect->mapToGlobal(QPoint(rect->width(), rect->height() / 2));
-    Picker->move(anchor.x(), std::max(0, anchor.y() - Picker->height() / 2));
-    Picker->show();
-    Picker->raise();
+    // Right of the rectangle, centred on it (the fire panel's picker 20 pixels higher), within the panel.
+    const QPoint anchor = rect->mapTo(this, QPoint(rect->width(), rect->height() / 2));
+    const int lift = FFamily == TFamily::Fire ? 20 : 0;
+    Picker->move(std::clamp(anchor.x(), 0, std::max(0, width() - Picker->width())),
+        std::clamp(anchor.y() - Picker->height() / 2 - lift, 0, std::max(0, height() - Picker->height())));
+    Picker->FadeIn();
 }
 
 void TItemDisplayPanel::ClosePicker()
 {
     FPickerOpen = false;
-    Picker->hide();
+    Picker->FadeOut();
 }
 
 void TItemDisplayPanel::mousePressEvent(QMouseEvent* event)
@@ -292,5 +303,6 @@ void TItemDisplayPanel::mousePressEvent(QMouseEvent* event)
 void TItemDisplayPanel::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);
-    ClosePicker();
+    FPickerOpen = false;
+    Picker->hide();
 }

@@ -10,12 +10,12 @@
 #include <cstdint>
 
 class QCheckBox;
-class QColorDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class TColorPanel;
 
 class TItemDisplayPanel : public QFrame {
     Q_OBJECT
@@ -78,7 +78,7 @@ public:
     QPushButton* Apply = nullptr;
     QPushButton* ApplyToAll = nullptr;
     QPushButton* Reset = nullptr; // fire only
-    QColorDialog* Picker = nullptr;
+    TColorPanel* Picker = nullptr;
 
 Q_SIGNALS:
     // The picker's colour changed while rect held it (the rectangle already shows it).
@@ -88,7 +88,7 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    // A hidden panel takes its picker window along.
+    // A hidden panel closes its picker at once.
     void hideEvent(QHideEvent* event) override;
 
 private:

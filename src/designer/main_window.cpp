@@ -20,6 +20,7 @@
 #include "designer/panel_removal.h"
 #include "import/export_import.h"
 #include "model/email_settings.h"
+#include "model/jorv_image_helpers.h"
 #include "model/kelto_master.h"
 #include "model/kelto_panel.h"
 #include "model/kelto_siren.h"
@@ -47,6 +48,8 @@
 #include "designer/property_editor.h"
 #include "designer/plan_view_math.h"
 #include "designer/subzone_panel.h"
+#include "designer/sub_zone_name_form.h"
+#include "designer/sub_zone_selection_form.h"
 #include "project/config_archive.h"
 #include "project/designer_project_loader.h"
 #include "project/load_kvp_thread.h"
@@ -74,7 +77,6 @@
 #include <QMouseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsView>
@@ -87,6 +89,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -119,8 +122,14 @@ constexpr int HeaderHeight = 73;
 constexpr int TreeWidth = 385;
 constexpr int PlanAreaMinWidth = 450;
 constexpr int SettingsHeight = 222;
-constexpr int PlanStripHeight = 118;
+// The plan strip: the room around the cards.
+constexpr int StripMargin = 4;
+constexpr int CardsTop = 6;
+constexpr int CardsBottom = 6;
+constexpr int CardSpacing = 8;
 constexpr int FooterHeight = 28;
+constexpr int PlanPreviewWidth = 150;
+constexpr int PlanPreviewHeight = 100;
 constexpr quint32 ErrorLabelColor = 0xFFC30101;
 
 QFrame* panel(const QString& name, QWidget* parent, const QString& lookup = QString())
@@ -242,6 +251,7 @@ void TMainWindow::NewSite()
     delete FLayout;
     FLayout = layout;
     FTree = std::make_unique<TDesignerTree>(*FTreeView1, *FLayout, *this);
+    FTree->SetImageList(TShellIcons::TreeButtonImages());
     FTree->SetStyle(FStyle == TStyleBook::Dark ? TDesignerTree::TStyle::Dark : TDesignerTree::TStyle::Light);
     FPlanDesk->SetSite(Fmaster.get(), FTree.get(), FLayout);
 
@@ -427,28 +437,49 @@ void TMainWindow::BuildForm()
     auto* planArea = new QVBoxLayout(FImageLayoutHolder);
     planArea->setContentsMargins(0, 0, 0, 0);
     planArea->setSpacing(0);
-    // The plan edit panel: the name edit and the plan's buttons.
-    FVZSettingsPanel
-        = panel(QStringLiteral("VZ_settings_panel"), FImageLayoutHolder, QStringLiteral("PanelMini"));
-    auto* edit = new QHBoxLayout(FVZSettingsPanel);
-    edit->setContentsMargins(6, 4, 6, 4);
+    // The plan edit panel floats over the plan view: the plan's picture on the left, the name edit and
+    // the plan's buttons on the right.
+    FVZControlPanelLayout = panel(QStringLiteral("VirtualZoneControlPanelLayout"), FImageLayoutHolder);
+    auto* floating = new QHBoxLayout(FVZControlPanelLayout);
+    floating->setContentsMargins(0, 0, 0, 0);
+    FVZControlPanel
+        = panel(QStringLiteral("VirtualZoneControlPanel"), FVZControlPanelLayout, QStringLiteral("PanelMini"));
+    floating->addWidget(FVZControlPanel);
+    auto* controlRow = new QHBoxLayout(FVZControlPanel);
+    controlRow->setContentsMargins(8, 8, 8, 8);
+    controlRow->setSpacing(8);
+    FVZImage_preview = new QLabel(FVZControlPanel);
+    FVZImage_preview->setObjectName(QStringLiteral("VZ_image"));
+    FVZImage_preview->setFixedSize(PlanPreviewWidth, PlanPreviewHeight);
+    FVZImage_preview->setAlignment(Qt::AlignCenter);
+    FVZImage_preview->setCursor(Qt::PointingHandCursor);
+    FVZImage_preview->installEventFilter(this);
+    controlRow->addWidget(FVZImage_preview);
+    FVZSettingsPanel = panel(QStringLiteral("VZ_settings_panel"), FVZControlPanel);
+    auto* edit = new QVBoxLayout(FVZSettingsPanel);
+    edit->setContentsMargins(0, 0, 0, 0);
+    FVZNameEdit = new QLineEdit(FVZSettingsPanel);
+    FVZNameEdit->setObjectName(QStringLiteral("VZ_name_edit"));
+    TCaptionTranslator::SetKey(FVZNameEdit, QStringLiteral("Plan name:"));
+    edit->addWidget(FVZNameEdit);
     FVZEditHolder = panel(QStringLiteral("VZ_edit_holder"), FVZSettingsPanel);
     auto* editRow = new QHBoxLayout(FVZEditHolder);
     editRow->setContentsMargins(0, 0, 0, 0);
-    FVZNameEdit = new QLineEdit(FVZEditHolder);
-    FVZNameEdit->setObjectName(QStringLiteral("VZ_name_edit"));
-    editRow->addWidget(FVZNameEdit, 1);
     FVZLoadImage = editButton(QStringLiteral("VZ_load_image_btn"), FVZEditHolder);
     FVZAdd = editButton(QStringLiteral("VZ_ADD_button"), FVZEditHolder);
     FVZCancel = editButton(QStringLiteral("VZ_cancel"), FVZEditHolder);
     FVZApply = editButton(QStringLiteral("VZ_Apply_button"), FVZEditHolder);
     FCloseControlPanel = editButton(QStringLiteral("CloseControlPanel_btn"), FVZEditHolder);
-    FCloseControlPanel->setText(QStringLiteral("X"));
+    TCaptionTranslator::SetKey(FCloseControlPanel, QStringLiteral("Close"));
+    TStyleSwitch::SetStyleLookup(FCloseControlPanel, QStringLiteral("buttonstylered"));
+    TStyleSwitch::SetStyleLookup(FVZAdd, QStringLiteral("buttonstylegreen"));
     for (QPushButton* b : { FVZLoadImage, FVZAdd, FVZCancel, FVZApply, FCloseControlPanel })
         editRow->addWidget(b);
-    edit->addWidget(FVZEditHolder, 1);
+    edit->addWidget(FVZEditHolder);
+    edit->addStretch(1);
+    controlRow->addWidget(FVZSettingsPanel, 1);
     FVZSettingsPanel->hide();
-    planArea->addWidget(FVZSettingsPanel);
+    FVZControlPanelLayout->hide();
     FPlanView = new QGraphicsView(FImageLayoutHolder);
     FPlanView->setObjectName(QStringLiteral("ImageScrollBox"));
     FPlanView->setAlignment(Qt::AlignCenter);
@@ -458,7 +489,6 @@ void TMainWindow::BuildForm()
 
     // The plan strip with the add-plan button and the camera list.
     FPanelVirtZones = panel(QStringLiteral("Panel_virt_zones"), FSectionPane, QStringLiteral("PanelMini"));
-    FPanelVirtZones->setFixedHeight(PlanStripHeight);
     auto* stripColumn = new QVBoxLayout(FPanelVirtZones);
     stripColumn->setContentsMargins(0, 0, 0, 0);
     stripColumn->setSpacing(0);
@@ -469,16 +499,18 @@ void TMainWindow::BuildForm()
     FStripGrip->installEventFilter(this);
     stripColumn->addWidget(FStripGrip);
     auto* strip = new QHBoxLayout;
-    strip->setContentsMargins(4, 4, 4, 4);
+    strip->setContentsMargins(StripMargin, StripMargin, StripMargin, StripMargin);
     stripColumn->addLayout(strip, 1);
     FPlanStripScroll = new QScrollArea(FPanelVirtZones);
     FPlanStripScroll->setObjectName(QStringLiteral("VirtZonesScrollBox"));
     FPlanStripScroll->setWidgetResizable(true);
     FPlanStripScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FPlanStripScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FPlanStrip = new QWidget(FPlanStripScroll);
     FPlanStrip->setObjectName(QStringLiteral("PlanStrip"));
     auto* cards = new QHBoxLayout(FPlanStrip);
-    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setContentsMargins(CardSpacing, CardsTop, CardSpacing, CardsBottom);
+    cards->setSpacing(CardSpacing);
     cards->addStretch(1);
     FPlanStripScroll->setWidget(FPlanStrip);
     strip->addWidget(FPlanStripScroll, 1);
@@ -488,8 +520,14 @@ void TMainWindow::BuildForm()
     FCameraList = new QListWidget(FPanelVirtZones);
     FCameraList->setObjectName(QStringLiteral("CameraList"));
     FCameraList->setFixedWidth(260);
+    // The camera group is kept out of sight: the camera editor lists the cameras.
+    FCameraList->hide();
     strip->addWidget(FCameraList);
     section->addWidget(FPanelVirtZones);
+    // Tall enough for a whole card above the strip's scroll bar.
+    FPanelVirtZones->setFixedHeight(TPlanViewMath::StripGripHeight + 2 * StripMargin
+        + 2 * FPlanStripScroll->frameWidth() + CardsTop + TPlanViewMath::CardHeight + CardsBottom
+        + FPlanStripScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FPlanStripScroll));
 
     FBody->addWidget(FTreeviewHolder);
     FBody->addWidget(FSectionPane);
@@ -520,8 +558,7 @@ void TMainWindow::BuildForm()
     FLoadProgress = new TBusyOverlay(FCentral);
     FLoadProgress->setObjectName(QStringLiteral("PanelHolderLoadProgress"));
     FFullTextTip = new TFullTextToolTip(this);
-    for (QPushButton* b : { FVZLoadImage, FVZAdd, FVZCancel, FVZApply })
-        FFullTextTip->Watch(b);
+    WatchCaptions(FVZSettingsPanel);
 
     // Handlers of the controls this window serves itself.
     const auto onClick = [this](QToolButton* button, const char* where, void (TMainWindow::*handler)()) {
@@ -543,7 +580,8 @@ void TMainWindow::BuildForm()
     onClick(FAboutBtn, "AboutBtnClick", &TMainWindow::AboutBtnClick);
     connect(FComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) { ComboBox2Change(index); });
     connect(FComboBox2, &QComboBox::activated, this, [this](int) { ComboBox2Click(); });
-    connect(FCloseControlPanel, &QPushButton::clicked, FVZSettingsPanel, &QWidget::hide);
+    connect(FCloseControlPanel, &QPushButton::clicked, this,
+        [this] { Guarded("CloseControlPanel_btnClick", [this] { CloseControlPanel_btnClick(); }); });
 
     // The plan view refits whenever it changes size.
     FPlanView->viewport()->installEventFilter(this);
@@ -573,6 +611,10 @@ void TMainWindow::SetStyleIcons()
     for (const auto& entry : icons)
         if (QToolButton* button = ToolbarButton(QString::fromLatin1(entry.name)))
             button->setIcon(TShellIcons::Icon(entry.icon, FStyle));
+    // The add-device button in its remove role shows its remove picture.
+    if (QToolButton* button = ToolbarButton(QStringLiteral("ShowAddRemoveSensor")))
+        if (button->property("Tag").toInt() == 2)
+            button->setIcon(TShellIcons::Icon(TShellIcon::RemoveSensor, FStyle));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -922,6 +964,12 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == FStripGrip && StripGripEvent(*event))
         return true;
+    // The plan picture of the edit panel loads a picture like its button.
+    if (watched == FVZImage_preview && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Guarded("VZ_imageClick", [this] { VZ_load_image_btnClick(); });
+        return true;
+    }
     auto* button = qobject_cast<QToolButton*>(watched);
     if (button && FIconButtons.contains(button)) {
         if (event->type() == QEvent::Enter)
@@ -1217,6 +1265,8 @@ void TMainWindow::ChangeStyle(TStyleBook style)
     // One sheet for the whole application: every dialog, open or opened later, takes the look.
     TStyleSwitch::Apply(style);
     SetStyleIcons();
+    if (FVZImage_preview && FVZImage_preview->property("placeholder").toBool())
+        ShowPlanPreview(QImage());
     if (FTree)
         FTree->SetStyle(
             style == TStyleBook::Dark ? TDesignerTree::TStyle::Dark : TDesignerTree::TStyle::Light);
@@ -1242,6 +1292,16 @@ void TMainWindow::AboutBtnClick()
 void TMainWindow::WatchCaption(QWidget* control)
 {
     FFullTextTip->Watch(control);
+}
+
+void TMainWindow::WatchCaptions(QWidget* root)
+{
+    // Labels, check boxes and push buttons: a caption that does not fit shows whole in the tip.
+    // Controls of windows of their own (a colour picker) are not among them.
+    for (QWidget* control : root->findChildren<QWidget*>())
+        if ((qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control))
+            && control->window() == root->window())
+            WatchCaption(control);
 }
 
 void TMainWindow::ShowIconTip(QWidget* button, const QString& key)
@@ -1356,9 +1416,12 @@ void TMainWindow::NewPropertyEditor()
         if (QToolButton* button = ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))) {
             button->setVisible(role != 0);
             button->setProperty("Tag", role);
-            if (role != 0)
+            if (role != 0) {
                 button->setProperty("tooltipKey",
                     role == 1 ? QStringLiteral("tooltip_add_sensor") : QStringLiteral("tooltip_remove_sensor"));
+                button->setIcon(TShellIcons::Icon(
+                    role == 1 ? TShellIcon::AddSensor : TShellIcon::RemoveSensor, FStyle));
+            }
         }
     };
     hooks.SubzoneButtonVisible = [this](bool visible) {
@@ -1368,6 +1431,8 @@ void TMainWindow::NewPropertyEditor()
     hooks.ErrorLabel = Ferror_lbl;
     FPropertyEditor = std::make_unique<TPropertyEditor>(
         *FHolderLayoutSettings, *FTree, *Fmaster, *FVostrelMaster, *FKeltoMaster, std::move(hooks));
+    // The property panels and the sub-zone panel.
+    WatchCaptions(FHolderLayoutSettings);
 }
 
 void TMainWindow::sensClicked(TsensorObject& sensor)
@@ -1423,8 +1488,71 @@ void TMainWindow::VZ_cancelClick()
     IsEditingPlan = false;
     FEditedPlan = QUuid();
     FVZApply->hide();
+    // A new plan needs its picture first: Add waits for one.
     FVZAdd->show();
-    FVZAdd->setEnabled(true);
+    FVZAdd->setEnabled(false);
+    FVZCancel->hide();
+    ShowPlanPreview(QImage());
+}
+
+void TMainWindow::ShowPlanPreview(const QImage& picture)
+{
+    // No picture: the placeholder of the look in force.
+    const QImage shown = !picture.isNull() ? picture
+                                           : TJorvImageHelpers::loadImageFromResource(FStyle == TStyleBook::Dark
+                                                   ? QStringLiteral("no_image_dark")
+                                                   : QStringLiteral("no_image_light"));
+    FVZImage_preview->setProperty("placeholder", picture.isNull());
+    FVZImage_preview->setPixmap(shown.isNull() ? QPixmap()
+                                               : QPixmap::fromImage(shown.scaled(FVZImage_preview->size(),
+                                                   Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TMainWindow::AddButtonImageClick(bool fromButton)
+{
+    if (FControlPanelOpen)
+        return;
+    // The add-plan button starts a new plan; a card's double-click keeps the panel's mode (after the
+    // card's click, editing that plan).
+    if (fromButton)
+        VZ_cancelClick();
+    FVZSettingsPanel->show();
+    FVZControlPanelLayout->adjustSize();
+    const QWidget* parent = FVZControlPanelLayout->parentWidget();
+    FVZControlPanelLayout->move(parent->width() / 2 - FVZControlPanelLayout->width() / 2,
+        parent->height() / 2 - FVZControlPanelLayout->height() / 2);
+    FVZControlPanelLayout->raise();
+    FControlPanelOpen = true;
+    FVZControlPanelLayout->show();
+    AnimationObj = new TanimationFade(this, TAnimationVid::FadeInGrow, FVZControlPanel,
+        TAnimationSettings(QStringLiteral("Opacity"), 0, 1, TanimationFade::FixedDuration),
+        FVZControlPanelLayout->width());
+    AnimationObj->OnAnimationFinish = [](TanimationHelperBase* fade) {
+        // Grown: the panel paints without its opacity effect again.
+        if (auto* done = qobject_cast<TanimationFade*>(fade)) {
+            TanimationFade::ClearOpacity(done->Target());
+            done->deleteLater();
+        }
+    };
+}
+
+void TMainWindow::CloseControlPanel_btnClick()
+{
+    FControlPanelOpen = false;
+    if (!FVZControlPanelLayout->isVisible())
+        return;
+    // The panel shrinks and fades out, then it is hidden.
+    AnimationObj = new TanimationFade(this, TAnimationVid::FadeOutShrink, FVZControlPanel,
+        TAnimationSettings(QStringLiteral("Opacity"), 1, 0, TanimationFade::FixedDuration), -1);
+    AnimationObj->OnAnimationFinish = [this](TanimationHelperBase* fade) {
+        if (auto* done = qobject_cast<TanimationFade*>(fade)) {
+            if (!FControlPanelOpen)
+                FVZControlPanelLayout->hide();
+            done->Target()->setMaximumWidth(QWIDGETSIZE_MAX);
+            TanimationFade::ClearOpacity(done->Target());
+            done->deleteLater();
+        }
+    };
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1536,28 +1664,22 @@ void TMainWindow::BuildPlanDesk()
         return ShowCustomQuotationMessage(translateMessage(QStringLiteral("txt_confirm")), true) == mrYes;
     };
     FPlanDesk->Hooks.ChooseSubZone = [this](TvirtualZoneObject& plan) -> TVirtualZoneSubObject* {
-        QStringList names;
-        for (const auto& sub : plan.SubZonesList)
-            names << sub->Name();
-        bool ok = false;
-        const QString name = QInputDialog::getItem(this, QStringLiteral("Select Area"),
-            translateMessage(QStringLiteral("dialog_subzone_subzone")), names, 0, false, &ok);
-        if (!ok)
+        TSubZoneSelectionForm* form = SubZoneSelectionForm();
+        form->FormShow(plan);
+        if (form->exec() != QDialog::Accepted)
             return nullptr;
-        const auto at = names.indexOf(name);
-        return at >= 0 ? plan.SubZonesList[static_cast<std::size_t>(at)].get() : nullptr;
+        // The dialog ran an event loop: only a sub-zone the plan still holds is taken.
+        for (const auto& sub : plan.SubZonesList)
+            if (sub.get() == form->SubZone)
+                return sub.get();
+        return nullptr;
     };
     FPlanDesk->Hooks.AskSubZoneName = [this]() -> std::optional<QString> {
-        // An empty name keeps asking; Cancel drops the outline.
-        for (;;) {
-            bool ok = false;
-            const QString name = QInputDialog::getText(this, BoxCaption,
-                translateMessage(QStringLiteral("dialog_subzone_subzone")), QLineEdit::Normal, QString(), &ok);
-            if (!ok)
-                return std::nullopt;
-            if (!name.isEmpty())
-                return name;
-        }
+        // OK closes only with a name; Cancel drops the outline.
+        TSubZoneNameForm* form = SubZoneNameForm();
+        if (form->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return form->SubZoneName();
     };
     FPlanDesk->Hooks.ShowError = [this](const QString& text) { Ferror_lbl->setText(text); };
     FPlanDesk->WatchTree(*FTreeView1);
@@ -1573,11 +1695,10 @@ void TMainWindow::BuildPlanDesk()
             EditPlan(plan);
     });
     connect(FPlanDesk, &TPlanDesk::SelectedPlanRemoved, this, [this] { VZ_cancelClick(); });
-    connect(FPlanDesk, &TPlanDesk::EditPlanRequested, FVZSettingsPanel, &QWidget::show);
-    connect(FAddPlanButton, &QToolButton::clicked, this, [this] {
-        VZ_cancelClick();
-        FVZSettingsPanel->show();
-    });
+    connect(FPlanDesk, &TPlanDesk::EditPlanRequested, this,
+        [this] { Guarded("vzPnlDblClick", [this] { AddButtonImageClick(false); }); });
+    connect(FAddPlanButton, &QToolButton::clicked, this,
+        [this] { Guarded("AddButtonImageClick", [this] { AddButtonImageClick(true); }); });
     connect(FVZLoadImage, &QPushButton::clicked, this,
         [this] { Guarded("VZ_load_image_btnClick", [this] { VZ_load_image_btnClick(); }); });
     connect(FVZAdd, &QPushButton::clicked, this,
@@ -1605,6 +1726,20 @@ void TMainWindow::BuildPlanDesk()
     });
 }
 
+TSubZoneNameForm* TMainWindow::SubZoneNameForm()
+{
+    if (!FSubZoneNameForm)
+        FSubZoneNameForm = new TSubZoneNameForm(this);
+    return FSubZoneNameForm;
+}
+
+TSubZoneSelectionForm* TMainWindow::SubZoneSelectionForm()
+{
+    if (!FSubZoneSelectionForm)
+        FSubZoneSelectionForm = new TSubZoneSelectionForm(this);
+    return FSubZoneSelectionForm;
+}
+
 TvirtualZoneObject* TMainWindow::GlblVirtualZoneObject() const
 {
     return FPlanDesk ? FPlanDesk->Selected() : nullptr;
@@ -1616,18 +1751,28 @@ void TMainWindow::VZ_load_image_btnClick()
         QStringLiteral("Image files (*.png *.bmp *.jpg *.jpeg);;All files (*)"));
     if (file.isEmpty())
         return;
+    LoadPlanPicture(file);
+}
+
+bool TMainWindow::LoadPlanPicture(const QString& file)
+{
+    QImage picture;
     try {
-        FVZImage = TPlanDesk::LoadPlanImage(file);
+        picture = TPlanDesk::LoadPlanImage(file);
     } catch (const std::exception& e) {
+        // The preview, the file name and the buttons stay as they were.
         ShowCustomErrorMessage(ErrorMessage(e), true);
-        return;
+        return false;
     }
+    FVZImage = picture;
+    ShowPlanPreview(FVZImage);
     FVZImageFilename = QFileInfo(file).fileName();
     FVZNameEdit->show();
     FVZCancel->show();
     FVZApply->setVisible(IsEditingPlan);
     FVZAdd->setVisible(!IsEditingPlan);
     FVZAdd->setEnabled(!IsEditingPlan);
+    return true;
 }
 
 void TMainWindow::EditPlan(TvirtualZoneObject* plan)
@@ -1639,6 +1784,7 @@ void TMainWindow::EditPlan(TvirtualZoneObject* plan)
     FVZNameEdit->setText(plan->Name);
     // A picture loaded for another plan is not carried over.
     FVZImage = QImage();
+    ShowPlanPreview(plan->Image);
     FVZApply->show();
     FVZAdd->hide();
     FVZCancel->show();

@@ -65,6 +65,8 @@ class TPlanDesk;
 class TPlanScene;
 class TPropertyEditor;
 class TSubzonePanel;
+class TSubZoneNameForm;
+class TSubZoneSelectionForm;
 class TRemovePanelFileData;
 class TsaveWorker;
 class TstateMachine;
@@ -185,6 +187,8 @@ public:
     // ---- tips ----
     // A caption that may not fit gets the full-text tip (the property panels' labels, boxes, buttons).
     void WatchCaption(QWidget* control);
+    // Every label, check box and push button below root.
+    void WatchCaptions(QWidget* root);
     TCustomToolTip* helptooltip() const { return FHelpTooltip; }
     TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
 
@@ -208,6 +212,11 @@ public:
     QToolButton* ToolbarButton(const QString& objectName) const;
     QWidget* VZ_edit_holder() const { return FVZEditHolder; }
     QWidget* VZ_settings_panel() const { return FVZSettingsPanel; }
+    // The floating plan edit panel and its plan picture.
+    QWidget* VirtualZoneControlPanelLayout() const { return FVZControlPanelLayout; }
+    QWidget* VirtualZoneControlPanel() const { return FVZControlPanel; }
+    QLabel* VZ_image() const { return FVZImage_preview; }
+    bool ControlPanelOpen() const { return FControlPanelOpen; }
     QPushButton* VZ_ADD_button() const { return FVZAdd; }
     QPushButton* VZ_load_image_btn() const { return FVZLoadImage; }
     QPushButton* VZ_cancel() const { return FVZCancel; }
@@ -255,7 +264,14 @@ public:
 
     // The plan edit panel back to adding a plan (its name and picture forgotten).
     void VZ_cancelClick();
+    // Opens the plan edit panel over the plan view; from the add-plan button it starts a new plan, from
+    // a card's double-click it keeps its mode.
+    void AddButtonImageClick(bool fromButton);
+    void CloseControlPanel_btnClick();
     void VZ_load_image_btnClick();
+    // The picture of a plan being added or edited, from a file; false (nothing changed) when the file is
+    // no picture.
+    bool LoadPlanPicture(const QString& file);
     void VZ_Apply_buttonClick();
     // The plan edit panel edits plan (the installer chose its card): its name in the field, Apply shown.
     void EditPlan(TvirtualZoneObject* plan);
@@ -316,6 +332,9 @@ public:
     // The selected sub-zone's panel, and its Apply: the panel's values into the selected sub-zone, its
     // tree caption renamed and the sub-zone shown again with them.
     TSubzonePanel* SubzonePanel() const { return FSubzonePanel; }
+    // The dialogs that name a drawn sub-zone and choose the sub-zone of an item being placed.
+    TSubZoneNameForm* SubZoneNameForm();
+    TSubZoneSelectionForm* SubZoneSelectionForm();
     void btnApplySubzoneChangesClick();
 
 Q_SIGNALS:
@@ -348,6 +367,7 @@ private:
     void ShowIconTip(QWidget* button, const QString& key);
     void HideIconTip();
     void ClearPlanStrip();
+    void ShowPlanPreview(const QImage& picture);
     void BuildPlanDesk();
     void ReadProject();
     // Runs a handler of a control; whatever it raises is logged and shown, never passed on to Qt.
@@ -402,6 +422,8 @@ private:
     // The tree the add-device form was made for; it empties when that tree goes with its site.
     QPointer<TDesignerTree> FAddRemoveSensorTree;
     QPointer<TCameraForm> FCameraForm;
+    QPointer<TSubZoneNameForm> FSubZoneNameForm;
+    QPointer<TSubZoneSelectionForm> FSubZoneSelectionForm;
 
     // Controls.
     QWidget* FCentral = nullptr;
@@ -421,6 +443,10 @@ private:
     QFrame* FImageLayoutHolder = nullptr;
     QGraphicsView* FPlanView = nullptr;
     TPlanScene* FLayout = nullptr;
+    QFrame* FVZControlPanelLayout = nullptr;
+    QFrame* FVZControlPanel = nullptr;
+    QLabel* FVZImage_preview = nullptr;
+    bool FControlPanelOpen = false;
     QFrame* FVZSettingsPanel = nullptr;
     QFrame* FVZEditHolder = nullptr;
     QLineEdit* FVZNameEdit = nullptr;

@@ -1,6 +1,7 @@
 #include "designer/plan_card.h"
 
 #include "designer/plan_view_math.h"
+#include "shell/shell_icons.h"
 #include "shell/style_switch.h"
 
 #include <QLabel>
@@ -44,7 +45,9 @@ TPlanCard::TPlanCard(
         FRemove->setObjectName(QStringLiteral("RemoveBtn"));
         FRemove->setFixedSize(RemoveSide, RemoveSide);
         FRemove->setCursor(Qt::PointingHandCursor);
-        FRemove->setText(QStringLiteral("x"));
+        // The remove picture of the tree's buttons.
+        FRemove->setIcon(TShellIcons::TreeButtonImages().value(1));
+        FRemove->setIconSize(QSize(RemoveSide - 4, RemoveSide - 4));
         FRemove->setProperty("tooltipKey", QStringLiteral("tooltip_remove_plan"));
         TStyleSwitch::SetStyleLookup(FRemove, QStringLiteral("ImageButton"));
         connect(FRemove, &QToolButton::clicked, this, [this] { Q_EMIT RemoveClicked(FPlanID); });

@@ -2,19 +2,15 @@
 
 #include "model/vantor_log.h"
 #include "model/vantor_settings.h"
-#include "shell/animation_fade.h"
+#include "shell/form_fade.h"
 #include "shell/caption_translator.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSequentialAnimationGroup>
 #include <QVBoxLayout>
 
 const QString TAbtForm::KeyMaker = QStringLiteral("about/maker");
@@ -146,26 +142,5 @@ void TAbtForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // The panel comes in after a short pause: it fades in while it grows to the form's width.
-    QGraphicsOpacityEffect* opacity = TanimationFade::OpacityOf(FAnimPanel);
-    opacity->setOpacity(0.0);
-    FAnimPanel->setMaximumWidth(0);
-    auto* sequence = new QSequentialAnimationGroup(this);
-    sequence->addPause(200);
-    auto* both = new QParallelAnimationGroup(sequence);
-    auto* showAbout = new QPropertyAnimation(opacity, "opacity", both);
-    showAbout->setStartValue(0.0);
-    showAbout->setEndValue(1.0);
-    showAbout->setDuration(500);
-    auto* growAnim = new QPropertyAnimation(FAnimPanel, "maximumWidth", both);
-    growAnim->setStartValue(0);
-    growAnim->setEndValue(width());
-    growAnim->setDuration(500);
-    both->addAnimation(showAbout);
-    both->addAnimation(growAnim);
-    sequence->addAnimation(both);
-    connect(sequence, &QAbstractAnimation::finished, FAnimPanel, [panel = FAnimPanel] {
-        panel->setMaximumWidth(QWIDGETSIZE_MAX);
-        TanimationFade::ClearOpacity(panel);
-    });
-    sequence->start(QAbstractAnimation::DeleteWhenStopped);
+    TFormFade::FadeIn(FAnimPanel, width(), 500, 200);
 }

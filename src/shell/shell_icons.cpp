@@ -27,6 +27,34 @@ void drawPerson(QPainter& p, const QPointF& at, qreal scale)
     p.drawPath(body);
 }
 
+QColor placeGreen()
+{
+    return QColor(0x2e, 0xa0, 0x5a);
+}
+
+QColor removeRed(TStyleBook style)
+{
+    return style == TStyleBook::Dark ? QColor(0xe5, 0x4b, 0x3c) : QColor(0xc0, 0x39, 0x2b);
+}
+
+// A row button's picture: a filled disc with a plus, a minus or a cross in white, big enough to read at
+// the 16 pixels a row button shows.
+void drawRowButton(QPainter& p, const QColor& fill, bool minus, bool cross)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(4, 4, 56, 56));
+    p.setPen(QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap));
+    if (cross) {
+        p.drawLine(QPointF(20, 20), QPointF(44, 44));
+        p.drawLine(QPointF(44, 20), QPointF(20, 44));
+        return;
+    }
+    p.drawLine(QPointF(17, 32), QPointF(47, 32));
+    if (!minus)
+        p.drawLine(QPointF(32, 17), QPointF(32, 47));
+}
+
 void drawLines(QPainter& p, int count, qreal top)
 {
     for (int i = 0; i < count; ++i)
@@ -168,6 +196,28 @@ QIcon TShellIcons::Icon(TShellIcon icon, TStyleBook style)
         p.drawLine(QPointF(48, 36), QPointF(48, 58));
         p.drawLine(QPointF(37, 47), QPointF(59, 47));
         break;
+    case TShellIcon::RemoveSensor:
+        p.drawEllipse(QRectF(10, 14, 30, 30));
+        p.setPen(QPen(removeRed(style), 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(36, 44), QPointF(56, 44));
+        break;
+    case TShellIcon::PlaceItem:
+        drawRowButton(p, placeGreen(), false, false);
+        break;
+    case TShellIcon::UnplaceItem:
+        drawRowButton(p, removeRed(style), true, false);
+        break;
+    case TShellIcon::RemoveEntry:
+        drawRowButton(p, removeRed(style), true, true);
+        break;
     }
     return QIcon(pixmap);
+}
+
+QList<QIcon> TShellIcons::TreeButtonImages()
+{
+    // The same pictures in both looks: the row buttons sit on the tree's own background.
+    const TStyleBook look = TStyleBook::Dark;
+    const QIcon unplace = Icon(TShellIcon::UnplaceItem, look);
+    return { Icon(TShellIcon::PlaceItem, look), unplace, Icon(TShellIcon::RemoveEntry, look), unplace, unplace };
 }

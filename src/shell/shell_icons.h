@@ -4,6 +4,7 @@
 #include "shell/style_switch.h"
 
 #include <QIcon>
+#include <QList>
 
 enum class TShellIcon {
     ToggleStyle,
@@ -27,6 +28,12 @@ enum class TShellIcon {
     AddSensor,
     NewSubzone,
     AddPlan,
+    // The designer's toolbar button in its remove role (a device off its plan and out of its zone).
+    RemoveSensor,
+    // The tree rows' buttons: place on the plan, take off the plan (or remove), remove a sub-zone.
+    PlaceItem,
+    UnplaceItem,
+    RemoveEntry,
 };
 
 class TShellIcons {
@@ -36,4 +43,8 @@ public:
     static constexpr int Size = 64;
     // The picture of a button in a look.
     static QIcon Icon(TShellIcon icon, TStyleBook style);
+    // The image list of the designer tree's buttons, by image index: 0 place, 1 remove (a panel, or a
+    // placed item off its plan), 2 remove a sub-zone, 3 and 4 a placed item off its plan. The colours
+    // read in both looks.
+    static QList<QIcon> TreeButtonImages();
 };

@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include "designer/email_options_form.h"
+#include "designer/receiver_grid_delegate.h"
 #include "model/string_helpers.h"
 #include "model/vantor_settings.h"
 #include "records/email_sender.h"
@@ -15,6 +16,7 @@
 #include "records/smtp_account_store.h"
 #include "records/vantor_database.h"
 #include "shell/language_store.h"
+#include "shell/style_switch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -336,4 +338,43 @@ TEST_F(EmailOptionsForm, TestMailArrivesOverEachLinkAndFailuresAreShown)
                 << mails[0]["body"].toString().toStdString();
         }
     }
+}
+
+TEST_F(EmailOptionsForm, ReceiverGridShowsSeveralRowsThatReadInBothLooks)
+{
+    for (int i = 0; i < 6; ++i)
+        TMailReceiverStore::Add(Db, QStringLiteral("Receiver %1").arg(i), QStringLiteral("r%1@example.com").arg(i));
+    TEmailSettings settings;
+    Show(settings);
+    Form->resize(523, 390);
+    Form->show();
+    ASSERT_TRUE(waitUntil([this] { return Form->AnimationPanel->graphicsEffect() == nullptr; }));
+    QTableWidget* grid = Form->AvailableUsersGrid;
+    ASSERT_EQ(grid->rowCount(), 6);
+    const int rowHeight = grid->rowHeight(0);
+    EXPECT_GE(grid->viewport()->height(), TEmailOptionsFrm::VisibleReceiverRows * rowHeight);
+
+    for (const TStyleBook look : { TStyleBook::Dark, TStyleBook::Light }) {
+        SCOPED_TRACE(TStyleSwitch::Name(look).toStdString());
+        TStyleSwitch::Apply(look);
+        QApplication::processEvents();
+        grid->clearSelection();
+        const QImage shot = grid->viewport()->grab().toImage();
+        // Beyond the text of the row, at the right end of the e-mail cell: the rows' backgrounds.
+        const int x = grid->viewport()->width() - 6;
+        const QColor even = shot.pixelColor(x, grid->rowViewportPosition(0) + rowHeight / 2);
+        const QColor odd = shot.pixelColor(x, grid->rowViewportPosition(1) + rowHeight / 2);
+        EXPECT_NE(even, odd) << "alternating rows";
+        QStyleOptionViewItem option;
+        option.palette = grid->palette();
+        const QColor text = TReceiverGridDelegate::TextColor(option);
+        for (const QColor& background : { even, odd }) {
+            // Text and background lie far apart in lightness on every row.
+            EXPECT_GT(std::abs(text.lightness() - background.lightness()), 100)
+                << background.name().toStdString() << " under " << text.name().toStdString();
+        }
+        if (look == TStyleBook::Dark)
+            EXPECT_EQ(text, QColor(Qt::white));
+    }
+    qApp->setStyleSheet(QString());
 }

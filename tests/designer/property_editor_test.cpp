@@ -24,7 +24,7 @@
 #include "model/zone_object.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
+#include "designer/color_panel.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

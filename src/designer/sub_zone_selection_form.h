@@ -1,0 +1,30 @@
+#pragma once
+// The dialog that asks which sub-zone of the shown plan an item goes into: one row per sub-zone, in the
+// plan's order, with OK and Cancel. OK closes in any case: with a row chosen, SubZone and ID name it;
+// without one they stay empty, as after Cancel.
+#include <QDialog>
+#include <QUuid>
+
+class QPushButton;
+class QTreeWidget;
+class TvirtualZoneObject;
+class TVirtualZoneSubObject;
+
+class TSubZoneSelectionForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TSubZoneSelectionForm(QWidget* parent = nullptr);
+
+    // Lists the plan's sub-zones and forgets the last choice (the showing of the form).
+    void FormShow(TvirtualZoneObject& plan);
+    void SelectButtonClick();
+
+    // The choice: none until OK with a row chosen.
+    QUuid ID;
+    TVirtualZoneSubObject* SubZone = nullptr;
+
+    QTreeWidget* ZonesTreeView = nullptr;
+    QPushButton* SelectButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+};
