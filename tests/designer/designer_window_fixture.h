@@ -77,9 +77,24 @@ inline void clickAt(QWidget* widget, QPoint at)
     }
 }
 
+// A click in the middle of a widget, once it is on the screen with a size (a panel that fades in grows
+// from nothing first), as the installer clicks what they see.
 inline void clickOn(QWidget* widget)
 {
+    waitUntil([widget] { return widget->isVisible() && !widget->rect().isEmpty(); }, std::chrono::seconds(5));
     clickAt(widget, widget->rect().center());
+}
+
+// A double-click in the middle of a widget: its press, release and double-click, as Qt delivers them.
+inline void doubleClickOn(QWidget* widget)
+{
+    clickOn(widget);
+    const QPoint at = widget->rect().center();
+    for (const QEvent::Type type : { QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
+            type == QEvent::MouseButtonDblClick ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
 }
 
 // A click on the plan view at a point of the plan layout (scene coordinates).

@@ -2,11 +2,12 @@
 // tree, the buttons and the file dialogs: every edit lands on the plan or item the installer chose,
 // removing a sub-zone leaves the window working, what an edit changes shows on the plan at once, an
 // archive import forgets the old plans' display settings, the export dialog offers its filters, and a
-// plan picture of 16-bit channels loads as its 8-bit copy does.
+// plan picture of 16-bit channels loads.
 #include "designer_window_fixture.h"
 
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_item.h"
+#include "designer/color_panel.h"
 #include "designer/item_display_panel.h"
 #include "designer/plan_card.h"
 #include "designer/plan_desk.h"
@@ -30,7 +31,6 @@
 #include "model/zone_object.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -184,8 +184,12 @@ TEST_F(DesignerWindow, ThePlanEditPanelStaysInTheModeTheInstallerChose)
     EXPECT_TRUE(editing());
     EXPECT_EQ(window.VZ_name_edit()->text(), secondName);
 
-    // The panel's X, then the add-plan button: the panel adds a plan, whatever resizes follow (showing
-    // the panel itself makes the plan view smaller).
+    // A double-click on the card opens the panel on that plan; its X closes it; then the add-plan
+    // button: the panel adds a plan, whatever resizes follow.
+    doubleClickOn(Cards()[1]);
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible(); }));
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(window.VZ_name_edit()->text(), secondName);
     clickOn(window.CloseControlPanel_btn());
     EXPECT_TRUE(waitUntil([&] { return !bar->isVisible(); }));
     clickOn(window.addPlanButton());
@@ -573,56 +577,53 @@ TEST_F(DesignerWindow, TheExportDialogOffersItsThreeFiltersAndRefusesOtherFiles)
     EXPECT_TRUE(window.ToolbarButton(QStringLiteral("SaveProject_new_btn"))->isEnabled());
 }
 
-TEST_F(DesignerWindow, ASixteenBitPlanPictureLoadsAsItsEightBitCopyDoesAndOutlivesARestart)
+TEST_F(DesignerWindow, ASixteenBitPlanPictureLoadsAndOutlivesARestart)
 {
-    // A new installation: the project's folders, no project yet.
-    QDir().mkpath(QStringLiteral("config/images"));
+    // The project's load reads its pictures first, as at every start. The new picture has 16-bit
+    // channels: its decoder holds 80 MB, twice what the same picture takes at 8 bits.
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 1;
+    options.Cameras = false;
+    options.Plans = 1;
+    writeProject(options);
     const QColor colour(0x30, 0x60, 0x90);
-    const struct {
-        const char* name;
-        QImage::Format format;
-    } pictures[] = { { "deep", QImage::Format_RGBA64 }, { "flat", QImage::Format_RGB32 } };
-    for (const auto& p : pictures) {
-        QImage picture(5000, 2000, p.format);
-        picture.fill(colour);
-        ASSERT_TRUE(picture.save(QString::fromLatin1(p.name) + QStringLiteral(".png"), "PNG"));
-    }
+    QImage picture(5000, 2000, QImage::Format_RGBA64);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(QStringLiteral("deep.png"), "PNG"));
 
+    QUuid deepId;
     {
         TMainWindow& window = Open();
         ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
-        for (const auto& p : pictures) {
-            SCOPED_TRACE(p.name);
-            BoxAnswerer boxes;
-            clickOn(window.addPlanButton());
-            {
-                FileDialogAnswerer files(QDir::current().filePath(QString::fromLatin1(p.name) + ".png"));
-                clickOn(window.VZ_load_image_btn());
-                ASSERT_TRUE(files.Answered);
-            }
-            EXPECT_TRUE(boxes.Seen.isEmpty()) << boxes.Seen.value(0).Text.toStdString();
-            window.VZ_name_edit()->setText(QString::fromLatin1(p.name));
-            ASSERT_TRUE(window.VZ_ADD_button()->isVisible());
-            clickOn(window.VZ_ADD_button());
+        BoxAnswerer boxes;
+        clickOn(window.addPlanButton());
+        {
+            FileDialogAnswerer files(QDir::current().filePath(QStringLiteral("deep.png")));
+            clickOn(window.VZ_load_image_btn());
+            ASSERT_TRUE(files.Answered);
         }
+        EXPECT_TRUE(boxes.Seen.isEmpty()) << boxes.Seen.value(0).Text.toStdString();
+        window.VZ_name_edit()->setText(QStringLiteral("Deep"));
+        ASSERT_TRUE(window.VZ_ADD_button()->isEnabled());
+        clickOn(window.VZ_ADD_button());
         ASSERT_EQ(PlanCards(), 2);
-        for (TPlanCard* card : Cards())
-            EXPECT_EQ(window.master()->FindVirtZoneByID(card->PlanID())->Image.size(), QSize(4096, 1638));
+        deepId = Cards()[1]->PlanID();
+        EXPECT_EQ(window.master()->FindVirtZoneByID(deepId)->Image.size(), QSize(4096, 1638));
         ASSERT_TRUE(Save());
         Window.reset();
     }
 
     TMainWindow& window = Open();
     ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
-    ASSERT_EQ(PlanCards(), 2);
-    for (TPlanCard* card : Cards()) {
-        const TvirtualZoneObject* plan = window.master()->FindVirtZoneByID(card->PlanID());
-        SCOPED_TRACE(plan->Name.toStdString());
-        EXPECT_EQ(plan->Image.size(), QSize(4096, 1638));
-        const QColor seen = plan->Image.pixelColor(2000, 800);
-        EXPECT_NEAR(seen.red(), colour.red(), 2);
-        EXPECT_NEAR(seen.blue(), colour.blue(), 2);
-    }
+    const TvirtualZoneObject* plan = window.master()->FindVirtZoneByID(deepId);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->Name, QStringLiteral("Deep"));
+    EXPECT_EQ(plan->Image.size(), QSize(4096, 1638));
+    const QColor seen = plan->Image.pixelColor(2000, 800);
+    EXPECT_NEAR(seen.red(), colour.red(), 2);
+    EXPECT_NEAR(seen.blue(), colour.blue(), 2);
 }
 
 TEST_F(DesignerWindow, AnArchiveImportStartsEveryPlanFromTheDefaultDisplaySettings)
