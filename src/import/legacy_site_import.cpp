@@ -156,8 +156,10 @@ void TLegacySiteImport::ImportLegacyPanels(const QDomNode& devices)
         if (device.hasAttribute(QStringLiteral("ipaddr")))
             panel->SetIP(device.attribute(QStringLiteral("ipaddr")));
         panel->Setmask(QStringLiteral("255.255.255.0"));
-        if (device.hasAttribute(QStringLiteral("spyport")))
-            panel->Setport(device.attribute(QStringLiteral("spyport")));
+        // A device without a port gets the fire panels' usual one: the site then reaches it, and its
+        // panel file reads back like any other.
+        const QString port = device.attribute(QStringLiteral("spyport"));
+        panel->Setport(port.trimmed().isEmpty() ? TPanelObject::DefaultPort : port);
         FSink.UpdateLoadProgress(
             false, 0, 0, panel->Name() + QLatin1Char('/') + panel->IP(), QString(), QString());
         FPanels.push_back(std::move(panel));

@@ -325,8 +325,10 @@ void TPanelObject::ReadAttributes(const std::function<QString(const QString&)>& 
     FIP = attribute(QStringLiteral("IP"));
     Fmask = attribute(QStringLiteral("NetMask"));
     Fport = attribute(QStringLiteral("Port"));
-    if (FMode == TProgramMode::Designer && TValueText::TextToInt(Fport) == 7000)
-        Fport = QStringLiteral("502");
+    // A panel file written without a port is still a panel: its port is not set, and the link leaves such
+    // a panel alone until the installer gives it one.
+    if (FMode == TProgramMode::Designer && !Fport.trimmed().isEmpty() && TValueText::TextToInt(Fport) == 7000)
+        Fport = DefaultPort;
     FID = TValueText::TextToGuid(attribute(QStringLiteral("GUID")));
     const std::int32_t type = TValueText::TextToInt(attribute(QStringLiteral("PanelType")));
     if (type < INT16_MIN || type > INT16_MAX)

@@ -36,6 +36,8 @@ public:
     static constexpr std::int16_t Tarvo = 1;
     static constexpr std::int16_t Felk8 = 2;
     static constexpr std::int16_t Felk4 = 3;
+    // The port the Modbus link of a fire panel listens on: what a panel gets when nothing else is known.
+    static inline const QString DefaultPort = QStringLiteral("502");
 
     // Created without an owner: the root's panel list takes ownership when the panel is added to it.
     explicit TPanelObject(TProgramMode mode = TProgramMode::Monitor);
@@ -151,8 +153,9 @@ public:
     // GUID, Type (known models only), Name, IP, NetMask, Port, PanelType, in this order.
     void WriteAttributes(QXmlStreamWriter& writer) const;
     void WriteAttributes(TProjectXmlWriter& writer) const;
-    // Name, IP, NetMask, Port, GUID and PanelType; the designer replaces a port of 7000 by "502".
-    // A malformed GUID or PanelType (or, in the designer, Port) raises EConvertError.
+    // Name, IP, NetMask, Port, GUID and PanelType; the designer replaces a port of 7000 by "502". An empty
+    // Port is a port not set, kept empty. A malformed GUID or PanelType (or, in the designer, a Port
+    // that is not a number) raises EConvertError.
     void ReadAttributes(const QDomElement& panel);
     // The same from the attributes of a PANEL element read from a stream.
     void ReadAttributes(const QXmlStreamAttributes& attributes);

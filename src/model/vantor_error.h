@@ -25,6 +25,25 @@ public:
     QString ClassName() const override { return QStringLiteral("EConvertError"); }
 };
 
+// A file that cannot be read or written: besides the whole message, the file and the reason apart (the
+// system's or the parser's words), so that a box can show them on lines of their own.
+class EFileError : public EVantorError {
+public:
+    EFileError(const QString& message, const QString& fileName, const QString& reason)
+        : EVantorError(message)
+        , FFileName(fileName)
+        , FReason(reason)
+    {
+    }
+    const QString& FileName() const noexcept { return FFileName; }
+    const QString& Reason() const noexcept { return FReason; }
+    QString ClassName() const override { return QStringLiteral("EFileError"); }
+
+private:
+    QString FFileName;
+    QString FReason;
+};
+
 // The message of any exception: our own errors' text as it stands, another exception's what().
 inline QString ErrorMessage(const std::exception& e)
 {

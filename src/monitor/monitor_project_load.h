@@ -26,7 +26,7 @@ class TMonitorProjectLoad : public TProjectLoadSink, public TPanelReadSink {
 public:
     // What the window lends the load (each may be left empty).
     struct THooks {
-        // The load overlay (Part of the window): loading or building, current of overall, the texts.
+        // The window's load overlay: loading or building, current of overall, the texts.
         std::function<void(bool isLoading, int current, int overall, const QString& panel, const QString& zone,
             const QString& sensor)>
             Progress;
@@ -56,6 +56,7 @@ public:
     int AllPanelsCounter() const { return FLoader.AllPanelsCounter(); }
     int ProcessedPanelsCounter() const { return FLoader.ProcessedPanelsCounter(); }
     const QStringList& FailedPanelFiles() const { return FLoader.FailedPanelFiles(); }
+    const QStringList& FailedPanelReasons() const { return FLoader.FailedPanelReasons(); }
     // Decoded picture files of this load (each file once).
     int PictureDecodeCount() { return FReaders.Context().PictureDecodeCount(); }
 

@@ -82,9 +82,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <type_traits>
-#include <variant>
 #include <exception>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 const QString TVantorMainWindow::Caption = QStringLiteral("Morvick Vantor Viewer [ v. 2.5.4 ]");
 const QString TVantorMainWindow::BoxCaption = QStringLiteral("Morvick Vantor Viewer");
@@ -840,23 +841,36 @@ void TVantorMainWindow::PanelFileFailed(const QString& fileName, const QString& 
     WriteLog(QStringLiteral("Panel file failed: ") + fileName + QStringLiteral(": ") + message);
 }
 
+void TVantorMainWindow::ProjectFileFailed(const QString& fileName, const QString& message)
+{
+    WriteLog(QStringLiteral("Project file failed: ") + fileName + QStringLiteral(": ") + message);
+    FProjectFileFailure = fileName + QLatin1Char('\n') + message;
+}
+
 void TVantorMainWindow::HandleWorkerMessage(TMessage& message)
 {
     const QString text = message.Text;
     if (text == KvpLoaded) {
         FProjectLoaded = true;
         StartLinks();
-        // Panel files that could not be read are named; the rest of the site runs.
-        if (FSiteReading && !FSiteReading->FailedPanelFiles().isEmpty())
-            ShowCustomErrorMessage(TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey) + QLatin1Char('\r')
-                    + FSiteReading->FailedPanelFiles().join(QLatin1Char('\r')),
-                true);
+        // Panel files that could not be read are named, each with its reason; the rest of the site runs.
+        if (FSiteReading && !FSiteReading->FailedPanelFiles().isEmpty()) {
+            QString text = TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey);
+            const QStringList& files = FSiteReading->FailedPanelFiles();
+            const QStringList& reasons = FSiteReading->FailedPanelReasons();
+            for (qsizetype i = 0; i < files.size(); ++i)
+                text += QStringLiteral("\n\n") + files[i] + QLatin1Char('\n') + reasons.value(i);
+            ShowCustomErrorMessage(text, true);
+        }
     }
     if (text == TmyWorker::KvpError) {
         FLoadProgress->hide();
         ShowLayouts();
         UpdateLoadProjectCommand();
-        ShowCustomErrorMessage(TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey));
+        // The sentence, then the file and why it could not be read.
+        const QString failure = std::exchange(FProjectFileFailure, QString());
+        ShowCustomErrorMessage(TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey)
+            + (failure.isEmpty() ? QString() : QStringLiteral("\n\n") + failure));
     }
     // The camera thread's reports: "UPDATE|<index>|<name>| ended " and
     // "ERRORSOCK|<error>|<index>| ended".
@@ -1056,11 +1070,21 @@ bool TVantorMainWindow::FormCloseQuery()
     // 3.
     WriteLog(QStringLiteral("Exiting..."));
     pauseServing(50);
-    // 4. The journal written out, then the database log stopped.
+    // 4. The journal written out, then the database log stopped. Rows that a failing database kept back
+    // are said before the window goes: the operator is the one who must know that they are missing.
+    qint64 unwritten = 0;
     try {
-        TRecordsShutdown::Run();
+        TRecordsShutdown::Run(FParts.JournalStallTimeoutMs, &unwritten);
     } catch (...) {
         TVantorLog::Caught("TVantorMainWindow: records shut-down");
+    }
+    if (unwritten > 0) {
+        WriteLog(QStringLiteral("%1 journal rows could not be written").arg(unwritten));
+        ShowCustomErrorMessage(
+            TranslateOr(QStringLiteral("journal_rows_not_written"),
+                QStringLiteral("%1 event journal entries could not be written to the database."))
+                .arg(unwritten),
+            true);
     }
     // 5.
     try {

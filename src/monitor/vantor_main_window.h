@@ -10,6 +10,7 @@
 #include "monitor/popup_target.h"
 #include "monitor/user_session.h"
 #include "project/loader_sink.h"
+#include "records/records_shutdown.h"
 #include "records/user_list.h"
 #include "shell/custom_tool_tip.h"
 #include "shell/style_switch.h"
@@ -71,6 +72,8 @@ struct TMonitorWindowParts {
     TMonitorDialogs Dialogs;
     // Ends the process at once with an exit code (a corrupt database). Default: leave the event loop.
     std::function<void(int)> EndProcess;
+    // How long the close lets a journal that cannot write go on trying before it says what is left.
+    int JournalStallTimeoutMs = TRecordsShutdown::DefaultTimeoutMs;
 };
 
 // The window is the host of its dialogs (TFormHost): they show their texts, boxes and rows through it and
@@ -243,7 +246,7 @@ public:
     // The model object of a row of the sites or panels tree (none for a plan row).
     TPopupTarget PopupTargetOfRow(const QTreeWidgetItem* row) const;
 
-    // ---- state the Parts name ----
+    // ---- the window's state that the rest of the program reads ----
     TMasterObject* master() const { return Fmaster.get(); }
     TLogFile* Log() const { return FLog.get(); }
     TLogFile* OperationLogPointer() const { return FOperationLog.get(); }
@@ -315,6 +318,7 @@ public:
     void LoadKvpDocument(const QDomDocument& document, const QString& fileName) override;
     void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName) override;
     void PanelFileFailed(const QString& fileName, const QString& message) override;
+    void ProjectFileFailed(const QString& fileName, const QString& message) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -373,6 +377,8 @@ private:
     std::unique_ptr<TMonitorCameraLink> MStateMachine;
     bool FLinksStarted = false;
     bool FProjectLoaded = false;
+    // Why the project file could not be read, until the box for "KVP ERROR" says it.
+    QString FProjectFileFailure;
 
     bool FIsDebug = false;
     bool FIsClosing = false;

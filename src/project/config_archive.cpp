@@ -3,6 +3,7 @@
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "project/config_archive_sink.h"
+#include "project/system_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -145,8 +146,12 @@ void WriteOwnerOnlyFile(const QString& path, const QByteArray& bytes)
         target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!temporary.open())
         Fail(QStringLiteral("Cannot create ") + path + QStringLiteral(": ") + temporary.errorString());
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
-        Fail(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + temporary.errorString());
+    // Through the system's own calls, so that a disk that fills up part of the way gives its reason.
+    QString error = TSystemFile::WriteAll(temporary.handle(), bytes);
+    if (error.isEmpty() && ::fsync(temporary.handle()) != 0)
+        error = TSystemFile::Reason();
+    if (!error.isEmpty())
+        Fail(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + error);
     temporary.setPermissions(KOwnerFile);
     std::error_code code;
     std::filesystem::rename(temporary.fileName().toStdString(), path.toStdString(), code);
@@ -162,8 +167,9 @@ void CreateOwnerOnlyFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, KOwnerFile))
         Fail(QStringLiteral("Cannot create ") + path + QStringLiteral(": ") + file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        Fail(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+    const QString error = TSystemFile::WriteAll(file.handle(), bytes);
+    if (!error.isEmpty())
+        Fail(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + error);
 }
 
 void MakeOwnerOnlyFolder(const QString& path)

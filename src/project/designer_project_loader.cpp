@@ -153,6 +153,7 @@ void TDesignerProjectLoader::ReadFileChunk()
     FAllPanelsCounter = 0;
     FProcessedPanelsCounter = 0;
     FFailedPanelFiles.clear();
+    FFailedPanelReasons.clear();
     FUnreadPanelFiles.clear();
     FPendingPanelFiles.clear();
     FRunningPanelLoads = 0;
@@ -433,6 +434,7 @@ void TDesignerProjectLoader::PanelFileFailed(const QString& fileName, const QStr
 {
     LogFailure(QStringLiteral("Panel file ") + fileName + QStringLiteral(" not loaded: ") + message);
     FFailedPanelFiles << fileName;
+    FFailedPanelReasons << message;
     CountProcessed();
 }
 

@@ -88,6 +88,8 @@ public:
     std::int32_t ProcessedPanelsCounter() const { return FProcessedPanelsCounter; }
     // The panel files of the current load that failed, in the order they failed.
     const QStringList& FailedPanelFiles() const { return FFailedPanelFiles; }
+    // Why each of them failed, in the same order.
+    const QStringList& FailedPanelReasons() const { return FFailedPanelReasons; }
     // The project-relative paths of the panel files of the current load that are there but could not be
     // read: the next save lists them again, untouched, so that their panels are not lost.
     const QStringList& UnreadPanelFiles() const { return FUnreadPanelFiles; }
@@ -132,6 +134,7 @@ private:
     std::int32_t FAllPanelsCounter = 0;
     std::int32_t FProcessedPanelsCounter = 0;
     QStringList FFailedPanelFiles;
+    QStringList FFailedPanelReasons;
     QStringList FUnreadPanelFiles;
     bool FLoadFinished = false;
     bool FOlderLayout = false;

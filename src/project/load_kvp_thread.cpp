@@ -56,6 +56,11 @@ int TmyWorker::ActiveCount()
     return activeLoaders.load();
 }
 
+QString TmyWorker::FailureText(const QString& fileName, const QString& message)
+{
+    return message.contains(fileName) ? message : fileName + QStringLiteral(": ") + message;
+}
+
 TmyWorker* TmyWorker::StartLoad(const QString& FFile, const QString& Ilent, TProgramMode mode,
     TLoaderSink& sink, QObject* guiContext, TMessagingSystem* msgSys, TLogFile* log)
 {
@@ -111,8 +116,9 @@ void TmyWorker::Execute()
         else
             ExecuteMonitor();
     } catch (const std::exception& e) {
-        Log(TmpFileName + QStringLiteral(": ") + ErrorMessage(e));
-        Post(FMode == TProgramMode::Designer ? KvpException + ErrorMessage(e) : KvpError);
+        const QString message = FailureText(TmpFileName, ErrorMessage(e));
+        Log(message);
+        Post(FMode == TProgramMode::Designer ? KvpException + message : KvpError);
     } catch (...) {
         Log(TmpFileName + QStringLiteral(": unknown failure"));
         Post(FMode == TProgramMode::Designer ? KvpException + QStringLiteral("Unknown failure") : KvpError);
@@ -139,11 +145,11 @@ void TmyWorker::ExecuteDesigner()
         try {
             ReadFile();
         } catch (const std::exception& e) {
-            const QString message = ErrorMessage(e);
+            const QString message = FailureText(TmpFileName, Caught(e));
             Log(message);
             Post(KvpException + message);
             if (Filent == KPkvp)
-                ReportPanelFailure(message);
+                ReportFailure(&TLoaderSink::PanelFileFailed, message);
             return;
         }
     }
@@ -154,16 +160,18 @@ void TmyWorker::ExecuteDesigner()
                     sink.LoadWqfDocument(document, TmpFileName);
                 });
         if (!failure.isEmpty()) {
-            Log(failure);
-            Post(KvpException + failure);
+            const QString message = FailureText(TmpFileName, failure);
+            Log(message);
+            Post(KvpException + message);
         }
         Post(WqfLoaded);
     } else if (Filent == KPkvp) {
         const QString failure = HandPanelFile();
         if (!failure.isEmpty()) {
-            Log(failure);
-            Post(KvpException + failure);
-            ReportPanelFailure(failure);
+            const QString message = FailureText(TmpFileName, failure);
+            Log(message);
+            Post(KvpException + message);
+            ReportFailure(&TLoaderSink::PanelFileFailed, message);
         }
     } else if (Filent == KXml) {
         // A file that cannot be read leaves the text empty; the parser then reports the failure.
@@ -185,8 +193,9 @@ void TmyWorker::ExecuteDesigner()
                     sink.loadOldVantorXML(document, TmpFileName);
                 });
         if (!failure.isEmpty()) {
-            Log(failure);
-            Post(KvpException + failure);
+            const QString message = FailureText(TmpFileName, failure);
+            Log(message);
+            Post(KvpException + message);
         }
     }
     // The designer reads its root file itself: a "KVP" loader has nothing to hand over there.
@@ -198,11 +207,14 @@ void TmyWorker::ExecuteMonitor()
     try {
         ReadFile();
     } catch (const std::exception& e) {
+        const QString message = FailureText(TmpFileName, Caught(e));
         Ferr = ErrReadKey;
-        Log(ErrorMessage(e));
+        Log(message);
+        if (Filent == KKvp)
+            ReportFailure(&TLoaderSink::ProjectFileFailed, message);
         Post(KvpError);
         if (Filent == KPkvp)
-            ReportPanelFailure(ErrorMessage(e));
+            ReportFailure(&TLoaderSink::PanelFileFailed, message);
         return;
     }
     QString failure;
@@ -216,11 +228,14 @@ void TmyWorker::ExecuteMonitor()
     }
     // The monitor is told of every failure, never left waiting for a load that ended.
     if (!failure.isEmpty()) {
+        const QString message = FailureText(TmpFileName, failure);
         Ferr = ErrReadKey;
-        Log(failure);
+        Log(message);
+        if (Filent == KKvp)
+            ReportFailure(&TLoaderSink::ProjectFileFailed, message);
         Post(KvpError);
         if (Filent == KPkvp)
-            ReportPanelFailure(failure);
+            ReportFailure(&TLoaderSink::PanelFileFailed, message);
     }
 }
 
@@ -254,7 +269,7 @@ QString TmyWorker::ParseAndHand(const std::function<QDomDocument()>& parse,
         document = parse();
     } catch (const std::exception& e) {
         // The caller logs and posts the message.
-        return ErrorMessage(e);
+        return Caught(e);
     }
     return HandOver([this, &handler, &document]() { handler(FSink, document); });
 }
@@ -267,7 +282,7 @@ QString TmyWorker::HandOver(const std::function<void()>& handler)
             handler();
         } catch (const std::exception& e) {
             // Reported by the caller through the kind's error path.
-            failure = ErrorMessage(e);
+            failure = Caught(e);
         } catch (...) {
             failure = QStringLiteral("Unknown failure in the handler of ") + TmpFileName;
         }
@@ -288,7 +303,7 @@ QString TmyWorker::HandPanelFile()
         prepared = FSink.PreparePanelFile(streamin, TmpFileName);
     } catch (const std::exception& e) {
         // A malformed file and a failing reader take the same road; the caller logs and posts it.
-        return ErrorMessage(e);
+        return Caught(e);
     } catch (...) {
         return QStringLiteral("Unknown failure in the reader of ") + TmpFileName;
     }
@@ -300,15 +315,29 @@ QString TmyWorker::HandPanelFile()
     return HandOver([this, &prepared]() { FSink.JoinPanelFile(std::move(prepared), TmpFileName); });
 }
 
-void TmyWorker::ReportPanelFailure(const QString& message)
+QString TmyWorker::Caught(const std::exception& e)
 {
-    OnGui([this, &message]() {
+    const auto* file = dynamic_cast<const EFileError*>(&e);
+    FFailureReason = file && file->FileName() == TmpFileName ? file->Reason() : ErrorMessage(e);
+    return ErrorMessage(e);
+}
+
+QString TmyWorker::ReasonOf(const QString& message) const
+{
+    return FFailureReason.isEmpty() ? message : FFailureReason;
+}
+
+void TmyWorker::ReportFailure(
+    void (TLoaderSink::*report)(const QString& fileName, const QString& message), const QString& message)
+{
+    const QString reason = ReasonOf(message);
+    OnGui([this, report, &reason]() {
         try {
-            FSink.PanelFileFailed(TmpFileName, message);
+            (FSink.*report)(TmpFileName, reason);
         } catch (const std::exception& e) {
             Log(ErrorMessage(e));
         } catch (...) {
-            Log(TmpFileName + QStringLiteral(": the failure of the panel file could not be handed over"));
+            Log(TmpFileName + QStringLiteral(": the failure could not be handed over"));
         }
     });
 }

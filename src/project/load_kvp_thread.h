@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class TLoaderSink;
@@ -61,6 +62,10 @@ public:
     // Loaders whose body is running in this process.
     static int ActiveCount();
 
+    // A failure to read fileName as the boxes and the logs give it: the message as it stands when it
+    // names the file, else the file and the message.
+    static QString FailureText(const QString& fileName, const QString& message);
+
     // The thread body; also callable on the GUI thread itself, where the handlers then run directly.
     void Execute() override;
 
@@ -88,9 +93,18 @@ private:
     // "PKVP": lets the sink read the panel file on this thread and hands what it read over; when it read
     // nothing, parses the file and hands the document over. A failure is returned as its message.
     QString HandPanelFile();
-    void ReportPanelFailure(const QString& message);
+    // Tells the sink of a failure through report (PanelFileFailed, or ProjectFileFailed before the
+    // monitor's "KVP ERROR"), with the file and its reason apart: the reason of the last failure caught,
+    // else the message.
+    void ReportFailure(
+        void (TLoaderSink::*report)(const QString& fileName, const QString& message), const QString& message);
+    // The message of a caught failure; its reason without the file's name is kept for the sink.
+    QString Caught(const std::exception& e);
+    QString ReasonOf(const QString& message) const;
 
     const TProgramMode FMode;
     TLoaderSink& FSink;
+    // Why the file could not be read, without its name (set where a failure is caught).
+    QString FFailureReason;
     QPointer<QObject> FGuiContext;
 };

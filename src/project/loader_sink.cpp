@@ -42,3 +42,7 @@ void TLoaderSink::loadOldVantorXML(const QDomDocument&, const QString& fileName)
 void TLoaderSink::PanelFileFailed(const QString&, const QString&)
 {
 }
+
+void TLoaderSink::ProjectFileFailed(const QString&, const QString&)
+{
+}

@@ -36,7 +36,10 @@ public:
     // "XML": an older site export, already reduced to printable ASCII (designer's export import).
     virtual void loadOldVantorXML(const QDomDocument& document, const QString& fileName);
 
-    // A "PKVP" load failed (unreadable file, malformed XML, or its handler raised): the file is named, and
-    // the load waiting for it can count it and go on.
+    // A "PKVP" load failed (unreadable file, malformed XML, or its handler raised): the file is named with
+    // the reason, and the load waiting for it can count it and go on.
     virtual void PanelFileFailed(const QString& fileName, const QString& message);
+    // A "KVP" load failed: called with the file and the reason before "KVP ERROR" is posted, so that the
+    // box can name both.
+    virtual void ProjectFileFailed(const QString& fileName, const QString& message);
 };

@@ -15,8 +15,30 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& fileName, const QString& message, qint64 line, qint64 column)
 {
-    throw EVantorError(fileName + QStringLiteral(": ") + message + QStringLiteral(" (line ")
-        + QString::number(line) + QStringLiteral(", column ") + QString::number(column) + QLatin1Char(')'));
+    const QString reason = message + QStringLiteral(" (line ") + QString::number(line)
+        + QStringLiteral(", column ") + QString::number(column) + QLatin1Char(')');
+    throw EFileError(fileName + QStringLiteral(": ") + reason, fileName, reason);
+}
+
+[[noreturn]] void RefuseDepth(const QString& fileName, qint64 line)
+{
+    const QString reason = QStringLiteral("elements are nested deeper than ")
+        + QString::number(TProjectDocument::MaxDepth) + QStringLiteral(" levels (line ")
+        + QString::number(line) + QLatin1Char(')');
+    throw EFileError(fileName + QStringLiteral(": ") + reason, fileName, reason);
+}
+
+[[noreturn]] void RefuseSize(const QString& fileName, qint64 size, qint64 maxBytes)
+{
+    throw EFileError(TProjectDocument::TooLargeMessage(fileName, size, maxBytes), fileName,
+        QStringLiteral("The file is too large (") + QString::number(size) + QStringLiteral(" bytes; at most ")
+            + QString::number(maxBytes) + QStringLiteral(" bytes are read)"));
+}
+
+[[noreturn]] void RefuseAccess(const QString& what, const QString& fileName, const QString& reason)
+{
+    throw EFileError(
+        what + QStringLiteral(" \"") + fileName + QStringLiteral("\". ") + reason, fileName, reason);
 }
 
 // Everything before the root element is read once to refuse a DTD before the DOM sees it.
@@ -99,9 +121,7 @@ template <typename Char> void CheckDepth(const Char* p, const Char* end, const Q
                 --depth;
         } else if (q < end && *q != Char('!') && !(r < end && r[-1] == Char('/'))) {
             if (++depth > TProjectDocument::MaxDepth)
-                throw EVantorError(fileName + QStringLiteral(": elements are nested deeper than ")
-                    + QString::number(TProjectDocument::MaxDepth) + QStringLiteral(" levels (line ")
-                    + QString::number(line) + QLatin1Char(')'));
+                RefuseDepth(fileName, line);
         }
         p = r >= end ? end : r + 1;
     }
@@ -157,26 +177,24 @@ QByteArray TProjectDocument::ReadFile(const QString& path, const QString& fileNa
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EVantorError(
-            QStringLiteral("Cannot open file \"") + fileName + QStringLiteral("\". ") + file.errorString());
+        RefuseAccess(QStringLiteral("Cannot open file"), fileName, file.errorString());
     const qint64 size = file.size();
     if (size > maxBytes)
-        throw EVantorError(TooLargeMessage(fileName, size, maxBytes));
+        RefuseSize(fileName, size, maxBytes);
     // At most one byte more than allowed is read: a file that grew meanwhile, or one whose size the file
     // system does not tell, is refused all the same.
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw EVantorError(
-            QStringLiteral("Cannot read file \"") + fileName + QStringLiteral("\". ") + file.errorString());
+        RefuseAccess(QStringLiteral("Cannot read file"), fileName, file.errorString());
     if (bytes.size() > maxBytes)
-        throw EVantorError(TooLargeMessage(fileName, bytes.size(), maxBytes));
+        RefuseSize(fileName, bytes.size(), maxBytes);
     return bytes;
 }
 
 QDomDocument TProjectDocument::Parse(const QByteArray& bytes, const QString& fileName, qint64 maxBytes)
 {
     if (bytes.size() > maxBytes)
-        throw EVantorError(TooLargeMessage(fileName, bytes.size(), maxBytes));
+        RefuseSize(fileName, bytes.size(), maxBytes);
     CheckDepthOf(bytes, fileName);
     return ParseContent(bytes, fileName);
 }
@@ -184,7 +202,7 @@ QDomDocument TProjectDocument::Parse(const QByteArray& bytes, const QString& fil
 QDomDocument TProjectDocument::ParseText(const QString& text, const QString& fileName, qint64 maxBytes)
 {
     if (text.size() * 2 > maxBytes)
-        throw EVantorError(TooLargeMessage(fileName, text.size() * 2, maxBytes));
+        RefuseSize(fileName, text.size() * 2, maxBytes);
     CheckDepth(text.utf16(), text.utf16() + text.size(), fileName);
     return ParseContent(text, fileName);
 }
@@ -200,9 +218,7 @@ QXmlStreamReader::TokenType TProjectDocument::ReadNext(QXmlStreamReader& reader,
         Refuse(fileName, reader.errorString(), reader.lineNumber(), reader.columnNumber());
     case QXmlStreamReader::StartElement:
         if (++depth > MaxDepth)
-            throw EVantorError(fileName + QStringLiteral(": elements are nested deeper than ")
-                + QString::number(MaxDepth) + QStringLiteral(" levels (line ") + QString::number(reader.lineNumber())
-                + QLatin1Char(')'));
+            RefuseDepth(fileName, reader.lineNumber());
         break;
     case QXmlStreamReader::EndElement:
         --depth;

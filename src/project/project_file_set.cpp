@@ -3,6 +3,7 @@
 #include "model/vantor_error.h"
 #include "project/parallel_jobs.h"
 #include "project/project_paths.h"
+#include "project/system_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,11 +25,6 @@ const QString TProjectFileSet::RootFileName = QStringLiteral("project.kvp");
 namespace {
 
 const QString KTemporarySuffix = QStringLiteral(".saving");
-
-QString SystemMessage()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 // A folder held open for the flush of its file system.
 struct TFolderHandle {
@@ -170,20 +166,19 @@ void TProjectFileSet::Commit()
                 state[i] = AlreadyThere;
                 return;
             }
-            QFile out(temporary);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                throw EVantorError(QStringLiteral("Cannot create file \"") + file->first + QStringLiteral("\". ")
-                    + out.errorString());
+            const int fd = TSystemFile::CreateNew(temporary);
+            if (fd < 0)
+                throw EVantorError(QStringLiteral("Cannot create file \"") + file->first
+                    + QStringLiteral("\". ") + TSystemFile::Reason());
             state[i] = Written;
-            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            const bool ok = out.write(file->second) == file->second.size() && out.flush();
+            QString error = TSystemFile::WriteAll(fd, file->second);
             // Its way to the disk begins now, while the other files are written; the flush below waits
             // for all of them.
-            if (ok)
-                ::sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-            const QString error = out.errorString();
-            out.close();
-            if (!ok)
+            if (error.isEmpty())
+                ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            if (::close(fd) != 0 && error.isEmpty() && errno != EINTR)
+                error = TSystemFile::Reason();
+            if (!error.isEmpty())
                 throw EVantorError(
                     QStringLiteral("Cannot write file \"") + file->first + QStringLiteral("\". ") + error);
         });
@@ -199,7 +194,7 @@ void TProjectFileSet::Commit()
     // opened before the first write, so a write error since then is reported by the flush.
     for (const TFolderHandle& handle : flushes)
         if (::syncfs(handle.fd) != 0) {
-            const QString message = SystemMessage();
+            const QString message = TSystemFile::Reason();
             removeWritten(0);
             throw EVantorError(QStringLiteral("Cannot write the project files. ") + message);
         }
@@ -209,7 +204,7 @@ void TProjectFileSet::Commit()
             continue;
         const QString temporary = targets[i] + KTemporarySuffix;
         if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(targets[i]).constData()) != 0) {
-            const QString message = SystemMessage();
+            const QString message = TSystemFile::Reason();
             removeWritten(i);
             throw EVantorError(QStringLiteral("Cannot replace file \"") + order[i]->first + QStringLiteral("\". ")
                 + message);

@@ -41,7 +41,7 @@ constexpr std::size_t MaxBatchRows = 4096;
 constexpr int FirstRetryPauseMs = 50;
 // While a failure lasts, it is written to the log again at most this often.
 constexpr qint64 FailureLogIntervalMs = 60000;
-// A writer that does not end this long after its last pass was due is left behind.
+// A writer that writes nothing for this long beyond the stall time and one busy time-out is left behind.
 constexpr int StopGraceMs = 1000;
 
 const QString InsertSql
@@ -60,6 +60,9 @@ struct TJournalQueue {
     TEventLogThread* writer = nullptr; // owned; deleted by Stop() once it has ended
     bool writerIdle = false;
     bool stopping = false;
+    // While stopping: how long the writer may go on without writing a row, and until when it may now;
+    // every batch written moves that moment on.
+    int stallTimeoutMs = 0;
     QDeadlineTimer stopDeadline;
     QString lastError;
     int busyTimeoutMs = TEventLogThread::DefaultBusyTimeoutMs;
@@ -171,52 +174,71 @@ bool TEventLogThread::WaitUntilWritten(int timeoutMs)
     return true;
 }
 
-bool TEventLogThread::Stop(int timeoutMs)
+bool TEventLogThread::Stop(int stallTimeoutMs, qint64* unwritten)
 {
     // One stop at a time; a second caller finds the work done.
     static QMutex stopLock;
     QMutexLocker stopGuard(&stopLock);
     TJournalQueue& q = journal();
-    const QDeadlineTimer deadline(timeoutMs);
+    {
+        QMutexLocker lock(&q.lock);
+        q.stopping = true;
+        q.stallTimeoutMs = stallTimeoutMs;
+        q.stopDeadline = QDeadlineTimer(stallTimeoutMs);
+    }
     for (;;) {
         TEventLogThread* writer = nullptr;
         int busyTimeoutMs = 0;
+        quint64 written = 0;
         {
             QMutexLocker lock(&q.lock);
-            q.stopping = true;
-            q.stopDeadline = deadline;
             if (!q.writer || q.writer->isFinished()) {
                 delete q.writer;
                 q.writer = nullptr;
                 // Rows journalled while the last writer was ending, or left from an earlier stop, get a
                 // writer of their own that ends as soon as the queue is empty.
-                if (q.rows.empty() || deadline.hasExpired())
+                if (q.rows.empty() || q.stopDeadline.hasExpired())
                     break;
                 q.writer = StartWriter(true);
             }
             writer = q.writer;
             busyTimeoutMs = q.busyTimeoutMs;
+            written = q.writtenTotal;
             writer->Terminate();
             q.rowsQueued.wakeAll();
         }
-        // The writer ends once the queue is empty, or at the deadline; a pass under way at the deadline
-        // may take one busy time-out more. It never calls the GUI, so a plain wait is safe here.
-        const QDeadlineTimer joinBy = deadline.isForever()
-            ? QDeadlineTimer(QDeadlineTimer::Forever)
-            : QDeadlineTimer(std::max<qint64>(0, deadline.remainingTime()) + busyTimeoutMs + StopGraceMs);
-        if (!writer->wait(joinBy)) {
+        // The writer ends once the queue is empty, however long a slow disk makes that, or once its passes
+        // have failed for the whole stall time. It never calls the GUI, so a plain wait is safe here; the
+        // wait goes on for as long as rows keep being written.
+        bool ended = false;
+        for (;;) {
+            const QDeadlineTimer joinBy = stallTimeoutMs < 0
+                ? QDeadlineTimer(QDeadlineTimer::Forever)
+                : QDeadlineTimer(qint64(stallTimeoutMs) + busyTimeoutMs + StopGraceMs);
+            if (writer->wait(joinBy)) {
+                ended = true;
+                break;
+            }
+            QMutexLocker lock(&q.lock);
+            if (q.writtenTotal == written)
+                break;
+            written = q.writtenTotal;
+        }
+        if (!ended) {
             QMutexLocker lock(&q.lock);
             // It cannot be freed while it runs; it keeps the queue and may still write.
             q.writer = nullptr;
             TSQLBaseManager::LogLine(
-                QStringLiteral("Journal writer did not end in time and was left running"));
+                QStringLiteral("Journal writer wrote nothing for too long and was left running"));
             break;
         }
     }
     QMutexLocker lock(&q.lock);
     q.stopping = false;
-    const quint64 unwritten = q.queuedTotal - q.writtenTotal;
-    if (unwritten == 0)
+    const quint64 left = q.queuedTotal - q.writtenTotal;
+    if (unwritten)
+        *unwritten = qint64(left);
+    if (left == 0)
         return true;
     // Said with the number of rows and their time span only: rows carry operators' and sites' names.
     const QString span = q.rows.empty()
@@ -225,8 +247,9 @@ bool TEventLogThread::Stop(int timeoutMs)
               .arg(storedDateText(q.rows.front().createDate), storedDateText(q.rows.back().createDate));
     TSQLBaseManager::LogLine(
         QStringLiteral("%1 journal rows%2 could not be written: %3")
-            .arg(unwritten)
-            .arg(span, q.lastError.isEmpty() ? QStringLiteral("no time left") : q.lastError));
+            .arg(left)
+            .arg(span,
+                q.lastError.isEmpty() ? QStringLiteral("no row could be written in time") : q.lastError));
     return false;
 }
 
@@ -273,7 +296,10 @@ void TEventLogThread::Execute()
     for (;;) {
         {
             QMutexLocker lock(&q.lock);
-            const auto stopDue = [&] { return Terminated() && q.stopping && q.stopDeadline.hasExpired(); };
+            // Asked to stop, the writer goes on while it writes; only passes that keep failing until the
+            // stall time is up end it with rows left.
+            const auto stopDue
+                = [&] { return Terminated() && q.stopping && !batch.empty() && q.stopDeadline.hasExpired(); };
             if (stopDue())
                 break;
             if (batch.empty()) {
@@ -302,6 +328,8 @@ void TEventLogThread::Execute()
             QMutexLocker lock(&q.lock);
             q.writtenTotal += batch.size();
             q.lastError.clear();
+            if (q.stopping)
+                q.stopDeadline = QDeadlineTimer(q.stallTimeoutMs);
             q.rowsWritten.wakeAll();
             batch.clear();
             pauseMs = 0;

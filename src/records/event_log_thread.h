@@ -37,11 +37,14 @@ public:
     // with rows queued that cannot be written unless a time-out is given.
     static bool WaitUntilWritten(int timeoutMs);
 
-    // Lets the writer write what is queued, for at most timeoutMs (plus one busy time-out when a pass
-    // is under way), then ends it. Rows it could not write stay queued, are named by number in the
-    // database log, and a later Journal() starts a new writer that tries them again. Returns true when
-    // nothing is left unwritten. The records' shut-down calls this.
-    static bool Stop(int timeoutMs);
+    // Lets the writer write everything queued, however long that takes, then ends it. Only a database
+    // that keeps failing ends it earlier: when no row could be written for stallTimeoutMs (every pass
+    // failing, or a pass that does not come back within that time plus one busy time-out), the writer
+    // gives up. Rows it could not write stay queued, are named by number in the database log, and a
+    // later Journal() starts a new writer that tries them again. Returns true when nothing is left
+    // unwritten; unwritten, when given, receives the number of rows left. The records' shut-down calls
+    // this.
+    static bool Stop(int stallTimeoutMs, qint64* unwritten = nullptr);
 
     // Tests shorten these; the defaults hold otherwise. Takes effect for the next writer started.
     static void SetRetryTiming(int busyTimeoutMs, int maxRetryPauseMs);

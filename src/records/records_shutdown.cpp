@@ -25,11 +25,11 @@ void runAtExit()
 
 } // namespace
 
-bool TRecordsShutdown::Run(int timeoutMs)
+bool TRecordsShutdown::Run(int timeoutMs, qint64* unwritten)
 {
     // Mails already handed over may still be on their way; they are not cut off here.
     TEmailSender::WaitAll(timeoutMs);
-    const bool written = TEventLogThread::Stop(timeoutMs);
+    const bool written = TEventLogThread::Stop(timeoutMs, unwritten);
     // Sounds still queued get a short while to reach the relay; a relay that hangs cannot hold the end.
     TSoundRequestQueue::Instance().Stop(std::min(timeoutMs, TSoundRequestQueue::DefaultStopTimeoutMs));
     // Last, so that what the journal writer had to say is in the log.

@@ -77,7 +77,11 @@ int TCustomMessageBox::ShowMessage(const QString& aMsg, const QString& aCaption,
     QMessageBox box(parent);
     box.setIcon(aDlgType);
     box.setTextFormat(Qt::PlainText);
-    box.setText(aMsg);
+    // Texts put together with a carriage return between their parts (a sentence, then the file and its
+    // reason) show each part on a line of its own: the box breaks lines at line feeds only.
+    QString text = aMsg;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(text);
     box.setWindowTitle(aCaption);
     // No close button in the border; above every other window, without taking the focus from it first.
     box.setWindowFlags(

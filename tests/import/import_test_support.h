@@ -11,14 +11,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
+#include "qstring_printer.h"
 
 class TvirtualZoneObject;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace vantor::test {
 

@@ -6,7 +6,10 @@
 #include "model/virtual_zone_object.h"
 #include "model/zone_object.h"
 #include "project/load_kvp_thread.h"
+#include "project/plan_save_data.h"
 #include "project/project_document.h"
+#include "project/project_root_file.h"
+#include "project_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +65,39 @@ struct TLegacyFolder {
     QString File;
 };
 
+// What the project keeps of a panel, a zone and a detector, field by field, for a comparison that names
+// the field that differs.
+QStringList Fields(const TPanelObject& panel)
+{
+    return { "Name=" + panel.Name(), "IP=" + panel.IP(), "mask=" + panel.mask(), "port=" + panel.port(),
+        "PanelType=" + QString::number(panel.PanelType()), "zones=" + QString::number(panel.Zones().size()) };
+}
+
+QStringList Fields(const TzoneObject& zone)
+{
+    // ZIndex, the zone's place in an export, is not part of the project.
+    return { "ID=" + TValueText::GuidToText(zone.ID()), "Name=" + zone.Name(),
+        "xmlZoneIndex=" + QString::number(zone.xmlZoneIndex()),
+        "PanelID=" + TValueText::GuidToText(zone.PanelID()),
+        "sensors=" + QString::number(zone.sensors().size()) };
+}
+
+QStringList Fields(const TsensorObject& s)
+{
+    return { "ID=" + TValueText::GuidToText(s.ID()), "Name=" + s.Name(), "CustomName=" + s.CustomName(),
+        "Model=" + s.Model(), "sensType=" + s.sensType(), "SensorGroup=" + s.SensorGroup(),
+        "loopIndex=" + s.loopIndex(), "NumberinTview=" + s.NumberinTview(),
+        "PanelID=" + TValueText::GuidToText(s.PanelID()), "ZoneID=" + TValueText::GuidToText(s.ZoneID()),
+        "VzoneID=" + TValueText::GuidToText(s.VzoneID()), "VzoneID_OLD=" + QString::number(s.VzoneID_OLD()),
+        "added=" + QString::number(s.added()), "PosX=" + QString::number(s.PosX()),
+        "PosY=" + QString::number(s.PosY()), "ImageSize=" + QString::number(s.ImageSize()),
+        "FontSize=" + QString::number(s.FontSize()), "textColor=" + QString::number(s.textColor()),
+        "textVisible=" + QString::number(s.textVisible()),
+        "hasBackground=" + QString::number(s.hasBackground()),
+        "IsSystemSensor=" + QString::number(s.IsSystemSensor()), "enabled=" + QString::number(s.isEnabled()),
+        "icon=" + QString::number(s.Icon().width()) + "x" + QString::number(s.Icon().height()) };
+}
+
 TsensorObject* SensorNamed(const TMasterObject& master, const QString& customName)
 {
     for (TsensorObject* sensor : master.getAllSensorsFromAllZones())
@@ -91,7 +127,7 @@ TEST(LegacySiteImport, PanelsPlansPicturesAndDetectors)
     EXPECT_EQ(hall.mask(), QStringLiteral("255.255.255.0"));
     EXPECT_EQ(second.Name(), QStringLiteral("FELK PANEL 2"));
     EXPECT_EQ(second.PanelType(), TPanelObject::Tarvo); // "felk4": the test is case-sensitive
-    EXPECT_EQ(second.port(), QString());
+    EXPECT_EQ(second.port(), QStringLiteral("502")); // no "spyport": the fire panels' usual port
     EXPECT_EQ(third.Name(), QString());
     EXPECT_EQ(third.PanelType(), TPanelObject::Felk);
 
@@ -169,6 +205,55 @@ TEST(LegacySiteImport, PanelsPlansPicturesAndDetectors)
     EXPECT_TRUE(
         sink.Progress.contains(QStringLiteral("L|0|4|Old hall/10.1.1.1|Imported zone 1|[001/1] VT-OT200")));
     EXPECT_TRUE(sink.Progress.contains(QStringLiteral("L|0|0|FELK PANEL 2/10.1.1.2||")));
+}
+
+// An imported site, saved and opened again, holds every panel with its zones and detectors as imported:
+// a device without a port in the site file included.
+TEST(LegacySiteImport, ASavedImportReadsBackFieldByField)
+{
+    TLegacyFolder folder;
+    TImportSite site;
+    TRecordingSink sink;
+    TLegacySiteImport(site.master, sink, folder.File).loadOldVantorXML(folder.Document());
+    ASSERT_EQ(site.master.Panels().size(), 3);
+
+    QList<TPlanSaveData> plans = TPlanSaveData::FromPlans(site.master.VirtualZones());
+    TPlanSaveData system;
+    system.ID = QUuid::createUuid();
+    system.Name = TProjectRootFile::SystemPlanName;
+    system.IsSystemVzone = true;
+    plans << system;
+    const QString work = FreshFolder();
+    ASSERT_EQ(Save(plans, site.master, work), QString());
+
+    TLoadedSite loaded(work);
+    EXPECT_EQ(loaded.Posted, QStringList { QStringLiteral("KVP LOADED") });
+    EXPECT_TRUE(loaded.loader.FailedPanelFiles().isEmpty())
+        << loaded.loader.FailedPanelFiles().join(", ").toStdString();
+    ASSERT_EQ(loaded.master.Panels().size(), site.master.Panels().size());
+    for (const TPanelObject* imported : site.master.Panels()) {
+        SCOPED_TRACE(imported->Name().toStdString());
+        const TPanelObject* read = loaded.master.FindPanelByID(imported->ID());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(Fields(*read), Fields(*imported));
+        // The save writes only zones that hold a detector.
+        ASSERT_EQ(read->Zones().size(), imported->Zones().size());
+        for (qsizetype z = 0; z < imported->Zones().size(); ++z) {
+            const TzoneObject& zone = *imported->Zones()[z];
+            EXPECT_EQ(Fields(*read->Zones()[z]), Fields(zone));
+            for (qsizetype i = 0; i < zone.sensors().size() && i < read->Zones()[z]->sensors().size(); ++i)
+                EXPECT_EQ(Fields(*read->Zones()[z]->sensors()[i]), Fields(*zone.sensors()[i]));
+        }
+    }
+    // The plans, in order, with their pictures; the system plan last.
+    ASSERT_EQ(loaded.master.VirtualZones().size(), site.master.VirtualZones().size() + 1);
+    for (qsizetype p = 0; p < site.master.VirtualZones().size(); ++p) {
+        const TvirtualZoneObject& imported = *site.master.VirtualZones()[p];
+        const TvirtualZoneObject& read = *loaded.master.VirtualZones()[p];
+        EXPECT_EQ(read.ID(), imported.ID());
+        EXPECT_EQ(read.Name, imported.Name);
+        EXPECT_EQ(read.Image.size(), imported.Image.size());
+    }
 }
 
 TEST(LegacySiteImport, ASecondImportOfTheSameFileGivesNewIdentifiers)

@@ -97,7 +97,9 @@ TEST(VantorThreadBase, SleepStepsOf100MsAndTheTerminateFlag)
         { 99, true, -1, false, 99, 1000 },
         { 100, true, -1, true, 100, 1000 }, // the flag is first looked at after the first step
         { 390, false, -1, false, 300, 385 }, // the remainder is not slept
-        { 1000, false, 250, true, 300, 900 }, // wakes at the step after the request
+        // Wakes at the step after the request: never before it, though a loaded machine stretches the steps
+        // so that the one after the request may end before 300 ms.
+        { 1000, false, 250, true, 250, 900 },
         { 1000, true, -1, true, 100, 900 },
     };
     std::vector<std::unique_ptr<SleepProbe>> probes;

@@ -3,6 +3,7 @@
 #include "monitor_test_support.h"
 
 #include "model/master_object.h"
+#include "records/event_log_thread.h"
 #include "records/open_scope.h"
 #include "records/scoped_connection.h"
 #include "records/vantor_database.h"
@@ -167,11 +168,72 @@ TEST_F(MainWindow, AProjectThatCannotBeReadIsReportedAndNoLinkStarts)
     ASSERT_TRUE(run.WaitLoaded());
     EXPECT_TRUE(waitUntil([&] { return !run.Boxes.Seen.isEmpty(); }));
     ASSERT_EQ(run.Boxes.Seen.size(), 1);
-    EXPECT_EQ(run.Boxes.Seen.at(0).Text, "The project file cannot be read.");
+    // The sentence, then the file and the system's reason, each on a line of its own.
+    EXPECT_EQ(run.Boxes.Seen.at(0).Text,
+        "The project file cannot be read.\n\nproject.kvp\nNo such file or directory");
     EXPECT_EQ(run.Boxes.Seen.at(0).Buttons, QStringList { "Confirm" });
     EXPECT_FALSE(run.Window().LinksStarted());
     EXPECT_TRUE(Links.Lines().isEmpty());
     EXPECT_TRUE(run.Close());
+}
+
+// Panel files that cannot be read are named in the box after the sentence, each on a line of its own with
+// its reason below it (the system's, or the reader's for a file cut off before its panel's GUID); the rest
+// of the site comes up.
+TEST_F(MainWindow, PanelFilesThatCannotBeReadAreNamedWithTheirReasons)
+{
+    WriteProject(site(3, false));
+    const QStringList files = QDir("config").entryList({ "*.kvp" }, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 3);
+    const QString gone = "config/" + files[0];
+    const QString cut = "config/" + files[1];
+    ASSERT_TRUE(QFile::remove(gone));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<?xml version=\"1.0\"?><PANEL Type=\"FELK\"><ZONES>");
+    }
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    ASSERT_TRUE(waitUntil([&] { return !run.Boxes.Seen.isEmpty(); }));
+    ASSERT_EQ(run.Boxes.Seen.size(), 1);
+    QStringList parts = run.Boxes.Seen.at(0).Text.split("\n\n");
+    ASSERT_EQ(parts.size(), 3) << run.Boxes.Seen.at(0).Text.toStdString();
+    EXPECT_EQ(parts.takeFirst(), "The project file cannot be read.");
+    parts.sort(); // they come in the order the files failed
+    EXPECT_EQ(parts[0].toStdString(), (gone + "\nNo such file or directory").toStdString());
+    EXPECT_EQ(parts[1].toStdString(), (cut + "\n'' is not a valid GUID value").toStdString());
+    EXPECT_EQ(run.Window().master()->Panels().size(), 1);
+    EXPECT_TRUE(run.Close());
+}
+
+// Journal rows that a failing database keeps back when the window closes are counted in a box before the
+// window goes; they stay queued and land once the database is back.
+TEST_F(MainWindow, CloseSaysHowManyJournalRowsCouldNotBeWritten)
+{
+    WriteProject(site(1, false));
+    MonitorRun run(Links, {}, nullptr, 300);
+    ASSERT_TRUE(run.WaitLoaded());
+    ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
+    TEventLogThread::SetRetryTiming(100, 200);
+    for (const char* suffix : { "", "-wal", "-shm" })
+        QFile::remove(TVantorDatabase::DatabaseFileName() + QLatin1String(suffix));
+    for (int i = 0; i < 4; ++i)
+        TEventLogThread::Journal("", "P", "Z", QString::number(i), "", "FIRE", false, 2);
+    EXPECT_TRUE(run.Close());
+    ASSERT_EQ(run.Boxes.Seen.size(), 1);
+    EXPECT_EQ(run.Boxes.Seen.at(0).Text,
+        "4 event journal entries could not be written to the database. The database log SQLManager.log "
+        "gives the reason.");
+    EXPECT_TRUE(MainLogTexts().contains("4 journal rows could not be written"));
+
+    {
+        TScopedConnection connection("mended");
+        TVantorDatabase::check_db(connection.Database(), TProgramMode::Monitor);
+    }
+    EXPECT_TRUE(TEventLogThread::WaitUntilWritten(10000));
+    TEventLogThread::SetRetryTiming(
+        TEventLogThread::DefaultBusyTimeoutMs, TEventLogThread::DefaultMaxRetryPauseMs);
 }
 
 TEST_F(MainWindow, LoadProjectIsOfferedUnderTheDebugSwitchOnlyWhileTheSiteIsEmpty)

@@ -197,9 +197,11 @@ QStringList MainLogTexts()
     return texts;
 }
 
-MonitorRun::MonitorRun(Journal& journal, TMonitorDialogs dialogs, std::unique_ptr<TMonitorLinkStarter> links)
+MonitorRun::MonitorRun(Journal& journal, TMonitorDialogs dialogs, std::unique_ptr<TMonitorLinkStarter> links,
+    int journalStallTimeoutMs)
 {
     TMonitorWindowParts parts;
+    parts.JournalStallTimeoutMs = journalStallTimeoutMs;
     parts.Links = links ? std::move(links) : std::make_unique<FakeLinks>(journal);
     parts.Dialogs = std::move(dialogs);
     parts.EndProcess = [this](int code) { EndedWith = code; };

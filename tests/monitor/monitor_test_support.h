@@ -112,9 +112,11 @@ QStringList MainLogTexts();
 // The window started on the working folder with fake links; boxes are answered through Boxes.
 class MonitorRun {
 public:
-    // links: the window's links; fake ones that write into journal when none.
-    explicit MonitorRun(
-        Journal& journal, TMonitorDialogs dialogs = {}, std::unique_ptr<TMonitorLinkStarter> links = nullptr);
+    // links: the window's links; fake ones that write into journal when none. journalStallTimeoutMs: how
+    // long the close lets a journal that cannot write go on trying.
+    explicit MonitorRun(Journal& journal, TMonitorDialogs dialogs = {},
+        std::unique_ptr<TMonitorLinkStarter> links = nullptr,
+        int journalStallTimeoutMs = TRecordsShutdown::DefaultTimeoutMs);
     ~MonitorRun();
 
     // Waits until the start-up has ended (links started, or the load failed).

@@ -46,6 +46,10 @@ public:
     {
         Events << QStringLiteral("failed:") + fileName;
     }
+    void ProjectFileFailed(const QString& fileName, const QString& message) override
+    {
+        Events << QStringLiteral("project failed:") + fileName + QStringLiteral(": ") + message;
+    }
 
     // The window's message bridge: posted texts reach the GUI thread later, in post order.
     TMessagingSystem* Poster()
@@ -170,15 +174,19 @@ TEST(LoaderThread, FailuresArePostedAndAFailedPanelFileIsNamed)
                 "failed:dtd.kvp" },
             "" },
         { "failing reader", "good.kvp", "PKVP", TProgramMode::Designer, true,
-            { "PKVP:good.kvp", "post:KVP EXCEPTION|reader failed", "failed:good.kvp" }, "" },
+            { "PKVP:good.kvp", "post:KVP EXCEPTION|good.kvp: reader failed", "failed:good.kvp" }, "" },
         { "malformed export still ends with WQF LOADED", "broken.kvp", "WQF", TProgramMode::Designer, false,
             { "post:KVP EXCEPTION|broken.kvp: Opening and ending tag mismatch. (line 1, column 34)",
                 "post:WQF LOADED" },
             "" },
+        // The monitor's window hears of a root file's failure, with the file and the reason, before the
+        // "KVP ERROR" that shows it.
         { "monitor: missing root file", "missing.kvp", "KVP", TProgramMode::Monitor, false,
-            { "post:KVP ERROR" }, "err_0004" },
+            { "project failed:missing.kvp: No such file or directory", "post:KVP ERROR" }, "err_0004" },
         { "monitor: malformed root file", "broken.kvp", "KVP", TProgramMode::Monitor, false,
-            { "post:KVP ERROR" }, "err_0004" },
+            { "project failed:broken.kvp: Opening and ending tag mismatch. (line 1, column 34)",
+                "post:KVP ERROR" },
+            "err_0004" },
         { "monitor: failing reader", "good.kvp", "PKVP", TProgramMode::Monitor, true,
             { "PKVP:good.kvp", "post:KVP ERROR", "failed:good.kvp" }, "err_0004" },
         { "monitor: missing panel file", "missing.kvp", "PKVP", TProgramMode::Monitor, false,

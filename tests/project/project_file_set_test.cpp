@@ -8,6 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace vantor::test;
@@ -30,6 +36,79 @@ void WriteFile(const QString& path, const QByteArray& bytes, QFileDevice::Permis
 }
 
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A set whose one large file the disk stops taking part of the way through: the failure names that
+// file and gives the system's reason, and no temporary file stays.
+void ExpectTheLargeFileNamedWith(const QString& work, const QString& reason)
+{
+    TProjectFileSet files(work);
+    // First in the set's order: whichever files the full disk refuses, the first failure is reported.
+    files.AddFile(QStringLiteral("config/images/large.png"), QByteArray(1 << 20, 'x'));
+    files.AddFile(QStringLiteral("config/images/small.png"), "small");
+    files.AddFile(TProjectFileSet::RootFileName, "root");
+    try {
+        files.Commit();
+        ADD_FAILURE() << "the set was written";
+    } catch (const EVantorError& e) {
+        EXPECT_EQ(ErrorMessage(e), "Cannot write file \"config/images/large.png\". " + reason);
+    }
+    const TFiles left = ReadAll(work);
+    for (const auto& file : left)
+        EXPECT_FALSE(file.first.endsWith(QLatin1String(".saving"))) << file.first.toStdString();
+    EXPECT_FALSE(left.count(TProjectFileSet::RootFileName));
+}
+
+// A small file system of its own on the folder, unmounted at the end.
+class TSmallFileSystem {
+public:
+    explicit TSmallFileSystem(const QString& folder)
+        : FFolder(QFile::encodeName(folder))
+    {
+        if (::mount("tmpfs", FFolder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0)
+            FMounted = true;
+        else
+            FError = errno;
+    }
+    ~TSmallFileSystem()
+    {
+        if (FMounted)
+            ::umount2(FFolder.constData(), MNT_DETACH);
+    }
+    TSmallFileSystem(const TSmallFileSystem&) = delete;
+    TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
+    bool Mounted() const { return FMounted; }
+    int Error() const { return FError; }
+
+private:
+    QByteArray FFolder;
+    bool FMounted = false;
+    int FError = 0;
+};
+
+// A limit on the size of the files this process writes, lifted at the end.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &FPrevious);
+        // Over the limit a write is refused with a reason; the signal would end the process instead.
+        FPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FPrevious;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &FPrevious);
+        std::signal(SIGXFSZ, FPreviousHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit FPrevious {};
+    void (*FPreviousHandler)(int) = SIG_DFL;
+};
 
 } // namespace
 
@@ -138,4 +217,25 @@ TEST(ProjectFileSet, AFailingSetReportsItsFirstFailureAndLeavesTheEarlierFiles)
         }
         ASSERT_EQ(ReadAll(work), before) << "round " << round;
     }
+}
+
+// The disk fills up in the middle of a file: the failure gives the system's reason, not an unknown
+// error, and names the file.
+TEST(ProjectFileSet, AFullDiskNamesTheFileAndTheSystemsReason)
+{
+    const QString work = FreshFolder(false);
+    TSmallFileSystem disk(work);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system could be mounted here: " << std::strerror(disk.Error());
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/config/images")));
+    ExpectTheLargeFileNamedWith(work, QStringLiteral("No space left on device"));
+}
+
+// The same where the process may not write files that large: wherever the system stops a write part of
+// the way, its reason is given.
+TEST(ProjectFileSet, AFileOverTheSizeLimitNamesTheFileAndTheSystemsReason)
+{
+    const QString work = FreshFolder(true);
+    TFileSizeLimit limit(64 * 1024);
+    ExpectTheLargeFileNamedWith(work, QStringLiteral("File too large"));
 }

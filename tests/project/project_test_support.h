@@ -20,14 +20,10 @@
 
 #include <chrono>
 #include <map>
-#include <ostream>
+
+#include "qstring_printer.h"
 
 class TRemovePanelFileData;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace vantor::test {
 

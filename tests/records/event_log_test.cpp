@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -420,8 +421,38 @@ TEST_F(EventLogThread, ShutdownWritesWhatIsQueued)
     EXPECT_EQ(countRows("WHERE event_type = ?", { 5 }), 1);
 }
 
-// With the database gone the shut-down gives up in bounded time and says how many rows it could not
-// write; they stay queued, and land once the database is back.
+// A database that writes, however slowly, keeps the shut-down going until every row is in: the time it is
+// given bounds failing only. Here another writer holds the file for longer than that time, and the
+// journal's passes wait for it, as they would for a slow disk.
+TEST_F(EventLogThread, ShutdownWaitsForASlowDatabaseToTakeEveryRow)
+{
+    createTables();
+    TEventLogThread::SetRetryTiming(60000, 200);
+    std::atomic_bool locked { false };
+    std::thread holder([&locked] {
+        TScopedConnection con(QStringLiteral("holder"));
+        QSqlQuery q(con.Database());
+        TVantorDatabase::Exec(q, "BEGIN EXCLUSIVE");
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the slow part, well beyond 300 ms
+        TVantorDatabase::Exec(q, "COMMIT");
+    });
+    ASSERT_TRUE(vantor::test::waitUntil([&locked] { return locked.load(); }));
+    constexpr int Rows = 20000;
+    for (int i = 0; i < Rows; ++i)
+        TEventLogThread::Journal("", "P", QString::number(i), "", "", "ALARM", false, 0);
+    qint64 unwritten = -1;
+    const bool written = TRecordsShutdown::Run(300, &unwritten);
+    holder.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(unwritten, 0);
+    EXPECT_EQ(TEventLogThread::PendingCount(), 0);
+    expectEveryRowOnceInOrder(1, Rows);
+    EXPECT_FALSE(readSqlLog().contains("could not be written")) << readSqlLog().toStdString();
+}
+
+// With the database gone the shut-down gives up once its passes have failed for the time given, and
+// says how many rows it could not write; they stay queued, and land once the database is back.
 TEST_F(EventLogThread, ShutdownWithTheDatabaseGoneSaysWhatIsLeft)
 {
     const QString secret = QStringLiteral("Secret-Panel-0815");
@@ -430,8 +461,10 @@ TEST_F(EventLogThread, ShutdownWithTheDatabaseGoneSaysWhatIsLeft)
         TEventLogThread::Journal("x", secret, "", "", "op", "FIRE", true, 3);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(TRecordsShutdown::Run(700));
+    qint64 unwritten = -1;
+    EXPECT_FALSE(TRecordsShutdown::Run(700, &unwritten));
     EXPECT_LT(timer.elapsed(), 2500) << "the time given, one busy time-out and a grace period at most";
+    EXPECT_EQ(unwritten, 5);
     EXPECT_EQ(TEventLogThread::PendingCount(), 5);
     const QString log = readSqlLog();
     EXPECT_TRUE(log.contains(QRegularExpression(

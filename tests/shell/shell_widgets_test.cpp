@@ -135,6 +135,19 @@ TEST(CustomMessageBox, ErrorBoxWithoutTranslationsAndRepeatedButtons)
     EXPECT_EQ(answers.Seen.size(), 1);
 }
 
+// A message put together with carriage returns (a sentence, then a file and its reason) shows each part
+// on a line of its own instead of running them together.
+TEST(CustomMessageBox, PartsJoinedByCarriageReturnsShowOnLinesOfTheirOwn)
+{
+    TLanguageStore::Instance().Clear();
+    BoxAnswerer answers;
+    TShellBoxes::ShowCustomErrorMessage(nullptr, "Morvick Vantor Viewer",
+        "The project file cannot be read.\rconfig/a.kvp\r\nNo such file or directory");
+    ASSERT_EQ(answers.Seen.size(), 1);
+    EXPECT_EQ(
+        answers.Seen.at(0).Text, "The project file cannot be read.\nconfig/a.kvp\nNo such file or directory");
+}
+
 TEST(CustomToolTip, CalloutBesideItsTargetAndNeverAtAGoneOne)
 {
     QWidget window;
