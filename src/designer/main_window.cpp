@@ -777,7 +777,6 @@ void TMainWindow::RevealWorkArea()
     for (QWidget* target : { static_cast<QWidget*>(FPanelVirtZones), static_cast<QWidget*>(FTreeviewHolder) }) {
         AnimationObj = new TanimationFade(
             this, TAnimationVid::FadeIN, target, TAnimationSettings(QStringLiteral("Opacity"), 0, 1, 0.7f));
-        AnimationObj->setParent(this);
     }
     FToolbar->show();
     setUpdatesEnabled(true);

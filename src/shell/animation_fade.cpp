@@ -31,7 +31,8 @@ int milliseconds(float seconds)
 
 TanimationFade::TanimationFade(QObject* AOwner, TAnimationVid AType, QWidget* Target,
     const TAnimationSettings& Settings, int TargetWidth)
-    : FAType(AType)
+    : TanimationHelperBase(AOwner)
+    , FAType(AType)
     , FTarget(Target)
     , FAnimationSettings(Settings)
 {

@@ -42,8 +42,8 @@ public:
     std::function<void(TanimationHelperBase*)> OnAnimationFinish;
 };
 
-// One fade of a panel, started as it is made. The animations belong to AOwner; the fade object to
-// whoever made it (users of the kinds with a width animation free it in OnAnimationFinish).
+// One fade of a panel, started as it is made. The fade and its animations belong to AOwner, so a fade
+// still running when its owner goes is freed with it (users may free a finished one earlier).
 class TanimationFade : public TanimationHelperBase {
     Q_OBJECT
 
