@@ -2,6 +2,8 @@
 
 #include "designer/configurator_login_form.h"
 #include "designer/main_window.h"
+#include "model/vantor_artwork.h"
+#include "model/vantor_log.h"
 #include "model/vantor_settings.h"
 #include "shell/busy_overlay.h"
 #include "shell/custom_message_box.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTimer>
@@ -31,6 +34,11 @@ int TPlandeskProgram::Run(const TPlandeskOptions& options)
         return AlreadyRunning;
     }
 
+    // The pictures the items of a site show when it brings none of its own: written into the working
+    // folder where they are missing, as an installation would have left them.
+    if (!TVantorArtwork::WriteSitePictures(QDir::currentPath()))
+        TVantorLog::Warning(
+            "picture files", QStringLiteral("cannot write the item pictures into ") + QDir::currentPath());
     const bool screenshot = !options.ScreenshotFile.isEmpty();
     TMainWindowParts parts;
     if (screenshot) {

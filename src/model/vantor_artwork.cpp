@@ -197,6 +197,50 @@ void Camera(QPainter& p)
     p.drawPolygon(QPolygonF({ QPointF(40, 28), QPointF(52, 21), QPointF(52, 43), QPointF(40, 36) }));
 }
 
+// A motion detector seen from the front: its lens and the waves it sees.
+void Detector(QPainter& p)
+{
+    p.drawRoundedRect(QRectF(18, 12, 28, 22), 6, 6);
+    p.drawEllipse(QRectF(27, 18, 10, 10));
+    p.drawArc(QRectF(18, 30, 28, 16), 200 * 16, 140 * 16);
+    p.drawArc(QRectF(12, 32, 40, 22), 205 * 16, 130 * 16);
+}
+
+// A switched output: a relay contact.
+void Output(QPainter& p)
+{
+    p.drawLine(QPointF(12, 40), QPointF(24, 40));
+    p.drawLine(QPointF(24, 40), QPointF(40, 28));
+    p.drawLine(QPointF(40, 40), QPointF(52, 40));
+    p.drawEllipse(QRectF(22, 38, 4, 4));
+    p.drawEllipse(QRectF(38, 38, 4, 4));
+    p.drawLine(QPointF(32, 14), QPointF(32, 22));
+}
+
+// The picture of an intruder item on its plan and in its tree row: the symbol of its kind on a badge,
+// with the type code in a corner, on an opaque ground (the pictures are stored as JPEG too).
+QImage ItemPicture(const std::function<void(QPainter&)>& symbol, QColor fill, const QString& code)
+{
+    QImage img(128, 128, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0xf4, 0xf6, 0xf9));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawImage(QRectF(0, 0, 128, 128), Badge(fill, symbol, 128));
+    if (!code.isEmpty()) {
+        QFont f = p.font();
+        f.setPixelSize(30);
+        f.setBold(true);
+        p.setFont(f);
+        const QRectF tag(70, 86, 50, 34);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 230));
+        p.drawRoundedRect(tag, 8, 8);
+        p.setPen(fill.darker(160));
+        p.drawText(tag, Qt::AlignCenter, code);
+    }
+    return img;
+}
+
 using Painter = std::function<QImage(int side)>;
 
 const std::vector<std::pair<QString, Painter>>& Icons()
@@ -316,6 +360,51 @@ QImage TVantorArtwork::DrawIcon(const QString& name)
             return paint(256);
     }
     return {};
+}
+
+QStringList TVantorArtwork::ItemPictureNames()
+{
+    QStringList names { QStringLiteral("Fire"), QStringLiteral("pgm") };
+    for (int code = 1; code < 100; ++code)
+        names << QStringLiteral("z%1").arg(code, 2, 10, QLatin1Char('0'));
+    return names;
+}
+
+QImage TVantorArtwork::DrawItemPicture(const QString& name)
+{
+    if (name == QLatin1String("Fire") || name == QLatin1String("pgm"))
+        return ItemPicture(Output, QColor(200, 110, 20), QString());
+    if (name.size() != 3 || !name.startsWith(QLatin1Char('z')) || !name.at(1).isDigit()
+        || !name.at(2).isDigit() || name == QLatin1String("z00"))
+        return {};
+    const QString code = name.mid(1);
+    // The siren slots of Kelto panels ring; every other type is a detector.
+    if (code == QLatin1String("41"))
+        return ItemPicture(Siren, QColor(200, 30, 30), code);
+    return ItemPicture(Detector, QColor(40, 110, 170), code);
+}
+
+bool TVantorArtwork::WriteItemPictures(const QString& root)
+{
+    const QString dir = QDir(root).filePath(QStringLiteral("JORV/images"));
+    if (!QDir().mkpath(dir))
+        return false;
+    bool ok = true;
+    for (const QString& name : ItemPictureNames()) {
+        const QImage picture = DrawItemPicture(name);
+        for (const char* type : { "png", "jpg" }) {
+            const QString file = QDir(dir).filePath(name + QLatin1Char('.') + QLatin1String(type));
+            if (!QFileInfo::exists(file))
+                ok = picture.save(file, type == QLatin1String("png") ? "PNG" : "JPG", 92) && ok;
+        }
+    }
+    return ok;
+}
+
+bool TVantorArtwork::WriteSitePictures(const QString& root)
+{
+    const bool icons = WriteIconFolders(root);
+    return WriteItemPictures(root) && icons;
 }
 
 bool TVantorArtwork::WriteIconFolders(const QString& root)

@@ -31,6 +31,7 @@ TMonitorDialogs TMonitorDialogs::Forms()
     };
     dialogs.ShowFullLog = [](TFormHost& host, QWidget* window) {
         TBigLogForm form(host, window);
+        form.setWindowTitle(host.Caption(QStringLiteral("label_log_form_caption")));
         form.exec();
     };
     dialogs.ShowLogin = [](TFormHost& host, TUserSession& session, QWidget* window) {

@@ -10,6 +10,10 @@
 #include "model/panel_object.h"
 #include "model/resource_image_helpers.h"
 #include "model/sensor_object.h"
+#include "model/ui/image_sensor.h"
+#include "model/ui/kelto_image.h"
+#include "model/ui/site_tree_delegate.h"
+#include "model/ui/vostrel_image.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
@@ -20,11 +24,13 @@
 #include "model/vostrel_pgm.h"
 #include "model/vostrel_zone.h"
 #include "model/zone_object.h"
-#include "model/ui/image_sensor.h"
-#include "model/ui/kelto_image.h"
-#include "model/ui/vostrel_image.h"
+#include "shell/caption_translator.h"
+#include "shell/shell_icons.h"
+#include "shell/style_switch.h"
 
+#include <QHBoxLayout>
 #include <QSet>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -69,6 +75,13 @@ void EnsurePicture(TPlanItemPresentation& item, const QString& name)
     } catch (const std::exception&) {
         TVantorLog::Caught("TMonitorSiteTrees: item picture");
     }
+}
+
+// A device's, zone's, output's or siren's row shows its picture beside its state.
+void ShowPreview(TSiteTreeRow* row, const QImage& picture)
+{
+    if (row && !picture.isNull())
+        row->setData(0, TSiteTreeDelegate::PreviewRole, TSiteTreeDelegate::Preview(picture));
 }
 
 QString Message(const std::exception& e)
@@ -239,6 +252,7 @@ TSiteTreeRow* TMonitorSiteTrees::SubZoneRow(TvirtualZoneObject* plan, const QUui
     if (!row) {
         row = AddRow(static_cast<QTreeWidgetItem*>(shadowZoneRow), TSiteObject(sub), nullptr, Blanks12 + sub->Name());
         FSubZoneRows.insert(key, row);
+        AddSubZoneButton(row);
     } else if (row->parent() != shadowZoneRow) {
         // The sub-zone hangs under the shadow zone of the device placed in it last.
         row->parent()->removeChild(row);
@@ -275,7 +289,9 @@ void TMonitorSiteTrees::PlaceDetectors(const TReports& reports)
                 // On no plan: the device stays under its zone in the panels tree.
                 const QList<TSiteTreeRow*> zoneRows = RowsOf(zone);
                 if (!zoneRows.isEmpty())
-                    AddRow(static_cast<QTreeWidgetItem*>(zoneRows.first()), TSiteObject(sensor), &sensor->Live(), DetectorText(*sensor));
+                    ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(zoneRows.first()), TSiteObject(sensor),
+                                    &sensor->Live(), DetectorText(*sensor)),
+                        sensor->Icon());
                 continue;
             }
             TzoneObject* shadow = nullptr;
@@ -296,8 +312,9 @@ void TMonitorSiteTrees::PlaceDetectors(const TReports& reports)
             if (camera)
                 shadow->SetErrorList(sensor->ID(), 1);
             TSiteTreeRow* parent = SubZoneRow(plan, sensor->SubZoneId(), shadowRow);
-            AddRow(static_cast<QTreeWidgetItem*>(parent ? parent : shadowRow), TSiteObject(sensor), &sensor->Live(),
-                DetectorText(*sensor));
+            ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent ? parent : shadowRow),
+                            TSiteObject(sensor), &sensor->Live(), DetectorText(*sensor)),
+                sensor->Icon());
         } catch (const std::exception& e) {
             Fail(reports, Message(e));
         }
@@ -360,7 +377,9 @@ void TMonitorSiteTrees::CreateVostrelUI(const TReports& reports)
                 for (TsensorObject* camera : area.Sensors()) {
                     TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(camera->VzoneID());
                     TSiteTreeRow* parent = plan && PlanRow(plan) ? ShadowVostrelArea(plan, area, areaText) : areaRow;
-                    AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(camera), &camera->Live(), DetectorText(*camera));
+                    ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(camera),
+                                    &camera->Live(), DetectorText(*camera)),
+                        camera->Icon());
                 }
                 const int zones = area.VostrelZones().Count();
                 for (int k = 0; k < zones; ++k) {
@@ -382,8 +401,9 @@ void TMonitorSiteTrees::CreateVostrelUI(const TReports& reports)
                         zone->Live().SetisAssignedToPlan(!plan->IsSystemVzone);
                         parent = ShadowVostrelArea(plan, area, areaText);
                     }
-                    AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(zone), &zone->Live(),
-                        IntruderItemText(zone->CustomName(), zone->Name));
+                    ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(zone),
+                                    &zone->Live(), IntruderItemText(zone->CustomName(), zone->Name)),
+                        zone->Icon());
                     zone->alignSelf();
                 }
                 const int pgms = area.VostrelPGMs().Count();
@@ -403,8 +423,9 @@ void TMonitorSiteTrees::CreateVostrelUI(const TReports& reports)
                     EnsurePicture(*pgm, QStringLiteral("Fire"));
                     TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(pgm->VZoneID);
                     TSiteTreeRow* parent = plan && PlanRow(plan) ? ShadowVostrelArea(plan, area, areaText) : areaRow;
-                    AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(pgm), &pgm->Live(),
-                        IntruderItemText(pgm->CustomName(), pgm->Name));
+                    ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(pgm), &pgm->Live(),
+                                    IntruderItemText(pgm->CustomName(), pgm->Name)),
+                        pgm->Icon());
                 }
             }
         } catch (const std::exception& e) {
@@ -435,8 +456,9 @@ void TMonitorSiteTrees::CreateKeltoUI(const TReports& reports)
                 for (const auto& camera : area.Sensors()) {
                     TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(camera->VzoneID());
                     TSiteTreeRow* parent = plan && PlanRow(plan) ? ShadowKeltoArea(plan, area, areaText) : areaRow;
-                    AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(camera.get()), &camera->Live(),
-                        DetectorText(*camera));
+                    ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(camera.get()),
+                                    &camera->Live(), DetectorText(*camera)),
+                        camera->Icon());
                 }
                 // Zones and sirens alike: skipped by type "00", named by place, under the plan's shadow of
                 // their area when they lie on a plan.
@@ -457,8 +479,9 @@ void TMonitorSiteTrees::CreateKeltoUI(const TReports& reports)
                         EnsurePicture(item, QStringLiteral("z") + item.ZoneType);
                         TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(item.VZoneID);
                         TSiteTreeRow* parent = plan && PlanRow(plan) ? ShadowKeltoArea(plan, area, areaText) : areaRow;
-                        AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(&item), &item.Live(),
-                            IntruderItemText(item.CustomName(), item.Name));
+                        ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(&item),
+                                        &item.Live(), IntruderItemText(item.CustomName(), item.Name)),
+                            item.Icon());
                         item.alignSelf();
                     }
                 };
@@ -472,6 +495,38 @@ void TMonitorSiteTrees::CreateKeltoUI(const TReports& reports)
         }
     }
     FPanels->addTopLevelItems(top);
+}
+
+void TMonitorSiteTrees::AddSubZoneButton(TSiteTreeRow* row)
+{
+    if (!FSites)
+        return;
+    // The button sits at the row's right end; the rest of the holder lets clicks through to the row
+    // (a plain widget passes on the mouse events it does not take).
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("SubzoneButtonHolder"));
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 4, 0);
+    layout->addStretch(1);
+    auto* button = new QToolButton(holder);
+    button->setObjectName(QStringLiteral("SubzoneBtn"));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(18, 18));
+    button->setFixedSize(24, 24);
+    button->setIcon(TShellIcons::Icon(TShellIcon::ZoomSubzone, TStyleSwitch::Current()));
+    // The caption is a language key, shown as the button's callout when the mouse is over it.
+    TCaptionTranslator::SetKey(button, QStringLiteral("tooltip_show_subzone"));
+    button->setProperty("calloutTip", true);
+    if (QWidget* window = FSites->window())
+        button->installEventFilter(window);
+    layout->addWidget(button);
+    QTreeWidget* sites = FSites;
+    QObject::connect(button, &QToolButton::clicked, sites, [sites, row] {
+        sites->setCurrentItem(row);
+        Q_EMIT sites->itemClicked(row, 0);
+    });
+    FSites->setItemWidget(row, 0, holder);
 }
 
 // ---- look-ups and plan items ----

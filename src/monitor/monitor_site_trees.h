@@ -29,8 +29,8 @@ public:
     // its progress (current of overall, with the panel, zone and device texts).
     struct TReports {
         std::function<void(const QString& message)> Failure;
-        std::function<void(int current, int overall, const QString& panel, const QString& zone,
-            const QString& sensor)>
+        std::function<void(
+            int current, int overall, const QString& panel, const QString& zone, const QString& sensor)>
             Progress;
         // Whether a step other than the last of a list would be shown now; none: every step is. A long list
         // then makes the texts of the steps shown only.
@@ -76,6 +76,8 @@ private:
     void CreateKeltoUI(const TReports& reports);
     TSiteTreeRow* PlanRow(const TvirtualZoneObject* plan) const;
     TSiteTreeRow* SubZoneRow(TvirtualZoneObject* plan, const QUuid& subZoneId, TSiteTreeRow* shadowZoneRow);
+    // The sub-zone row's button (the room shown enlarged, with its callout), at the row's right end.
+    void AddSubZoneButton(TSiteTreeRow* row);
     TSiteTreeRow* ShadowVostrelArea(TvirtualZoneObject* plan, TVostrelArea& area, const QString& text);
     TSiteTreeRow* ShadowKeltoArea(TvirtualZoneObject* plan, TKeltoArea& area, const QString& text);
     void Fail(const TReports& reports, const QString& what) const;

@@ -1,5 +1,7 @@
 #include "monitor/object_popups.h"
 
+#include "shell/caption_translator.h"
+
 #include "fire_link/bulk_command.h"
 #include "fire_link/fire_job_router.h"
 #include "intruder_link/kelto_bulk_commands.h"
@@ -29,16 +31,21 @@
 #include "records/email_sender.h"
 #include "records/event_log_item.h"
 #include "records/event_type_manager.h"
+#include "shell/caption_translator.h"
 #include "shell/user_access.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGraphicsItem>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,7 +60,7 @@ struct TPanelRow {
     const char* Text;
 };
 constexpr TPanelRow PanelRows[] = {
-    { "ResetPnlBtn", "Reset " },
+    { "ResetPnlBtn", "Reset" },
     { "EvacuateBtn", "Evacuate" },
     { "SilenceBuzzerBtn", "Silence Buzzer" },
     { "SounderSilenceBtn", "Silence Sounder" },
@@ -209,23 +216,26 @@ TObjectPopups::TObjectPopups(TVantorMainWindow& window)
     // Intruder items.
     PopUpVostrelAREA = NewPopup(
         QStringLiteral("PopUpVostrelAREA"), EAREACaptionLabel, QStringLiteral("EAREACaptionLabel"));
+    // The intruder popups' captions are language keys: shown in the language in force, and again at
+    // every language change (the window is built before any language is read).
     EareaFullBtn
-        = NewButton(PopUpVostrelAREA, QStringLiteral("EareaFullBtn"), Key(QStringLiteral("btn_arm_area")));
-    EareaDisarmBtn = NewButton(
-        PopUpVostrelAREA, QStringLiteral("EareaDisarmBtn"), Key(QStringLiteral("btn_disarm_area")));
+        = NewKeyedButton(PopUpVostrelAREA, QStringLiteral("EareaFullBtn"), QStringLiteral("btn_arm_area"));
+    EareaDisarmBtn = NewKeyedButton(
+        PopUpVostrelAREA, QStringLiteral("EareaDisarmBtn"), QStringLiteral("btn_disarm_area"));
     EareaSleepBtn
-        = NewButton(PopUpVostrelAREA, QStringLiteral("EareaSleepBtn"), Key(QStringLiteral("btn_sleep_area")));
+        = NewKeyedButton(PopUpVostrelAREA, QStringLiteral("EareaSleepBtn"), QStringLiteral("btn_sleep_area"));
     EAreaStayBtn
-        = NewButton(PopUpVostrelAREA, QStringLiteral("EAreaStayBtn"), Key(QStringLiteral("btn_stay_area")));
+        = NewKeyedButton(PopUpVostrelAREA, QStringLiteral("EAreaStayBtn"), QStringLiteral("btn_stay_area"));
     for (QPushButton* b : { EareaFullBtn, EareaDisarmBtn, EareaSleepBtn, EAreaStayBtn })
         connect(b, &QPushButton::clicked, this, [this, b] { AreaMenuClicks(b); });
 
     PopUpEZonePopUp
         = NewPopup(QStringLiteral("PopUpEZonePopUp"), EZONE_lbl_popup, QStringLiteral("EZONE_lbl_popup"));
-    auto* operation = new QLabel(Key(QStringLiteral("btn_bypass_zone")), PopUpEZonePopUp);
+    auto* operation = new QLabel(PopUpEZonePopUp);
     operation->setObjectName(QStringLiteral("OperationNameLbl"));
+    TCaptionTranslator::SetKey(operation, QStringLiteral("btn_bypass_zone"));
     PopUpEZonePopUp->layout()->addWidget(operation);
-    EzoneSwitch = NewSwitch(PopUpEZonePopUp, QStringLiteral("EzoneSwitch"), QStringLiteral("ON / OFF"));
+    EzoneSwitch = NewOnOffSwitch(PopUpEZonePopUp, QStringLiteral("EzoneSwitch"));
     EzonelabelRemoteEnabled = new QLabel(PopUpEZonePopUp);
     EzonelabelRemoteEnabled->setObjectName(QStringLiteral("EzonelabelRemoteEnabled"));
     PopUpEZonePopUp->layout()->addWidget(EzonelabelRemoteEnabled);
@@ -233,22 +243,23 @@ TObjectPopups::TObjectPopups(TVantorMainWindow& window)
 
     PopUpEPGMPopUp
         = NewPopup(QStringLiteral("PopUpEPGMPopUp"), CAPTION_PGM_PUP, QStringLiteral("CAPTION_PGM_PUP"));
-    auto* pgmLabel = new QLabel(Key(QStringLiteral("btn_pgm_set")), PopUpEPGMPopUp);
+    auto* pgmLabel = new QLabel(PopUpEPGMPopUp);
     pgmLabel->setObjectName(QStringLiteral("EPgmLbl"));
+    TCaptionTranslator::SetKey(pgmLabel, QStringLiteral("btn_pgm_set"));
     PopUpEPGMPopUp->layout()->addWidget(pgmLabel);
-    EPGMSwitch = NewSwitch(PopUpEPGMPopUp, QStringLiteral("EPGMSwitch"), QStringLiteral("ON / OFF"));
+    EPGMSwitch = NewOnOffSwitch(PopUpEPGMPopUp, QStringLiteral("EPGMSwitch"));
     connect(EPGMSwitch, &QCheckBox::clicked, this, &TObjectPopups::EPGMSwitchSwitch);
 
     VostrelPanelPopUp = NewPopup(QStringLiteral("VostrelPanelPopUp"), VostrelPanelPupCaptionLbl,
         QStringLiteral("VostrelPanelPupCaptionLbl"));
-    VostrelArmAllAreasBtnPup = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelArmAllAreasBtnPup"),
-        Key(QStringLiteral("btn_arm_all_areas")));
-    VostrelPanelPupStayBtn = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelPanelPupStayBtn"),
-        Key(QStringLiteral("btn_stay_all_areas")));
-    VostrelPanelPupSleepBtn = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelPanelPupSleepBtn"),
-        Key(QStringLiteral("btn_sleep_all_areas")));
-    VostrelPanelPupDisarmBtn = NewButton(VostrelPanelPopUp, QStringLiteral("VostrelPanelPupDisarmBtn"),
-        Key(QStringLiteral("btn_disarm_all_areas")));
+    VostrelArmAllAreasBtnPup = NewKeyedButton(
+        VostrelPanelPopUp, QStringLiteral("VostrelArmAllAreasBtnPup"), QStringLiteral("btn_arm_all_areas"));
+    VostrelPanelPupStayBtn = NewKeyedButton(
+        VostrelPanelPopUp, QStringLiteral("VostrelPanelPupStayBtn"), QStringLiteral("btn_stay_all_areas"));
+    VostrelPanelPupSleepBtn = NewKeyedButton(
+        VostrelPanelPopUp, QStringLiteral("VostrelPanelPupSleepBtn"), QStringLiteral("btn_sleep_all_areas"));
+    VostrelPanelPupDisarmBtn = NewKeyedButton(VostrelPanelPopUp, QStringLiteral("VostrelPanelPupDisarmBtn"),
+        QStringLiteral("btn_disarm_all_areas"));
     for (QPushButton* b : { VostrelArmAllAreasBtnPup, VostrelPanelPupStayBtn, VostrelPanelPupSleepBtn,
              VostrelPanelPupDisarmBtn })
         connect(b, &QPushButton::clicked, this, [this, b] { ArmAllAreasBtnPupClick(b); });
@@ -305,8 +316,10 @@ QFrame* TObjectPopups::NewPopup(const QString& name, QLabel*& caption, const QSt
 
 QCheckBox* TObjectPopups::NewSwitch(QFrame* popup, const QString& name, const QString& text)
 {
-    auto* box = new QCheckBox(text, popup);
+    // The fixed texts are keys of their own: the same in English, translated in the other languages.
+    auto* box = new QCheckBox(popup);
     box->setObjectName(name);
+    TCaptionTranslator::SetKey(box, text);
     box->setFixedHeight(ControlHeight);
     popup->layout()->addWidget(box);
     popup->adjustSize();
@@ -314,10 +327,45 @@ QCheckBox* TObjectPopups::NewSwitch(QFrame* popup, const QString& name, const QS
     return box;
 }
 
+QPushButton* TObjectPopups::NewKeyedButton(QFrame* popup, const QString& name, const QString& key)
+{
+    QPushButton* button = NewButton(popup, name, QString());
+    TCaptionTranslator::SetKey(button, key);
+    return button;
+}
+
+QCheckBox* TObjectPopups::NewOnOffSwitch(QFrame* popup, const QString& name)
+{
+    // "OFF", the switch, "ON": the switch's two sides named on either hand.
+    auto* row = new QWidget(popup);
+    row->setObjectName(name + QStringLiteral("Row"));
+    row->setFixedHeight(ControlHeight);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* off = new QLabel(row);
+    off->setObjectName(name + QStringLiteral("Off"));
+    TCaptionTranslator::SetKey(off, QStringLiteral("OFF"));
+    auto* box = new QCheckBox(row);
+    box->setObjectName(name);
+    auto* on = new QLabel(row);
+    on->setObjectName(name + QStringLiteral("On"));
+    TCaptionTranslator::SetKey(on, QStringLiteral("ON"));
+    layout->addWidget(off);
+    layout->addWidget(box);
+    layout->addWidget(on);
+    layout->addStretch(1);
+    popup->layout()->addWidget(row);
+    popup->resize(PopupWidth, popup->sizeHint().height());
+    return box;
+}
+
 QPushButton* TObjectPopups::NewButton(QFrame* popup, const QString& name, const QString& text)
 {
-    auto* button = new QPushButton(text, popup);
+    auto* button = new QPushButton(popup);
     button->setObjectName(name);
+    if (!text.isEmpty())
+        TCaptionTranslator::SetKey(button, text);
     button->setFixedHeight(ControlHeight);
     popup->layout()->addWidget(button);
     popup->resize(PopupWidth, popup->sizeHint().height());
@@ -347,7 +395,8 @@ void TObjectPopups::BuildPanelPopup()
         auto* holder = new QWidget(ButtonHolder_panelPopUp);
         holder->setObjectName(QLatin1String(row.Name) + QStringLiteral("Row"));
         holder->setGeometry(0, tag * FirePanelRowHeight + FirePanelRowHeight, PopupWidth, FirePanelRowHeight);
-        auto* button = new QPushButton(QString::fromLatin1(row.Text), holder);
+        auto* button = new QPushButton(holder);
+        TCaptionTranslator::SetKey(button, QString::fromLatin1(row.Text));
         button->setObjectName(QLatin1String(row.Name));
         button->setProperty(RowTag, tag);
         button->setGeometry(5, 2, PopupWidth - 10, ControlHeight);
@@ -383,11 +432,6 @@ void TObjectPopups::Log(const QString& line) const
 QString TObjectPopups::Text(const QString& key, const QString& fallback) const
 {
     return static_cast<const TFormHost&>(FWindow).Text(key, fallback);
-}
-
-QString TObjectPopups::Key(const QString& key) const
-{
-    return Text(key, key);
 }
 
 bool TObjectPopups::MayRun(int action, const QString& what) const
@@ -427,6 +471,9 @@ void TObjectPopups::Open(QFrame* popup, int intervalMs, bool rightOfItem)
     timer_popups->setInterval(intervalMs);
     timer_popups->start();
     popup->hide();
+    // As high as its controls need now that their texts are set (a status text, a translated caption).
+    if (QLayout* layout = popup->layout())
+        popup->resize(popup->width(), std::max(popup->height(), layout->sizeHint().height()));
     Place(popup, rightOfItem);
     popup->show();
     popup->raise();
@@ -653,8 +700,9 @@ void TObjectPopups::ShowZonePopup(const QString& caption, bool remoteBypass, boo
     if (!FWindow.CheckUserAccess(int(TUserAction::IntruderPopup)))
         return;
     EzoneSwitch->setEnabled(remoteBypass);
-    EzonelabelRemoteEnabled->setText(
-        remoteBypass ? QStringLiteral("Remote Bypass Enabled") : QStringLiteral("Remote Bypass Disabled"));
+    EzonelabelRemoteEnabled->setText(remoteBypass
+            ? Text(QStringLiteral("Remote Bypass Enabled"), QStringLiteral("Remote Bypass Enabled"))
+            : Text(QStringLiteral("Remote Bypass Disabled"), QStringLiteral("Remote Bypass Disabled")));
     setChecked(EzoneSwitch, bypassed);
     IntruderWidth(PopUpEZonePopUp, EZONE_lbl_popup);
     Open(PopUpEZonePopUp, IntruderPopupMs, false);

@@ -148,6 +148,10 @@ private:
     QFrame* NewPopup(const QString& name, QLabel*& caption, const QString& captionName);
     QCheckBox* NewSwitch(QFrame* popup, const QString& name, const QString& text);
     QPushButton* NewButton(QFrame* popup, const QString& name, const QString& text);
+    // A button whose caption is a language key (it follows every language change).
+    QPushButton* NewKeyedButton(QFrame* popup, const QString& name, const QString& key);
+    // A switch between an "OFF" and an "ON" label, in a row of its own.
+    QCheckBox* NewOnOffSwitch(QFrame* popup, const QString& name);
     void BuildPanelPopup();
     void Place(QFrame* popup, bool rightOfItem);
     void Open(QFrame* popup, int intervalMs, bool rightOfItem);
@@ -164,7 +168,6 @@ private:
     bool RouteFireJob(std::unique_ptr<TBulkCommand> job);
     void Log(const QString& line) const;
     QString Text(const QString& key, const QString& fallback) const;
-    QString Key(const QString& key) const;
     // Logs and shows the exception being handled.
     void ReportError(const QString& where);
     void PanelCommand(QPushButton* sender);

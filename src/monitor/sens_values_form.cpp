@@ -6,6 +6,8 @@
 #include "model/vantor_log.h"
 #include "model/zone_object.h"
 #include "monitor/dust_sensor.h"
+#include "shell/caption_translator.h"
+#include "shell/language_store.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -138,7 +140,8 @@ TSensValuesForm::TSensValuesForm(TMasterObject* master, QWidget* parent, int ref
     gridFont.setPointSize(16);
     SensorGridValues_StrGrid->setFont(gridFont);
     for (int column = 0; column < ColumnCount; ++column) {
-        SensorGridValues_StrGrid->setHorizontalHeaderItem(column, new QTableWidgetItem(Headers[column]));
+        SensorGridValues_StrGrid->setHorizontalHeaderItem(
+            column, new QTableWidgetItem(TranslateOr(Headers[column], Headers[column])));
         SensorGridValues_StrGrid->setColumnWidth(column, Widths[column]);
     }
     SensorGridValues_StrGrid->setItemDelegate(new TDustCellDelegate(this));
@@ -147,13 +150,16 @@ TSensValuesForm::TSensValuesForm(TMasterObject* master, QWidget* parent, int ref
     bar->setObjectName(QStringLiteral("ButtonBar"));
     bar->setProperty("styleLookup", QStringLiteral("PanelBackgroundDarkBlue"));
     bar->setFixedHeight(56);
-    refresh_btn = new QPushButton(QStringLiteral("Refresh"), bar);
+    refresh_btn = new QPushButton(bar);
+    TCaptionTranslator::SetKey(refresh_btn, QStringLiteral("Refresh"));
     refresh_btn->setObjectName(QStringLiteral("refresh_btn"));
     refresh_btn->setFixedSize(80, 22);
-    PrintBtn = new QPushButton(QStringLiteral("Print"), bar);
+    PrintBtn = new QPushButton(bar);
+    TCaptionTranslator::SetKey(PrintBtn, QStringLiteral("Print"));
     PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
     PrintBtn->setFixedSize(93, 22);
-    CloseBtn = new QPushButton(QStringLiteral("Close"), bar);
+    CloseBtn = new QPushButton(bar);
+    TCaptionTranslator::SetKey(CloseBtn, QStringLiteral("Close"));
     CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
     CloseBtn->setProperty("styleLookup", QStringLiteral("buttonstylered"));
     CloseBtn->setFixedSize(80, 22);

@@ -59,6 +59,7 @@
 #include "shell/registry_strings.h"
 #include "shell/shell_icons.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -296,6 +297,11 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     TSoundRequester::SetCurrent(FSound.get());
     TEmailBodyHelper::SetTranslator([](const QString& key) { return ::translateMessage(key); });
     FPopups = new TObjectPopups(*this);
+    // The popups' labels, buttons and switches show their whole text beside them when it does not fit.
+    for (QFrame* popup : FPopups->Popups())
+        for (QWidget* control : popup->findChildren<QWidget*>())
+            if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control))
+                FFullTextTip->Watch(control);
     for (QTreeWidget* tree : { FTreeView1, FTreeViewPanels }) {
         tree->setItemDelegate(new TSiteTreeDelegate(tree));
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -1312,6 +1318,8 @@ void TVantorMainWindow::ApplyStyle(TStyleBook style)
     FStyle = style;
     TStyleSwitch::Apply(style);
     SetFooterIcons();
+    for (QToolButton* button : FTreeView1->findChildren<QToolButton*>(QStringLiteral("SubzoneBtn")))
+        button->setIcon(TShellIcons::Icon(TShellIcon::ZoomSubzone, style));
     TStyleSwitch::SetStyleLookup(
         FPanel1, style == TStyleBook::Dark ? QStringLiteral("panelHeaderStyle") : QString());
     TRegistryStrings::WriteRegistryString(RegStyle, TStyleSwitch::Name(style));
@@ -1715,7 +1723,7 @@ bool TVantorMainWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     auto* button = qobject_cast<QToolButton*>(watched);
-    if (button && FFooterButtons.contains(button)) {
+    if (button && (FFooterButtons.contains(button) || button->property("calloutTip").toBool())) {
         if (event->type() == QEvent::Enter) {
             // ToggleEventsBtnMouseEnter: a new callout with the button's caption.
             if (FHelpTooltip)
@@ -1842,7 +1850,9 @@ void TVantorMainWindow::ShowLinkError(const QString& text)
 
 void TVantorMainWindow::ShowLinkProgress(int current, int overall, const QString& text)
 {
-    if (FIsClosing)
+    // Once the project is loaded the overlay never comes back: a link that reads its panel again (after
+    // an alarm, or back from offline) must not cover the plan the operator is watching.
+    if (FIsClosing || FProjectLoaded)
         return;
     FLoadProgress->ShowProgress(
         overall > 0 ? QStringLiteral("%1 (%2/%3)").arg(text).arg(current).arg(overall) : text);

@@ -1,5 +1,7 @@
 #include "monitor/watchdesk_program.h"
 
+#include "model/vantor_artwork.h"
+#include "model/vantor_log.h"
 #include "monitor/vantor_main_window.h"
 #include "monitor/watchdesk_links.h"
 #include "records/records_shutdown.h"
@@ -10,6 +12,7 @@
 #include "shell/registry_strings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTimer>
@@ -36,6 +39,11 @@ int TWatchdeskProgram::Run(const TWatchdeskOptions& options)
         return AlreadyRunning;
     }
     TRecordsShutdown::EnsureRunsAtExit();
+    // The pictures the items of a site show when it brings none of its own: written into the working
+    // folder where they are missing, as an installation would have left them.
+    if (!TVantorArtwork::WriteSitePictures(QDir::currentPath()))
+        TVantorLog::Warning(
+            "picture files", QStringLiteral("cannot write the item pictures into ") + QDir::currentPath());
 
     const bool screenshot = !options.ScreenshotFile.isEmpty();
     if (screenshot)

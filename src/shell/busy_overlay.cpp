@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
+#include <QVariant>
 
 const QString TBusyOverlay::MessageFontFamily = QStringLiteral("Niagara Engraved");
 
@@ -31,6 +32,7 @@ void TBusyOverlay::ShowProgress(const QString& text)
     TStyleSwitch::SetStyleLookup(FLabel, QStringLiteral("LoadProgressLabelStyle1"));
     FLabel->setStyleSheet(QString());
     FLabel->setFont(QFont());
+    FLabel->setProperty("designFontPx", QVariant());
     FLabel->setAlignment(Qt::AlignCenter);
     FLabel->setText(text);
     // The label sits on the progress bar.
@@ -62,8 +64,13 @@ void TBusyOverlay::ShowMessage(const QString& text)
     font.setBold(true);
     font.setItalic(true);
     FLabel->setFont(font);
-    FLabel->setStyleSheet(QStringLiteral("background: transparent; color: %1;")
-                              .arg(QColor::fromRgba(MessageColor).name(QColor::HexArgb)));
+    // The label's own rule: the look's sheet sets every widget's font size, which would win over the
+    // font given above.
+    FLabel->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: %1; font-family: \"%2\"; "
+                                         "font-size: %3px; font-weight: bold; font-style: italic; }")
+                              .arg(QColor::fromRgba(MessageColor).name(QColor::HexArgb), MessageFontFamily)
+                              .arg(MessageFontSize));
+    FLabel->setProperty("designFontPx", MessageFontSize);
     FLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     FLabel->setText(text);
     const QFontMetrics metrics(font);

@@ -100,6 +100,8 @@ TFullTextToolTip::TFullTextToolTip(QWidget* owner)
 void TFullTextToolTip::Watch(QWidget* control)
 {
     control->installEventFilter(this);
+    // Read by the screen checks: this control may be narrower than its text.
+    control->setProperty("fullTextTip", true);
 }
 
 QString TFullTextToolTip::CutOffText(const QWidget* control)

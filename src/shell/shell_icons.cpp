@@ -209,6 +209,14 @@ QIcon TShellIcons::Icon(TShellIcon icon, TStyleBook style)
         break;
     case TShellIcon::RemoveEntry:
         drawRowButton(p, removeRed(style), true, true);
+    case TShellIcon::ZoomSubzone:
+        // A magnifier over a room's corner.
+        p.setPen(QPen(ink(style), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawEllipse(QRectF(8, 8, 34, 34));
+        p.drawLine(QPointF(37, 37), QPointF(56, 56));
+        p.setPen(QPen(accent(style), 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(25, 17), QPointF(25, 33));
+        p.drawLine(QPointF(17, 25), QPointF(33, 25));
         break;
     }
     return QIcon(pixmap);

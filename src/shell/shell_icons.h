@@ -34,6 +34,8 @@ enum class TShellIcon {
     PlaceItem,
     UnplaceItem,
     RemoveEntry,
+    // The monitor's sub-zone rows: the room shown enlarged.
+    ZoomSubzone,
 };
 
 class TShellIcons {

@@ -173,4 +173,48 @@ TEST(IconLists, LoadTheirFoldersAndFallBack)
     EXPECT_EQ(TIconList::ForClass(TIconList::TKind::KeltoSirenOverlay).ListIconCounter(), 1);
 }
 
+// Every picture the item classes' icon lists and the intruder rows read is written where they read it
+// (the demo builder and both programs at start write them into the working folder), decodes, is not
+// the placeholder of a missing file, and the state pictures stay apart at the 18 x 18 of a tree row.
+TEST(SitePictures, EveryNamedPictureIsWrittenWhereItIsReadAndStaysClearWhenSmall)
+{
+    ASSERT_TRUE(TVantorArtwork::WriteSitePictures("site"));
+    const QImage placeholder = TResourceImageHelpers::ReadEmbeddedPicture("unknown_img");
+    const auto small = [](const QImage& picture) {
+        return picture.convertToFormat(QImage::Format_ARGB32)
+            .scaled(18, 18, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    for (TIconList::TKind kind :
+        { TIconList::TKind::VostrelZone, TIconList::TKind::VostrelZoneOverlay, TIconList::TKind::VostrelPGM,
+            TIconList::TKind::VostrelArea, TIconList::TKind::KeltoZone, TIconList::TKind::KeltoSiren,
+            TIconList::TKind::KeltoArea, TIconList::TKind::VostrelPanel, TIconList::TKind::KeltoPanel }) {
+        QList<QImage> seen;
+        for (const QString& name : TIconList::NamesOf(kind)) {
+            SCOPED_TRACE((TIconList::FolderOf(kind) + "/" + name).toStdString());
+            const QImage picture
+                = TResourceImageHelpers::ReadPictureFile("site/" + TIconList::FolderOf(kind), name, "png");
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_NE(small(picture), small(placeholder));
+            for (const QImage& other : seen)
+                EXPECT_NE(small(picture), other) << "two names of one list look alike";
+            seen << small(picture);
+        }
+    }
+    // The intruder items' type pictures, as the monitor (JPEG) and the designer (PNG) read them.
+    for (const char* name : { "z01", "z41", "z50", "z99", "Fire", "pgm" })
+        for (const char* type : { "jpg", "png" }) {
+            SCOPED_TRACE(std::string(name) + "." + type);
+            const QImage picture = TResourceImageHelpers::ReadPictureFile("site/JORV/images", name, type);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_NE(small(picture), small(placeholder));
+        }
+    // What exists is left alone.
+    QFile own("site/JORV/images/z01.png");
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QImage(4, 4, QImage::Format_RGB32).save(&own, "PNG");
+    own.close();
+    ASSERT_TRUE(TVantorArtwork::WriteSitePictures("site"));
+    EXPECT_EQ(QImage("site/JORV/images/z01.png").size(), QSize(4, 4));
+}
+
 } // namespace

@@ -91,20 +91,23 @@ TEST_F(MainWindowForms, FooterButtonsOpenTheirForms)
     ASSERT_TRUE(run.WaitLoaded());
     ASSERT_TRUE(run.Window().Access().LoggedIn());
 
+    // The forms whose caption the window gives them show it translated.
     const struct {
         const char* button;
         const char* form;
+        const char* title;
     } cases[] = {
-        { "changeUser_btn", "TloginForm" },
-        { "settingsUser_btn", "TuserSettingsForm" },
-        { "sendMsg_btn", "TinboxForm" },
-        { "FullLog_button", "TBigLogForm" },
-        { "Values_button", "TSensValuesForm" },
-        { "EmailOptionsBtn", "TEmailOptionsFrm" },
+        { "changeUser_btn", "TloginForm", nullptr },
+        { "settingsUser_btn", "TuserSettingsForm", nullptr },
+        { "sendMsg_btn", "TinboxForm", nullptr },
+        { "FullLog_button", "TBigLogForm", "Event log" },
+        { "Values_button", "TSensValuesForm", "Dust levels" },
+        { "EmailOptionsBtn", "TEmailOptionsFrm", nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         QString shown;
+        QString title;
         QTimer closer;
         closer.setInterval(20);
         QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -112,6 +115,7 @@ TEST_F(MainWindowForms, FooterButtonsOpenTheirForms)
             if (!dialog || !shown.isEmpty())
                 return;
             shown = QString::fromLatin1(dialog->metaObject()->className());
+            title = dialog->windowTitle();
             QTimer::singleShot(50, dialog, [dialog] { dialog->reject(); });
         });
         closer.start();
@@ -119,6 +123,8 @@ TEST_F(MainWindowForms, FooterButtonsOpenTheirForms)
         ASSERT_TRUE(button->isVisibleTo(&run.Window()));
         button->click();
         EXPECT_EQ(shown, c.form);
+        if (c.title)
+            EXPECT_EQ(title, c.title);
     }
     // Leaving the login form with somebody logged in keeps that user.
     EXPECT_EQ(run.Window().loggedUser().username, "user");

@@ -2,12 +2,25 @@
 // order at close, with the log lines of each step; the exit question; the failed load.
 #include "monitor_test_support.h"
 
+#include "model/kelto_siren.h"
+#include "model/kelto_zone.h"
 #include "model/master_object.h"
+#include "model/sensor_object.h"
+#include "model/ui/site_tree_delegate.h"
+#include "model/ui/site_tree_row.h"
+#include "model/vantor_artwork.h"
+#include "model/virtual_zone_object.h"
+#include "model/virtual_zone_sub_object.h"
+#include "model/vostrel_area.h"
+#include "model/vostrel_pgm.h"
+#include "model/vostrel_zone.h"
+#include "monitor/plan_view.h"
 #include "records/event_log_thread.h"
 #include "records/open_scope.h"
 #include "records/scoped_connection.h"
 #include "records/vantor_database.h"
 #include "shell/busy_overlay.h"
+#include "shell/custom_tool_tip.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -15,6 +28,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +301,94 @@ TEST_F(MainWindow, ACorruptDatabaseEndsTheProcessBeforeLoginAndLoad)
     EXPECT_FALSE(run.Window().Access().LoggedIn());
     // No project load was started: the overlay never came up.
     EXPECT_FALSE(run.Window().PanelHolderLoadProgress()->isVisible());
+}
+
+// Device, zone, output and siren rows show their picture beside their state, 30 x 30 (an intruder item
+// without a picture of its own shows the picture of its type from the working folder); a sub-zone row
+// holds a button with its picture and its callout that shows the room enlarged.
+TEST_F(MainWindow, RowsShowPreviewsAndSubZoneRowsTheirButton)
+{
+    ASSERT_TRUE(TVantorArtwork::WriteSitePictures(QDir::currentPath()));
+    vantor::fixture::TSiteOptions options = site(1, true);
+    options.DetectorsPerZone = 3;
+    WriteProject(options, [](vantor::fixture::TSite& s) {
+        s.VostrelPanels.front()->VostrelAreas().front()->VostrelZones().first()->SetImageBitmap(QImage());
+    });
+    AddSilentAccount(UserLevelNormal);
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+
+    int previews = 0;
+    int typePictures = 0;
+    QList<TSiteTreeRow*> subZoneRows;
+    for (QTreeWidget* tree : { window.TreeView1(), window.TreeViewPanels_Tview() })
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            auto* row = dynamic_cast<TSiteTreeRow*>(*it);
+            if (!row)
+                continue;
+            if (row->As<TVirtualZoneSubObject>())
+                subZoneRows << row;
+            const bool item = row->As<TsensorObject>() || row->As<TVostrelZone>() || row->As<TVostrelPGM>()
+                || row->As<TKeltoZone>() || row->As<TKeltoSiren>();
+            const QVariant preview = row->data(0, TSiteTreeDelegate::PreviewRole);
+            if (!item) {
+                EXPECT_FALSE(preview.isValid()) << row->Text().toStdString();
+                continue;
+            }
+            const bool hasPicture
+                = row->As<TsensorObject>() ? !row->As<TsensorObject>()->Icon().isNull() : true;
+            if (!hasPicture)
+                continue;
+            ASSERT_TRUE(preview.isValid()) << row->Text().toStdString();
+            EXPECT_EQ(preview.value<QPixmap>().size(), QSize(30, 30));
+            ++previews;
+            if (const TVostrelZone* zone = row->As<TVostrelZone>();
+                zone && zone->Icon().size() == QSize(128, 128))
+                ++typePictures;
+        }
+    EXPECT_GT(previews, 8);
+    EXPECT_GE(typePictures, 1) << "the zone without a picture shows its type's";
+
+    ASSERT_FALSE(subZoneRows.isEmpty());
+    for (TSiteTreeRow* row : subZoneRows) {
+        QWidget* holder = window.TreeView1()->itemWidget(row, 0);
+        ASSERT_NE(holder, nullptr);
+        auto* button = holder->findChild<QToolButton*>("SubzoneBtn");
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->text(), "Show the room enlarged");
+        // Hovering shows the callout; leaving closes it.
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(button, &enter);
+        ASSERT_NE(window.helptooltip(), nullptr);
+        EXPECT_TRUE(window.helptooltip()->isVisible());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        EXPECT_EQ(window.helptooltip(), nullptr);
+    }
+    window.ShowPlan(window.master()->VirtualZones().first());
+    EXPECT_FALSE(window.PlanView()->SubzoneZoomActive());
+    window.TreeView1()->itemWidget(subZoneRows.first(), 0)->findChild<QToolButton*>("SubzoneBtn")->click();
+    EXPECT_TRUE(window.PlanView()->SubzoneZoomActive());
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+// Once the project is loaded, the links' readings of their panels never bring the progress overlay back
+// over the plan.
+TEST_F(MainWindow, LinkReadingsAfterTheLoadShowNoProgressOverThePlan)
+{
+    WriteProject(site(1, false));
+    AddSilentAccount(UserLevelNormal);
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    ASSERT_TRUE(run.Window().ProjectLoaded());
+    run.Window().ShowLinkProgress(1, 4, "Kelto 1/127.0.0.1 - Door");
+    QApplication::processEvents();
+    EXPECT_FALSE(run.Window().PanelHolderLoadProgress()->isVisible());
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "monitor/object_popups.h"
 #include "monitor/password_prompt.h"
 #include "records/event_log_item.h"
+#include "shell/custom_tool_tip.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -115,6 +116,56 @@ protected:
     TVostrelPanel* Vostrel = nullptr;
     TKeltoPanel* Kelto = nullptr;
 };
+
+// The intruder popups are built before any language is read: their captions show the language in force
+// all the same, and follow every change of it; a caption cut by its popup shows its whole text in a tip.
+TEST_F(ObjectPopups, CaptionsFollowTheLanguageAndCutOnesShowTheirWholeText)
+{
+    ASSERT_TRUE(Start());
+    const QLabel* bypass = Popups->PopUpEZonePopUp->findChild<QLabel*>("OperationNameLbl");
+    const QLabel* output = Popups->PopUpEPGMPopUp->findChild<QLabel*>("EPgmLbl");
+    ASSERT_NE(bypass, nullptr);
+    ASSERT_NE(output, nullptr);
+    const struct {
+        const char* language;
+        QStringList captions;
+    } cases[] = {
+        { "Deutsch", { "Scharf schalten", "Alle Bereiche scharf", "Überbrücken", "Ausgang" } },
+        { "English", { "Arm", "Arm all areas", "Bypass", "Output" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Window().SelectLanguage(c.language);
+        EXPECT_EQ((QStringList { Popups->EareaFullBtn->text(), Popups->VostrelArmAllAreasBtnPup->text(),
+                      bypass->text(), output->text() }),
+            c.captions);
+    }
+    // The switches name their sides.
+    for (QCheckBox* box : { Popups->EzoneSwitch, Popups->EPGMSwitch }) {
+        const QWidget* row = box->parentWidget();
+        EXPECT_NE(row->findChild<QLabel*>(box->objectName() + "Off"), nullptr);
+        EXPECT_EQ(row->findChild<QLabel*>(box->objectName() + "Off")->text(), "OFF");
+        EXPECT_EQ(row->findChild<QLabel*>(box->objectName() + "On")->text(), "ON");
+    }
+
+    // Hovering a cut caption shows it whole; the mouse leaving closes the tip.
+    TVostrelArea* area = Vostrel->VostrelAreas().front().get();
+    Click(area);
+    ASSERT_TRUE(Popups->PopUpVostrelAREA->isVisible());
+    QPushButton* arm = Popups->EareaFullBtn;
+    arm->setText(QString(60, 'M'));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(arm, &enter);
+    EXPECT_TRUE(Window().FullTextTip()->Popup()->isVisible());
+    EXPECT_EQ(Window().FullTextTip()->Label()->text(), arm->text());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(arm, &leave);
+    EXPECT_FALSE(Window().FullTextTip()->Popup()->isVisible());
+    // A caption that fits shows no tip.
+    Window().SelectLanguage("English");
+    QApplication::sendEvent(arm, &enter);
+    EXPECT_FALSE(Window().FullTextTip()->Popup()->isVisible());
+}
 
 TEST_F(ObjectPopups, WhoSeesWhichPopup)
 {
@@ -389,7 +440,7 @@ TEST_F(ObjectPopups, AWrongCodeShowsTheBoxAndCancelShowsNothing)
     const Case cases[] = {
         { area, Popups->EareaFullBtn, "12345", "Password contains 4 or 6 digits" },
         { area, Popups->EareaFullBtn, "CANCELED", "" },
-        { zone, Popups->EzoneSwitch, "123", "Password should contain 4 or 6 digits" },
+        { zone, Popups->EzoneSwitch, "123", "Password contains 4 or 6 digits" },
         { Vostrel, Popups->VostrelPanelPupDisarmBtn, "1234567", "Password contains 4 or 6 digits" },
         { area->VostrelPGMs().first(), Popups->EPGMSwitch, "12a4", "Password contains 4 or 6 digits" },
     };

@@ -165,6 +165,10 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
         const QString device = alarm->EventDevice();
         run.Boxes.Answer("Yes");
         window.EventListView()->RowRightDown(alarm);
+        ASSERT_FALSE(run.Boxes.Seen.isEmpty());
+        // The one confirmation question of both programs, asked of a row here and of deletes in the
+        // designer, fits either.
+        EXPECT_EQ(run.Boxes.Seen.last().Text, "Are you sure?");
         EXPECT_FALSE(window.EventListModel().Contains(alarm));
         ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
         {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -212,6 +213,32 @@ TEST(BusyOverlay, MessageLookWidensForLongTextsAndStaysCentred)
     window.resize(1000, 700);
     QApplication::processEvents();
     EXPECT_EQ(overlay.pos(), QPoint(500 - 400, 350 - 300));
+}
+
+// Under either look's sheet, whose rule for every widget sets a small font size, the message keeps its
+// own large, bold, italic font.
+TEST(BusyOverlay, MessageKeepsItsFontUnderEitherLook)
+{
+    for (TStyleBook style : { TStyleBook::Dark, TStyleBook::Light }) {
+        SCOPED_TRACE(TStyleSwitch::Name(style).toStdString());
+        TStyleSwitch::Apply(style);
+        QWidget window;
+        window.resize(1200, 800);
+        window.show();
+        TBusyOverlay overlay(&window);
+        overlay.ShowMessage("Closing...");
+        QApplication::processEvents();
+        const QFontInfo shown(overlay.Label()->font());
+        EXPECT_EQ(shown.pixelSize(), TBusyOverlay::MessageFontSize);
+        EXPECT_TRUE(shown.bold());
+        EXPECT_TRUE(shown.italic());
+        EXPECT_GE(overlay.Label()->height(), TBusyOverlay::MessageFontSize);
+        // The progress look goes back to the sheet's font.
+        overlay.ShowProgress("Loading");
+        QApplication::processEvents();
+        EXPECT_LT(QFontInfo(overlay.Label()->font()).pixelSize(), TBusyOverlay::MessageFontSize);
+    }
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace

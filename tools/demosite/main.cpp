@@ -1,14 +1,27 @@
 // demosite: writes the demo working folder that scripts/run starts the programs in.
 //   demosite --out FOLDER [--fire-port P] [--vostrel-port P] [--kelto-port P]
-// The site: two fire panels (zones, detectors, a camera each), one Vostrel and one Kelto panel, two drawn
-// plans and the system plan, items placed and unplaced. Panel n of a family listens on 127.0.0.1 at the
+// A port option is the first panel's port (panel n listens on P + n), or a list "P0,P1,..." of each
+// panel's port (the ports simulators took for themselves).
+// The site: two fire panels (zones, detectors, a camera each), one Vostrel and one Kelto panel, two floor
+// plans drawn as a building's floors (walls, rooms, doors, the rooms' names; 2000 x 1400) and the system
+// plan, every placed item in a place of its own, and the pictures an installation brings (the items'
+// state icons and type pictures). Panel n of a family listens on 127.0.0.1 at the
 // family's port + n, where scripts/run starts its simulators. Also written: "panels.txt" (one line per
 // panel: family, port), "simulators/<family>.init" (the commands that set the simulators up for the
 // site: fire detectors at rest, room for every intruder item), and the database with the silent-login account
 // of the settings in force and the journal's event types.
+#include "model/kelto_area.h"
+#include "model/kelto_siren.h"
+#include "model/kelto_zone.h"
 #include "model/panel_object.h"
+#include "model/plan_item_presentation.h"
 #include "model/sensor_object.h"
+#include "model/vantor_artwork.h"
 #include "model/vantor_settings.h"
+#include "model/virtual_zone_sub_object.h"
+#include "model/vostrel_area.h"
+#include "model/vostrel_pgm.h"
+#include "model/vostrel_zone.h"
 #include "model/zone_object.h"
 #include "project/project_file_set.h"
 #include "project/save_kvp_thread.h"
@@ -28,8 +41,11 @@
 #include <QPolygonF>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -95,6 +111,275 @@ QImage CameraIcon()
     return image;
 }
 
+// The demo's floor plans: a plan is a picture of PlanWidth x PlanHeight with walls, rooms, doors and the
+// rooms' names; every item placed on it gets a place of its own in one of its rooms.
+constexpr int PlanWidth = 2000;
+constexpr int PlanHeight = 1400;
+
+struct TDemoRoom {
+    const char* Name;
+    QRect Area; // in plan pixels
+    // Where its door to the corridor is: the wall (top or bottom) and the door's left edge.
+    bool DoorAtTop;
+    int DoorX;
+};
+
+const std::vector<TDemoRoom>& FloorRooms(int floor)
+{
+    static const std::vector<TDemoRoom> first {
+        { "Entrance", QRect(40, 40, 520, 560), false, 380 },
+        { "Reception", QRect(560, 40, 540, 560), false, 900 },
+        { "Office", QRect(1100, 40, 860, 560), false, 1200 },
+        { "Meeting room", QRect(40, 800, 660, 560), true, 520 },
+        { "Kitchen", QRect(700, 800, 500, 560), true, 760 },
+        { "Server room", QRect(1200, 800, 360, 560), true, 1260 },
+        { "Storage", QRect(1560, 800, 400, 560), true, 1620 },
+    };
+    static const std::vector<TDemoRoom> second {
+        { "Open office", QRect(40, 40, 1160, 560), false, 980 },
+        { "Manager", QRect(1200, 40, 760, 560), false, 1260 },
+        { "Archive", QRect(40, 800, 560, 560), true, 400 },
+        { "Laboratory", QRect(600, 800, 800, 560), true, 660 },
+        { "Workshop", QRect(1400, 800, 560, 560), true, 1460 },
+    };
+    return floor % 2 == 0 ? first : second;
+}
+
+constexpr int DoorWidth = 100;
+
+QImage FloorPlan(int floor, const QString& title)
+{
+    QImage image(PlanWidth, PlanHeight, QImage::Format_RGB32);
+    image.fill(QColor(0xFA, 0xFA, 0xF7));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A fine grid, as on a drawing.
+    painter.setPen(QPen(QColor(0xE6, 0xE8, 0xEC), 1));
+    for (int x = 0; x <= PlanWidth; x += 50)
+        painter.drawLine(x, 0, x, PlanHeight);
+    for (int y = 0; y <= PlanHeight; y += 50)
+        painter.drawLine(0, y, PlanWidth, y);
+    // Floors: a tint per room, the corridor plain.
+    const QColor tints[] = { QColor(0xEA, 0xF2, 0xFB), QColor(0xF1, 0xF8, 0xEC), QColor(0xFB, 0xF3, 0xE6),
+        QColor(0xF4, 0xEE, 0xF9), QColor(0xEC, 0xF7, 0xF6) };
+    const auto& rooms = FloorRooms(floor);
+    for (std::size_t i = 0; i < rooms.size(); ++i)
+        painter.fillRect(rooms[i].Area, tints[i % 5]);
+    painter.fillRect(QRect(40, 600, 1920, 200), QColor(0xF2, 0xF2, 0xF0));
+    // Walls: the outer ones thick, the inner ones thinner, broken where the doors are.
+    const QColor wall(0x3A, 0x40, 0x4A);
+    painter.setPen(QPen(wall, 10, Qt::SolidLine, Qt::SquareCap));
+    for (const TDemoRoom& room : rooms) {
+        const QRect& r = room.Area;
+        painter.drawLine(r.left(), r.top(), r.left(), r.bottom());
+        painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+        const int corridorSide = room.DoorAtTop ? r.top() : r.bottom();
+        const int farSide = room.DoorAtTop ? r.bottom() : r.top();
+        painter.drawLine(r.left(), farSide, r.right(), farSide);
+        painter.drawLine(r.left(), corridorSide, room.DoorX, corridorSide);
+        painter.drawLine(room.DoorX + DoorWidth, corridorSide, r.right(), corridorSide);
+        // The door leaf and its swing into the room.
+        painter.save();
+        painter.setPen(QPen(wall, 4));
+        const int hinge = room.DoorX;
+        const int into = room.DoorAtTop ? DoorWidth : -DoorWidth;
+        painter.drawLine(hinge, corridorSide, hinge, corridorSide + into);
+        painter.setPen(QPen(wall, 2, Qt::DashLine));
+        const QRect swing(hinge - DoorWidth, corridorSide - DoorWidth, 2 * DoorWidth, 2 * DoorWidth);
+        painter.drawArc(swing, 0, room.DoorAtTop ? -90 * 16 : 90 * 16);
+        painter.restore();
+    }
+    painter.setPen(QPen(wall, 22, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(40, 40, 1920, 1320));
+    // Windows in the outer walls.
+    painter.setPen(QPen(QColor(0x7F, 0xB3, 0xE0), 6));
+    for (int x = 160; x < 1900; x += 300) {
+        painter.drawLine(x, 40, x + 140, 40);
+        painter.drawLine(x, 1360, x + 140, 1360);
+    }
+    // The entrance in the corridor's left wall.
+    painter.fillRect(QRect(26, 650, 30, 100), QColor(0xF2, 0xF2, 0xF0));
+    // Names: the rooms', the corridor's and the floor's.
+    QFont font = painter.font();
+    font.setPixelSize(40);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0x4A, 0x55, 0x66));
+    for (const TDemoRoom& room : rooms)
+        painter.drawText(QRect(room.Area.left(), room.Area.top() + 24, room.Area.width(), 56),
+            Qt::AlignCenter, QString::fromLatin1(room.Name));
+    font.setPixelSize(32);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.setPen(QColor(0x8A, 0x93, 0xA0));
+    painter.drawText(QRect(40, 600, 1920, 200), Qt::AlignCenter, QStringLiteral("Corridor"));
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.drawText(QRect(60, 1362, 1800, 36), Qt::AlignLeft | Qt::AlignVCenter, title);
+    return image;
+}
+
+// Free places in the rooms of a floor, room by room (in plan pixels), clear of the rooms' names and
+// far enough apart that no two items and their captions meet.
+class TPlaces {
+public:
+    explicit TPlaces(int floor)
+        : FRooms(FloorRooms(floor))
+    {
+    }
+    // The next free place, in the room of that name when given (else in any room, in turn).
+    QPoint Take(const QString& room = QString())
+    {
+        for (int attempt = 0; attempt < int(FRooms.size()) * 2; ++attempt) {
+            const std::size_t index = room.isEmpty() ? FNextRoom++ % FRooms.size() : RoomIndex(room);
+            // Columns spread evenly over the room; rows below the room's name.
+            const QRect area = FRooms[index].Area;
+            const int columns = std::max(1, area.width() / ColumnStep);
+            const int rows = std::max(1, (area.height() - 230) / RowStep + 1);
+            int& used = FUsed[index];
+            if (used < columns * rows) {
+                const int at = used++;
+                return { area.left() + (2 * (at % columns) + 1) * area.width() / (2 * columns),
+                    area.top() + 170 + (at / columns) * RowStep };
+            }
+            if (!room.isEmpty())
+                break;
+        }
+        return { PlanWidth / 2, 700 };
+    }
+    std::size_t RoomIndex(const QString& name) const
+    {
+        for (std::size_t i = 0; i < FRooms.size(); ++i)
+            if (name == QLatin1String(FRooms[i].Name))
+                return i;
+        return 0;
+    }
+    // The room as a closed polygon (a sub-zone's points).
+    std::vector<TSubZonePoint> Outline(const QString& name) const
+    {
+        const QRect r = FRooms[RoomIndex(name)].Area.adjusted(14, 14, -14, -14);
+        return { { float(r.left()), float(r.top()) }, { float(r.right()), float(r.top()) },
+            { float(r.right()), float(r.bottom()) }, { float(r.left()), float(r.bottom()) } };
+    }
+
+private:
+    // Room for an icon with its caption above it, at the size a fitted plan is shown.
+    static constexpr int ColumnStep = 300;
+    static constexpr int RowStep = 170;
+    const std::vector<TDemoRoom>& FRooms;
+    std::size_t FNextRoom = 0;
+    std::map<std::size_t, int> FUsed;
+};
+
+// An item's place in percent of the plan, as plan items store it.
+double PercentX(const QPoint& at)
+{
+    return 100.0 * at.x() / PlanWidth;
+}
+
+double PercentY(const QPoint& at)
+{
+    return 100.0 * at.y() / PlanHeight;
+}
+
+// Draws the demo's plans and gives every placed item a place of its own in a room: the fire devices on
+// the plan they were given, the Vostrel items on the first floor and the Kelto items on the second. Two
+// rooms of each floor are its sub-zones; no fire device is placed inside one (the sub-zone view shows a
+// room's devices enlarged; the demo keeps to whole floors).
+void PlaceOnFloorPlans(vantor::fixture::TSite& site)
+{
+    const int floors = static_cast<int>(site.Plans.size()) - 1; // the system plan comes last
+    std::vector<TPlaces> places;
+    for (int f = 0; f < floors; ++f) {
+        places.emplace_back(f);
+        site.Plans[f].Image = FloorPlan(f, site.Plans[f].Name);
+    }
+    const char* const subZoneRooms[2][2] = { { "Server room", "Office" }, { "Laboratory", "Archive" } };
+    for (std::size_t i = 0; i < site.SubZones.size() && floors > 0; ++i) {
+        const int f = int(i / 2) % floors;
+        const QString room = QString::fromLatin1(subZoneRooms[f % 2][i % 2]);
+        TVirtualZoneSubObject& sub = *site.SubZones[i];
+        sub.SetName(room);
+        sub.Points = places[f].Outline(room);
+        sub.LabelPos = { 0.0f, 0.0f };
+    }
+    const auto floorOf = [&](const QUuid& plan) {
+        for (int f = 0; f < floors; ++f)
+            if (site.Plans[f].ID == plan)
+                return f;
+        return -1;
+    };
+    // Fire devices, on the floor each was given.
+    for (TPanelObject* panel : site.Master.Panels())
+        for (TzoneObject* zone : panel->Zones())
+            for (TsensorObject* device : zone->sensors()) {
+                const int f = floorOf(device->VzoneID());
+                if (f < 0)
+                    continue;
+                const QPoint at = places[f].Take();
+                device->SetPosX(PercentX(at));
+                device->SetPosY(PercentY(at));
+                device->SetImageSize(3);
+                device->SetSubZoneId(QUuid());
+            }
+    const auto place = [&](TPlanItemPresentation& item, int f, const QImage& picture) {
+        if (!item.Added || item.VZoneID.isNull() || f < 0 || f >= floors)
+            return;
+        item.VZoneID = site.Plans[f].ID;
+        const QPoint at = places[f].Take();
+        item.PosX = PercentX(at);
+        item.PosY = PercentY(at);
+        item.ImageSize = 3;
+        item.setFontSize(11);
+        item.setTextColor(0xFF1F2A3Au);
+        if (!picture.isNull())
+            item.SetImageBitmap(picture);
+    };
+    const auto placeCamera = [&](TsensorObject& camera, int f) {
+        if (!camera.added() || camera.VzoneID().isNull() || f < 0 || f >= floors)
+            return;
+        camera.SetVzoneID(site.Plans[f].ID);
+        const QPoint at = places[f].Take();
+        camera.SetPosX(PercentX(at));
+        camera.SetPosY(PercentY(at));
+        camera.SetImageSize(3);
+        camera.SetIcon(CameraIcon());
+    };
+    const auto typePicture
+        = [](const QString& type) { return TVantorArtwork::DrawItemPicture(QStringLiteral("z") + type); };
+    for (const auto& panel : site.VostrelPanels)
+        for (const auto& area : panel->VostrelAreas()) {
+            for (TVostrelZone* zone : area->VostrelZones())
+                place(*zone, 0, typePicture(zone->ZoneType));
+            for (TVostrelPGM* output : area->VostrelPGMs())
+                place(*output, 0, TVantorArtwork::DrawItemPicture(QStringLiteral("Fire")));
+            for (TsensorObject* camera : area->Sensors())
+                placeCamera(*camera, 0);
+        }
+    const int keltoFloor = floors > 1 ? 1 : 0;
+    for (const auto& panel : site.KeltoPanels)
+        for (const auto& area : panel->KeltoAreas()) {
+            if (area->OwnsKeltoZones())
+                for (const auto& zone : *area->KeltoZones())
+                    place(*zone, keltoFloor, typePicture(zone->ZoneType));
+            if (area->KeltoSirens())
+                for (const auto& siren : *area->KeltoSirens())
+                    place(*siren, keltoFloor, typePicture(siren->ZoneType));
+            for (const auto& camera : area->Sensors())
+                placeCamera(*camera, keltoFloor);
+        }
+}
+
+// The port of panel n of a family: the n-th of a list, or the first port + n.
+int PortOf(const QString& option, int n)
+{
+    const QStringList ports = option.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (ports.size() > 1)
+        return ports.value(n, ports.last()).toInt();
+    return ports.value(0).toInt() + n;
+}
+
 // Demo fire devices: optical, thermal and combined detectors.
 const char* const DetectorTypes[] = { "26", "24", "28" };
 
@@ -122,6 +407,9 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("--out is missing"));
 
     const QString folder = QDir(parser.value(out)).absolutePath();
+    // The pictures an installation brings: the items' state icons and type pictures.
+    if (!TVantorArtwork::WriteSitePictures(folder))
+        return fail(QStringLiteral("cannot write the pictures into ") + folder);
     if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("config/images"))))
         return fail(QStringLiteral("cannot make ") + folder);
     try {
@@ -132,7 +420,9 @@ int main(int argc, char** argv)
         options.Plans = 2;
         options.VostrelPanels = 1;
         options.KeltoPanels = 1;
+        options.SpreadOverPlans = true;
         vantor::fixture::TSite site(options);
+        PlaceOnFloorPlans(site);
 
         QStringList panels;
         const QString loopback = QStringLiteral("127.0.0.1");
@@ -141,23 +431,17 @@ int main(int argc, char** argv)
         // scripts/run can put them at rest and tools/raise_alarm can set one of them in fire.
         QStringList fireInit;
         for (TPanelObject* panel : site.Master.Panels()) {
-            const int port = parser.value(firePort).toInt() + n;
+            const int port = PortOf(parser.value(firePort), n);
             panel->SetIP(loopback);
             panel->Setport(QString::number(port));
             panel->SetPanelType(0);
             panels << QStringLiteral("fire %1").arg(port);
             fireInit << QStringLiteral("@%1 autochange off").arg(n);
             int number = 1;
-            int row = 0;
             for (TzoneObject* zone : panel->Zones()) {
-                int column = 0;
                 for (TsensorObject* device : zone->sensors()) {
-                    // Spread over the plan (in percent of its size): a row per zone, one panel to each
-                    // half, so that no two items hide each other.
-                    device->SetPosX(8 + 45 * n + 11 * column++);
-                    device->SetPosY(18 + 16 * row);
+                    // Their places on the plans are given by PlaceOnFloorPlans.
                     device->SetIcon(device->IsCamera() ? CameraIcon() : DetectorIcon());
-                    device->SetImageSize(4);
                     if (device->IsCamera())
                         continue;
                     device->SetsensType(QString::fromLatin1(DetectorTypes[(number - 1) % 3]));
@@ -167,7 +451,6 @@ int main(int argc, char** argv)
                     fireInit << QStringLiteral("@%1 state 1 %2 6").arg(n).arg(number);
                     ++number;
                 }
-                ++row;
             }
             fireInit << QStringLiteral("@%1 autochange on").arg(n);
             ++n;
@@ -175,13 +458,13 @@ int main(int argc, char** argv)
         n = 0;
         for (const auto& panel : site.VostrelPanels) {
             panel->IP = loopback;
-            panel->Port = static_cast<std::uint16_t>(parser.value(vostrelPort).toInt() + n++);
+            panel->Port = static_cast<std::uint16_t>(PortOf(parser.value(vostrelPort), n++));
             panels << QStringLiteral("vostrel %1").arg(panel->Port);
         }
         n = 0;
         for (const auto& panel : site.KeltoPanels) {
             panel->IP = loopback;
-            panel->Port = static_cast<quint16>(parser.value(keltoPort).toInt() + n++);
+            panel->Port = static_cast<quint16>(PortOf(parser.value(keltoPort), n++));
             panels << QStringLiteral("kelto %1").arg(panel->Port);
         }
 

@@ -2,6 +2,8 @@
 // Draws the rows of a site tree as the standard delegate does, but remembers each row's size: a live
 // state change sets a row's picture, and the tree asks the row's size again each time, which lays its
 // text out anew. A row's size depends only on its text, its font and whether it shows a picture.
+// A row that holds a preview (a device's, zone's, output's or siren's picture, in PreviewRole) shows it
+// at PreviewSide x PreviewSide beside its state picture.
 #include <QHash>
 #include <QStyledItemDelegate>
 
@@ -9,7 +11,17 @@ class TSiteTreeDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    static constexpr int PreviewRole = Qt::UserRole + 40;
+    static constexpr int PreviewSide = 30;
+    static constexpr int IndicatorSide = 18;
+    // The preview a row shows for a picture: fitted into PreviewSide x PreviewSide (one pixmap per
+    // picture, however many rows show it).
+    static QPixmap Preview(const QImage& picture);
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     // Sizes of the rows seen, by what they depend on. Bounded: a tree that renames its rows over and
