@@ -153,6 +153,8 @@ QWidget* TDesignerTree::Row(QTreeWidgetItem* item)
     if (QWidget* row = FTree.itemWidget(item, 0))
         return row;
     auto* row = new QWidget;
+    // The sheets keep it transparent: the row's own background shows through around the controls.
+    row->setObjectName(QStringLiteral("TreeRowControls"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -3,6 +3,10 @@
 #include "model/jorv_image_helpers.h"
 #include "model/sensor_type_table.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+
 #include <exception>
 
 namespace {
@@ -74,4 +78,59 @@ QImage TDeviceCatalogue::Icon(const TDeviceCatalogueRow& row)
         picture = TJorvImageHelpers::loadImageFromResource(QStringLiteral("unknown_img"));
     return picture.isNull() ? picture
                             : picture.scaled(300, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage TDeviceCatalogue::DrawIcon(const QString& code, const QString& line)
+{
+    constexpr int Side = 300;
+    QImage picture(Side, Side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QColor ring(150, 150, 150);
+    if (line == QLatin1String("Halmeno"))
+        ring = QColor(200, 40, 40);
+    else if (line == QLatin1String("Okarn"))
+        ring = QColor(230, 130, 20);
+    else if (line == QLatin1String("Pelvar"))
+        ring = QColor(40, 100, 190);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A round detector seen from below: its housing, its ring in the line's colour, its sensing eye.
+    p.setPen(QPen(ring, 22));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(24, 24, Side - 48, Side - 48));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ring);
+    p.drawEllipse(QRectF(Side / 2.0 - 34, 70, 68, 68));
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(62);
+    p.setFont(font);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(QRectF(0, 150, Side, 90), Qt::AlignCenter, code);
+    return picture;
+}
+
+bool TDeviceCatalogue::WriteIcons(const QString& root)
+{
+    const QString folder = QDir(root).filePath(QStringLiteral("images"));
+    if (!QDir().mkpath(folder))
+        return false;
+    QList<std::pair<QString, QString>> pictures; // code, product line
+    for (const TDeviceCatalogueRow& row : Rows())
+        pictures.append({ TypeText(row.Code), row.Line });
+    for (int i = 0; !TSensorTypeTable::CodeOf(i).isEmpty(); ++i) {
+        const QString code = TSensorTypeTable::CodeOf(i);
+        if (code != QLatin1String("00"))
+            pictures.append({ code, QString() });
+    }
+    bool ok = true;
+    const auto write = [&ok, &folder](const QString& name, const QImage& picture) {
+        const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+        if (!QFileInfo::exists(file))
+            ok = picture.save(file, "PNG") && ok;
+    };
+    for (const auto& [code, line] : pictures)
+        write(code, DrawIcon(code, line));
+    write(QStringLiteral("cameraNoBorder"), TJorvImageHelpers::loadImageFromResource(QStringLiteral("camDefault")));
+    return ok;
 }

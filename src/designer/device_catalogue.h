@@ -1,7 +1,8 @@
 #pragma once
 // The fire devices an installer can add by hand: 52 types in a fixed order, each with its type code, the
 // product line word, a model text and the icon file it shows ("images/" + the code in upper-case hex +
-// ".png", the placeholder picture when there is none).
+// ".png", the placeholder picture when there is none). The program writes its own pictures of the types
+// into the working folder where an installation left none.
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -23,4 +24,12 @@ public:
     // The row's icon from the working folder, or the placeholder "unknown_img" when the file is missing
     // or cannot be read; 300 x 300.
     static QImage Icon(const TDeviceCatalogueRow& row);
+
+    // The product's own picture of a fire device type (code as a device keeps it), 300 x 300: a detector
+    // in the colour of its product line with its code.
+    static QImage DrawIcon(const QString& code, const QString& line = QString());
+    // Writes "images/<code>.png" below root for every type of the catalogue and of the device type
+    // table, and the camera's "images/cameraNoBorder.png"; files that exist are left alone. False when
+    // one cannot be written.
+    static bool WriteIcons(const QString& root);
 };

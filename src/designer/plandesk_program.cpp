@@ -1,6 +1,7 @@
 #include "designer/plandesk_program.h"
 
 #include "designer/configurator_login_form.h"
+#include "designer/device_catalogue.h"
 #include "designer/main_window.h"
 #include "model/vantor_artwork.h"
 #include "model/vantor_log.h"
@@ -20,6 +21,12 @@
 
 const QString TPlandeskProgram::InstanceName = QStringLiteral("plandesk");
 
+bool TPlandeskProgram::WritePictures(const QString& root)
+{
+    const bool items = TVantorArtwork::WriteSitePictures(root);
+    return TDeviceCatalogue::WriteIcons(root) && items;
+}
+
 int TPlandeskProgram::Run(const TPlandeskOptions& options)
 {
     TInstanceGuard guard(InstanceName, options.LockFolder);
@@ -34,9 +41,7 @@ int TPlandeskProgram::Run(const TPlandeskOptions& options)
         return AlreadyRunning;
     }
 
-    // The pictures the items of a site show when it brings none of its own: written into the working
-    // folder where they are missing, as an installation would have left them.
-    if (!TVantorArtwork::WriteSitePictures(QDir::currentPath()))
+    if (!WritePictures(QDir::currentPath()))
         TVantorLog::Warning(
             "picture files", QStringLiteral("cannot write the item pictures into ") + QDir::currentPath());
     const bool screenshot = !options.ScreenshotFile.isEmpty();

@@ -23,6 +23,10 @@ public:
     // The exit code of a second copy.
     static constexpr int AlreadyRunning = 3;
 
+    // The pictures the items and the device catalogue of a site show when it brings none of its own,
+    // written below root where they are missing, as an installation would have left them. False when a
+    // file cannot be written.
+    static bool WritePictures(const QString& root);
     // Runs the program under the application object that exists; returns its exit code.
     static int Run(const TPlandeskOptions& options);
 };

@@ -240,6 +240,8 @@ void TPropertyEditor::BuildPanels()
     auto* fireCancel = button(FFirePanelPanel, "panelNameCancel_btn", "Cancel");
     fire->addWidget(FFireSave, 2, 1);
     fire->addWidget(fireCancel, 2, 2);
+    // Each caption right above its field, the rows at the top.
+    fire->setRowStretch(3, 1);
     add(FFirePanelPanel);
     connect(FFireSave, &QPushButton::clicked, this, guarded("PanelName_saveBtnClick", [this] { PanelName_saveBtnClick(); }));
     connect(fireCancel, &QPushButton::clicked, this, guarded("panelNameCancel_btnClick", [this] { panelNameCancel_btnClick(); }));
@@ -256,6 +258,7 @@ void TPropertyEditor::BuildPanels()
     // Vostrel area.
     FVostrelAreaPanel = settingsPanel(&FHolder, "VostrelZoneSettings_panel");
     auto* vArea = new QHBoxLayout(FVostrelAreaPanel);
+    vArea->setAlignment(Qt::AlignTop);
     vArea->addWidget(caption(FVostrelAreaPanel, "Visible name:"));
     FVostrelAreaName = edit(FVostrelAreaPanel, "VostrelZoneName");
     FVostrelAreaName->setMaxLength(20);
@@ -296,6 +299,7 @@ void TPropertyEditor::BuildPanels()
         auto* cancel = button(panel, cancelName, "Cancel");
         grid->addWidget(saveButton, 4, 0);
         grid->addWidget(cancel, 4, 1);
+        grid->setRowStretch(5, 1);
         add(panel);
         connect(saveButton, &QPushButton::clicked, this, guarded("panel settings save", save));
         connect(cancel, &QPushButton::clicked, this, guarded("panelNameCancel_btnClick", [this] { panelNameCancel_btnClick(); }));
@@ -317,6 +321,7 @@ void TPropertyEditor::BuildPanels()
 
     FKeltoAreaPanel = settingsPanel(&FHolder, "KeltoAreaSettingsPanel");
     auto* kArea = new QHBoxLayout(FKeltoAreaPanel);
+    kArea->setAlignment(Qt::AlignTop);
     kArea->addWidget(caption(FKeltoAreaPanel, "Visible name:"));
     FKeltoAreaName = edit(FKeltoAreaPanel, "KeltoAreaNameEdit");
     kArea->addWidget(FKeltoAreaName, 1);

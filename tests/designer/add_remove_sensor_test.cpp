@@ -8,6 +8,7 @@
 #include "designer/add_remove_sensor.h"
 #include "designer/device_catalogue.h"
 #include "model/panel_object.h"
+#include "model/resource_image_helpers.h"
 #include "model/sensor_object.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/virtual_zone_object.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -85,6 +87,30 @@ TEST(DeviceCatalogue, RowsCodesAndIcons)
     EXPECT_EQ(okarn, 6);
     EXPECT_EQ(pelvar, 5);
     EXPECT_EQ(none, 4);
+}
+
+TEST(DeviceCatalogue, WritesAPictureOfEveryTypeWhereNoneIsAndKeepsThoseThatAre)
+{
+    // A picture the installation left: it stays.
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("images")));
+    QImage own(10, 10, QImage::Format_RGB32);
+    own.fill(Qt::green);
+    ASSERT_TRUE(own.save(QStringLiteral("images/19.png")));
+    ASSERT_TRUE(TDeviceCatalogue::WriteIcons(QStringLiteral(".")));
+
+    const QImage placeholder = TResourceImageHelpers::ReadEmbeddedPicture(QStringLiteral("unknown_img"));
+    for (const TDeviceCatalogueRow& row : TDeviceCatalogue::Rows()) {
+        SCOPED_TRACE(row.IconFile.toStdString());
+        const QImage picture = TResourceImageHelpers::ReadPictureFile(
+            QStringLiteral("images"), TDeviceCatalogue::TypeText(row.Code), QStringLiteral("png"));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_NE(picture.convertToFormat(QImage::Format_ARGB32), placeholder.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(picture.size(), row.Code == 25 ? QSize(10, 10) : QSize(300, 300));
+    }
+    // Lines read apart; the camera has its picture too.
+    EXPECT_NE(TDeviceCatalogue::DrawIcon(QStringLiteral("20"), QStringLiteral("Halmeno")),
+        TDeviceCatalogue::DrawIcon(QStringLiteral("20"), QStringLiteral("Pelvar")));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("images/cameraNoBorder.png")));
 }
 
 TEST(AddDevice, InputChecksInOrder)
