@@ -89,8 +89,8 @@ public:
     void Reset();
 
     // ---- plans ----
-    // A plan picture from a file, scaled down as TPlanViewMath::LoadedPlanSize says. Raises EVantorError
-    // when the file is not a picture.
+    // A plan picture from a file, read under the picture cap of TPictureCache and scaled down as
+    // TPlanViewMath::LoadedPlanSize says. Raises EVantorError when the file is not a picture or too large.
     static QImage LoadPlanImage(const QString& file);
     // The card of a plan (none for the system plan), placed at slot in the strip.
     TPlanCard* AppendPlan(TvirtualZoneObject* plan, int slot);
@@ -170,8 +170,19 @@ public:
     // A panel is being removed: its blinks end and its items leave their plans.
     void NotifyPanelRemoved(const QUuid& panelId);
 
+    // ---- redrawing one item after its properties changed ----
+    // A fire item's look, size and place on the shown plan (nothing for an item not shown).
+    void RedrawSensor(TsensorObject& sensor);
+    // An intruder item shown where the shown plan draws it, or hidden when that plan does not draw it.
+    void RedrawIntruderItem(TPlanItemPresentation& item);
+
 Q_SIGNALS:
+    // The plan is shown (chosen, or shown again after a resize, a zoom or an edit).
     void PlanSelected(TvirtualZoneObject* plan);
+    // The installer chose the plan by its card: the plan edit panel edits it from now on.
+    void PlanChosen(TvirtualZoneObject* plan);
+    // The selected plan was removed (a neighbour may be shown now): the plan edit panel adds plans again.
+    void SelectedPlanRemoved();
     void EditPlanRequested();
     void SubzoneAdded(TVirtualZoneSubObject* subZone);
     // A sub-zone was selected and is shown alone.
@@ -183,6 +194,8 @@ protected:
 private:
     void ShowPlanItems();
     void HideAllItems();
+    // Whether the shown plan draws this intruder item (placed on it, the drawn copy, not in a sub-zone view).
+    bool DrawsIntruderItem(TPlanItemPresentation& item) const;
     void AlignSensor(TsensorObject& sensor);
     void DrawIntruderItem(TPlanItemPresentation& item);
     void PlaceIntruderGraphic(TPlanItemPresentation& item);

@@ -1,10 +1,8 @@
 // The designer's main window: start-up on an empty folder and on a saved project, what the worker
 // messages do, the progress line, the save with its system plan, the close question, the language and
 // style kept over a restart, and the database failure and cancelled login that end the program.
-#include "box_answerer.h"
 #include "designer_test_support.h"
-#include "site_fixture.h"
-#include "test_support.h"
+#include "designer_window_fixture.h"
 
 #include "designer/configurator_login_form.h"
 #include "designer/main_window.h"
@@ -58,77 +56,6 @@
 using namespace vantor::test;
 
 namespace {
-
-void copyLanguageFiles()
-{
-    const QDir source(QStringLiteral(VANTOR_SOURCE_DIR "/assets/lang"));
-    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir::current().filePath("lang/" + source.relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        QFile::copy(file, target);
-    }
-}
-
-// A project of the site fixture saved into the working folder.
-void writeProject(const vantor::fixture::TSiteOptions& options)
-{
-    QDir().mkpath(QStringLiteral("config/images"));
-    vantor::fixture::TSite site(options);
-    TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans);
-    worker.Execute();
-    ASSERT_TRUE(worker.Ferr.isEmpty()) << worker.Ferr.toStdString();
-}
-
-class DesignerWindow : public ::testing::Test {
-protected:
-    DesignerWindow()
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        copyLanguageFiles();
-    }
-    ~DesignerWindow() override { Window.reset(); }
-
-    // A window that logs the set-up's administrator in (unless login says otherwise) and records how
-    // the program would end.
-    TMainWindow& Open(std::function<bool(TConfiguratorLoginForm&)> login = {})
-    {
-        TMainWindowParts parts;
-        parts.EndProcess = [this](int code) { Ended = code; };
-        parts.ShowLogin = login ? login : [](TConfiguratorLoginForm& form) {
-            return form.LoginAs(QStringLiteral("admin"), TVantorSettings::InitialAdminPassword());
-        };
-        parts.StartCamRelay = [this] {
-            ++RelayStarts;
-            return false;
-        };
-        parts.ShutdownPauseMs = 10;
-        parts.FinalPauseMs = 10;
-        Window = std::make_unique<TMainWindow>(std::move(parts));
-        Window->resize(1200, 800);
-        Window->show();
-        return *Window;
-    }
-
-    bool Loaded() const { return Window->AnimationInit() && !Window->PanelHolderLoadProgress()->isVisible(); }
-
-    void Post(const QString& text)
-    {
-        Window->MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS, text);
-        QApplication::processEvents();
-    }
-
-    int PlanCards() const
-    {
-        return Window->PlanStrip()->findChildren<TPlanCard*>(Qt::FindDirectChildrenOnly).size();
-    }
-
-    std::unique_ptr<TMainWindow> Window;
-    std::optional<int> Ended;
-    int RelayStarts = 0;
-};
 
 TEST_F(DesignerWindow, StartsOnAnEmptyFolderAndOnASavedProjectWithTheToolbarOn)
 {

@@ -1,6 +1,7 @@
 #include "model/ui/plan_item_graphic.h"
 
 #include "model/plan_item_geometry.h"
+#include "model/ui/plan_scene.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -327,8 +328,12 @@ void TPlanItemGraphic::SyncFromPresentation()
     look.BackgroundVisible = FItem->hasBackground();
     look.Overlay = FItem->Live().getStateIndicator() == TZoneStateEnumerator::AlarmState;
     look.OverlayPicture = FOverlayPicture;
-    setVisible(FItem->Added);
     SetLook(look);
+    if (auto* plan = dynamic_cast<TPlanScene*>(scene()); plan && plan->PlaceChangedItem) {
+        plan->PlaceChangedItem(*this);
+        return;
+    }
+    setVisible(FItem->Added);
     if (FHolder.isValid())
         Realign(FHolder);
 }
