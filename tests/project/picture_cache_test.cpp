@@ -91,8 +91,9 @@ TEST(PictureCache, PicturesOfEveryDepthWithinTheLimitLoadAsThirtyTwoBitPixels)
         EXPECT_NEAR(seen.green(), c.colour.green(), 2);
         EXPECT_NEAR(seen.blue(), c.colour.blue(), 2);
         // The reader's limit is the process's: a plain reader after this one reads the picture too.
-        if (c.format == QImage::Format_RGBA64)
+        if (c.format == QImage::Format_RGBA64) {
             EXPECT_FALSE(QImageReader(file).read().isNull());
+        }
     }
 }
 
