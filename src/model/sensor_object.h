@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class TProjectXmlWriter;
 
@@ -59,20 +61,20 @@ public:
     void addressWrite();
     const QString& DirectURL() const { return FDirectURL; }
     bool isDirectURL() const { return FisDirectURL; }
-    bool isPlaying() const;
-    void SetisPlaying(bool v);
-    QString cmdState() const;
-    void SetcmdState(const QString& v);
-    QString CamStatus() const;
-    void SetCamStatus(const QString& v);
-    QString OldState() const;
-    void SetOldState(const QString& v);
-    QString CurrentState() const;
-    void SetCurrentState(const QString& v);
-    bool isVisible() const;
-    void SetisVisible(bool v);
-    bool CanStart() const;
-    void SetCanStart(bool v);
+    bool isPlaying() const { return CameraValue<&TLiveCamera::Playing>(); }
+    void SetisPlaying(bool v) { SetCameraValue<&TLiveCamera::Playing>(v); }
+    QString cmdState() const { return CameraValue<&TLiveCamera::CmdState>(); }
+    void SetcmdState(const QString& v) { SetCameraValue<&TLiveCamera::CmdState>(v); }
+    QString CamStatus() const { return CameraValue<&TLiveCamera::CamStatus>(); }
+    void SetCamStatus(const QString& v) { SetCameraValue<&TLiveCamera::CamStatus>(v); }
+    QString OldState() const { return CameraValue<&TLiveCamera::OldState>(); }
+    void SetOldState(const QString& v) { SetCameraValue<&TLiveCamera::OldState>(v); }
+    QString CurrentState() const { return CameraValue<&TLiveCamera::CurrentState>(); }
+    void SetCurrentState(const QString& v) { SetCameraValue<&TLiveCamera::CurrentState>(v); }
+    bool isVisible() const { return CameraValue<&TLiveCamera::Visible>(); }
+    void SetisVisible(bool v) { SetCameraValue<&TLiveCamera::Visible>(v); }
+    bool CanStart() const { return CameraValue<&TLiveCamera::CanStart>(); }
+    void SetCanStart(bool v) { SetCameraValue<&TLiveCamera::CanStart>(v); }
     // The status text of CamStatus and, in the monitor, the indicator picture name; a running camera is
     // marked playing. The designer gives the text only.
     QString GetCameraStatusLabel(QString* indicator = nullptr);
@@ -258,6 +260,17 @@ public:
     void ReadRecord(const TRecordProperties& properties);
 
 private:
+    // One field of the live camera state, read or written under the live state's lock.
+    template <auto Field> using CameraField = std::remove_cvref_t<decltype(std::declval<TLiveCamera&>().*Field)>;
+    template <auto Field> CameraField<Field> CameraValue() const
+    {
+        return FLive.Read([](const TLiveValues& v) { return v.Camera.*Field; });
+    }
+    template <auto Field, class T> void SetCameraValue(const T& value)
+    {
+        FLive.Update([&value](TLiveValues& v) { v.Camera.*Field = value; });
+    }
+
     template <class Writer>
     void WriteSensorPropertiesTo(Writer& writer);
 

@@ -3,8 +3,14 @@
 #include "model/plan_item_geometry.h"
 #include "model/project_record.h"
 #include "model/value_text.h"
+#include "model/vantor_error.h"
+#include "model/vantor_log.h"
+#include "model/vostrel_pgm.h"
+#include "model/vostrel_zone.h"
 
 #include <QDomElement>
+
+#include <exception>
 
 namespace {
 
@@ -74,3 +80,45 @@ void TVostrelItemRecord::ReadPresentation(const QDomNode& node, const SearchProp
     item.SetTextBoldField(TValueText::TextToBool(value("TEXTBOLD")));
     item.ImageSize = TPlanItemGeometry::ImageSizeFromText(value("IMAGESIZE"));
 }
+
+template <class Item>
+void TVostrelItemRecord::ReadProjectRecord(const QDomNode& node, const TRecordKind& kind, Item& item,
+                                           const SearchProperty& search, const SearchNode& find)
+{
+    const auto value = [&](const char* id) { return search(node, QString::fromLatin1(id)); };
+    try {
+        item.ID = TValueText::TextToGuid(value(kind.IdKey));
+        ReadPresentation(node, search, item);
+        item.Name = value("NAME");
+        item.setLabelText(value("CUSTOMNAME"));
+        if (item.Mode() == TProgramMode::Monitor) {
+            item.IsSet = TValueText::TextToBool(value("IS_SET"));
+        } else {
+            try {
+                item.IsSet = TValueText::TextToBool(value("IS_SET"));
+                if (kind.HasCopies)
+                    item.hasCopies = TValueText::TextToBool(value("HAS_COPIES"));
+                item.PanelID = TValueText::TextToGuid(value("PANEL_ID"));
+                item.AreaID = TValueText::TextToGuid(value("AREA_ID"));
+            } catch (const EConvertError&) {
+                TVantorLog::Caught(kind.OlderRecordNote);
+            }
+        }
+        const QString index = value("INDEX_POSITION");
+        if (!index.isEmpty())
+            item.indexPosition = TValueText::TextToInt(index);
+        if (item.Mode() == TProgramMode::Designer) {
+            const QString subZone = value("SubZoneID");
+            item.SubZoneId = subZone.isEmpty() ? QUuid() : TValueText::TextToGuid(subZone);
+            item.MODS = ReadSeries(node, QStringLiteral("MOD_A"), 0, search, find);
+        }
+    } catch (const std::exception& e) {
+        throw EVantorError(QStringLiteral("Error reading kvp properties item [") + item.Name + QStringLiteral("]")
+                           + ErrorMessage(e));
+    }
+}
+
+template void TVostrelItemRecord::ReadProjectRecord(const QDomNode&, const TRecordKind&, TVostrelZone&,
+                                                    const SearchProperty&, const SearchNode&);
+template void TVostrelItemRecord::ReadProjectRecord(const QDomNode&, const TRecordKind&, TVostrelPGM&,
+                                                    const SearchProperty&, const SearchNode&);

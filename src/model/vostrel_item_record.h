@@ -26,4 +26,20 @@ public:
     // (through its writer), FONTSIZE, POSX, POSY, TEXTCOLOR, VZONE_ID, TEXTVISIBLE, TEXTBOLD, IMAGESIZE.
     // An empty or malformed value raises EConvertError; what was read before it stays.
     static void ReadPresentation(const QDomNode& node, const SearchProperty& search, TPlanItemPresentation& item);
+
+    // What tells a zone's project record from an output's: the ID key ("ZONE_ID", "PGM_ID"), whether the
+    // designer's group holds "HAS_COPIES", and the note logged when an older record ends that group early.
+    struct TRecordKind {
+        const char* IdKey;
+        bool HasCopies;
+        const char* OlderRecordNote;
+    };
+    // Reads the project record of a zone or an output (Item: TVostrelZone or TVostrelPGM): the ID, the
+    // presentation, "NAME", "CUSTOMNAME", "IS_SET", "INDEX_POSITION" when present. The designer reads
+    // "IS_SET", ("HAS_COPIES",) "PANEL_ID" and "AREA_ID" as one group that a missing value ends without an
+    // error, and takes back "SubZoneID" and the "MOD_A" series. Any other failure raises EVantorError
+    // "Error reading kvp properties item [" + Name + "]" + message; fields read before it keep their values.
+    template <class Item>
+    static void ReadProjectRecord(const QDomNode& node, const TRecordKind& kind, Item& item,
+                                  const SearchProperty& search, const SearchNode& find);
 };

@@ -3,11 +3,7 @@
 #include "model/common_strings_helper.h"
 #include "model/project_record.h"
 #include "model/value_text.h"
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
 #include "model/vostrel_item_record.h"
-
-#include <exception>
 
 namespace {
 
@@ -47,36 +43,9 @@ void TVostrelPGM::addProperties(const QDomNode& Node)
 
 void TVostrelPGM::addKVPProperties(const QDomNode& Node)
 {
-    const auto value = [&](const char* id) { return FSearchProperty(Node, QString::fromLatin1(id)); };
-    try {
-        ID = TValueText::TextToGuid(value("PGM_ID"));
-        TVostrelItemRecord::ReadPresentation(Node, FSearchProperty, *this);
-        Name = value("NAME");
-        setLabelText(value("CUSTOMNAME"));
-        if (Mode() == TProgramMode::Monitor) {
-            IsSet = TValueText::TextToBool(value("IS_SET"));
-        } else {
-            // Output records carry no "HAS_COPIES"; a missing value ends the group without an error.
-            try {
-                IsSet = TValueText::TextToBool(value("IS_SET"));
-                PanelID = TValueText::TextToGuid(value("PANEL_ID"));
-                AreaID = TValueText::TextToGuid(value("AREA_ID"));
-            } catch (const EConvertError&) {
-                TVantorLog::Caught("TVostrelPGM: an older output record ends its group early");
-            }
-        }
-        const QString index = value("INDEX_POSITION");
-        if (!index.isEmpty())
-            indexPosition = TValueText::TextToInt(index);
-        if (Mode() == TProgramMode::Designer) {
-            const QString subZone = value("SubZoneID");
-            SubZoneId = subZone.isEmpty() ? QUuid() : TValueText::TextToGuid(subZone);
-            MODS = TVostrelItemRecord::ReadSeries(Node, QStringLiteral("MOD_A"), 0, FSearchProperty, FSearchNode);
-        }
-    } catch (const std::exception& e) {
-        throw EVantorError(QStringLiteral("Error reading kvp properties item [") + Name + QStringLiteral("]")
-                           + ErrorMessage(e));
-    }
+    const TVostrelItemRecord::TRecordKind kind { .IdKey = "PGM_ID", .HasCopies = false,
+        .OlderRecordNote = "TVostrelPGM: an older output record ends its group early" };
+    TVostrelItemRecord::ReadProjectRecord(Node, kind, *this, FSearchProperty, FSearchNode);
 }
 
 void TVostrelPGM::SaveVostrelPGMNode(QXmlStreamWriter& writer, const QString& elementName)

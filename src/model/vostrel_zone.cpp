@@ -4,7 +4,6 @@
 #include "model/project_record.h"
 #include "model/value_text.h"
 #include "model/vantor_error.h"
-#include "model/vantor_log.h"
 #include "model/vostrel_item_record.h"
 
 #include <QMutexLocker>
@@ -64,37 +63,9 @@ void TVostrelZone::addExportProperties(const QDomNode& Node)
 
 void TVostrelZone::addKVPProperties(const QDomNode& Node)
 {
-    const auto value = [&](const char* id) { return FSearchProperty(Node, QString::fromLatin1(id)); };
-    try {
-        ID = TValueText::TextToGuid(value("ZONE_ID"));
-        TVostrelItemRecord::ReadPresentation(Node, FSearchProperty, *this);
-        Name = value("NAME");
-        setLabelText(value("CUSTOMNAME"));
-        if (Mode() == TProgramMode::Monitor) {
-            IsSet = TValueText::TextToBool(value("IS_SET"));
-        } else {
-            // Older records may lack these: the first missing one ends the group without an error.
-            try {
-                IsSet = TValueText::TextToBool(value("IS_SET"));
-                hasCopies = TValueText::TextToBool(value("HAS_COPIES"));
-                PanelID = TValueText::TextToGuid(value("PANEL_ID"));
-                AreaID = TValueText::TextToGuid(value("AREA_ID"));
-            } catch (const EConvertError&) {
-                TVantorLog::Caught("TVostrelZone: an older zone record ends its group early");
-            }
-        }
-        const QString index = value("INDEX_POSITION");
-        if (!index.isEmpty())
-            indexPosition = TValueText::TextToInt(index);
-        if (Mode() == TProgramMode::Designer) {
-            const QString subZone = value("SubZoneID");
-            SubZoneId = subZone.isEmpty() ? QUuid() : TValueText::TextToGuid(subZone);
-            MODS = TVostrelItemRecord::ReadSeries(Node, QStringLiteral("MOD_A"), 0, FSearchProperty, FSearchNode);
-        }
-    } catch (const std::exception& e) {
-        throw EVantorError(QStringLiteral("Error reading kvp properties item [") + Name + QStringLiteral("]")
-                           + ErrorMessage(e));
-    }
+    const TVostrelItemRecord::TRecordKind kind { .IdKey = "ZONE_ID", .HasCopies = true,
+        .OlderRecordNote = "TVostrelZone: an older zone record ends its group early" };
+    TVostrelItemRecord::ReadProjectRecord(Node, kind, *this, FSearchProperty, FSearchNode);
 }
 
 void TVostrelZone::SaveVostrelZoneNode(QXmlStreamWriter& writer, const QString& elementName)
