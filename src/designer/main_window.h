@@ -370,6 +370,9 @@ private:
     void AskPanelRemoval(TPanelFamily family, const QUuid& id);
 
     TMainWindowParts FParts;
+    // The camera relay this window started (0: none, or started by FParts.StartCamRelay): camera
+    // credentials go to it only.
+    qint64 FCamRelayPid = 0;
     TStyleBook FStyle = TStyleBook::Dark;
 
     // The site.
