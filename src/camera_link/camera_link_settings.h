@@ -33,6 +33,9 @@ struct TCameraLinkSettings {
     // The camera relay this program started (0: none). Requests that carry a camera's user or password
     // go only to a relay whose listening socket belongs to that process.
     qint64 TrustedRelayPid = 0;
+    // Longest wait for that relay to listen, while its process runs and nothing listens on the port yet
+    // (the program starts the relay just before the link, and a relay takes a moment to open its port).
+    int RelayStartWaitMs = 10000;
 
     // The values of each program: the monitor's short pauses, the designer's slower pace and its cap of
     // 500 characters per read; the port from the shared settings.

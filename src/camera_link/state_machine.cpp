@@ -251,6 +251,23 @@ void TstateMachine::Fail(const QString& reason)
     logToFile(QStringLiteral("Exchange failed: ") + reason);
 }
 
+bool TstateMachine::TrustedRelayListens()
+{
+    const QDeadlineTimer deadline(FSettings.RelayStartWaitMs);
+    for (;;) {
+        if (TRelayProcess::ListenerOwnedBy(FSettings.Port, FSettings.TrustedRelayPid))
+            return true;
+        // Another's listener, or no relay of ours that could still open the port: no wait.
+        if (TRelayProcess::Listened(FSettings.Port))
+            return TRelayProcess::ListenerOwnedBy(FSettings.Port, FSettings.TrustedRelayPid);
+        if (!TRelayProcess::Running(FSettings.TrustedRelayPid) || deadline.hasExpired())
+            return false;
+        FThread->SleepUnlessTerminated(50);
+        if (FThread->Terminated())
+            return false;
+    }
+}
+
 void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& camera)
 {
     TCamThread& th = *FThread;
@@ -292,7 +309,7 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         }
         const bool secrets = !entry.DirectURL || !entry.USR.isEmpty() || !entry.Pass.isEmpty()
             || TCamRelayProtocol::HasUrlCredentials(entry.URL);
-        if (secrets && !TRelayProcess::ListenerOwnedBy(FSettings.Port, FSettings.TrustedRelayPid)) {
+        if (secrets && !TrustedRelayListens()) {
             th.Refuse(
                 QStringLiteral("camera %1 not created: the relay on port %2 is not the one this program "
                                "started, and the request carries the camera's credentials")

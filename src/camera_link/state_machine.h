@@ -91,6 +91,9 @@ private:
     // At the thread's end: a shutdown still queued goes out.
     void FlushShutdown();
     void Fail(const QString& reason);
+    // Whether the relay this program started listens on the relay's port; while that relay is still
+    // starting (its process runs, nothing listens yet) waits for it, at most RelayStartWaitMs.
+    bool TrustedRelayListens();
 
     const TProgramMode FMode;
     const TCameraLinkSettings FSettings;

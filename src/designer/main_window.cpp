@@ -191,13 +191,15 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     BuildForm();
     // Every step is on its own: one that fails leaves the window to open all the same.
     Guarded("start camrelay", [this] {
-        const bool started = FParts.StartCamRelay ? FParts.StartCamRelay() : [] {
+        const bool started = FParts.StartCamRelay ? FParts.StartCamRelay() : [this] {
             QStringList arguments;
             for (const QString& a : TVantorSettings::Value(KeyCamRelayArguments).toStringList())
                 arguments << a.trimmed();
             TRelayProcess relay(
                 TVantorSettings::Value(KeyCamRelayProgram, QStringLiteral("camrelay")).toString(), arguments);
-            return relay.Start();
+            const bool ok = relay.Start();
+            FCamRelayPid = relay.Pid();
+            return ok;
         }();
         if (!started)
             TVantorLog::Warning("TMainWindow", QStringLiteral("camrelay not started"));
@@ -1133,8 +1135,13 @@ void TMainWindow::ReloadProject()
 void TMainWindow::StartCameraLink()
 {
     StopCameraLink();
-    const TCameraLinkSettings settings
-        = FParts.CameraSettings ? *FParts.CameraSettings : TCameraLinkSettings::For(TProgramMode::Designer);
+    TCameraLinkSettings settings;
+    if (FParts.CameraSettings) {
+        settings = *FParts.CameraSettings;
+    } else {
+        settings = TCameraLinkSettings::For(TProgramMode::Designer);
+        settings.TrustedRelayPid = FCamRelayPid;
+    }
     FStateMachine = std::make_unique<TstateMachine>(Fmaster.get(), FMsgSys, TProgramMode::Designer, settings);
 }
 

@@ -376,6 +376,9 @@ private:
     void ToggleIntruderFromTree(TPlanItemPresentation& item, bool kelto);
 
     TMainWindowParts FParts;
+    // The camera relay this window started (0: none, or started by FParts.StartCamRelay): camera
+    // credentials go to it only.
+    qint64 FCamRelayPid = 0;
     TStyleBook FStyle = TStyleBook::Dark;
 
     // The site.

@@ -135,6 +135,24 @@ bool TRelayProcess::ListenerOwnedBy(std::uint16_t port, qint64 pid)
     return owned == listeners;
 }
 
+bool TRelayProcess::Listened(std::uint16_t port)
+{
+    return !loopbackListeners(port).isEmpty();
+}
+
+bool TRelayProcess::Running(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    // "pid (name) state ...": an ended process that is not yet reaped reads "Z" (or "X").
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromLatin1(stat.readAll());
+    const QString state = text.mid(text.lastIndexOf(QLatin1Char(')')) + 1).trimmed().left(1);
+    return !state.isEmpty() && state != QLatin1String("Z") && state != QLatin1String("X");
+}
+
 QString TRelayProcess::ProgramFolderPath(const QString& fileName)
 {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(fileName);

@@ -26,6 +26,10 @@ public:
     // Whether every socket listening for 127.0.0.1:port belongs to process pid or to a process it
     // started. False when pid is 0, when nothing listens, or when any such listener is another's.
     static bool ListenerOwnedBy(std::uint16_t port, qint64 pid);
+    // Whether any socket listens for 127.0.0.1:port, whoever's it is.
+    static bool Listened(std::uint16_t port);
+    // Whether process pid is there (false for 0 and for a process that has ended).
+    static bool Running(qint64 pid);
     // The absolute path of fileName in the running program's folder.
     static QString ProgramFolderPath(const QString& fileName);
 

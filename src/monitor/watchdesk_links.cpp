@@ -27,9 +27,13 @@ const QString TWatchdeskLinks::ExecutorLogName = QStringLiteral("commExectuioner
 
 namespace {
 
+// A list written by hand ("--port, 15000") may keep the blanks after its commas.
 QStringList argumentsOf(const QString& key)
 {
-    return TVantorSettings::Value(key).toStringList();
+    QStringList arguments;
+    for (const QString& a : TVantorSettings::Value(key).toStringList())
+        arguments << a.trimmed();
+    return arguments;
 }
 
 // The camera link of the monitor: the state machine, which owns the camera thread.

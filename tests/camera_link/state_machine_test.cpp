@@ -4,11 +4,16 @@
 #include "camera_link_fixture.h"
 
 #include "camera_link/cam_relay_protocol.h"
+#include "model/relay_process.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <csignal>
 
 using vantor::test::CameraLinkTest;
 using vantor::test::waitUntil;
@@ -208,6 +213,35 @@ TEST_F(CameraLinkTest, CredentialsGoOnlyToTheRelayThisProgramStarted)
     EXPECT_EQ(RelayCommands(),
         QStringList {
             QStringLiteral("cmd:create-direct:") + c->StringID() + ":Yard:10.0.0.7:554/Streaming/001~" });
+}
+
+TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
+{
+    // As the monitor starts them: the relay, then at once the link, whose first request may come before
+    // the relay has opened its port. The link waits for the relay it started instead of refusing it.
+    TsensorObject* gate = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"));
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("commands.txt"));
+    TRelayProcess relay(vantor::test::camRelay(),
+        { QStringLiteral("--port"), QString::number(port), QStringLiteral("--record"), record });
+    ASSERT_TRUE(relay.Start());
+    const auto stop = qScopeGuard([&] { ::kill(static_cast<pid_t>(relay.Pid()), SIGTERM); });
+    TCameraLinkSettings settings = FastSettings();
+    settings.Port = port;
+    settings.TrustedRelayPid = relay.Pid();
+    StartLink(settings);
+    PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
+
+    const QString create = QStringLiteral("cmd:create:") + gate->StringID() + QStringLiteral(":Gate:admin:s3cret:");
+    const auto created = [&] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(create);
+    };
+    EXPECT_TRUE(waitUntil(created, std::chrono::seconds(20)));
 }
 
 TEST_F(CameraLinkTest, TheMonitorPutsShutdownFirstAndSendsItOnce)
