@@ -1,9 +1,17 @@
 # One static library per source folder. Its dependencies must be targets already defined (libraries
 # of lower folders, imported packages): a name that is not is a mistake in the build, not a folder
 # still to come, so it stops the configuration. Folders not built yet are simply not listed.
+# A list of folders (the site model's rooms) makes one library.
 function(vantor_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
+  set(srcs)
+  set(hdrs)
+  foreach(d IN LISTS dir)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.qrc)
+    list(APPEND srcs ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.h)
+    list(APPEND hdrs ${found})
+  endforeach()
   if(NOT srcs)
     message(FATAL_ERROR "vantor_library(${name}): no sources in ${dir}")
   endif()
@@ -12,7 +20,6 @@ function(vantor_library name dir)
       message(FATAL_ERROR "vantor_library(${name}): unknown dependency ${d}")
     endif()
   endforeach()
-  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
   add_library(${name} STATIC ${srcs} ${hdrs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -22,13 +29,18 @@ endfunction()
 # One GoogleTest program per test folder, run by CTest both ways: every test case as its own process
 # (each gets its own temporary folder, settings file and database), and the whole program as one
 # process, where tests/common/test_main.cpp gives each test a fresh folder and settings of its own.
-# A missing folder or dependency stops the configuration, as for the libraries.
+# A missing folder or dependency stops the configuration, as for the libraries. A list of folders
+# (the site model's test rooms) makes one program.
 function(vantor_tests name dir)
   cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
-  if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
-    message(FATAL_ERROR "vantor_tests(${name}): no test folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
-  endif()
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  set(srcs)
+  foreach(d IN LISTS dir)
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+      message(FATAL_ERROR "vantor_tests(${name}): no test folder ${CMAKE_CURRENT_SOURCE_DIR}/${d}")
+    endif()
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
   if(NOT srcs)
     message(FATAL_ERROR "vantor_tests(${name}): no sources in ${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
   endif()

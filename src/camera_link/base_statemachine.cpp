@@ -1,6 +1,6 @@
 #include "camera_link/base_statemachine.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 void TBaseStatemachine::addState(int id, TStateMethod method)
 {

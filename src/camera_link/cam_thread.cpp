@@ -2,9 +2,9 @@
 
 #include "camera_link/cam_relay_protocol.h"
 #include "camera_link/state_machine.h"
-#include "model/master_object.h"
-#include "model/sensor_object.h"
-#include "model/vantor_log.h"
+#include "model/fire/sensor_object.h"
+#include "model/plans/master_object.h"
+#include "model/services/vantor_log.h"
 
 #include <QHash>
 #include <QMutexLocker>

@@ -9,9 +9,9 @@
 // and remove cameras while it runs. A queued command names its camera by GUID as well as by position,
 // so that a change of the list never sends it, nor its report, to another camera.
 #include "camera_link/camera_link_settings.h"
-#include "model/messaging.h"
-#include "model/program_mode.h"
-#include "model/thread_base.h"
+#include "model/services/messaging.h"
+#include "model/services/program_mode.h"
+#include "model/services/thread_base.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #include "camera_link/camera_link_settings.h"
 
-#include "model/vantor_settings.h"
+#include "model/services/vantor_settings.h"
 
 const QString TCameraLinkSettings::KeyPort = QStringLiteral("relays/camRelayPort");
 

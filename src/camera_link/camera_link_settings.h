@@ -1,7 +1,7 @@
 #pragma once
 // Where the camera relay is and how long the link waits for it. The defaults are the relay protocol's
 // values for each program; the port may be set in the shared settings, and tests give their own values.
-#include "model/program_mode.h"
+#include "model/services/program_mode.h"
 
 #include <QString>
 

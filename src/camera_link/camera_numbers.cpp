@@ -1,6 +1,6 @@
 #include "camera_link/camera_numbers.h"
 
-#include "model/sensor_object.h"
+#include "model/fire/sensor_object.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "camera_link/state_machine.h"
 
 #include "camera_link/cam_relay_protocol.h"
-#include "model/relay_process.h"
-#include "model/sensor_object.h"
-#include "model/vantor_log.h"
+#include "model/fire/sensor_object.h"
+#include "model/services/relay_process.h"
+#include "model/services/vantor_log.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

@@ -13,7 +13,7 @@
 #include "camera_link/base_statemachine.h"
 #include "camera_link/cam_thread.h"
 #include "camera_link/camera_link_settings.h"
-#include "model/program_mode.h"
+#include "model/services/program_mode.h"
 
 #include <QMutex>
 #include <QString>

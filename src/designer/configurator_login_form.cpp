@@ -1,6 +1,6 @@
 #include "designer/configurator_login_form.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 #include "records/user_store.h"
 #include "shell/form_fade.h"
 #include "shell/caption_translator.h"

@@ -1,7 +1,7 @@
 #include "designer/device_catalogue.h"
 
-#include "model/jorv_image_helpers.h"
-#include "model/sensor_type_table.h"
+#include "model/fire/sensor_type_table.h"
+#include "model/items/jorv_image_helpers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // the list of mail receivers. The account row saved becomes the one in force; the stored password is
 // never shown again: an empty password field keeps it. The test mail runs on a thread of its own, so
 // the window stays alive however long the server takes.
-#include "model/email_settings.h"
+#include "model/services/email_settings.h"
 
 #include <QDialog>
 #include <QPointer>

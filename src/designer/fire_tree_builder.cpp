@@ -2,18 +2,18 @@
 
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_handlers.h"
-#include "model/jorv_image_helpers.h"
-#include "model/master_object.h"
-#include "model/panel_object.h"
-#include "model/plan_item_geometry.h"
-#include "model/sensor_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/items/jorv_image_helpers.h"
+#include "model/items/plan_item_geometry.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/vantor_error.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_scene.h"
 #include "model/ui/sensor_button.h"
-#include "model/vantor_error.h"
-#include "model/virtual_zone_object.h"
-#include "model/virtual_zone_sub_object.h"
-#include "model/zone_object.h"
 
 #include <QTreeWidget>
 

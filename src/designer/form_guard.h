@@ -1,8 +1,8 @@
 #pragma once
 // The guard around a designer form's handlers: whatever a handler raises is logged under its name and,
 // when it says what went wrong, shown on the form (showError); nothing is passed on into Qt's event loop.
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
 
 #include <QString>
 

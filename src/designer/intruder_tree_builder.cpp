@@ -2,18 +2,18 @@
 
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_handlers.h"
-#include "model/jorv_image_helpers.h"
-#include "model/kelto_area.h"
-#include "model/kelto_master.h"
-#include "model/kelto_panel.h"
-#include "model/kelto_siren.h"
-#include "model/kelto_zone.h"
-#include "model/master_object.h"
+#include "model/items/jorv_image_helpers.h"
+#include "model/kelto/kelto_area.h"
+#include "model/kelto/kelto_master.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/kelto/kelto_siren.h"
+#include "model/kelto/kelto_zone.h"
+#include "model/plans/master_object.h"
+#include "model/services/vantor_error.h"
 #include "model/ui/kelto_image.h"
 #include "model/ui/vostrel_image.h"
-#include "model/vantor_error.h"
-#include "model/vostrel_master.h"
-#include "model/vostrel_panel.h"
+#include "model/vostrel/vostrel_master.h"
+#include "model/vostrel/vostrel_panel.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

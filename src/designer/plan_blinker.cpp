@@ -1,6 +1,6 @@
 #include "designer/plan_blinker.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 
 #include <QTimer>
 

@@ -6,7 +6,7 @@
 // time a site is made; the numbers come from TPlanViewMath, the item geometry from TPlanItemGeometry.
 // Everything runs on the GUI thread.
 #include "designer/plan_card.h"
-#include "model/plan_item_geometry.h"
+#include "model/items/plan_item_geometry.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 

@@ -1,6 +1,6 @@
 #include "designer/plan_view_math.h"
 
-#include "model/plan_item_geometry.h"
+#include "model/items/plan_item_geometry.h"
 
 #include <algorithm>
 #include <cstdint>

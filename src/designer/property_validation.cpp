@@ -1,10 +1,10 @@
 #include "designer/property_validation.h"
 
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/value_text.h"
-#include "model/vostrel_master.h"
-#include "model/vostrel_panel.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/services/value_text.h"
+#include "model/vostrel/vostrel_master.h"
+#include "model/vostrel/vostrel_panel.h"
 
 #include <QFileInfo>
 

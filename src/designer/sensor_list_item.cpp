@@ -1,6 +1,6 @@
 #include "designer/sensor_list_item.h"
 
-#include "model/sensor_object.h"
+#include "model/fire/sensor_object.h"
 
 TsensorListItem::TsensorListItem(TsensorObject* sensor, int parentType, int itemIndex, const QString& text)
     : QListWidgetItem(text, nullptr, ItemType)

@@ -1,7 +1,7 @@
 #include "designer/sub_zone_selection_form.h"
 
-#include "model/virtual_zone_object.h"
-#include "model/virtual_zone_sub_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "shell/caption_translator.h"
 #include "shell/style_switch.h"
 

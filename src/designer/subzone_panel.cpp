@@ -1,6 +1,6 @@
 #include "designer/subzone_panel.h"
 
-#include "model/virtual_zone_sub_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "shell/caption_translator.h"
 
 #include <QColor>

@@ -1,9 +1,9 @@
 #include "fire_link/comm_executioner_base.h"
 
-#include "model/log_file.h"
-#include "model/value_text.h"
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
+#include "model/services/log_file.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
 
 #include <chrono>
 

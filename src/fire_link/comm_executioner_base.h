@@ -8,7 +8,7 @@
 #include "fire_link/fire_link_options.h"
 #include "fire_link/modbus_stop.h"
 #include "fire_link/replies_queue.h"
-#include "model/thread_base.h"
+#include "model/services/thread_base.h"
 
 #include <QMutex>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "fire_link/bulk_command.h"
 #include "fire_link/comm_executioner_base.h"
 #include "fire_link/mbus_manager.h"
-#include "model/log_file.h"
-#include "model/panel_object.h"
-#include "model/value_text.h"
-#include "model/vantor_log.h"
+#include "model/fire/panel_object.h"
+#include "model/services/log_file.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_log.h"
 
 TFireJobRouter::TFireJobRouter(TCommExecutionerBase& globalExecutor, TLogFile* log)
     : FGlobal(globalExecutor)

@@ -9,7 +9,7 @@
 // link: PostIndicator and PostCameraCommand post their text and return; the others may run their work
 // on the GUI thread and wait for it (TVantorThreadBase::Synchronize), since the window keeps serving
 // such calls while it stops the link.
-#include "model/email_settings.h"
+#include "model/services/email_settings.h"
 
 #include <QString>
 #include <QUuid>

@@ -7,7 +7,7 @@
 // A panel that comes back keeps what it reported before the loss: its zones and detectors get back the
 // look they had, and only what the panel reports differently now is decoded, shown and reported again. A
 // standing fire keeps its row; it is not announced a second time.
-#include "model/live_state.h"
+#include "model/live/live_state.h"
 
 #include <QHash>
 #include <QString>

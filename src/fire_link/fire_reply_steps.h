@@ -4,7 +4,7 @@
 // replies, and bringing the main window back on a fire. Used by the reply decoder's thread only; it
 // writes the items' live states and reaches the main window only through the link's sink.
 #include "fire_link/fire_link_options.h"
-#include "model/email_settings.h"
+#include "model/services/email_settings.h"
 
 #include <QString>
 

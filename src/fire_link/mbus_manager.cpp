@@ -3,12 +3,12 @@
 #include "fire_link/bulk_command.h"
 #include "fire_link/fire_link_sink.h"
 #include "fire_link/modbus_client.h"
-#include "model/comm_params.h"
-#include "model/log_file.h"
-#include "model/master_object.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/zone_object.h"
+#include "model/fire/comm_params.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/plans/master_object.h"
+#include "model/services/log_file.h"
 
 #include <malloc.h>
 

@@ -10,7 +10,7 @@
 #include "fire_link/fire_register_map.h"
 #include "fire_link/modbus_stop.h"
 #include "fire_link/operations_enum.h"
-#include "model/thread_base.h"
+#include "model/services/thread_base.h"
 
 #include <QString>
 

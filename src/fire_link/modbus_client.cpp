@@ -1,7 +1,7 @@
 #include "fire_link/modbus_client.h"
 
 #include "fire_link/modbus_stop.h"
-#include "model/comm_params.h"
+#include "model/fire/comm_params.h"
 
 #include <modbus.h>
 

@@ -3,9 +3,9 @@
 #include "fire_link/bulk_reply.h"
 #include "fire_link/fire_link_sink.h"
 #include "fire_link/fire_reply_steps.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/zone_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
 
 namespace {
 

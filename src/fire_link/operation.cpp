@@ -2,12 +2,12 @@
 
 #include "fire_link/modbus_client.h"
 #include "fire_link/modbus_stop.h"
-#include "model/comm_params.h"
-#include "model/log_file.h"
-#include "model/sensor_object.h"
-#include "model/thread_base.h"
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
+#include "model/fire/comm_params.h"
+#include "model/fire/sensor_object.h"
+#include "model/services/log_file.h"
+#include "model/services/thread_base.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
 
 #include <QThread>
 

@@ -3,7 +3,7 @@
 // on a connection lent by the caller or on one of its own made for the call. It never raises: every
 // failure ends in its Success code and in the operation's log.
 #include "fire_link/operations_enum.h"
-#include "model/operation_params.h"
+#include "model/fire/operation_params.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "fire_link/bulk_reply.h"
 #include "fire_link/fire_reply_steps.h"
-#include "model/panel_messages_holder.h"
-#include "model/panel_object.h"
+#include "model/fire/panel_messages_holder.h"
+#include "model/fire/panel_object.h"
 
 #include <QList>
 

@@ -2,8 +2,8 @@
 
 #include "fire_link/bulk_reply.h"
 #include "fire_link/comm_executioner_base.h"
-#include "model/log_file.h"
-#include "model/panel_object.h"
+#include "model/fire/panel_object.h"
+#include "model/services/log_file.h"
 
 TResultReaderThread::TResultReaderThread(TCommExecutionerBase& ComExec, TMasterObject& IMaster,
     TFireLinkSink& sink, const TFireLinkOptions& options)

@@ -9,7 +9,7 @@
 #include "fire_link/modbus_stop.h"
 #include "fire_link/module_channel_decoder.h"
 #include "fire_link/panel_register_decoder.h"
-#include "model/thread_base.h"
+#include "model/services/thread_base.h"
 
 #include <memory>
 

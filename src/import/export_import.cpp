@@ -5,8 +5,8 @@
 #include "import/kelto_panel_import.h"
 #include "import/legacy_site_import.h"
 #include "import/vostrel_panel_import.h"
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
 #include "project/load_kvp_thread.h"
 
 #include <QDomElement>

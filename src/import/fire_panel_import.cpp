@@ -1,14 +1,14 @@
 #include "import/fire_panel_import.h"
 
 #include "import/import_sink.h"
-#include "model/common_strings_helper.h"
-#include "model/master_object.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/string_helpers.h"
-#include "model/vantor_error.h"
-#include "model/xml_helpers.h"
-#include "model/zone_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/plans/master_object.h"
+#include "model/services/common_strings_helper.h"
+#include "model/services/string_helpers.h"
+#include "model/services/vantor_error.h"
+#include "model/services/xml_helpers.h"
 
 #include <QDomElement>
 

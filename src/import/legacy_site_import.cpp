@@ -1,17 +1,17 @@
 #include "import/legacy_site_import.h"
 
 #include "import/import_sink.h"
-#include "model/jorv_image_helpers.h"
-#include "model/master_object.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/sensor_type_table.h"
-#include "model/value_text.h"
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
-#include "model/virtual_zone_object.h"
-#include "model/xml_helpers.h"
-#include "model/zone_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/sensor_type_table.h"
+#include "model/fire/zone_object.h"
+#include "model/items/jorv_image_helpers.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
+#include "model/services/xml_helpers.h"
 
 #include <QDir>
 #include <QDomElement>

@@ -3,14 +3,14 @@
 #include "import/bitwise_operation_helper.h"
 #include "import/decode_hex_name.h"
 #include "import/import_sink.h"
-#include "model/common_strings_helper.h"
-#include "model/master_object.h"
-#include "model/value_text.h"
-#include "model/vantor_error.h"
-#include "model/vantor_settings.h"
-#include "model/vostrel_master.h"
-#include "model/vostrel_panel.h"
-#include "model/xml_search_helpers.h"
+#include "model/plans/master_object.h"
+#include "model/services/common_strings_helper.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_settings.h"
+#include "model/services/xml_search_helpers.h"
+#include "model/vostrel/vostrel_master.h"
+#include "model/vostrel/vostrel_panel.h"
 
 #include <QDomElement>
 

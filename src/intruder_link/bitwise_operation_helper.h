@@ -9,8 +9,8 @@
 // tamper, 6 memory. Zone byte: bits 0-2 zone state, 3-4 alarm type, 5 memory, 6 battery, 7 remote bypass.
 // Siren byte: bits 0-2 siren state, 3-4 activity, 5 memory, 6 battery, 7 remote bypass. Output byte: bits
 // 0-1 output state, 7 remote control.
-#include "model/live_state.h"
-#include "model/panel_msg_obj.h"
+#include "model/live/live_state.h"
+#include "model/live/panel_msg_obj.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "intruder_link/intruder_link_sink.h"
 
-#include "model/sound_requester.h"
+#include "model/services/sound_requester.h"
 #include "records/email_body_helper.h"
 #include "records/email_sender.h"
 #include "records/va_vod_helper.h"

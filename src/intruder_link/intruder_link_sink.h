@@ -4,7 +4,7 @@
 // it. The link calls it from its own threads, so an implementation takes what it needs and hands GUI
 // work to the GUI thread itself; it returns promptly, never blocks on the GUI thread and never raises.
 // The link never calls a view and never passes a model pointer across.
-#include "model/email_settings.h"
+#include "model/services/email_settings.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "intruder_link/intruder_link_timings.h"
 
-#include "model/vantor_settings.h"
+#include "model/services/vantor_settings.h"
 
 TIntruderLinkTimings TIntruderLinkTimings::FromSettings()
 {

@@ -1,6 +1,6 @@
 #include "intruder_link/jorv_error_map.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <array>
 #include <utility>

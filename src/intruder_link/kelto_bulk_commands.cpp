@@ -1,7 +1,7 @@
 #include "intruder_link/kelto_bulk_commands.h"
 
 #include "intruder_link/udl_command_generator.h"
-#include "model/kelto_panel.h"
+#include "model/kelto/kelto_panel.h"
 
 TKeltoBulkCommands::TKeltoBulkCommands(TKeltoPanel* bPanel, std::int32_t pCommandType, bool pIsPriority,
     TKeltoZone* bZone, TKeltoArea* bArea, TKeltoSiren* bSiren)

@@ -1,11 +1,11 @@
 #include "intruder_link/kelto_command_executor.h"
 
-#include "model/kelto_area.h"
-#include "model/kelto_panel.h"
-#include "model/kelto_siren.h"
-#include "model/kelto_zone.h"
-#include "model/resource_image_helpers.h"
-#include "model/vantor_error.h"
+#include "model/items/resource_image_helpers.h"
+#include "model/kelto/kelto_area.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/kelto/kelto_siren.h"
+#include "model/kelto/kelto_zone.h"
+#include "model/services/vantor_error.h"
 
 TKeltoCommandExecutor::TKeltoCommandExecutor(
     TKeltoPanel* panel, TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)

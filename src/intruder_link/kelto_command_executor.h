@@ -5,7 +5,7 @@
 #include "intruder_link/kelto_bulk_commands.h"
 #include "intruder_link/kelto_bulk_reply.h"
 #include "intruder_link/udl_family_command_executor.h"
-#include "model/kelto_panel.h"
+#include "model/kelto/kelto_panel.h"
 
 class TKeltoCommandExecutor final
     : public TUDLFamilyCommandExecutor<TKeltoPanel, TKeltoBulkReply, TKeltoBulkCommands> {

@@ -1,6 +1,6 @@
 #include "intruder_link/kelto_panel_manager.h"
 
-#include "model/kelto_panel.h"
+#include "model/kelto/kelto_panel.h"
 
 TKeltoPanelManager::TKeltoPanelManager(TKeltoPanel* pPanel, TKeltoCommandExecutor* pExecutor,
     TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)

@@ -3,13 +3,13 @@
 #include "intruder_link/intruder_link_sink.h"
 #include "intruder_link/kelto_command_executor.h"
 #include "intruder_link/udl_frame_codec.h"
-#include "model/kelto_area.h"
-#include "model/kelto_master.h"
-#include "model/kelto_panel.h"
-#include "model/kelto_siren.h"
-#include "model/kelto_zone.h"
-#include "model/master_object.h"
-#include "model/resource_image_helpers.h"
+#include "model/items/resource_image_helpers.h"
+#include "model/kelto/kelto_area.h"
+#include "model/kelto/kelto_master.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/kelto/kelto_siren.h"
+#include "model/kelto/kelto_zone.h"
+#include "model/plans/master_object.h"
 
 namespace {
 

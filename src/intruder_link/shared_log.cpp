@@ -1,7 +1,7 @@
 #include "intruder_link/shared_log.h"
 
-#include "model/log_file.h"
-#include "model/vantor_log.h"
+#include "model/services/log_file.h"
+#include "model/services/vantor_log.h"
 
 #include <QHash>
 #include <QMutex>

@@ -7,12 +7,12 @@
 #include "intruder_link/vostrel_command_executor.h"
 #include "intruder_link/vostrel_panel_manager.h"
 #include "intruder_link/vostrel_result_thread.h"
-#include "model/kelto_master.h"
-#include "model/kelto_panel.h"
-#include "model/master_object.h"
-#include "model/vantor_error.h"
-#include "model/vostrel_master.h"
-#include "model/vostrel_panel.h"
+#include "model/kelto/kelto_master.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/plans/master_object.h"
+#include "model/services/vantor_error.h"
+#include "model/vostrel/vostrel_master.h"
+#include "model/vostrel/vostrel_panel.h"
 
 TThreadManagerCreator::TThreadManagerCreator(
     TMasterObject* pMaster, TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)

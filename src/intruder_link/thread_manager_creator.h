@@ -5,7 +5,7 @@
 // thread (all asked at once, then waited for in an order that never leaves a poller or a result thread
 // with a freed executor) within about a second.
 #include "intruder_link/intruder_link_timings.h"
-#include "model/thread_base.h"
+#include "model/services/thread_base.h"
 
 #include <QMutex>
 #include <QUuid>

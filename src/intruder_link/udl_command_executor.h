@@ -19,9 +19,9 @@
 #include "intruder_link/udl_commands_queue.h"
 #include "intruder_link/udl_connector.h"
 #include "intruder_link/udl_replies_queue.h"
-#include "model/event_priority.h"
-#include "model/live_state.h"
-#include "model/thread_base.h"
+#include "model/live/event_priority.h"
+#include "model/live/live_state.h"
+#include "model/services/thread_base.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,7 +1,7 @@
 #include "intruder_link/udl_command_generator.h"
 
 #include "intruder_link/udl_frame_codec.h"
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <QCryptographicHash>
 

@@ -3,7 +3,7 @@
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/udl_frame_reader.h"
 #include "intruder_link/udl_link_error.h"
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

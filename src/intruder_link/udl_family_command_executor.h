@@ -5,7 +5,7 @@
 #include "intruder_link/udl_bulk_commands.h"
 #include "intruder_link/udl_command_executor.h"
 #include "intruder_link/udl_command_generator.h"
-#include "model/vantor_settings.h"
+#include "model/services/vantor_settings.h"
 
 template <class TPanel, class TReply, class TJob>
 class TUDLFamilyCommandExecutor : public TUDLCommandExecutor {

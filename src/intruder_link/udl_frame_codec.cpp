@@ -1,7 +1,7 @@
 #include "intruder_link/udl_frame_codec.h"
 
-#include "model/string_helpers.h"
-#include "model/vantor_error.h"
+#include "model/services/string_helpers.h"
+#include "model/services/vantor_error.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // A failure of one exchange with an intruder panel. Besides the message it says whether the panel did not
 // answer at all (a time-out or a dropped connection) or answered with something the link cannot use: a
 // panel that stays silent is a lost link, one that answers badly is a faulty panel.
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "intruder_link/intruder_link_sink.h"
 #include "intruder_link/shared_log.h"
 #include "intruder_link/udl_command_executor.h"
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // asked, and a panel with more than 128 zones or outputs has its first 128 polled.
 #include "intruder_link/intruder_link_timings.h"
 #include "intruder_link/udl_bulk_commands.h"
-#include "model/thread_base.h"
+#include "model/services/thread_base.h"
 
 #include <QString>
 

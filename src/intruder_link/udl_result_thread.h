@@ -13,9 +13,9 @@
 #include "intruder_link/bitwise_operation_helper.h"
 #include "intruder_link/intruder_link_timings.h"
 #include "intruder_link/udl_bulk_reply.h"
-#include "model/email_settings.h"
-#include "model/event_priority.h"
-#include "model/thread_base.h"
+#include "model/live/event_priority.h"
+#include "model/services/email_settings.h"
+#include "model/services/thread_base.h"
 
 #include <QElapsedTimer>
 #include <QList>

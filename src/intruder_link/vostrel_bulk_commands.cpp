@@ -1,7 +1,7 @@
 #include "intruder_link/vostrel_bulk_commands.h"
 
 #include "intruder_link/udl_command_generator.h"
-#include "model/vostrel_panel.h"
+#include "model/vostrel/vostrel_panel.h"
 
 TVostrelBulkCommands::TVostrelBulkCommands(TVostrelPanel* Epanel, std::int32_t pCommandType, bool pIsPriority,
     TVostrelZone* EZone, TVostrelPGM* EPgm, TVostrelArea* pVostrelARea)

@@ -1,8 +1,8 @@
 #include "intruder_link/vostrel_command_executor.h"
 
-#include "model/resource_image_helpers.h"
-#include "model/vantor_error.h"
-#include "model/vostrel_panel.h"
+#include "model/items/resource_image_helpers.h"
+#include "model/services/vantor_error.h"
+#include "model/vostrel/vostrel_panel.h"
 
 namespace {
 

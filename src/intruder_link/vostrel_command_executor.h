@@ -5,7 +5,7 @@
 #include "intruder_link/udl_family_command_executor.h"
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "intruder_link/vostrel_bulk_reply.h"
-#include "model/vostrel_panel.h"
+#include "model/vostrel/vostrel_panel.h"
 
 class TVostrelCommandExecutor final
     : public TUDLFamilyCommandExecutor<TVostrelPanel, TVostrelBulkReply, TVostrelBulkCommands> {

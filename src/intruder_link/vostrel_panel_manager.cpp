@@ -1,6 +1,6 @@
 #include "intruder_link/vostrel_panel_manager.h"
 
-#include "model/vostrel_panel.h"
+#include "model/vostrel/vostrel_panel.h"
 
 TVostrelPanelManager::TVostrelPanelManager(TVostrelPanel* pPanel, TVostrelCommandExecutor* pExecutor,
     TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)

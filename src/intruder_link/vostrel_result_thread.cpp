@@ -3,12 +3,12 @@
 #include "intruder_link/intruder_link_sink.h"
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/vostrel_command_executor.h"
-#include "model/master_object.h"
-#include "model/resource_image_helpers.h"
-#include "model/vantor_error.h"
-#include "model/virtual_zone_object.h"
-#include "model/vostrel_master.h"
-#include "model/vostrel_panel.h"
+#include "model/items/resource_image_helpers.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/services/vantor_error.h"
+#include "model/vostrel/vostrel_master.h"
+#include "model/vostrel/vostrel_panel.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "monitor/big_log_form.h"
 
-#include "model/thread_base.h"
-#include "model/vantor_log.h"
+#include "model/services/thread_base.h"
+#include "model/services/vantor_log.h"
 #include "monitor/form_host.h"
 #include "records/date_texts.h"
 #include "records/event_log_item.h"

@@ -1,9 +1,9 @@
 #include "monitor/camera_buttons.h"
 
-#include "model/master_object.h"
-#include "model/messaging.h"
-#include "model/sensor_object.h"
-#include "model/thread_base.h"
+#include "model/fire/sensor_object.h"
+#include "model/plans/master_object.h"
+#include "model/services/messaging.h"
+#include "model/services/thread_base.h"
 
 #include <QCoreApplication>
 

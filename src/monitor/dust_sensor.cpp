@@ -1,6 +1,6 @@
 #include "monitor/dust_sensor.h"
 
-#include "model/master_object.h"
+#include "model/plans/master_object.h"
 
 TDustSensor::TDustSensor(TMasterObject* master)
     : Fmaster(master)

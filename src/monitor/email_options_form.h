@@ -4,7 +4,7 @@
 // both lists keep the receiver's id and the panel's GUID with each entry, so a choice is always found by
 // its id and never by reading back the text shown. A save stores the ticked classes and gives the panel
 // its new mail selection list at once, so running links mail by the new choice.
-#include "model/email_settings.h"
+#include "model/services/email_settings.h"
 
 #include <QDialog>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #include "monitor/event_list_model.h"
 
-#include "model/sensor_object.h"
-#include "model/thread_base.h"
-#include "model/vantor_log.h"
+#include "model/fire/sensor_object.h"
+#include "model/services/thread_base.h"
+#include "model/services/vantor_log.h"
 #include "records/event_log_item.h"
 #include "records/event_log_thread.h"
 

@@ -1,6 +1,6 @@
 #include "monitor/event_list_view.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 #include "monitor/event_list_model.h"
 #include "monitor/event_row_face.h"
 #include "records/event_log_item.h"

@@ -1,6 +1,6 @@
 #include "monitor/inbox_form.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 #include "monitor/form_host.h"
 #include "monitor/user_session.h"
 #include "records/date_texts.h"

@@ -1,8 +1,8 @@
 #include "monitor/login_form.h"
 
-#include "model/sound_requester.h"
-#include "model/thread_base.h"
-#include "model/vantor_log.h"
+#include "model/services/sound_requester.h"
+#include "model/services/thread_base.h"
+#include "model/services/vantor_log.h"
 #include "monitor/form_host.h"
 #include "monitor/user_session.h"
 #include "records/inbox_store.h"

@@ -1,8 +1,8 @@
 #include "monitor/monitor_link_sink.h"
 
-#include "model/messaging.h"
-#include "model/thread_base.h"
-#include "model/vantor_log.h"
+#include "model/services/messaging.h"
+#include "model/services/thread_base.h"
+#include "model/services/vantor_log.h"
 #include "monitor/monitor_link_host.h"
 #include "records/event_log_item.h"
 #include "shell/language_store.h"

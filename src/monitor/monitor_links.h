@@ -2,7 +2,7 @@
 // The panel and camera links as the monitor's main window starts and stops them. The window only knows
 // this interface: the program block hands it the real links (TWatchdeskLinks), tests hand it fakes, so
 // the start and stop orders are the window's own and are tested without panels.
-#include "model/thread_base.h"
+#include "model/services/thread_base.h"
 
 #include <QUuid>
 

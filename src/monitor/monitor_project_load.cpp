@@ -1,14 +1,14 @@
 #include "monitor/monitor_project_load.h"
 
-#include "model/kelto_master.h"
-#include "model/kelto_panel.h"
-#include "model/log_file.h"
-#include "model/master_object.h"
-#include "model/panel_object.h"
-#include "model/vantor_log.h"
-#include "model/virtual_zone_object.h"
-#include "model/vostrel_master.h"
-#include "model/vostrel_panel.h"
+#include "model/fire/panel_object.h"
+#include "model/kelto/kelto_master.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/services/log_file.h"
+#include "model/services/vantor_log.h"
+#include "model/vostrel/vostrel_master.h"
+#include "model/vostrel/vostrel_panel.h"
 
 #include <memory>
 

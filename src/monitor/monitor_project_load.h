@@ -4,7 +4,7 @@
 // files finished), and at the end the completion: empty plans dropped, each panel's mail selection
 // loaded, the trees and plan items built and "KVP LOADED" posted exactly once. A panel file that fails is
 // counted and named, and the rest of the site still comes up.
-#include "model/email_settings.h"
+#include "model/services/email_settings.h"
 #include "monitor/monitor_site_trees.h"
 #include "project/designer_project_loader.h"
 #include "project/panel_file_readers.h"

@@ -4,11 +4,11 @@
 #include "fire_link/fire_register_map.h"
 #include "intruder_link/kelto_bulk_commands.h"
 #include "intruder_link/vostrel_bulk_commands.h"
-#include "model/kelto_area.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/vostrel_area.h"
-#include "model/zone_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/kelto/kelto_area.h"
+#include "model/vostrel/vostrel_area.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/email_settings.h"
+#include "model/services/email_settings.h"
 
 class TBulkCommand;
 class TKeltoArea;

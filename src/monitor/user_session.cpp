@@ -1,6 +1,6 @@
 #include "monitor/user_session.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 #include "records/vantor_database.h"
 
 #include <exception>

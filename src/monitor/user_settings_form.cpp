@@ -1,6 +1,6 @@
 #include "monitor/user_settings_form.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 #include "monitor/form_host.h"
 #include "monitor/user_session.h"
 #include "records/user_store.h"

@@ -12,11 +12,11 @@
 #include "intruder_link/kelto_command_executor.h"
 #include "intruder_link/thread_manager_creator.h"
 #include "intruder_link/vostrel_command_executor.h"
-#include "model/log_file.h"
-#include "model/master_object.h"
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
-#include "model/vantor_settings.h"
+#include "model/plans/master_object.h"
+#include "model/services/log_file.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
+#include "model/services/vantor_settings.h"
 #include "monitor/monitor_link_sink.h"
 
 const QString TWatchdeskLinks::KeyCamRelayProgram = QStringLiteral("relays/camrelay");

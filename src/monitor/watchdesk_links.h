@@ -8,7 +8,7 @@
 #include "intruder_link/intruder_link_timings.h"
 #include "monitor/monitor_links.h"
 
-#include "model/relay_process.h"
+#include "model/services/relay_process.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "monitor/watchdesk_program.h"
 
-#include "model/process_limits.h"
-#include "model/vantor_artwork.h"
-#include "model/vantor_log.h"
+#include "model/items/vantor_artwork.h"
+#include "model/services/process_limits.h"
+#include "model/services/vantor_log.h"
 #include "monitor/vantor_main_window.h"
 #include "monitor/watchdesk_links.h"
 #include "records/records_shutdown.h"

@@ -1,7 +1,7 @@
 #include "project/config_archive.h"
 
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
 #include "project/config_archive_sink.h"
 #include "project/system_file.h"
 

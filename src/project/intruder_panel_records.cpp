@@ -1,10 +1,10 @@
 #include "project/intruder_panel_records.h"
 
-#include "model/master_object.h"
-#include "model/plan_item_presentation.h"
-#include "model/sensor_object.h"
-#include "model/value_text.h"
-#include "model/xml_search_helpers.h"
+#include "model/fire/sensor_object.h"
+#include "model/items/plan_item_presentation.h"
+#include "model/plans/master_object.h"
+#include "model/services/value_text.h"
+#include "model/services/xml_search_helpers.h"
 #include "project/project_pictures.h"
 
 QDomElement TIntruderPanelRecords::FindOwnProperty(const QDomNode& node, const QString& id)

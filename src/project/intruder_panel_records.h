@@ -1,8 +1,8 @@
 #pragma once
 // What the Vostrel and Kelto panel files share: the records' own-property look-up, the cameras of an
 // area, and the icons and plans of the items placed on plans.
-#include "model/program_mode.h"
-#include "model/virtual_zone_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/services/program_mode.h"
 #include "project/panel_read_context.h"
 #include "project/panel_read_sink.h"
 

@@ -1,9 +1,9 @@
 #include "project/load_kvp_thread.h"
 
-#include "model/log_file.h"
-#include "model/messaging.h"
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
+#include "model/services/log_file.h"
+#include "model/services/messaging.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
 #include "project/loader_sink.h"
 #include "project/project_document.h"
 

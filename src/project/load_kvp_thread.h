@@ -4,8 +4,8 @@
 // reaches the GUI as texts posted with message 1025. One thread reads one file and frees itself. A loader
 // asked to stop (Terminate) hands nothing more to the GUI: no handler runs and nothing more is posted.
 // A panel file's sink can read the document on the loader's thread first and hand over what it read.
-#include "model/program_mode.h"
-#include "model/thread_base.h"
+#include "model/services/program_mode.h"
+#include "model/services/thread_base.h"
 
 #include <QByteArray>
 #include <QDomDocument>

@@ -1,6 +1,6 @@
 #include "project/loader_sink.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 namespace {
 [[noreturn]] void NotStarted(const QString& kind, const QString& fileName)

@@ -1,8 +1,8 @@
 #include "project/plan_save_data.h"
 
-#include "model/sensor_object_settings.h"
-#include "model/virtual_zone_object.h"
-#include "model/virtual_zone_sub_object.h"
+#include "model/plans/sensor_object_settings.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 
 TPlanSaveData TPlanSaveData::FromPlan(TvirtualZoneObject& plan)
 {

@@ -1,6 +1,6 @@
 #include "project/project_document.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "project/project_document_writer.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 const QByteArray TProjectDocumentWriter::Declaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
 

@@ -1,6 +1,6 @@
 #include "project/project_file_set.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 #include "project/parallel_jobs.h"
 #include "project/project_paths.h"
 #include "project/system_file.h"

@@ -3,7 +3,7 @@
 #include "project/parallel_jobs.h"
 #include "project/project_file_set.h"
 #include "project/project_paths.h"
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <QBuffer>
 #include <QFileInfo>

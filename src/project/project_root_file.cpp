@@ -1,10 +1,10 @@
 #include "project/project_root_file.h"
 
-#include "model/common_strings_helper.h"
-#include "model/project_record.h"
-#include "model/value_text.h"
-#include "model/vantor_error.h"
-#include "model/virtual_zone_sub_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/common_strings_helper.h"
+#include "model/services/project_record.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_error.h"
 #include "project/project_document_writer.h"
 #include "project/project_pictures.h"
 

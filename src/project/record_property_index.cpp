@@ -1,6 +1,6 @@
 #include "project/record_property_index.h"
 
-#include "model/xml_search_helpers.h"
+#include "model/services/xml_search_helpers.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The element look-up of the fire panel reader, made cheap for records of many properties: a record's own
 // child elements answer first, found through an index built once per record, and only an ID not among
 // them is searched for in depth (which gives the same element for a flat record).
-#include "model/search_functions.h"
+#include "model/services/search_functions.h"
 
 #include <QDomElement>
 #include <QHash>

@@ -3,7 +3,7 @@
 // panel, the pictures of plans and items) and posts "KVP SAVED" or "KVP EXCEPTION|" + the failure with
 // message 1025. Every file of the set is put in place together; a failed save leaves the previous set as
 // it was. The designer keeps editing switched off while it runs, which keeps the model still.
-#include "model/thread_base.h"
+#include "model/services/thread_base.h"
 #include "project/plan_save_data.h"
 #include "project/project_file_set.h"
 

@@ -1,9 +1,9 @@
 #include "records/email_sender.h"
 
-#include "model/string_helpers.h"
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
-#include "model/vantor_settings.h"
+#include "model/services/string_helpers.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
+#include "model/services/vantor_settings.h"
 #include "records/email_body_helper.h"
 #include "records/mail_message.h"
 

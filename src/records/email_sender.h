@@ -5,8 +5,8 @@
 // Security: TLS 1.2 or newer with peer and host verification; the stored choice maps None to plain
 // SMTP, StartTLS to the STARTTLS command and every other value to TLS from the first byte. The
 // password is deciphered only for the login and never written anywhere.
-#include "model/email_settings.h"
-#include "model/thread_base.h"
+#include "model/services/email_settings.h"
+#include "model/services/thread_base.h"
 
 #include <QString>
 

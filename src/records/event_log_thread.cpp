@@ -1,6 +1,6 @@
 #include "records/event_log_thread.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 #include "records/records_shutdown.h"
 #include "records/sql_manager.h"
 #include "records/stored_date.h"

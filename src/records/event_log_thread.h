@@ -2,7 +2,7 @@
 // The event journal's writer: one long-lived thread per process that takes the rows queued by
 // Journal() and writes them into the logs table over one connection of its own, many rows to a
 // transaction. A row that cannot be written stays queued and is tried again; none is dropped quietly.
-#include "model/thread_base.h"
+#include "model/services/thread_base.h"
 
 #include <QElapsedTimer>
 #include <QString>

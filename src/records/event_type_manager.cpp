@@ -1,6 +1,6 @@
 #include "records/event_type_manager.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 #include "records/scoped_connection.h"
 #include "records/vantor_database.h"
 

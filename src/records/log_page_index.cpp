@@ -1,6 +1,6 @@
 #include "records/log_page_index.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 #include "records/date_texts.h"
 #include "records/stored_date.h"
 #include "records/vantor_database.h"

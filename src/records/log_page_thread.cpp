@@ -1,6 +1,6 @@
 #include "records/log_page_thread.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 #include "records/scoped_connection.h"
 
 TLogPageThread::TLogPageThread(

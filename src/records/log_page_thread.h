@@ -2,7 +2,7 @@
 // One page of the journal browser read off the GUI thread, on a database connection of its own that
 // lives only as long as the reading. The browser hands its page index in and takes it back, with the
 // page, once finished() has been signalled; the thread touches nothing of the browser meanwhile.
-#include "model/thread_base.h"
+#include "model/services/thread_base.h"
 #include "records/log_page_index.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "records/log_report.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <QDir>
 #include <QFile>

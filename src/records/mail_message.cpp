@@ -1,6 +1,6 @@
 #include "records/mail_message.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #include "records/panel_receiver_store.h"
 
-#include "model/value_text.h"
-#include "model/vantor_error.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_error.h"
 #include "records/open_scope.h"
 #include "records/smtp_account_store.h"
 #include "records/vantor_database.h"

@@ -3,7 +3,7 @@
 // together with the SMTP account in force (the newest smtp row) into the mail selection entries that
 // the panels carry, and stored from the mail selection form. Panels are named by their GUID text in
 // the one canonical form (upper-case hex in braces), whatever case the project file used.
-#include "model/email_settings.h"
+#include "model/services/email_settings.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "records/password_hash.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "records/smtp_account_store.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 #include "records/open_scope.h"
 #include "records/vantor_database.h"
 

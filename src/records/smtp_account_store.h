@@ -2,7 +2,7 @@
 // The site's SMTP account in the smtp table: the newest row is the one in force. Saving an account
 // makes it the newest row in one transaction, so the row saved is always the row read next. The
 // password travels as the string cipher's text, as the table stores it.
-#include "model/email_settings.h"
+#include "model/services/email_settings.h"
 
 #include <QSqlDatabase>
 

@@ -1,6 +1,6 @@
 #include "records/sound_request_queue.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 #include "records/records_shutdown.h"
 #include "records/sound_relay_protocol.h"
 #include "records/sounder.h"

@@ -1,6 +1,6 @@
 #include "records/sounder.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 #include "records/sound_relay_protocol.h"
 
 #include <QTcpSocket>

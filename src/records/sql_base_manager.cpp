@@ -1,7 +1,7 @@
 #include "records/sql_base_manager.h"
 
-#include "model/log_file.h"
-#include "model/vantor_error.h"
+#include "model/services/log_file.h"
+#include "model/services/vantor_error.h"
 #include "records/records_shutdown.h"
 #include "records/vantor_database.h"
 

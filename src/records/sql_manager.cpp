@@ -1,6 +1,6 @@
 #include "records/sql_manager.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 #include "records/vantor_database.h"
 
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "records/stored_date.h"
 
-#include "model/local_clock.h"
+#include "model/services/local_clock.h"
 
 #include <QTimeZone>
 

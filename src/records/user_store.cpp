@@ -1,8 +1,8 @@
 #include "records/user_store.h"
 
-#include "model/string_helpers.h"
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
+#include "model/services/string_helpers.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
 #include "records/open_scope.h"
 #include "records/password_hash.h"
 #include "records/user_list.h"

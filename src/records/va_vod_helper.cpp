@@ -1,8 +1,8 @@
 #include "records/va_vod_helper.h"
 
-#include "model/fire_alarm_button.h"
-#include "model/vantor_log.h"
-#include "model/vantor_settings.h"
+#include "model/services/fire_alarm_button.h"
+#include "model/services/vantor_log.h"
+#include "model/services/vantor_settings.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // Nothing raises into the caller, relay running or not. The fire sound may bring up the fire alarm
 // button, which blinks until the sound is stopped; the button is touched on the GUI thread only,
 // whichever thread asks.
-#include "model/sound_requester.h"
+#include "model/services/sound_requester.h"
 #include "records/sound_request_queue.h"
 
 #include <QString>

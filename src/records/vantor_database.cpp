@@ -1,8 +1,8 @@
 #include "records/vantor_database.h"
 
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
-#include "model/vantor_settings.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
+#include "model/services/vantor_settings.h"
 #include "records/open_scope.h"
 #include "records/password_hash.h"
 

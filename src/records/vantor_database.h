@@ -2,7 +2,7 @@
 // The local database both programs share: the file name, how a connection is opened so that both
 // programs and every writer thread can use the file at once, the schema, and the start-up set-up
 // (tables, default administrator, user list) that watchdesk and plandesk both run.
-#include "model/program_mode.h"
+#include "model/services/program_mode.h"
 #include "records/user_list.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "shell/about_box.h"
 
-#include "model/vantor_log.h"
-#include "model/vantor_settings.h"
+#include "model/services/vantor_log.h"
+#include "model/services/vantor_settings.h"
 #include "shell/form_fade.h"
 #include "shell/caption_translator.h"
 

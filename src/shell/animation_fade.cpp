@@ -1,6 +1,6 @@
 #include "shell/animation_fade.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>

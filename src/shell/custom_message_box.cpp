@@ -1,7 +1,7 @@
 #include "shell/custom_message_box.h"
 
-#include "model/vantor_error.h"
-#include "model/vantor_log.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
 #include "shell/language_store.h"
 
 #include <QAbstractButton>

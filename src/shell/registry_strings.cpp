@@ -1,6 +1,6 @@
 #include "shell/registry_strings.h"
 
-#include "model/vantor_settings.h"
+#include "model/services/vantor_settings.h"
 
 bool TRegistryStrings::Exists(const QString& name)
 {

@@ -1,6 +1,6 @@
 #include "shell/style_switch.h"
 
-#include "model/vantor_log.h"
+#include "model/services/vantor_log.h"
 
 #include <QApplication>
 #include <QFile>

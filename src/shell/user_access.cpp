@@ -1,7 +1,7 @@
 #include "shell/user_access.h"
 
-#include "model/vantor_log.h"
-#include "model/vantor_settings.h"
+#include "model/services/vantor_log.h"
+#include "model/services/vantor_settings.h"
 #include "records/user_store.h"
 
 #include <exception>

@@ -4,9 +4,9 @@
 #include "camera_link/cam_relay_protocol.h"
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/camera_numbers.h"
-#include "model/sensor_object.h"
-#include "model/vantor_error.h"
-#include "model/vantor_settings.h"
+#include "model/fire/sensor_object.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // relay stand-in on a free port; the camera link is started against it with short pauses.
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/state_machine.h"
-#include "model/master_object.h"
-#include "model/messaging.h"
-#include "model/sensor_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/plans/master_object.h"
+#include "model/services/messaging.h"
 
 #include "relay_stand_in.h"
 #include "test_support.h"

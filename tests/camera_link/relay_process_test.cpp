@@ -1,6 +1,6 @@
 // Starting a relay by absolute path without a shell, and telling whether what listens on a relay's port
 // is the relay this program started.
-#include "model/relay_process.h"
+#include "model/services/relay_process.h"
 
 #include "camera_link_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "camera_link_fixture.h"
 
 #include "camera_link/cam_relay_protocol.h"
-#include "model/relay_process.h"
+#include "model/services/relay_process.h"
 
 #include <QDir>
 #include <QElapsedTimer>

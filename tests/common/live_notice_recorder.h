@@ -1,8 +1,8 @@
 #pragma once
 // Connects the live-state notices to a message bridge of its own for one test and records every batch
 // delivered on the GUI thread. Header-only: only the test programs that link the model include it.
-#include "model/live_notices.h"
-#include "model/messaging.h"
+#include "model/live/live_notices.h"
+#include "model/services/messaging.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -1,12 +1,12 @@
 #include "site_fixture.h"
 
-#include "model/kelto_area.h"
-#include "model/kelto_siren.h"
-#include "model/kelto_zone.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/xml_search_helpers.h"
-#include "model/zone_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/kelto/kelto_area.h"
+#include "model/kelto/kelto_siren.h"
+#include "model/kelto/kelto_zone.h"
+#include "model/services/xml_search_helpers.h"
 #include "project/project_root_file.h"
 
 #include <QColor>

@@ -3,12 +3,12 @@
 // cameras, Vostrel and Kelto panels with every kind of area item, plans with sub-zones and pictures,
 // items placed and unplaced. GUIDs are made from counters, so two builds with the same options are the
 // same site.
-#include "model/kelto_master.h"
-#include "model/kelto_panel.h"
-#include "model/master_object.h"
-#include "model/vostrel_master.h"
-#include "model/vostrel_panel.h"
-#include "model/virtual_zone_sub_object.h"
+#include "model/kelto/kelto_master.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/plans/master_object.h"
+#include "model/vostrel/vostrel_master.h"
+#include "model/vostrel/vostrel_panel.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "project/plan_save_data.h"
 
 #include <QList>

@@ -7,12 +7,12 @@
 
 #include "designer/add_remove_sensor.h"
 #include "designer/device_catalogue.h"
-#include "model/panel_object.h"
-#include "model/resource_image_helpers.h"
-#include "model/sensor_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/items/resource_image_helpers.h"
+#include "model/plans/virtual_zone_object.h"
 #include "model/ui/plan_item_graphic.h"
-#include "model/virtual_zone_object.h"
-#include "model/zone_object.h"
 #include "shell/language_store.h"
 
 #include <QComboBox>

@@ -11,10 +11,10 @@
 #include "camera_link/state_machine.h"
 #include "designer/camera_form.h"
 #include "designer/sensor_list_item.h"
-#include "model/messaging.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/zone_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/services/messaging.h"
 #include "shell/language_store.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "test_support.h"
 
 #include "designer/configurator_login_form.h"
-#include "model/vantor_settings.h"
+#include "model/services/vantor_settings.h"
 #include "records/user_store.h"
 #include "records/vantor_database.h"
 

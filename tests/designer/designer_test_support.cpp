@@ -1,9 +1,9 @@
 #include "designer_test_support.h"
 
 #include "import/export_import.h"
-#include "model/kelto_panel.h"
-#include "model/virtual_zone_object.h"
-#include "model/vostrel_panel.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/vostrel/vostrel_panel.h"
 #include "project/project_document.h"
 
 #include <QCoreApplication>

@@ -7,10 +7,10 @@
 #include "designer/fire_tree_builder.h"
 #include "designer/intruder_tree_builder.h"
 #include "import/import_sink.h"
-#include "model/kelto_master.h"
-#include "model/master_object.h"
+#include "model/kelto/kelto_master.h"
+#include "model/plans/master_object.h"
 #include "model/ui/plan_scene.h"
-#include "model/vostrel_master.h"
+#include "model/vostrel/vostrel_master.h"
 
 #include <QDomDocument>
 #include <QStringList>

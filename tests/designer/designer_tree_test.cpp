@@ -1,9 +1,9 @@
 #include "designer_test_support.h"
-#include "model/kelto_panel.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/vostrel_panel.h"
-#include "model/zone_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/vostrel/vostrel_panel.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -8,8 +8,8 @@
 
 #include "designer/email_options_form.h"
 #include "designer/receiver_grid_delegate.h"
-#include "model/string_helpers.h"
-#include "model/vantor_settings.h"
+#include "model/services/string_helpers.h"
+#include "model/services/vantor_settings.h"
 #include "records/email_sender.h"
 #include "records/mail_receiver_store.h"
 #include "records/panel_receiver_store.h"

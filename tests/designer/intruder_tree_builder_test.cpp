@@ -1,13 +1,13 @@
 #include "designer_test_support.h"
-#include "model/kelto_area.h"
-#include "model/kelto_panel.h"
-#include "model/kelto_siren.h"
-#include "model/kelto_zone.h"
+#include "model/kelto/kelto_area.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/kelto/kelto_siren.h"
+#include "model/kelto/kelto_zone.h"
+#include "model/services/vantor_error.h"
+#include "model/services/xml_search_helpers.h"
 #include "model/ui/kelto_image.h"
 #include "model/ui/vostrel_image.h"
-#include "model/vantor_error.h"
-#include "model/vostrel_panel.h"
-#include "model/xml_search_helpers.h"
+#include "model/vostrel/vostrel_panel.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The checks of the designer's forms: addresses, ports, PC IDs, loop and address numbers and their
 // uniqueness on a fire panel, picture sizes and the name a picked picture is kept under.
 #include "designer/property_validation.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/vostrel_master.h"
-#include "model/vostrel_panel.h"
-#include "model/zone_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/vostrel/vostrel_master.h"
+#include "model/vostrel/vostrel_panel.h"
 
 #include <QDir>
 #include <QFile>

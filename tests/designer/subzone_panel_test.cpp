@@ -1,7 +1,7 @@
 // The sub-zone panel on its own: how typed label coordinates are read in the user's locale, and that
 // showing a sub-zone keeps its exact colour until the hue bar is moved.
 #include "designer/subzone_panel.h"
-#include "model/virtual_zone_sub_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 
 #include <QLineEdit>
 #include <QLocale>

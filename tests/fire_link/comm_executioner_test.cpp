@@ -3,8 +3,8 @@
 #include "fire_link/comm_executioner.h"
 #include "fire_link/modbus_client.h"
 #include "fire_test_support.h"
-#include "model/comm_params.h"
-#include "model/log_file.h"
+#include "model/fire/comm_params.h"
+#include "model/services/log_file.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "fire_link/mbus_manager.h"
 #include "fire_link/result_reader_thread.h"
 #include "fire_test_support.h"
-#include "model/log_file.h"
-#include "model/value_text.h"
+#include "model/services/log_file.h"
+#include "model/services/value_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "fire_test_support.h"
 
-#include "model/comm_params.h"
+#include "model/fire/comm_params.h"
 #include "records/scoped_connection.h"
 #include "records/vantor_database.h"
 #include "test_support.h"

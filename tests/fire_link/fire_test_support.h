@@ -2,11 +2,11 @@
 // What the fire link's tests share: the panel simulator of tools/ run as a child process, a sink that
 // records everything the link hands to the main window, and a small monitor site built in memory.
 #include "fire_link/fire_link_sink.h"
-#include "model/master_object.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/virtual_zone_object.h"
-#include "model/zone_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
 #include "records/event_log_item.h"
 
 #include "smtp_sink_process.h"

@@ -4,9 +4,9 @@
 #include "fire_link/fire_job_router.h"
 #include "fire_link/mbus_manager.h"
 #include "fire_test_support.h"
-#include "model/comm_params.h"
-#include "model/log_file.h"
-#include "model/value_text.h"
+#include "model/fire/comm_params.h"
+#include "model/services/log_file.h"
+#include "model/services/value_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "fire_link/modbus_stop.h"
 #include "fire_link/operation.h"
 #include "fire_test_support.h"
-#include "model/comm_params.h"
-#include "model/log_file.h"
+#include "model/fire/comm_params.h"
+#include "model/services/log_file.h"
 
 #include <gtest/gtest.h>
 

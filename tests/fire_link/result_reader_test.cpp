@@ -3,7 +3,7 @@
 #include "fire_link/comm_executioner.h"
 #include "fire_link/result_reader_thread.h"
 #include "fire_test_support.h"
-#include "model/value_text.h"
+#include "model/services/value_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "import/decode_hex_name.h"
 #include "import_test_support.h"
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <gtest/gtest.h>
 

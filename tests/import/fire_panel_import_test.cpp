@@ -1,9 +1,9 @@
 #include "import/fire_panel_import.h"
 #include "import_test_support.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/vantor_error.h"
-#include "model/zone_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/services/vantor_error.h"
 
 #include <gtest/gtest.h>
 

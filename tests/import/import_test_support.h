@@ -2,9 +2,9 @@
 // What the import tests share: a site to import into (freed as the designer's tree would), a sink that
 // records what the import asks of the window, and the export files of the data folder.
 #include "import/import_sink.h"
-#include "model/kelto_master.h"
-#include "model/master_object.h"
-#include "model/vostrel_master.h"
+#include "model/kelto/kelto_master.h"
+#include "model/plans/master_object.h"
+#include "model/vostrel/vostrel_master.h"
 
 #include <QByteArray>
 #include <QDomDocument>

@@ -1,10 +1,10 @@
 #include "import/kelto_panel_import.h"
 #include "import_test_support.h"
-#include "model/kelto_area.h"
-#include "model/kelto_panel.h"
-#include "model/kelto_siren.h"
-#include "model/kelto_zone.h"
-#include "model/vantor_error.h"
+#include "model/kelto/kelto_area.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/kelto/kelto_siren.h"
+#include "model/kelto/kelto_zone.h"
+#include "model/services/vantor_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "import/vostrel_panel_import.h"
 #include "import_test_support.h"
-#include "model/value_text.h"
-#include "model/vantor_error.h"
-#include "model/vantor_settings.h"
-#include "model/vostrel_panel.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_settings.h"
+#include "model/vostrel/vostrel_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "intruder_link/thread_manager_creator.h"
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "intruder_link/vostrel_command_executor.h"
-#include "model/value_text.h"
+#include "model/services/value_text.h"
 #include "records/email_body_helper.h"
 #include "records/email_sender.h"
 #include "records/event_log_thread.h"

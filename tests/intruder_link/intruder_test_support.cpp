@@ -1,6 +1,6 @@
 #include "intruder_test_support.h"
 
-#include "model/jorv_object_helpers.h"
+#include "model/plans/jorv_object_helpers.h"
 #include "records/event_log_item.h"
 #include "records/event_log_thread.h"
 #include "test_support.h"

@@ -1,5 +1,5 @@
 // A Kelto panel's area, zone and siren bytes as rows, pictures, sounds, mails and model states.
-#include "model/value_text.h"
+#include "model/services/value_text.h"
 
 #include "result_thread_fixture.h"
 

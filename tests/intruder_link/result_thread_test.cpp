@@ -1,6 +1,6 @@
 // The result threads' handling of whole replies: panel error bytes, command errors, identification,
 // the panel trouble registers and the return of a panel that was offline.
-#include "model/value_text.h"
+#include "model/services/value_text.h"
 #include "records/event_type_manager.h"
 #include "records/scoped_connection.h"
 #include "records/vantor_database.h"

@@ -7,7 +7,7 @@
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "intruder_link/vostrel_command_executor.h"
 #include "intruder_link/vostrel_panel_manager.h"
-#include "model/live_state.h"
+#include "model/live/live_state.h"
 
 #include "intruder_test_support.h"
 

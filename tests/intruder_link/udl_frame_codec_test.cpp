@@ -4,7 +4,7 @@
 #include "intruder_link/udl_command_generator.h"
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/udl_frame_reader.h"
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A Vostrel panel's area, zone and output bytes, and its replies, as rows, pictures, sounds, mails and
 // model states.
-#include "model/value_text.h"
+#include "model/services/value_text.h"
 #include "records/event_log_item.h"
 
 #include "result_thread_fixture.h"

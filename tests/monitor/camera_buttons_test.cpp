@@ -2,10 +2,10 @@
 // which order for start, focus and stop.
 #include "monitor/camera_buttons.h"
 
-#include "model/live_state.h"
-#include "model/master_object.h"
-#include "model/messaging.h"
-#include "model/sensor_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/live/live_state.h"
+#include "model/plans/master_object.h"
+#include "model/services/messaging.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -3,7 +3,7 @@
 // journal writer and database file).
 #include "monitor/event_list_model.h"
 
-#include "model/sensor_object.h"
+#include "model/fire/sensor_object.h"
 #include "records/event_log_item.h"
 #include "records/event_log_thread.h"
 #include "records/records_shutdown.h"

@@ -4,7 +4,7 @@
 #include "monitor/form_host.h"
 #include "monitor/user_session.h"
 
-#include "model/sound_requester.h"
+#include "model/services/sound_requester.h"
 #include "records/password_hash.h"
 #include "records/scoped_connection.h"
 #include "records/vantor_database.h"

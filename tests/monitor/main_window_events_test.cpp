@@ -3,13 +3,13 @@
 // releases the fire focus, whether a sound plays or not.
 #include "monitor_test_support.h"
 
-#include "model/master_object.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/value_text.h"
-#include "model/vantor_settings.h"
-#include "model/virtual_zone_object.h"
-#include "model/zone_object.h"
+#include "model/plans/master_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_settings.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/fire/zone_object.h"
 #include "model/ui/site_tree_row.h"
 #include "monitor/event_list_model.h"
 #include "monitor/plan_view.h"
@@ -99,18 +99,18 @@ TEST(MainWindowEvents, AFireRowFocusesItsPlanAndTheAlarmButtonReleasesTheFocus)
 
 // Intruder rows of the sites tree: a click shows the plan the item lies on, a double click also makes
 // its picture blink; an item that is not placed leaves the plan view as it is.
-#include "model/kelto_area.h"
-#include "model/kelto_master.h"
-#include "model/kelto_panel.h"
-#include "model/kelto_siren.h"
-#include "model/kelto_zone.h"
-#include "model/plan_item_presentation.h"
+#include "model/items/plan_item_presentation.h"
+#include "model/kelto/kelto_area.h"
+#include "model/kelto/kelto_master.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/kelto/kelto_siren.h"
+#include "model/kelto/kelto_zone.h"
 #include "model/ui/plan_item_graphic.h"
-#include "model/vostrel_area.h"
-#include "model/vostrel_master.h"
-#include "model/vostrel_panel.h"
-#include "model/vostrel_pgm.h"
-#include "model/vostrel_zone.h"
+#include "model/vostrel/vostrel_area.h"
+#include "model/vostrel/vostrel_master.h"
+#include "model/vostrel/vostrel_panel.h"
+#include "model/vostrel/vostrel_pgm.h"
+#include "model/vostrel/vostrel_zone.h"
 
 #include <QPointer>
 #include <QTreeWidgetItemIterator>

@@ -2,7 +2,7 @@
 // panels with 16,000 detectors over four plans, in the window as an operator runs it (links faked).
 #include "monitor_test_support.h"
 
-#include "model/master_object.h"
+#include "model/plans/master_object.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // survive a restart.
 #include "monitor_test_support.h"
 
-#include "model/email_settings.h"
-#include "model/string_helpers.h"
+#include "model/services/email_settings.h"
+#include "model/services/string_helpers.h"
 #include "monitor/watchdesk_program.h"
 #include "records/event_log_item.h"
 #include "records/scoped_connection.h"

@@ -3,7 +3,7 @@
 #include "monitor/monitor_link_host.h"
 #include "monitor/monitor_link_sink.h"
 
-#include "model/messaging.h"
+#include "model/services/messaging.h"
 #include "records/event_log_item.h"
 #include "test_support.h"
 

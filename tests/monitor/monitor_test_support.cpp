@@ -1,6 +1,6 @@
 #include "monitor_test_support.h"
 
-#include "model/vantor_settings.h"
+#include "model/services/vantor_settings.h"
 #include "project/project_file_set.h"
 #include "project/save_kvp_thread.h"
 #include "records/records_shutdown.h"

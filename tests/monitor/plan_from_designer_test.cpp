@@ -3,13 +3,13 @@
 // (test_designer) and saves the project into this test's folder, which the monitor then opens.
 #include "monitor_test_support.h"
 
-#include "model/master_object.h"
-#include "model/sensor_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_scene.h"
 #include "model/ui/site_tree_row.h"
-#include "model/virtual_zone_object.h"
-#include "model/virtual_zone_sub_object.h"
 #include "monitor/plan_view.h"
 #include "test_support.h"
 

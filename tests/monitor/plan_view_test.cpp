@@ -2,13 +2,13 @@
 // device's plan forward, and blinking that stops with the picture it blinks.
 #include "monitor/plan_view.h"
 
-#include "model/master_object.h"
-#include "model/plan_item_presentation.h"
-#include "model/sensor_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/items/plan_item_presentation.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_scene.h"
-#include "model/virtual_zone_object.h"
-#include "model/virtual_zone_sub_object.h"
 #include "test_support.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 // shown, the HTML report byte for byte, printing to PDF and its keys.
 #include "monitor/sens_values_form.h"
 
-#include "model/comm_params.h"
-#include "model/master_object.h"
-#include "model/panel_object.h"
-#include "model/sensor_object.h"
-#include "model/zone_object.h"
+#include "model/fire/comm_params.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/plans/master_object.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

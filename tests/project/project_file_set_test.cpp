@@ -1,4 +1,4 @@
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 #include "project/project_file_set.h"
 #include "project_test_support.h"
 

@@ -1,8 +1,8 @@
 #include "project_test_support.h"
 
-#include "model/kelto_panel.h"
-#include "model/virtual_zone_object.h"
-#include "model/vostrel_panel.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/vostrel/vostrel_panel.h"
 #include "project/project_file_set.h"
 #include "project/save_kvp_thread.h"
 #include "test_support.h"

@@ -1,10 +1,10 @@
 #pragma once
 // What the project file tests share: a folder of the test's own, the files a save wrote, the save itself,
 // and a site loaded back with the designer's loading and panel readers.
-#include "model/kelto_master.h"
-#include "model/master_object.h"
-#include "model/messaging.h"
-#include "model/vostrel_master.h"
+#include "model/kelto/kelto_master.h"
+#include "model/plans/master_object.h"
+#include "model/services/messaging.h"
+#include "model/vostrel/vostrel_master.h"
 #include "project/designer_project_loader.h"
 #include "project/panel_file_readers.h"
 #include "project/panel_read_sink.h"

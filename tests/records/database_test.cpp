@@ -1,7 +1,7 @@
 // The shared database: schema and set-up, connections, bound values, the statement runner and its log.
-#include "model/string_helpers.h"
-#include "model/vantor_error.h"
-#include "model/vantor_settings.h"
+#include "model/services/string_helpers.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_settings.h"
 #include "records/password_hash.h"
 #include "records/records_shutdown.h"
 #include "records/scoped_connection.h"

@@ -1,8 +1,8 @@
 // Alarm mail: body texts, the message on the wire, and delivery against a real SMTP server over plain
 // SMTP, STARTTLS and TLS, with the refusals that keep mail safe.
-#include "model/email_settings.h"
-#include "model/string_helpers.h"
-#include "model/vantor_error.h"
+#include "model/services/email_settings.h"
+#include "model/services/string_helpers.h"
+#include "model/services/vantor_error.h"
 #include "records/email_body_helper.h"
 #include "records/email_sender.h"
 #include "records/mail_message.h"

@@ -1,7 +1,7 @@
 // The HTML report: escaping, the report's exact lines, and the private, atomically replaced file.
 #include "records/log_report.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <gtest/gtest.h>
 

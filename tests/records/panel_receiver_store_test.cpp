@@ -3,7 +3,7 @@
 #include "records/scoped_connection.h"
 #include "records/vantor_database.h"
 
-#include "model/vantor_error.h"
+#include "model/services/vantor_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Stored dates count the local wall clock as if it were UTC, under any time zone.
-#include "model/local_clock.h"
+#include "model/services/local_clock.h"
 #include "records/event_log_thread.h"
 #include "records/scoped_connection.h"
 #include "records/stored_date.h"

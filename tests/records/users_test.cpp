@@ -1,7 +1,7 @@
 // Accounts: hashed passwords, the one-time upgrade of older cipher texts, and the rule that the last
 // administrator stays.
-#include "model/string_helpers.h"
-#include "model/vantor_error.h"
+#include "model/services/string_helpers.h"
+#include "model/services/vantor_error.h"
 #include "records/password_hash.h"
 #include "records/scoped_connection.h"
 #include "records/user_store.h"

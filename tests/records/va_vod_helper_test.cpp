@@ -2,8 +2,8 @@
 // caller nothing and the sender no more than their time-outs when the relay is away, silent or refusing,
 // and the fire alarm button that the fire sound brings up and the stop ends, on the GUI thread whichever
 // thread asks.
-#include "model/fire_alarm_button.h"
-#include "model/vantor_settings.h"
+#include "model/services/fire_alarm_button.h"
+#include "model/services/vantor_settings.h"
 #include "records/sounder.h"
 #include "records/va_vod_helper.h"
 

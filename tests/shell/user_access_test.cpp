@@ -1,7 +1,7 @@
 #include "shell/instance_guard.h"
 #include "shell/user_access.h"
 
-#include "model/vantor_settings.h"
+#include "model/services/vantor_settings.h"
 #include "records/scoped_connection.h"
 #include "records/user_store.h"
 #include "records/vantor_database.h"

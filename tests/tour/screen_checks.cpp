@@ -1,6 +1,6 @@
 #include "screen_checks.h"
 
-#include "model/resource_image_helpers.h"
+#include "model/items/resource_image_helpers.h"
 #include "model/ui/plan_item_graphic.h"
 #include "shell/language_store.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The monitor's fire alarm button in the footer: a push button that, brought up with the fire sound,
 // blinks (its opacity falls and rises again without end) until the sound is stopped.
-#include "model/fire_alarm_button.h"
+#include "model/services/fire_alarm_button.h"
 
 #include <QPushButton>
 

@@ -1,9 +1,9 @@
 #include "model/ui/image_sensor.h"
 
-#include "model/plan_item_geometry.h"
-#include "model/resource_image_helpers.h"
-#include "model/sensor_object.h"
-#include "model/vantor_log.h"
+#include "model/fire/sensor_object.h"
+#include "model/items/plan_item_geometry.h"
+#include "model/items/resource_image_helpers.h"
+#include "model/services/vantor_log.h"
 
 TimageSensor::TimageSensor(TsensorObject* sensor, QGraphicsItem* parent)
     : TPlanItemGraphic(parent)

@@ -1,7 +1,7 @@
 #pragma once
 // The plan picture of a plan, or the plan icon of a fire device or camera: an image on the plan view
 // that leads a mouse handler back to the plan or the device behind it. It owns neither.
-#include "model/plan_item_geometry.h"
+#include "model/items/plan_item_geometry.h"
 #include "model/ui/plan_item_graphic.h"
 
 class TsensorObject;

@@ -1,7 +1,7 @@
 #include "model/ui/kelto_image.h"
 
-#include "model/kelto_siren.h"
-#include "model/kelto_zone.h"
+#include "model/kelto/kelto_siren.h"
+#include "model/kelto/kelto_zone.h"
 #include "model/ui/checked_item_cast.h"
 
 TKeltoImage::TKeltoImage(QGraphicsItem* AOwner, std::int32_t pType, TPlanItemPresentation* Obj)

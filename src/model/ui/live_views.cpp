@@ -1,6 +1,6 @@
 #include "model/ui/live_views.h"
 
-#include "model/live_notices.h"
+#include "model/live/live_notices.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -2,7 +2,7 @@
 // The views of the GUI thread, found by the GUID of the item they show. The registry listens to the
 // live-state notices and hands each notice to the views of its GUID; a view that is gone has
 // unregistered itself, so a notice for an item freed meanwhile reaches nobody.
-#include "model/live_state.h"
+#include "model/live/live_state.h"
 
 #include <QHash>
 #include <QList>

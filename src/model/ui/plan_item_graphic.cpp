@@ -1,6 +1,6 @@
 #include "model/ui/plan_item_graphic.h"
 
-#include "model/plan_item_geometry.h"
+#include "model/items/plan_item_geometry.h"
 #include "model/ui/plan_scene.h"
 
 #include <QFontMetricsF>

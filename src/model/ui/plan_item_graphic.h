@@ -4,7 +4,7 @@
 // coordinates). Only the icon takes mouse hits. The plan-bound controls of the item families derive
 // from it and add their references back to the model object. A view bound to an item redraws when a
 // notice of that item's GUID arrives on the GUI thread; the item never calls it.
-#include "model/plan_item_presentation.h"
+#include "model/items/plan_item_presentation.h"
 #include "model/ui/live_views.h"
 
 #include <QFont>

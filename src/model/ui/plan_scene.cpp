@@ -1,9 +1,9 @@
 #include "model/ui/plan_scene.h"
 
+#include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_item_graphic.h"
-#include "model/virtual_zone_object.h"
-#include "model/virtual_zone_sub_object.h"
 
 #include <QPixmapCache>
 

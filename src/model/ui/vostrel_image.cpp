@@ -1,9 +1,9 @@
 #include "model/ui/vostrel_image.h"
 
 #include "model/ui/checked_item_cast.h"
-#include "model/vostrel_device.h"
-#include "model/vostrel_pgm.h"
-#include "model/vostrel_zone.h"
+#include "model/vostrel/vostrel_device.h"
+#include "model/vostrel/vostrel_pgm.h"
+#include "model/vostrel/vostrel_zone.h"
 
 
 TVostrelImage::TVostrelImage(QGraphicsItem* AOwner, std::int32_t pType, TPlanItemPresentation* Obj)

@@ -1,7 +1,7 @@
-#include "model/kelto_siren.h"
-#include "model/kelto_zone.h"
+#include "model/kelto/kelto_siren.h"
+#include "model/kelto/kelto_zone.h"
+#include "model/services/vantor_error.h"
 #include "model/ui/kelto_image.h"
-#include "model/vantor_error.h"
 
 #include <QDomNode>
 

@@ -4,11 +4,11 @@
 #include "model/ui/plan_scene.h"
 #include "model/ui/sensor_button.h"
 
-#include "model/plan_item_geometry.h"
-#include "model/resource_image_helpers.h"
-#include "model/sensor_object.h"
-#include "model/virtual_zone_object.h"
-#include "model/virtual_zone_sub_object.h"
+#include "model/items/plan_item_geometry.h"
+#include "model/items/resource_image_helpers.h"
+#include "model/fire/sensor_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "live_notice_recorder.h"
 #include "test_support.h"
 

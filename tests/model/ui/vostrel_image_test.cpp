@@ -1,8 +1,8 @@
+#include "model/services/vantor_error.h"
 #include "model/ui/vostrel_image.h"
-#include "model/vantor_error.h"
-#include "model/vostrel_device.h"
-#include "model/vostrel_pgm.h"
-#include "model/vostrel_zone.h"
+#include "model/vostrel/vostrel_device.h"
+#include "model/vostrel/vostrel_pgm.h"
+#include "model/vostrel/vostrel_zone.h"
 
 #include <QDomNode>
 #include <QGraphicsScene>

@@ -1,7 +1,0 @@
-#include "model/kelto_siren.h"
-
-TKeltoSiren::TKeltoSiren(
-    const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix, TProgramMode mode)
-    : TKeltoPlanItem(CommNode, pSearchProperty, prefix, mode, TItemKind::KeltoSiren)
-{
-}

@@ -1,0 +1,159 @@
+#include "model/services/relay_process.h"
+
+#include "model/services/vantor_log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QSet>
+
+#include <unistd.h>
+
+namespace {
+
+// The inodes of the sockets in LISTEN state on port that a connection to 127.0.0.1 can reach: bound to
+// 127.0.0.1 or to every address, over IPv4 or (mapped or unspecified) IPv6.
+QSet<quint64> loopbackListeners(std::uint16_t port)
+{
+    static const QSet<QString> ipv4 { QStringLiteral("0100007F"), QStringLiteral("00000000") };
+    static const QSet<QString> ipv6 { QStringLiteral("00000000000000000000000000000000"),
+        QStringLiteral("0000000000000000FFFF00000100007F") };
+    QSet<quint64> inodes;
+    const auto scan = [&](const QString& table, const QSet<QString>& addresses) {
+        QFile file(table);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return;
+        file.readLine(); // the column titles
+        while (!file.atEnd()) {
+            const QStringList f
+                = QString::fromLatin1(file.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (f.size() < 10 || f.at(3) != QLatin1String("0A"))
+                continue;
+            const qsizetype colon = f.at(1).lastIndexOf(QLatin1Char(':'));
+            bool ok = false;
+            const uint localPort = f.at(1).mid(colon + 1).toUInt(&ok, 16);
+            if (!ok || localPort != port || !addresses.contains(f.at(1).left(colon).toUpper()))
+                continue;
+            const quint64 inode = f.at(9).toULongLong(&ok);
+            if (ok && inode != 0)
+                inodes.insert(inode);
+        }
+    };
+    scan(QStringLiteral("/proc/net/tcp"), ipv4);
+    scan(QStringLiteral("/proc/net/tcp6"), ipv6);
+    return inodes;
+}
+
+// The text a symbolic link holds, not resolved (a socket descriptor reads "socket:[inode]").
+QString linkText(const QString& path)
+{
+    char buffer[128];
+    const QByteArray native = QFile::encodeName(path);
+    const ssize_t n = ::readlink(native.constData(), buffer, sizeof buffer);
+    return n > 0 ? QString::fromLatin1(buffer, static_cast<qsizetype>(n)) : QString();
+}
+
+// pid and every process descended from it.
+QSet<qint64> processFamily(qint64 pid)
+{
+    QHash<qint64, QList<qint64>> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool ok = false;
+        const qint64 child = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets, so read after the last ")".
+        const QString text = QString::fromLatin1(stat.readAll());
+        const QStringList rest
+            = text.mid(text.lastIndexOf(QLatin1Char(')')) + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (rest.size() >= 2)
+            children[rest.at(1).toLongLong()].append(child);
+    }
+    QSet<qint64> family { pid };
+    QList<qint64> open { pid };
+    while (!open.isEmpty()) {
+        for (qint64 child : children.value(open.takeLast()))
+            if (!family.contains(child)) {
+                family.insert(child);
+                open.append(child);
+            }
+    }
+    return family;
+}
+
+} // namespace
+
+TRelayProcess::TRelayProcess(const QString& program, const QStringList& arguments)
+    : FPath(QFileInfo(program).isAbsolute() ? QDir::cleanPath(program) : ProgramFolderPath(program))
+    , FArguments(arguments)
+{
+}
+
+bool TRelayProcess::Start()
+{
+    const QFileInfo info(FPath);
+    if (!info.isFile() || !info.isExecutable()) {
+        TVantorLog::Warning("TRelayProcess::Start", QStringLiteral("no program at %1").arg(FPath));
+        return false;
+    }
+    qint64 pid = 0;
+    if (!QProcess::startDetached(FPath, FArguments, info.absolutePath(), &pid) || pid <= 0) {
+        TVantorLog::Warning("TRelayProcess::Start", QStringLiteral("%1 could not be started").arg(FPath));
+        return false;
+    }
+    FPid = pid;
+    return true;
+}
+
+bool TRelayProcess::ListenerOwnedBy(std::uint16_t port, qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    const QSet<quint64> listeners = loopbackListeners(port);
+    if (listeners.isEmpty())
+        return false;
+    QSet<quint64> owned;
+    for (qint64 member : processFamily(pid)) {
+        const QString folder = QStringLiteral("/proc/%1/fd").arg(member);
+        const QStringList fds = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& fd : fds) {
+            const QString link = linkText(folder + QLatin1Char('/') + fd); // "socket:[inode]"
+            if (!link.startsWith(QLatin1String("socket:[")))
+                continue;
+            const quint64 inode = QStringView(link).mid(8, link.size() - 9).toULongLong();
+            if (listeners.contains(inode))
+                owned.insert(inode);
+        }
+    }
+    return owned == listeners;
+}
+
+bool TRelayProcess::Listened(std::uint16_t port)
+{
+    return !loopbackListeners(port).isEmpty();
+}
+
+bool TRelayProcess::Running(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    // "pid (name) state ...": an ended process that is not yet reaped reads "Z" (or "X").
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromLatin1(stat.readAll());
+    const QString state = text.mid(text.lastIndexOf(QLatin1Char(')')) + 1).trimmed().left(1);
+    return !state.isEmpty() && state != QLatin1String("Z") && state != QLatin1String("X");
+}
+
+QString TRelayProcess::ProgramFolderPath(const QString& fileName)
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(fileName);
+}

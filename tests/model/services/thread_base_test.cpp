@@ -1,0 +1,311 @@
+#include "model/services/thread_base.h"
+#include "model/services/vantor_error.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QInputDevice>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPointingDevice>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Sleeps once and records what SleepUnlessTerminated reported and how long it took.
+class SleepProbe : public TVantorThreadBase {
+public:
+    SleepProbe(int timeout, bool terminateFirst)
+        : FTimeout(timeout)
+        , FTerminateFirst(terminateFirst)
+    {
+    }
+    ~SleepProbe() override
+    {
+        Terminate();
+        wait();
+    }
+
+    int FTimeout;
+    bool FTerminateFirst;
+    std::atomic_bool FSleeping { false };
+    std::atomic_bool FResult { false };
+    std::atomic<qint64> FElapsed { -1 };
+
+protected:
+    void Execute() override
+    {
+        if (FTerminateFirst)
+            while (!Terminated())
+                QThread::msleep(1);
+        QElapsedTimer timer;
+        timer.start();
+        FSleeping = true;
+        FResult = SleepUnlessTerminated(FTimeout);
+        FElapsed = timer.elapsed();
+    }
+};
+
+// Runs a few steps that all throw; every failure is reported and the loop carries on.
+class ThrowingWorker : public TVantorThreadBase {
+public:
+    ~ThrowingWorker() override { wait(); }
+    std::vector<QString> FLines;
+    int FSteps = 0;
+    bool FThrowFromExecute = false;
+
+protected:
+    void Execute() override
+    {
+        RunStep([]() { throw EVantorError(QStringLiteral("Panel gone")); });
+        RunStep([]() { throw std::out_of_range("index 7"); });
+        RunStep([]() { throw 42; });
+        RunStep([this]() { ++FSteps; });
+        if (FThrowFromExecute)
+            throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+    }
+    void HandleException(const QString& errorLine) override { FLines.push_back(errorLine); }
+};
+
+} // namespace
+
+TEST(VantorThreadBase, SleepStepsOf100MsAndTheTerminateFlag)
+{
+    struct Case {
+        int timeout;
+        bool terminateFirst; // terminated before the call
+        int terminateAfter; // ms after the sleep began, -1 never
+        bool result;
+        qint64 atLeast, below;
+    };
+    const Case cases[] = {
+        // Upper bounds leave room for a loaded machine; each still tells the steps apart.
+        { 0, false, -1, false, 0, 50 },
+        { 50, true, -1, false, 50, 1000 }, // under 100: one plain sleep, the flag is not looked at
+        { 99, true, -1, false, 99, 1000 },
+        { 100, true, -1, true, 100, 1000 }, // the flag is first looked at after the first step
+        // The remainder is not slept: one step, where sleeping the remainder too would take twice as long.
+        // A single step leaves a loaded machine 90 ms to stretch it.
+        { 199, false, -1, false, 100, 190 },
+        // Wakes at the step after the request: never before it, though a loaded machine stretches the steps
+        // so that the one after the request may end before 300 ms.
+        { 1000, false, 250, true, 250, 900 },
+        { 1000, true, -1, true, 100, 900 },
+    };
+    std::vector<std::unique_ptr<SleepProbe>> probes;
+    std::vector<std::thread> controllers;
+    for (const Case& c : cases) {
+        probes.push_back(std::make_unique<SleepProbe>(c.timeout, c.terminateFirst));
+        SleepProbe* probe = probes.back().get();
+        if (c.terminateFirst)
+            probe->Terminate();
+        probe->start();
+        if (c.terminateAfter >= 0)
+            controllers.emplace_back([probe, after = c.terminateAfter]() {
+                while (!probe->FSleeping)
+                    QThread::usleep(200);
+                QThread::msleep(static_cast<unsigned long>(after));
+                probe->Terminate();
+            });
+    }
+    for (std::thread& t : controllers)
+        t.join();
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        const Case& c = cases[i];
+        ASSERT_TRUE(probes[i]->wait(5000)) << "timeout " << c.timeout;
+        EXPECT_EQ(probes[i]->FResult.load(), c.result) << "timeout " << c.timeout;
+        EXPECT_GE(probes[i]->FElapsed.load(), c.atLeast) << "timeout " << c.timeout;
+        EXPECT_LT(probes[i]->FElapsed.load(), c.below) << "timeout " << c.timeout;
+    }
+}
+
+TEST(VantorThreadBase, ExceptionsOfStepsAndExecuteAreReportedNeverFatal)
+{
+    ThrowingWorker worker;
+    worker.FThrowFromExecute = true;
+    worker.start();
+    ASSERT_TRUE(worker.wait(5000));
+    EXPECT_EQ(worker.FSteps, 1);
+    ASSERT_EQ(worker.FLines.size(), 4u);
+    EXPECT_EQ(worker.FLines[0], QStringLiteral("ERROR: Message: Panel gone, Class: EVantorError, Stack: "));
+    EXPECT_EQ(worker.FLines[1], QStringLiteral("ERROR: Message: index 7, Class: std::out_of_range, Stack: "));
+    EXPECT_EQ(worker.FLines[2], QStringLiteral("ERROR: Message: Unknown exception, Class: Unknown, Stack: "));
+    EXPECT_EQ(worker.FLines[3],
+        QStringLiteral("ERROR: Message: 'x' is not a valid integer value, Class: EConvertError, Stack: "));
+}
+
+namespace {
+
+// Makes synchronised calls to the GUI thread, one of which throws.
+class SyncWorker : public TVantorThreadBase {
+public:
+    ~SyncWorker() override { wait(); }
+    std::atomic<QThread*> FRanOn { nullptr };
+    QString FCarried;
+
+protected:
+    void Execute() override
+    {
+        QThread::msleep(50); // let the GUI thread enter WaitFor first
+        Synchronize([this]() { FRanOn = QThread::currentThread(); });
+        try {
+            Synchronize(
+                []() { throw EVantorError(QStringLiteral("Error reading kvp properties item [X]")); });
+        } catch (const EVantorError& e) {
+            FCarried = e.Message();
+        }
+    }
+};
+
+} // namespace
+
+TEST(VantorThreadBase, WaitForOnTheGuiThreadServesSynchronisedCalls)
+{
+    SyncWorker worker;
+    worker.start();
+    // A bare wait() here would dead-lock: the worker blocks until the GUI thread runs its call.
+    ASSERT_TRUE(worker.WaitFor(5000));
+    EXPECT_EQ(worker.FRanOn.load(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(worker.FCarried, QStringLiteral("Error reading kvp properties item [X]"));
+
+    // The same for a plain QThread (loader and save threads).
+    std::atomic_bool ran { false };
+    std::unique_ptr<QThread> plain(QThread::create([&ran]() {
+        QThread::msleep(30);
+        TVantorThreadBase::Synchronize([&ran]() { ran = QThread::currentThread() == qApp->thread(); });
+    }));
+    plain->start();
+    ASSERT_TRUE(TVantorThreadBase::WaitForThread(plain.get(), 5000));
+    EXPECT_TRUE(ran);
+}
+
+TEST(VantorThreadBase, FreeOnTerminateDeletesTheFinishedThread)
+{
+    QPointer<ThrowingWorker> worker = new ThrowingWorker;
+    worker->SetFreeOnTerminate(true);
+    worker->start();
+    EXPECT_TRUE(vantor::test::waitUntil([&]() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return worker.isNull();
+    }));
+}
+
+namespace {
+
+// Notes the user input it receives, in order.
+class TInputCounter : public QObject {
+public:
+    QList<QEvent::Type> Seen;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->isInputEvent())
+            Seen << e->type();
+        return QObject::event(e);
+    }
+};
+
+// Posts a click and a key to the counter, then makes a synchronised call that notes what the counter had
+// received by then, and lingers a little so that the GUI thread keeps waiting.
+void PostInputThenSynchronize(TInputCounter& counter, std::atomic_int& seenAtCall)
+{
+    QCoreApplication::postEvent(&counter,
+        new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&counter, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    TVantorThreadBase::Synchronize([&]() { seenAtCall = static_cast<int>(counter.Seen.size()); });
+    QThread::msleep(50);
+}
+
+class InputPoster : public TVantorThreadBase {
+public:
+    InputPoster(TInputCounter& counter, std::atomic_int& seenAtCall)
+        : FCounter(counter)
+        , FSeenAtCall(seenAtCall)
+    {
+    }
+    ~InputPoster() override { wait(); }
+
+protected:
+    void Execute() override { PostInputThenSynchronize(FCounter, FSeenAtCall); }
+
+private:
+    TInputCounter& FCounter;
+    std::atomic_int& FSeenAtCall;
+};
+
+} // namespace
+
+TEST(VantorThreadBase, WaitingOnTheGuiThreadServesSynchronisedCallsButHoldsUserInputBack)
+{
+    // The input is posted ahead of the synchronised call: a wait serving every event would deliver it
+    // first. The input devices the events name are made here, on the GUI thread they belong to.
+    QPointingDevice::primaryPointingDevice();
+    QInputDevice::primaryKeyboard();
+    enum class Wait { For, ForThread, Until };
+    for (const Wait wait : { Wait::For, Wait::ForThread, Wait::Until }) {
+        SCOPED_TRACE(static_cast<int>(wait));
+        TInputCounter counter;
+        std::atomic_int seenAtCall { -1 };
+        std::unique_ptr<QThread> thread;
+        if (wait == Wait::For)
+            thread = std::make_unique<InputPoster>(counter, seenAtCall);
+        else
+            thread.reset(QThread::create([&]() { PostInputThenSynchronize(counter, seenAtCall); }));
+        thread->start();
+        bool ended = false;
+        switch (wait) {
+        case Wait::For:
+            ended = static_cast<InputPoster*>(thread.get())->WaitFor(5000);
+            break;
+        case Wait::ForThread:
+            ended = TVantorThreadBase::WaitForThread(thread.get(), 5000);
+            break;
+        case Wait::Until:
+            ended = TVantorThreadBase::WaitUntil([&thread]() { return thread->isFinished(); }, 5000);
+            break;
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(seenAtCall.load(), 0);
+        EXPECT_TRUE(counter.Seen.isEmpty());
+        // Held back, not lost: it runs after the wait, in its order.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.Seen, QList<QEvent::Type>({ QEvent::MouseButtonPress, QEvent::KeyPress }));
+    }
+}
+
+namespace {
+
+class NiceProbe : public TVantorThreadBase {
+public:
+    std::atomic<int> Nice { -100 };
+
+protected:
+    void Execute() override { Nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); }
+};
+
+} // namespace
+
+TEST(VantorThreadBase, WorkersYieldToTheGuiThread)
+{
+    const int own = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    NiceProbe worker;
+    worker.start();
+    worker.WaitFor();
+    // A process started nicer already keeps its niceness (it cannot be lowered again).
+    EXPECT_EQ(worker.Nice.load(), std::max(own, TVantorThreadBase::WorkerNice));
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), own) << "the GUI thread stays as it was";
+}
