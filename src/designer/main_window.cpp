@@ -101,8 +101,8 @@ const QString TMainWindow::BoxCaption = QStringLiteral("Morvick Vantor Configura
 const QString TMainWindow::VersionText = QStringLiteral("[ v. 2.5.4 ]");
 const QString TMainWindow::RegLang = QStringLiteral("lang");
 const QString TMainWindow::RegStyle = QStringLiteral("AppStyle");
-const QString TMainWindow::KeyCamRelayProgram = QStringLiteral("relays/camrelay");
-const QString TMainWindow::KeyCamRelayArguments = QStringLiteral("relays/camrelayArguments");
+const QString TMainWindow::KeyCamRelayProgram = TRelayProcess::CamRelayProgramKey();
+const QString TMainWindow::KeyCamRelayArguments = TRelayProcess::CamRelayArgumentsKey();
 const QString TMainWindow::WqfLoaded = QStringLiteral("WQF LOADED");
 const QString TMainWindow::KvpLoaded = QStringLiteral("KVP LOADED");
 const QString TMainWindow::KvpSaved = QStringLiteral("KVP SAVED");
@@ -186,12 +186,9 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     // Every step is on its own: one that fails leaves the window to open all the same.
     Guarded("start camrelay", [this] {
         const bool started = FParts.StartCamRelay ? FParts.StartCamRelay() : [] {
-            QStringList arguments;
-            for (const QString& a : TVantorSettings::Value(KeyCamRelayArguments).toStringList())
-                arguments << a.trimmed();
-            TRelayProcess relay(
-                TVantorSettings::Value(KeyCamRelayProgram, QStringLiteral("camrelay")).toString(), arguments);
-            return relay.Start();
+            return TRelayProcess::FromSettings(
+                KeyCamRelayProgram, KeyCamRelayArguments, TRelayProcess::CamRelayDefaultName())
+                .Start();
         }();
         if (!started)
             TVantorLog::Warning("TMainWindow", QStringLiteral("camrelay not started"));
