@@ -654,12 +654,11 @@ void TMainWindow::FormShow()
     UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
     // 11.
     ReadProject();
-    // 12. Looked up once, here: a language switch does not change them.
-    const TLanguageStore& store = TLanguageStore::Instance();
-    FVZLoadImage->setText(store.Text(QStringLiteral("Load image")));
-    FVZAdd->setText(store.Text(QStringLiteral("Add")));
-    FVZCancel->setText(store.Text(QStringLiteral("vz_delete_image")));
-    FVZApply->setText(store.Text(QStringLiteral("Apply")));
+    // 12. Keyed, so that they follow a change of language as every other caption does.
+    TCaptionTranslator::SetKey(FVZLoadImage, QStringLiteral("Load image"));
+    TCaptionTranslator::SetKey(FVZAdd, QStringLiteral("Add"));
+    TCaptionTranslator::SetKey(FVZCancel, QStringLiteral("vz_delete_image"));
+    TCaptionTranslator::SetKey(FVZApply, QStringLiteral("Apply"));
     // 13.
     FFileRemover = std::make_unique<TRemovePanelFileData>();
     FPlanDesk->SetFileRemover(FFileRemover.get());
