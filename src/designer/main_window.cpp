@@ -25,11 +25,13 @@
 #include "model/kelto_panel.h"
 #include "model/kelto_siren.h"
 #include "model/kelto_zone.h"
+#include "model/live_notices.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
 #include "model/panel_object.h"
 #include "model/relay_process.h"
 #include "model/sensor_object.h"
+#include "model/sensor_object_settings.h"
 #include "model/string_helpers.h"
 #include "model/thread_base.h"
 #include "model/ui/plan_item_graphic.h"
@@ -113,6 +115,8 @@ const QString TMainWindow::CameraUpdate = QStringLiteral("UPDATE|");
 const QString TMainWindow::CameraError = QStringLiteral("ERRORSOCK|");
 const QString TMainWindow::ShutdownCommand = QStringLiteral("CMD WRITE|shutdown|0|ended ");
 const QString TMainWindow::FinalShutdownCommand = QStringLiteral("CMD WRITE|shutdown|0");
+const QString TMainWindow::WqfOpenFilter
+    = QStringLiteral("WQF File (*.wqf *.WQF);;XML File (*.xml *.XML);;All Files (*)");
 
 namespace {
 
@@ -180,6 +184,8 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     FMsgSys->RegisterMessageHandler(
         TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { HandleWorkerMessage(m); });
     FMsgSys->SetErrorReporter([](const QString& line) { TVantorLog::Warning("TMainWindow", line); });
+    // Edits of an item's caption, look and size reach its plan picture as notices, as in the monitor.
+    TLiveNotices::Instance().Connect(FMsgSys);
 
     FDbConnection = TVantorDatabase::UniqueConnectionName(QStringLiteral("designer"));
     FDb = TVantorDatabase::AddConnection(FDbConnection, TVantorDatabase::DatabaseFileName());
@@ -1010,11 +1016,12 @@ void TMainWindow::PlanSaved(TvirtualZoneObject* plan, const QString& fileName)
 
 void TMainWindow::LoadWQFNew_btnClick()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), QStringLiteral("Export (*.wqf *.WQF *.xml *.XML)"));
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), WqfOpenFilter);
     if (path.isEmpty())
         return;
-    StartImport(path);
+    // "All Files" lets any file through; only exports and older site files can be read.
+    if (!StartImport(path))
+        ShowCustomErrorMessage(translateMessage(QStringLiteral("invalid_wqf")), true);
 }
 
 bool TMainWindow::StartImport(const QString& path)
@@ -1049,7 +1056,7 @@ void TMainWindow::LegacyImportFinished(TvirtualZoneObject* mainPlan)
 void TMainWindow::ImportBtnClick()
 {
     const QString path
-        = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Archive (*.zip)"));
+        = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Archive Files (*.zip)"));
     if (path.isEmpty())
         return;
     if (!FArchive)
@@ -1088,6 +1095,13 @@ void TMainWindow::TearDownSite()
         FLastSaveWorker->WaitFor();
     FLoadProgress->ShowProgress(QString());
     UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
+    // The plans go with their display settings: a plan of the new files with the GUID of an old one
+    // starts from the defaults.
+    if (Fmaster)
+        for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
+            if (TSensorObjectSettings* settings = plan->CurrentSettings())
+                settings->DeleteRegistryKey();
+    VZ_cancelClick();
     FreeSite();
     NewSite();
     FAllPanelsCounter = 0;
@@ -1374,6 +1388,14 @@ void TMainWindow::NewPropertyEditor()
         if (FPlanDesk)
             FPlanDesk->SelectPlan(FPlanDesk->Selected());
     };
+    hooks.RedrawSensor = [this](TsensorObject& sensor) {
+        if (FPlanDesk)
+            FPlanDesk->RedrawSensor(sensor);
+    };
+    hooks.RedrawItem = [this](TPlanItemPresentation& item) {
+        if (FPlanDesk)
+            FPlanDesk->RedrawIntruderItem(item);
+    };
     hooks.SensorButtonRole = [this](int role) {
         if (QToolButton* button = ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))) {
             button->setVisible(role != 0);
@@ -1448,6 +1470,7 @@ void TMainWindow::VZ_cancelClick()
     FVZImageFilename.clear();
     FVZImage = QImage();
     IsEditingPlan = false;
+    FEditedPlan = QUuid();
     FVZApply->hide();
     // A new plan needs its picture first: Add waits for one.
     FVZAdd->show();
@@ -1646,15 +1669,16 @@ void TMainWindow::BuildPlanDesk()
     FPlanDesk->WatchTree(*FTreeView1);
     FToolbar->layout()->addWidget(FPlanDesk->ZoomBox());
     FPlanDesk->ZoomBox()->show();
+    // The plan edit panel keeps the mode the installer chose: a card's click edits its plan, the add-plan
+    // button and Cancel add plans. Showing a plan again (a resize, a zoom, an item's plan brought into
+    // view) changes no mode; while editing, the panel follows the plan shown, so Apply renames that plan
+    // and no other.
+    connect(FPlanDesk, &TPlanDesk::PlanChosen, this, [this](TvirtualZoneObject* plan) { EditPlan(plan); });
     connect(FPlanDesk, &TPlanDesk::PlanSelected, this, [this](TvirtualZoneObject* plan) {
-        // A selected plan is edited in the plan edit panel.
-        IsEditingPlan = true;
-        FVZNameEdit->setText(plan->Name);
-        ShowPlanPreview(plan->Image);
-        FVZApply->show();
-        FVZAdd->hide();
-        FVZCancel->show();
+        if (IsEditingPlan && plan && plan->ID() != FEditedPlan)
+            EditPlan(plan);
     });
+    connect(FPlanDesk, &TPlanDesk::SelectedPlanRemoved, this, [this] { VZ_cancelClick(); });
     connect(FPlanDesk, &TPlanDesk::EditPlanRequested, this,
         [this] { Guarded("vzPnlDblClick", [this] { AddButtonImageClick(false); }); });
     connect(FAddPlanButton, &QToolButton::clicked, this,
@@ -1735,11 +1759,29 @@ bool TMainWindow::LoadPlanPicture(const QString& file)
     return true;
 }
 
+void TMainWindow::EditPlan(TvirtualZoneObject* plan)
+{
+    if (!plan)
+        return;
+    IsEditingPlan = true;
+    FEditedPlan = plan->ID();
+    FVZNameEdit->setText(plan->Name);
+    // A picture loaded for another plan is not carried over.
+    FVZImage = QImage();
+    ShowPlanPreview(plan->Image);
+    FVZApply->show();
+    FVZAdd->hide();
+    FVZCancel->show();
+}
+
 void TMainWindow::VZ_Apply_buttonClick()
 {
     if (FVZNameEdit->text().isEmpty())
         FVZNameEdit->setText(QStringLiteral("No name"));
     if (IsEditingPlan) {
+        const TvirtualZoneObject* shown = GlblVirtualZoneObject();
+        if (!shown || shown->ID() != FEditedPlan)
+            return;
         FPlanDesk->ApplyPlanEdit(FVZNameEdit->text(), FVZImage);
         FVZImage = QImage();
         return;
@@ -1882,24 +1924,34 @@ void TMainWindow::add_remove_Sensor(TsensorButton& button)
 
 void TMainWindow::add_remove_vostrel_items(QPushButton&, TPlanItemPresentation& item)
 {
-    if (!GlblVirtualZoneObject())
-        return;
-    try {
-        FPlanDesk->ToggleIntruderItem(item);
-    } catch (const std::exception& e) {
-        Ferror_lbl->setText(ErrorMessage(e) + QStringLiteral(" Adding Vostrel device ButtonClick"));
-    }
+    ToggleIntruderFromTree(item, false);
 }
 
 void TMainWindow::addRemoveKeltoItems(QPushButton&, TPlanItemPresentation& item)
 {
-    if (!GlblVirtualZoneObject())
+    ToggleIntruderFromTree(item, true);
+}
+
+void TMainWindow::ToggleIntruderFromTree(TPlanItemPresentation& item, bool kelto)
+{
+    if (!GlblVirtualZoneObject() || !FTree)
         return;
+    // The item becomes the tree's current row, is placed or taken off, and its property panel shows it:
+    // the next Apply edits this item.
+    if (QTreeWidgetItem* row = FTree->ItemOf(&item))
+        FTreeView1->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
     try {
         FPlanDesk->ToggleIntruderItem(item);
     } catch (const std::exception& e) {
-        Ferror_lbl->setText(ErrorMessage(e) + QStringLiteral(" Adding Kelto device ButtonClick"));
+        Ferror_lbl->setText(ErrorMessage(e)
+            + (kelto ? QStringLiteral(" Adding Kelto device ButtonClick")
+                     : QStringLiteral(" Adding Vostrel device ButtonClick")));
+        return;
     }
+    if (kelto)
+        KeltoClicked(item);
+    else
+        VostrelClicked(item);
 }
 
 void TMainWindow::blinkSensor(TsensorObject& sensor)
@@ -1933,21 +1985,26 @@ void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetIte
 {
     if (!FTree || FTree->ButtonOf(&item))
         return;
-    TVirtualZoneSubObject* sub = &subZone;
-    QPointer<TPlanDesk> desk = FPlanDesk;
-    QPushButton* remove = FTree->AddRowButton(
-        &item,
-        [this, desk, sub] {
-            auto* button = new QPushButton;
-            connect(button, &QPushButton::clicked, this, [this, desk, sub] {
-                if (desk)
-                    Guarded("RemoveSubzone", [this, desk, sub] {
-                        if (desk->RemoveSubzone(sub) && FPropertyEditor)
-                            FPropertyEditor->ShowSettingsPanel(nullptr);
-                    });
-            });
-            return button;
-        },
-        2);
+    // The tree hands the button's clicks to RemoveSubzoneClick.
+    QPushButton* remove = FTree->AddRowButton(&item, [] { return new QPushButton; }, 2);
     FTree->SetButtonLook(*remove, QStringLiteral("rem_btn"), 1, TVirtualZoneSubObject::RemoveButtonHint());
+}
+
+void TMainWindow::RemoveSubzoneClick(TVirtualZoneSubObject& subZone)
+{
+    // The clicked button sits on the row about to go: the question and the removal run once its click
+    // has ended, and find the sub-zone again by its GUID.
+    const QUuid id = subZone.ID;
+    QTimer::singleShot(0, this, [this, id] {
+        Guarded("RemoveSubzone", [this, id] {
+            if (!FPlanDesk || !Fmaster)
+                return;
+            for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
+                if (TVirtualZoneSubObject* sub = plan->FindSubByID(id)) {
+                    if (FPlanDesk->RemoveSubzone(sub) && FPropertyEditor)
+                        FPropertyEditor->ShowSettingsPanel(nullptr);
+                    return;
+                }
+        });
+    });
 }

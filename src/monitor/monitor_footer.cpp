@@ -173,7 +173,7 @@ bool TMonitorFooter::TipEvent(QObject* watched, QEvent* event)
     auto* button = qobject_cast<QToolButton*>(watched);
     if (!button || !(FFooterButtons.contains(button) || button->property("calloutTip").toBool()))
         return false;
-    QPointer<TCustomToolTip>& tip = FWindow.FHelpTooltip;
+    QPointer<TCustomToolTip>& tip = FFooterTip;
     if (event->type() == QEvent::Enter) {
         // ToggleEventsBtnMouseEnter: a new callout with the button's caption.
         if (tip)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QComboBox;
@@ -14,6 +15,7 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
+class TCustomToolTip;
 class TFireAlarmPushButton;
 class TVantorMainWindow;
 
@@ -31,6 +33,8 @@ public:
     // The callout of an icon button (a footer button or one marked "calloutTip") while the mouse is on
     // it; true when the event is taken.
     bool TipEvent(QObject* watched, QEvent* event);
+    // The icon button's callout while the mouse is over one (none otherwise).
+    TCustomToolTip* Tip() const { return FFooterTip; }
 
     // ---- the forms the footer opens ----
     void changeUser_btnClick();
@@ -57,4 +61,5 @@ private:
     QLabel* FLoggedUserLabel = nullptr;
     TFireAlarmPushButton* FFireAlarmButton = nullptr;
     QList<QToolButton*> FFooterButtons;
+    QPointer<TCustomToolTip> FFooterTip;
 };

@@ -150,8 +150,9 @@ void TMonitorSiteView::BuildPlan(QSplitter* holder)
     planLayout->setContentsMargins(0, 0, 0, 0);
     FPlanView = new TPlanView(FWindow.master(), FPanel1);
     FPlanView->viewport()->installEventFilter(this);
-    FPlanView->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder) {
-        BuildPlanItems(plan, scene, holder);
+    FPlanView->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+                                   const TVirtualZoneSubObject* subZone) {
+        BuildPlanItems(plan, scene, holder, subZone);
     });
     FPlanView->OnCameraDoubleClick = [this](TsensorObject* camera) { FWindow.CameraImgDblClick(camera); };
     auto* zoomRow = new QHBoxLayout();
@@ -210,12 +211,13 @@ void TMonitorSiteView::ShowPlan(TvirtualZoneObject* plan)
     FPlanView->ShowPlan(plan);
 }
 
-void TMonitorSiteView::BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder)
+void TMonitorSiteView::BuildPlanItems(
+    TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder, const TVirtualZoneSubObject* subZone)
 {
     TMonitorProjectLoad* reading = FWindow.ProjectLoad();
     if (!reading)
         return;
-    for (TPlanItemGraphic* graphic : reading->Trees().MakePlanItems(plan, holder))
+    for (TPlanItemGraphic* graphic : reading->Trees().MakePlanItems(plan, holder, subZone))
         scene.AddPlanItem(graphic);
 }
 
@@ -377,7 +379,7 @@ TPopupTarget TMonitorSiteView::PopupTargetOfRow(const QTreeWidgetItem* row) cons
     TMasterObject* master = FWindow.master();
     if (!row || !master)
         return {};
-    if (row->treeWidget() == FTreeViewPanels) {
+    if (row->treeWidget() == FTreeViewPanels && !row->parent()) {
         // Fire panels first, then Vostrel and Kelto panels, as the panels tree lists them.
         int index = FTreeViewPanels->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row));
         if (index < 0)
@@ -392,15 +394,17 @@ TPopupTarget TMonitorSiteView::PopupTargetOfRow(const QTreeWidgetItem* row) cons
         const QList<TKeltoPanel*> kelto = master->KeltoMaster()->KeltoPanels();
         return index < kelto.size() ? TPopupTarget(kelto.at(index)) : TPopupTarget();
     }
+    // The rows under a panel (its areas, zones, outputs, sirens and the devices on no plan) are the same
+    // items as on the plans: an area on no plan is reached here only.
     const auto* site = dynamic_cast<const TSiteTreeRow*>(row);
-    if (row->treeWidget() != FTreeView1 || !site)
+    if ((row->treeWidget() != FTreeView1 && row->treeWidget() != FTreeViewPanels) || !site)
         return {};
     // Plans and sub-zones offer no commands.
     return std::visit(
         [site](const auto& object) -> TPopupTarget {
             using T = std::decay_t<decltype(object)>;
-            if constexpr (std::is_constructible_v<TPopupTarget::TObject,
-                              T> && !std::is_same_v<T, std::monostate>)
+            if constexpr (std::is_constructible_v<TPopupTarget::TObject, T>
+                && !std::is_same_v<T, std::monostate>)
                 return TPopupTarget(object, !site->isDisabled());
             else
                 return {};

@@ -86,7 +86,8 @@ protected:
 
 private:
     void BringIntruderItemPlan(const QUuid& itemId, bool blink);
-    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder);
+    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+        const TVirtualZoneSubObject* subZone);
 
     TVantorMainWindow& FWindow;
     QWidget* FPanelsList = nullptr;

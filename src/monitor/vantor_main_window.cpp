@@ -33,6 +33,7 @@
 #include "monitor/monitor_life_cycle.h"
 #include "monitor/monitor_site_view.h"
 #include "monitor/object_popups.h"
+#include "monitor/panel_error_callout.h"
 #include "shell/busy_overlay.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_message_box.h"
@@ -172,6 +173,28 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         if (QTreeWidgetItem* item = FindSiteItem(camera->ID()))
             item->setText(0, text);
     };
+    FCameraButtons->ClosePopup = [this] {
+        if (FPopups)
+            FPopups->pup_camera->hide();
+    };
+    // The camera popup's buttons act on the camera the popup was opened for.
+    const struct {
+        const char* Name;
+        void (TVantorMainWindow::*Handler)();
+    } cameraButtons[] = { { "Start_camera_btn", &TVantorMainWindow::Start_camera_btnClick },
+        { "Focus_camera_btn", &TVantorMainWindow::Focus_camera_btnClick },
+        { "Stop_camera_btn", &TVantorMainWindow::Stop_camera_btnClick } };
+    for (const auto& button : cameraButtons)
+        if (auto* control = FPopups->pup_camera->findChild<QPushButton*>(QLatin1String(button.Name)))
+            connect(control, &QPushButton::clicked, this, [this, handler = button.Handler] {
+                try {
+                    if (FPopups && FPopups->GlblSensorObject)
+                        GlblSensorObject = FPopups->GlblSensorObject;
+                    (this->*handler)();
+                } catch (...) {
+                    WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
+                }
+            });
 }
 
 TVantorMainWindow::~TVantorMainWindow()
@@ -290,6 +313,8 @@ void TVantorMainWindow::BuildForm()
     FClosingOverlay = new TBusyOverlay(this);
     FClosingOverlay->setObjectName(QStringLiteral("ClosingOverlay"));
     FFullTextTip = new TFullTextToolTip(this);
+    FErrorCallout = new TPanelErrorCallout(this, FSiteView->TreeViewPanels(),
+        [this](const QUuid& id) { return FSiteView->PanelRow(id); });
 
     // Shown once the project has been read.
     FFooter->IconHolder()->hide();
@@ -691,14 +716,28 @@ int TVantorMainWindow::ShowCustomQuotationMessage(const QString& msg, bool showC
 
 void TVantorMainWindow::TogglePanelsErrorShow(QTreeWidgetItem* item, const QString& text)
 {
-    if (!item || !item->treeWidget())
+    const auto* row = dynamic_cast<const TSiteTreeRow*>(item);
+    if (!row || item->treeWidget() != FSiteView->TreeViewPanels())
         return;
-    // The tooltip shown before stays the window's until the window goes.
-    auto* tip = new TCustomToolTip(this);
-    FHelpTooltip = tip;
-    QTreeWidget* tree = item->treeWidget();
-    tree->setCurrentItem(item);
-    tip->ShowAt(tree->viewport(), tree->visualItemRect(item), text);
+    // One callout at a time, at the row as long as it is in sight, for a while or until the panel's next
+    // command.
+    FErrorCallout->Show(row->ObjectId(), text);
+    // A popup open meanwhile stays on top of it.
+    if (FPopups)
+        for (QFrame* popup : FPopups->Popups())
+            if (popup->isVisible())
+                popup->raise();
+}
+
+TCustomToolTip* TVantorMainWindow::helptooltip() const
+{
+    return FErrorCallout ? FErrorCallout->ToolTip() : nullptr;
+}
+
+void TVantorMainWindow::PanelCommandGiven(const QUuid& panelId)
+{
+    if (FErrorCallout)
+        FErrorCallout->CommandGiven(panelId);
 }
 
 bool TVantorMainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -741,6 +780,9 @@ void TVantorMainWindow::LoggedUserChanged(const TUserList& user, bool mayAdminis
     setWindowTitle(TloginForm::MainWindowCaption(user.username));
     LoggedUserLabel()->setText(user.username);
     FFooter->ApplyAccess(mayAdministrate);
+    // A popup offers the commands of the user who opened it: it goes with that user.
+    if (FPopups)
+        FPopups->timer_popupsTimer();
 }
 
 void TVantorMainWindow::QuitProgram()

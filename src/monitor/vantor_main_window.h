@@ -62,6 +62,7 @@ class TMasterObject;
 class TMessagingSystem;
 class TMonitorProjectLoad;
 class TObjectPopups;
+class TPanelErrorCallout;
 class TPanelObject;
 class TPlanScene;
 class TSoundRequester;
@@ -174,8 +175,15 @@ public:
     // ---- boxes and tooltips ----
     int ShowCustomErrorMessage(const QString& msg, bool showCaption);
     int ShowCustomQuotationMessage(const QString& msg, bool showCaption);
+    // Shows a failed command at a panel's row of the panels tree (see TPanelErrorCallout).
     void TogglePanelsErrorShow(QTreeWidgetItem* item, const QString& text);
-    TCustomToolTip* helptooltip() const { return FHelpTooltip; }
+    // The callout of the last failed command (none before the first).
+    TCustomToolTip* helptooltip() const;
+    // The callout of a footer or row button while the mouse is over it (none otherwise).
+    TCustomToolTip* FooterTip() const { return FFooter->Tip(); }
+    TPanelErrorCallout* ErrorCallout() const { return FErrorCallout; }
+    // A command of that panel was given: the callout of its last failure closes.
+    void PanelCommandGiven(const QUuid& panelId);
     TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
 
     // ---- footer and helpers ----
@@ -426,6 +434,6 @@ private:
     QSplitter* FPanelHolderCC = nullptr;
     TBusyOverlay* FLoadProgress = nullptr;
     TBusyOverlay* FClosingOverlay = nullptr;
-    QPointer<TCustomToolTip> FHelpTooltip;
+    TPanelErrorCallout* FErrorCallout = nullptr;
     TFullTextToolTip* FFullTextTip = nullptr;
 };
