@@ -111,7 +111,7 @@ void TMonitorLifeCycle::FormShow()
     // 6.
     w.RestorePanelSizes();
     // 7. and 8.
-    w.FSession->Logout();
+    w.Access().Logout();
     w.WriteLog(QStringLiteral("Login user..."));
     if (w.check_db())
         LoginAtStart();
@@ -119,7 +119,7 @@ void TMonitorLifeCycle::FormShow()
         return;
     // 9.
     w.WriteLog(
-        QStringLiteral("%1: %2").arg(QStringLiteral("Login successful"), w.FSession->loggedUser().username));
+        QStringLiteral("%1: %2").arg(QStringLiteral("Login successful"), w.Access().loggedUser().username));
     w.ApplyAccessToControls();
     // 10.
     w.FIsDebug = w.ReadDebugSwitch();
@@ -140,13 +140,13 @@ void TMonitorLifeCycle::LoginAtStart()
     TVantorMainWindow& w = FWindow;
     // The login form logs the configured account in without being shown, and only that account; it is
     // shown when that fails. Either way the login goes into the window's one session.
-    TloginForm login(w, *w.FSession, &w);
+    TloginForm login(w, w.Access(), &w);
     login.SilentLogin(TUserAccess::SilentLoginUser(), TVantorSettings::SilentLoginPassword());
     if (!login.IsLoginFailed())
         return;
     w.WriteLog(QStringLiteral("Silent login failed"));
     if (w.FParts.Dialogs.ShowLogin && !w.FEnding)
-        w.FParts.Dialogs.ShowLogin(w, *w.FSession, &w);
+        w.FParts.Dialogs.ShowLogin(w, w.Access(), &w);
 }
 
 void TMonitorLifeCycle::StartLinks()
@@ -344,7 +344,7 @@ bool TMonitorLifeCycle::FormCloseQuery()
     if (w.FCloseAllowed || w.FEnding)
         return true;
     // 1.
-    if (w.FSession->LoggedIn() && w.FAskOnClose) {
+    if (w.Access().LoggedIn() && w.FAskOnClose) {
         if (w.ShowCustomQuotationMessage(
                 TranslateOr(QStringLiteral("confirm_exit"), QStringLiteral("Are you sure?")))
             != mrYes)

@@ -11,29 +11,25 @@
 #include "model/sensor_object.h"
 #include "model/string_helpers.h"
 #include "model/ui/fire_alarm_push_button.h"
+#include "model/ui/site_tree_row.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
-#include "model/vantor_settings.h"
 #include "model/virtual_zone_object.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "monitor/camera_buttons.h"
 #include "monitor/event_list_model.h"
 #include "monitor/login_form.h"
-#include "model/ui/site_tree_row.h"
-#include "monitor/monitor_project_load.h"
-#include "monitor/plan_view.h"
-#include "records/email_body_helper.h"
-#include "records/event_log_item.h"
-#include "records/open_scope.h"
-#include "records/records_shutdown.h"
-#include "records/va_vod_helper.h"
-#include "records/vantor_database.h"
 #include "monitor/monitor_footer.h"
 #include "monitor/monitor_life_cycle.h"
+#include "monitor/monitor_project_load.h"
 #include "monitor/monitor_site_view.h"
 #include "monitor/object_popups.h"
 #include "monitor/panel_error_callout.h"
+#include "monitor/plan_view.h"
+#include "records/email_body_helper.h"
+#include "records/event_log_item.h"
+#include "records/va_vod_helper.h"
 #include "shell/busy_overlay.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_message_box.h"
@@ -42,7 +38,6 @@
 #include "shell/language_store.h"
 #include "shell/pane_frame.h"
 #include "shell/registry_strings.h"
-#include "shell/shell_icons.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,7 +47,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -69,30 +63,11 @@ const QString TVantorMainWindow::OperationLogName = QStringLiteral("Operation.tx
 const QString TVantorMainWindow::ProjectFileName = QStringLiteral("project.kvp");
 const QString TVantorMainWindow::RegLang = QStringLiteral("lang");
 const QString TVantorMainWindow::RegStyle = QStringLiteral("VantorAppStyle");
-const QString TVantorMainWindow::RegEventPnl = QStringLiteral("EventPnl");
-const QString TVantorMainWindow::RegTreeviewPnl = QStringLiteral("TreeviewPnl");
-const QString TVantorMainWindow::RegMiniPnlHeight = QStringLiteral("MiniPnlHeight");
 const QString TVantorMainWindow::NameFireExecutor = QStringLiteral("ExecuterPointer FELK/TARVO");
 const QString TVantorMainWindow::NameFirePoller = QStringLiteral("Modbus manager Thread");
 const QString TVantorMainWindow::NameFireReplyDecoder = QStringLiteral("Result thread FELK / TARVO");
 const QString TVantorMainWindow::NameOperationLog = QStringLiteral("OPERATION FELK / TARVO");
 const QString TVantorMainWindow::NameIntruderManager = QStringLiteral("Thread Manager [ALL VOSTREL THREADS]");
-
-namespace {
-
-constexpr int DefaultPanelWidth = 265;
-constexpr int MinPanelsListHeight = 190;
-
-double readNumber(const QString& text, bool* ok)
-{
-    // Written in the user's number format; read in it or with a point.
-    double value = QLocale().toDouble(text, ok);
-    if (!*ok)
-        value = QLocale::c().toDouble(text, ok);
-    return value;
-}
-
-} // namespace
 
 TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     : QMainWindow(parent)
@@ -135,9 +110,13 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     LocalDecimalSeparator = GetLocaleDecimalSeparator();
     LocalTimeSeparator = GetLocaleTimeSeparator();
 
-    FDbConnection = TVantorDatabase::UniqueConnectionName(QStringLiteral("monitor"));
-    FDb = TVantorDatabase::AddConnection(FDbConnection, TVantorDatabase::DatabaseFileName());
-    FSession = std::make_unique<TUserSession>(FDb);
+    // A set-up step of the database that fails shows the box; the process ends once it is acknowledged.
+    const auto corrupt = [this] {
+        if (ShowCustomErrorMessage(TranslateOr(QStringLiteral("db_corrupt"), QStringLiteral("Corrupted DB")))
+            == mrOk)
+            EndProcess(1);
+    };
+    FDatabase = std::make_unique<TMonitorDatabase>([this](const QString& line) { WriteLog(line); }, corrupt);
     // Sounds go to the sound relay, and texts that link threads build (rows, mails) come from the
     // language in force.
     FSound = std::make_unique<TVaVodHelper>();
@@ -220,10 +199,7 @@ TVantorMainWindow::~TVantorMainWindow()
     TEmailBodyHelper::SetTranslator(nullptr);
     TSoundRequester::SetCurrent(nullptr);
     FSound.reset();
-    FSession.reset();
-    FDb.close();
-    FDb = QSqlDatabase();
-    QSqlDatabase::removeDatabase(FDbConnection);
+    FDatabase.reset();
     TMonitorLifeCycle::RouteLog(nullptr);
     FLog.reset();
 }
@@ -298,7 +274,8 @@ void TVantorMainWindow::BuildForm()
     FMainSplitter->setStretchFactor(0, 0);
     FMainSplitter->setStretchFactor(1, 1);
     FMainSplitter->setStretchFactor(2, 0);
-    FMainSplitter->setSizes({ DefaultPanelWidth + 60, 800, DefaultPanelWidth + 60 });
+    FMainSplitter->setSizes(
+        { TMonitorPanelSizes::DefaultPanelWidth + 60, 800, TMonitorPanelSizes::DefaultPanelWidth + 60 });
     connect(FMainSplitter, &QSplitter::splitterMoved, this, [this] {
         SavePanelSizes();
         FormResize();
@@ -313,8 +290,8 @@ void TVantorMainWindow::BuildForm()
     FClosingOverlay = new TBusyOverlay(this);
     FClosingOverlay->setObjectName(QStringLiteral("ClosingOverlay"));
     FFullTextTip = new TFullTextToolTip(this);
-    FErrorCallout = new TPanelErrorCallout(this, FSiteView->TreeViewPanels(),
-        [this](const QUuid& id) { return FSiteView->PanelRow(id); });
+    FErrorCallout = new TPanelErrorCallout(
+        this, FSiteView->TreeViewPanels(), [this](const QUuid& id) { return FSiteView->PanelRow(id); });
 
     // Shown once the project has been read.
     FFooter->IconHolder()->hide();
@@ -437,76 +414,6 @@ void TVantorMainWindow::CloseUnattended()
 // ---------------------------------------------------------------------------------------------------
 // Database and user access
 
-QSqlDatabase& TVantorMainWindow::Db()
-{
-    return FDb;
-}
-
-bool TVantorMainWindow::check_db()
-{
-    try {
-        FSession->SetUsers(TVantorDatabase::check_db(Db(), TProgramMode::Monitor));
-        return true;
-    } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("Database set-up failed: ") + ErrorMessage(e));
-        if (ShowCustomErrorMessage(TranslateOr(QStringLiteral("db_corrupt"), QStringLiteral("Corrupted DB")))
-            == mrOk)
-            EndProcess(1);
-        return false;
-    }
-}
-
-bool TVantorMainWindow::create_db()
-{
-    try {
-        TVantorDatabase::create_db(Db(), TProgramMode::Monitor);
-        return true;
-    } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("Creating tables failed: ") + ErrorMessage(e));
-        if (ShowCustomErrorMessage(TranslateOr(QStringLiteral("db_corrupt"), QStringLiteral("Corrupted DB")))
-            == mrOk)
-            EndProcess(1);
-        return false;
-    }
-}
-
-bool TVantorMainWindow::checkAdmExist()
-{
-    try {
-        return TVantorDatabase::checkAdmExist(Db());
-    } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("Ensuring an administrator failed: ") + ErrorMessage(e));
-        if (ShowCustomErrorMessage(TranslateOr(QStringLiteral("db_corrupt"), QStringLiteral("Corrupted DB")))
-            == mrOk)
-            EndProcess(1);
-        return false;
-    }
-}
-
-void TVantorMainWindow::getALlusers()
-{
-    // The session logs what it could not read.
-    FSession->getALlusers();
-}
-
-bool TVantorMainWindow::sql_upd_insert(const QString& sql, const QVariantList& params)
-{
-    try {
-        TOpenScope open(Db());
-        QSqlQuery query(Db());
-        TVantorDatabase::Exec(query, sql, params);
-        return true;
-    } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("UPSERT error: %1 : %2").arg(ErrorMessage(e), QString()));
-        return false;
-    }
-}
-
-bool TVantorMainWindow::CheckUserAccess(int action) const
-{
-    return FSession->CheckUserAccess(action);
-}
-
 QString TVantorMainWindow::encrypt_string(const QString& text) const
 {
     return TJorvStringHelpers::encrypt_string(text);
@@ -515,11 +422,6 @@ QString TVantorMainWindow::encrypt_string(const QString& text) const
 QString TVantorMainWindow::decrypt_string(const QString& text) const
 {
     return TJorvStringHelpers::decrypt_string(text);
-}
-
-bool TVantorMainWindow::ReadDebugSwitch()
-{
-    return TVantorDatabase::ReadDebugSwitch(Db());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -577,40 +479,9 @@ void TVantorMainWindow::RestorePanelSizes()
 {
     try {
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-        bool ok = false;
-        // The side columns are still hidden here: their widths are the ones they will be shown with.
-        // 1. The event column, at the window's left edge.
-        if (!TRegistryStrings::Exists(RegEventPnl)) {
-            TRegistryStrings::WriteRegistryString(RegEventPnl, QLocale().toString(FEventWidth));
-        } else {
-            const double w = readNumber(TRegistryStrings::ReadRegistryString(RegEventPnl), &ok);
-            const int left = mapToGlobal(QPoint(0, 0)).x();
-            FEventWidth = !ok || w >= area.width() || left + FEventWidth >= area.right() + 1 || w <= 0
-                ? DefaultPanelWidth
-                : static_cast<int>(w);
-        }
-        // 2. The sites tree, at the window's right edge.
-        if (!TRegistryStrings::Exists(RegTreeviewPnl)) {
-            TRegistryStrings::WriteRegistryString(RegTreeviewPnl, QLocale().toString(FTreeWidth));
-        } else {
-            const double w = readNumber(TRegistryStrings::ReadRegistryString(RegTreeviewPnl), &ok);
-            const int left = mapToGlobal(QPoint(width() - FTreeWidth, 0)).x();
-            FTreeWidth
-                = !ok || w >= area.width() || area.left() >= left ? DefaultPanelWidth : static_cast<int>(w);
-        }
-        // 3. The panels list under the events.
-        FPanelsListHeight = MinPanelsListHeight;
-        if (TRegistryStrings::Exists(RegMiniPnlHeight)) {
-            const double stored = readNumber(TRegistryStrings::ReadRegistryString(RegMiniPnlHeight), &ok);
-            if (ok)
-                FPanelsListHeight = std::max(static_cast<int>(stored), MinPanelsListHeight);
-            const int half = FCentral->height() / 2;
-            if (half > 0)
-                FPanelsListHeight = std::min(FPanelsListHeight, half);
-        }
+        FPanelSizes.Restore(screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080),
+            mapToGlobal(QPoint(0, 0)).x(), width(), FCentral->height());
         ApplyPanelSizes();
-        // 4.
         FLoadProgress->Recentre();
     } catch (...) {
         TVantorLog::Caught("TVantorMainWindow::RestorePanelSizes");
@@ -619,21 +490,13 @@ void TVantorMainWindow::RestorePanelSizes()
 
 void TVantorMainWindow::ApplyPanelSizes()
 {
-    const int total = std::max(FMainSplitter->width(), FEventWidth + FTreeWidth + 200);
-    FMainSplitter->setSizes({ FEventWidth, total - FEventWidth - FTreeWidth, FTreeWidth });
-    const int height = std::max(
-        FPanelHolderCC->height(), FCentral->height() - FFooter->IconHolder()->sizeHint().height());
-    FPanelHolderCC->setSizes({ std::max(height - FPanelsListHeight, 100), FPanelsListHeight });
+    FPanelSizes.Apply(
+        FMainSplitter, FPanelHolderCC, FCentral->height() - FFooter->IconHolder()->sizeHint().height());
 }
 
 void TVantorMainWindow::SavePanelSizes()
 {
-    FEventWidth = FPanelHolderCC->width();
-    FTreeWidth = PanelHolderRC()->width();
-    FPanelsListHeight = PanelsList()->height();
-    TRegistryStrings::WriteRegistryString(RegEventPnl, QLocale().toString(FEventWidth));
-    TRegistryStrings::WriteRegistryString(RegMiniPnlHeight, QLocale().toString(FPanelsListHeight));
-    TRegistryStrings::WriteRegistryString(RegTreeviewPnl, QLocale().toString(FTreeWidth));
+    FPanelSizes.Save(FPanelHolderCC->width(), PanelHolderRC()->width(), PanelsList()->height());
 }
 
 void TVantorMainWindow::resizeEvent(QResizeEvent* event)

@@ -6,10 +6,12 @@
 // the boxes and the popups, and keeps the handlers the rest of the program names as calls into its
 // panes.
 #include "monitor/form_host.h"
+#include "monitor/monitor_database.h"
 #include "monitor/monitor_dialogs.h"
 #include "monitor/monitor_event_pane.h"
 #include "monitor/monitor_footer.h"
 #include "monitor/monitor_life_cycle.h"
+#include "monitor/monitor_panel_sizes.h"
 #include "monitor/monitor_link_host.h"
 #include "monitor/monitor_links.h"
 #include "monitor/monitor_site_view.h"
@@ -98,9 +100,6 @@ public:
     // Registry values of the window.
     static const QString RegLang; // "lang"
     static const QString RegStyle; // "VantorAppStyle"
-    static const QString RegEventPnl; // "EventPnl"
-    static const QString RegTreeviewPnl; // "TreeviewPnl"
-    static const QString RegMiniPnlHeight; // "MiniPnlHeight"
     // The log names of the links in the close order.
     static const QString NameFireExecutor; // "ExecuterPointer FELK/TARVO"
     static const QString NameFirePoller; // "Modbus manager Thread"
@@ -141,23 +140,27 @@ public:
     // Closes without the exit question (a run nobody attends); the stop order is the same.
     void CloseUnattended();
 
-    // ---- database and user access ----
-    bool check_db();
-    bool create_db();
-    bool checkAdmExist();
-    void getALlusers();
+    // ---- database and user access (see TMonitorDatabase) ----
+    bool check_db() { return FDatabase->check_db(); }
+    bool create_db() { return FDatabase->create_db(); }
+    bool checkAdmExist() { return FDatabase->checkAdmExist(); }
+    // The session logs what it could not read.
+    void getALlusers() { Access().getALlusers(); }
     // Runs one statement with its values bound; false, logged as "UPSERT error: %s : %s", on failure.
-    bool sql_upd_insert(const QString& sql, const QVariantList& params = {});
-    bool CheckUserAccess(int action) const;
+    bool sql_upd_insert(const QString& sql, const QVariantList& params = {})
+    {
+        return FDatabase->sql_upd_insert(sql, params);
+    }
+    bool CheckUserAccess(int action) const { return FDatabase->Session().CheckUserAccess(action); }
     QString encrypt_string(const QString& text) const;
     QString decrypt_string(const QString& text) const;
-    bool ReadDebugSwitch();
+    bool ReadDebugSwitch() { return FDatabase->ReadDebugSwitch(); }
     bool DEBUG_MODE() const { return FIsDebug; }
     // The one user session: the dialogs' logins set the user every access check reads.
-    TUserSession& Access() { return *FSession; }
-    const QList<TUserList>& userList() const { return FSession->userList(); }
-    int userLoginIndex() const { return FSession->userLoginIndex(); }
-    TUserList loggedUser() const { return FSession->loggedUser(); }
+    TUserSession& Access() { return FDatabase->Session(); }
+    const QList<TUserList>& userList() const { return FDatabase->Session().userList(); }
+    int userLoginIndex() const { return FDatabase->Session().userLoginIndex(); }
+    TUserList loggedUser() const { return FDatabase->Session().loggedUser(); }
 
     // ---- languages, style, layout ----
     void PopulateLanguages();
@@ -371,7 +374,7 @@ private:
     void EndProcess(int code);
     void ShowLayouts();
     void FreeSite();
-    QSqlDatabase& Db();
+    QSqlDatabase& Db() { return FDatabase->Db(); }
     void ApplyAccessToControls()
     {
         FFooter->ApplyAccess(CheckUserAccess(int(TUserAction::UserAdministration)));
@@ -382,7 +385,7 @@ private:
     QTreeWidgetItem* FindSiteItem(const QUuid& id) const { return FSiteView->FindSiteItem(id); }
 
     TMonitorWindowParts FParts;
-    std::unique_ptr<TUserSession> FSession;
+    std::unique_ptr<TMonitorDatabase> FDatabase;
     std::unique_ptr<TSoundRequester> FSound;
     TStyleBook FStyle = TStyleBook::Dark;
 
@@ -419,14 +422,9 @@ private:
     QElapsedTimer FLiveDelivery;
     bool FLiveDeliveryDue = false;
     // The sizes the side columns are shown with (restored from the settings at start).
-    int FEventWidth = 325;
-    int FTreeWidth = 325;
-    int FPanelsListHeight = 190;
+    TMonitorPanelSizes FPanelSizes;
     int FAllPanelsCounter = 0;
     int FProcessedPanelsCounter = 0;
-    QString FDbConnection;
-    // The GUI thread's own connection, open only while a piece of work runs.
-    QSqlDatabase FDb;
 
     // Controls.
     QWidget* FCentral = nullptr;
