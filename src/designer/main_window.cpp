@@ -66,8 +66,10 @@
 #include "shell/caption_translator.h"
 #include "shell/custom_message_box.h"
 #include "shell/custom_tool_tip.h"
+#include "shell/icon_button.h"
 #include "shell/language_box.h"
 #include "shell/language_store.h"
+#include "shell/pane_frame.h"
 #include "shell/registry_strings.h"
 #include "shell/shell_icons.h"
 
@@ -103,8 +105,8 @@ const QString TMainWindow::BoxCaption = QStringLiteral("Morvick Vantor Configura
 const QString TMainWindow::VersionText = QStringLiteral("[ v. 2.5.4 ]");
 const QString TMainWindow::RegLang = QStringLiteral("lang");
 const QString TMainWindow::RegStyle = QStringLiteral("AppStyle");
-const QString TMainWindow::KeyCamRelayProgram = QStringLiteral("relays/camrelay");
-const QString TMainWindow::KeyCamRelayArguments = QStringLiteral("relays/camrelayArguments");
+const QString TMainWindow::KeyCamRelayProgram = TRelayProcess::CamRelayProgramKey();
+const QString TMainWindow::KeyCamRelayArguments = TRelayProcess::CamRelayArgumentsKey();
 const QString TMainWindow::WqfLoaded = QStringLiteral("WQF LOADED");
 const QString TMainWindow::KvpLoaded = QStringLiteral("KVP LOADED");
 const QString TMainWindow::KvpSaved = QStringLiteral("KVP SAVED");
@@ -192,11 +194,8 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     // Every step is on its own: one that fails leaves the window to open all the same.
     Guarded("start camrelay", [this] {
         const bool started = FParts.StartCamRelay ? FParts.StartCamRelay() : [this] {
-            QStringList arguments;
-            for (const QString& a : TVantorSettings::Value(KeyCamRelayArguments).toStringList())
-                arguments << a.trimmed();
-            TRelayProcess relay(
-                TVantorSettings::Value(KeyCamRelayProgram, QStringLiteral("camrelay")).toString(), arguments);
+            TRelayProcess relay = TRelayProcess::FromSettings(
+                KeyCamRelayProgram, KeyCamRelayArguments, TRelayProcess::CamRelayDefaultName());
             const bool ok = relay.Start();
             FCamRelayPid = relay.Pid();
             return ok;
@@ -320,16 +319,9 @@ void TMainWindow::EndProcess(int code)
 
 QToolButton* TMainWindow::AddIconButton(QWidget* parent, const QString& objectName, const QString& key)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIconSize(QSize(36, 36));
-    button->setAutoRaise(true);
-    TStyleSwitch::SetStyleLookup(button, QStringLiteral("ImageButton"));
     // The caption is the key of the button's tip.
-    TCaptionTranslator::SetKey(button, key);
+    QToolButton* button = TIconButton::Make(parent, objectName, key, 36, this);
     button->setProperty("tooltipKey", key);
-    button->installEventFilter(this);
     FIconButtons.append(button);
     return button;
 }
@@ -344,19 +336,13 @@ QToolButton* TMainWindow::AddToolbarButton(const QString& objectName, const QStr
 
 QToolButton* TMainWindow::ToolbarButton(const QString& objectName) const
 {
-    for (QToolButton* button : FIconButtons)
-        if (button->objectName() == objectName)
-            return button;
-    return nullptr;
+    return TIconButton::FindByName(FIconButtons, objectName);
 }
 
 void TMainWindow::BuildForm()
 {
-    FCentral = panel(QStringLiteral("panelmainbackground"), this, QStringLiteral("panelmainbackground"));
-    setCentralWidget(FCentral);
-    auto* column = new QVBoxLayout(FCentral);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = nullptr;
+    FCentral = TPaneFrame::CentralColumn(this, column);
 
     // Header: logo, toolbar, busy indicator, style and about buttons, language box.
     FHeader = panel(QStringLiteral("HeaderPanel"), FCentral, QStringLiteral("panelHeaderStyle"));

@@ -12,29 +12,19 @@
 #include "intruder_link/kelto_command_executor.h"
 #include "intruder_link/thread_manager_creator.h"
 #include "intruder_link/vostrel_command_executor.h"
-#include "model/plans/master_object.h"
 #include "model/services/log_file.h"
+#include "model/plans/master_object.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
-#include "model/services/vantor_settings.h"
 #include "monitor/monitor_link_sink.h"
 
-const QString TWatchdeskLinks::KeyCamRelayProgram = QStringLiteral("relays/camrelay");
-const QString TWatchdeskLinks::KeyCamRelayArguments = QStringLiteral("relays/camrelayArguments");
+const QString TWatchdeskLinks::KeyCamRelayProgram = TRelayProcess::CamRelayProgramKey();
+const QString TWatchdeskLinks::KeyCamRelayArguments = TRelayProcess::CamRelayArgumentsKey();
 const QString TWatchdeskLinks::KeySoundRelayProgram = QStringLiteral("relays/soundrelay");
 const QString TWatchdeskLinks::KeySoundRelayArguments = QStringLiteral("relays/soundrelayArguments");
 const QString TWatchdeskLinks::ExecutorLogName = QStringLiteral("commExectuioner.txt");
 
 namespace {
-
-// A list written by hand ("--port, 15000") may keep the blanks after its commas.
-QStringList argumentsOf(const QString& key)
-{
-    QStringList arguments;
-    for (const QString& a : TVantorSettings::Value(key).toStringList())
-        arguments << a.trimmed();
-    return arguments;
-}
 
 // The camera link of the monitor: the state machine, which owns the camera thread.
 class TStateMachineLink : public TMonitorCameraLink {
@@ -55,10 +45,10 @@ private:
 TWatchdeskLinks::TWatchdeskLinks(const TFireLinkOptions& fireOptions, const TIntruderLinkTimings& intruder)
     : FFireOptions(fireOptions)
     , FIntruderTimings(intruder)
-    , FCamRelay(TVantorSettings::Value(KeyCamRelayProgram, QStringLiteral("camrelay")).toString(),
-          argumentsOf(KeyCamRelayArguments))
-    , FSoundRelay(TVantorSettings::Value(KeySoundRelayProgram, QStringLiteral("soundrelay")).toString(),
-          argumentsOf(KeySoundRelayArguments))
+    , FCamRelay(TRelayProcess::FromSettings(
+          KeyCamRelayProgram, KeyCamRelayArguments, TRelayProcess::CamRelayDefaultName()))
+    , FSoundRelay(TRelayProcess::FromSettings(
+          KeySoundRelayProgram, KeySoundRelayArguments, QStringLiteral("soundrelay")))
 {
 }
 
