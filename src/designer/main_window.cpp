@@ -13,11 +13,16 @@
 #include "designer/add_remove_sensor.h"
 #include "designer/camera_form.h"
 #include "designer/configurator_login_form.h"
+#include "designer/designer_session.h"
 #include "designer/designer_tree.h"
 #include "designer/email_options_form.h"
-#include "designer/fire_tree_builder.h"
-#include "designer/intruder_tree_builder.h"
+#include "designer/form_guard.h"
+#include "designer/pane_frame.h"
 #include "designer/panel_removal.h"
+#include "designer/plan_edit_panel.h"
+#include "designer/plan_strip_pane.h"
+#include "designer/property_pane.h"
+#include "designer/tree_pane.h"
 #include "import/export_import.h"
 #include "model/email_settings.h"
 #include "model/jorv_image_helpers.h"
@@ -117,49 +122,12 @@ namespace {
 constexpr int HeaderHeight = 73;
 constexpr int TreeWidth = 385;
 constexpr int PlanAreaMinWidth = 450;
-constexpr int SettingsHeight = 222;
-// The plan strip: the room around the cards.
-constexpr int StripMargin = 4;
-constexpr int CardsTop = 6;
-constexpr int CardsBottom = 6;
-constexpr int CardSpacing = 8;
 constexpr int FooterHeight = 28;
-constexpr int PlanPreviewWidth = 150;
-constexpr int PlanPreviewHeight = 100;
 constexpr quint32 ErrorLabelColor = 0xFFC30101;
 
 QFrame* panel(const QString& name, QWidget* parent, const QString& lookup = QString())
 {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    if (!lookup.isEmpty())
-        TStyleSwitch::SetStyleLookup(frame, lookup);
-    return frame;
-}
-
-QPushButton* editButton(const QString& name, QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    TStyleSwitch::SetStyleLookup(button, QStringLiteral("plon button"));
-    return button;
-}
-
-// A pause of the GUI thread that keeps serving queued calls and posted messages (never input).
-void pauseServing(int ms)
-{
-    if (ms > 0)
-        TVantorThreadBase::WaitUntil([] { return false; }, ms);
-}
-
-// The index a camera report names: a decimal number within the camera list; -1 for anything else.
-int cameraIndex(const QStringList& fields, int field, const TMasterObject* master)
-{
-    if (field >= fields.size() || !master)
-        return -1;
-    bool ok = false;
-    const int index = fields[field].trimmed().toInt(&ok);
-    return ok && index >= 0 && index < master->AllCameras().size() ? index : -1;
+    return PaneFrame(name, parent, lookup);
 }
 
 } // namespace
@@ -181,6 +149,7 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
 
     FDbConnection = TVantorDatabase::UniqueConnectionName(QStringLiteral("designer"));
     FDb = TVantorDatabase::AddConnection(FDbConnection, TVantorDatabase::DatabaseFileName());
+    FSession = std::make_unique<TDesignerSession>(*this, FParts);
 
     BuildForm();
     // Every step is on its own: one that fails leaves the window to open all the same.
@@ -199,8 +168,6 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     Guarded("create the site", [this] { NewSite(); });
     Guarded("set the style", [this] { setStyle(); });
     FEmailSettings = std::make_unique<TEmailSettings>();
-    FAllPanelsCounter = 0;
-    FProcessedPanelsCounter = 0;
     Guarded("read the locale", [] { LocalDecimalSeparator = GetLocaleDecimalSeparator(); });
 }
 
@@ -208,9 +175,7 @@ TMainWindow::~TMainWindow()
 {
     try {
         StopCameraLink();
-        // A save still running is let finish: its files go in place together or not at all.
-        FLastSaveWorker.reset();
-        FArchive.reset();
+        FSession->EndWork();
         FreeSite();
     } catch (...) {
         TVantorLog::Caught("TMainWindow: destroy");
@@ -224,11 +189,7 @@ TMainWindow::~TMainWindow()
 
 void TMainWindow::Guarded(const char* where, const std::function<void()>& step)
 {
-    try {
-        step();
-    } catch (...) {
-        TVantorLog::Caught(where);
-    }
+    GuardedStep(where, step);
 }
 
 void TMainWindow::NewSite()
@@ -244,10 +205,8 @@ void TMainWindow::NewSite()
     FPlanView->setScene(layout);
     delete FLayout;
     FLayout = layout;
-    FTree = std::make_unique<TDesignerTree>(*FTreeView1, *FLayout, *this);
-    FTree->SetImageList(TShellIcons::TreeButtonImages());
-    FTree->SetStyle(FStyle == TStyleBook::Dark ? TDesignerTree::TStyle::Dark : TDesignerTree::TStyle::Light);
-    FPlanDesk->SetSite(Fmaster.get(), FTree.get(), FLayout);
+    FTreePane->NewTree(*FLayout, *this, FStyle);
+    FPlanDesk->SetSite(Fmaster.get(), DesignerTree(), FLayout);
 
     NewPropertyEditor();
 
@@ -266,13 +225,12 @@ void TMainWindow::FreeSite()
     FLoader.reset();
     FReaders.reset();
     FExportImport.reset();
-    FPropertyEditor.reset();
-    if (FSubzonePanel)
-        FSubzonePanel->hide();
-    FTree.reset();
-    if (FTreeView1)
-        FTreeView1->clear();
-    ClearPlanStrip();
+    if (FPropertyPane)
+        FPropertyPane->FreePropertyEditor();
+    if (FTreePane)
+        FTreePane->FreeTree();
+    if (FPlanStripPane)
+        FPlanStripPane->ClearPlanStrip();
     if (FLayout) {
         FPlanView->setScene(nullptr);
         delete FLayout;
@@ -299,13 +257,38 @@ void TMainWindow::FreeSite()
 
 void TMainWindow::EndProcess(int code)
 {
-    FEnding = true;
-    FCloseAllowed = true;
-    if (FParts.EndProcess)
-        FParts.EndProcess(code);
-    else
-        QCoreApplication::exit(code);
+    FSession->EndProcess(code);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// The panes' controls
+
+TDesignerTree* TMainWindow::DesignerTree() const { return FTreePane->Tree(); }
+QTreeWidget* TMainWindow::TreeView1() const { return FTreePane->TreeView1(); }
+QWidget* TMainWindow::TreeviewHolder() const { return FTreePane->TreeviewHolder(); }
+QWidget* TMainWindow::PropertyEditorArea() const { return FTreePane->PropertyEditorArea(); }
+TPropertyEditor* TMainWindow::PropertyEditor() const { return FPropertyPane->PropertyEditor(); }
+TSubzonePanel* TMainWindow::SubzonePanel() const { return FPropertyPane->SubzonePanel(); }
+QWidget* TMainWindow::VZ_edit_holder() const { return FPlanEdit->VZ_edit_holder(); }
+QWidget* TMainWindow::VZ_settings_panel() const { return FPlanEdit->VZ_settings_panel(); }
+QWidget* TMainWindow::VirtualZoneControlPanelLayout() const { return FPlanEdit->VirtualZoneControlPanelLayout(); }
+QWidget* TMainWindow::VirtualZoneControlPanel() const { return FPlanEdit->VirtualZoneControlPanel(); }
+QLabel* TMainWindow::VZ_image() const { return FPlanEdit->VZ_image(); }
+bool TMainWindow::ControlPanelOpen() const { return FPlanEdit->ControlPanelOpen(); }
+QPushButton* TMainWindow::VZ_ADD_button() const { return FPlanEdit->VZ_ADD_button(); }
+QPushButton* TMainWindow::VZ_load_image_btn() const { return FPlanEdit->VZ_load_image_btn(); }
+QPushButton* TMainWindow::VZ_cancel() const { return FPlanEdit->VZ_cancel(); }
+QPushButton* TMainWindow::VZ_Apply_button() const { return FPlanEdit->VZ_Apply_button(); }
+QPushButton* TMainWindow::CloseControlPanel_btn() const { return FPlanEdit->CloseControlPanel_btn(); }
+QLineEdit* TMainWindow::VZ_name_edit() const { return FPlanEdit->VZ_name_edit(); }
+QWidget* TMainWindow::Panel_virt_zones() const { return FPlanStripPane->Panel_virt_zones(); }
+QWidget* TMainWindow::PlanStrip() const { return FPlanStripPane->PlanStrip(); }
+QToolButton* TMainWindow::addPlanButton() const { return FPlanStripPane->addPlanButton(); }
+QListWidget* TMainWindow::CameraList() const { return FPlanStripPane->CameraList(); }
+bool TMainWindow::AnimationInit() const { return FSession->AnimationInit(); }
+TsaveWorker* TMainWindow::LastSaveWorker() const { return FSession->LastSaveWorker(); }
+const QList<TUserList>& TMainWindow::userList() const { return FSession->userList(); }
+const TUserList& TMainWindow::loggedUser() const { return FSession->loggedUser(); }
 
 // ---------------------------------------------------------------------------------------------------
 // The form
@@ -405,22 +388,8 @@ void TMainWindow::BuildForm()
     FBody->setChildrenCollapsible(false);
     column->addWidget(FBody, 1);
 
-    FTreeviewHolder = panel(QStringLiteral("TreeviewHolder"), FBody, QStringLiteral("PanelMini"));
-    auto* treeColumn = new QVBoxLayout(FTreeviewHolder);
-    treeColumn->setContentsMargins(0, 0, 0, 0);
-    auto* treeSplit = new QSplitter(Qt::Vertical, FTreeviewHolder);
-    treeSplit->setObjectName(QStringLiteral("TreeSplitter"));
-    treeSplit->setChildrenCollapsible(false);
-    FTreeView1 = new QTreeWidget(treeSplit);
-    FTreeView1->setObjectName(QStringLiteral("TreeView1"));
-    FTreeView1->setHeaderHidden(true);
-    FTreeView1->setUniformRowHeights(true);
-    FHolderLayoutSettings
-        = panel(QStringLiteral("Holder_layout_settings"), treeSplit, QStringLiteral("PanelControlPanel"));
-    auto* settings = new QVBoxLayout(FHolderLayoutSettings);
-    settings->setContentsMargins(0, 0, 0, 0);
-    treeSplit->setSizes({ 600, SettingsHeight });
-    treeColumn->addWidget(treeSplit);
+    FTreePane = std::make_unique<TTreePane>(*FBody);
+    FPropertyPane = std::make_unique<TPropertyPane>(*FTreePane->PropertyEditorArea());
 
     FSectionPane = panel(QStringLiteral("SectionVirtualZone_Pane"), FBody);
     auto* section = new QVBoxLayout(FSectionPane);
@@ -431,49 +400,10 @@ void TMainWindow::BuildForm()
     auto* planArea = new QVBoxLayout(FImageLayoutHolder);
     planArea->setContentsMargins(0, 0, 0, 0);
     planArea->setSpacing(0);
-    // The plan edit panel floats over the plan view: the plan's picture on the left, the name edit and
-    // the plan's buttons on the right.
-    FVZControlPanelLayout = panel(QStringLiteral("VirtualZoneControlPanelLayout"), FImageLayoutHolder);
-    auto* floating = new QHBoxLayout(FVZControlPanelLayout);
-    floating->setContentsMargins(0, 0, 0, 0);
-    FVZControlPanel
-        = panel(QStringLiteral("VirtualZoneControlPanel"), FVZControlPanelLayout, QStringLiteral("PanelMini"));
-    floating->addWidget(FVZControlPanel);
-    auto* controlRow = new QHBoxLayout(FVZControlPanel);
-    controlRow->setContentsMargins(8, 8, 8, 8);
-    controlRow->setSpacing(8);
-    FVZImage_preview = new QLabel(FVZControlPanel);
-    FVZImage_preview->setObjectName(QStringLiteral("VZ_image"));
-    FVZImage_preview->setFixedSize(PlanPreviewWidth, PlanPreviewHeight);
-    FVZImage_preview->setAlignment(Qt::AlignCenter);
-    FVZImage_preview->setCursor(Qt::PointingHandCursor);
-    FVZImage_preview->installEventFilter(this);
-    controlRow->addWidget(FVZImage_preview);
-    FVZSettingsPanel = panel(QStringLiteral("VZ_settings_panel"), FVZControlPanel);
-    auto* edit = new QVBoxLayout(FVZSettingsPanel);
-    edit->setContentsMargins(0, 0, 0, 0);
-    FVZNameEdit = new QLineEdit(FVZSettingsPanel);
-    FVZNameEdit->setObjectName(QStringLiteral("VZ_name_edit"));
-    TCaptionTranslator::SetKey(FVZNameEdit, QStringLiteral("Plan name:"));
-    edit->addWidget(FVZNameEdit);
-    FVZEditHolder = panel(QStringLiteral("VZ_edit_holder"), FVZSettingsPanel);
-    auto* editRow = new QHBoxLayout(FVZEditHolder);
-    editRow->setContentsMargins(0, 0, 0, 0);
-    FVZLoadImage = editButton(QStringLiteral("VZ_load_image_btn"), FVZEditHolder);
-    FVZAdd = editButton(QStringLiteral("VZ_ADD_button"), FVZEditHolder);
-    FVZCancel = editButton(QStringLiteral("VZ_cancel"), FVZEditHolder);
-    FVZApply = editButton(QStringLiteral("VZ_Apply_button"), FVZEditHolder);
-    FCloseControlPanel = editButton(QStringLiteral("CloseControlPanel_btn"), FVZEditHolder);
-    TCaptionTranslator::SetKey(FCloseControlPanel, QStringLiteral("Close"));
-    TStyleSwitch::SetStyleLookup(FCloseControlPanel, QStringLiteral("buttonstylered"));
-    TStyleSwitch::SetStyleLookup(FVZAdd, QStringLiteral("buttonstylegreen"));
-    for (QPushButton* b : { FVZLoadImage, FVZAdd, FVZCancel, FVZApply, FCloseControlPanel })
-        editRow->addWidget(b);
-    edit->addWidget(FVZEditHolder);
-    edit->addStretch(1);
-    controlRow->addWidget(FVZSettingsPanel, 1);
-    FVZSettingsPanel->hide();
-    FVZControlPanelLayout->hide();
+    TPlanEditPanel::THooks editHooks;
+    editHooks.Style = [this] { return FStyle; };
+    editHooks.ShowError = [this](const QString& text) { ShowCustomErrorMessage(text, true); };
+    FPlanEdit = std::make_unique<TPlanEditPanel>(*FImageLayoutHolder, std::move(editHooks));
     FPlanView = new QGraphicsView(FImageLayoutHolder);
     FPlanView->setObjectName(QStringLiteral("ImageScrollBox"));
     FPlanView->setAlignment(Qt::AlignCenter);
@@ -482,54 +412,21 @@ void TMainWindow::BuildForm()
     section->addWidget(FImageLayoutHolder, 1);
 
     // The plan strip with the add-plan button and the camera list.
-    FPanelVirtZones = panel(QStringLiteral("Panel_virt_zones"), FSectionPane, QStringLiteral("PanelMini"));
-    auto* stripColumn = new QVBoxLayout(FPanelVirtZones);
-    stripColumn->setContentsMargins(0, 0, 0, 0);
-    stripColumn->setSpacing(0);
-    // The grip along the strip's top edge: dragging it gives the strip or the plan view more room.
-    FStripGrip = panel(QStringLiteral("Panel_resize_right"), FPanelVirtZones, QStringLiteral("ResizePanelTop"));
-    FStripGrip->setFixedHeight(TPlanViewMath::StripGripHeight);
-    FStripGrip->setCursor(Qt::SizeVerCursor);
-    FStripGrip->installEventFilter(this);
-    stripColumn->addWidget(FStripGrip);
-    auto* strip = new QHBoxLayout;
-    strip->setContentsMargins(StripMargin, StripMargin, StripMargin, StripMargin);
-    stripColumn->addLayout(strip, 1);
-    FPlanStripScroll = new QScrollArea(FPanelVirtZones);
-    FPlanStripScroll->setObjectName(QStringLiteral("VirtZonesScrollBox"));
-    FPlanStripScroll->setWidgetResizable(true);
-    FPlanStripScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FPlanStripScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FPlanStrip = new QWidget(FPlanStripScroll);
-    FPlanStrip->setObjectName(QStringLiteral("PlanStrip"));
-    auto* cards = new QHBoxLayout(FPlanStrip);
-    cards->setContentsMargins(CardSpacing, CardsTop, CardSpacing, CardsBottom);
-    cards->setSpacing(CardSpacing);
-    cards->addStretch(1);
-    FPlanStripScroll->setWidget(FPlanStrip);
-    strip->addWidget(FPlanStripScroll, 1);
-    FAddPlanButton
-        = AddIconButton(FPanelVirtZones, QStringLiteral("addPlanButton"), QStringLiteral("tooltip_add_plan"));
-    strip->addWidget(FAddPlanButton);
-    FCameraList = new QListWidget(FPanelVirtZones);
-    FCameraList->setObjectName(QStringLiteral("CameraList"));
-    FCameraList->setFixedWidth(260);
-    // The camera group is kept out of sight: the camera editor lists the cameras.
-    FCameraList->hide();
-    strip->addWidget(FCameraList);
-    section->addWidget(FPanelVirtZones);
-    // Tall enough for a whole card above the strip's scroll bar.
-    FPanelVirtZones->setFixedHeight(TPlanViewMath::StripGripHeight + 2 * StripMargin
-        + 2 * FPlanStripScroll->frameWidth() + CardsTop + TPlanViewMath::CardHeight + CardsBottom
-        + FPlanStripScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FPlanStripScroll));
+    FPlanStripPane = std::make_unique<TPlanStripPane>(
+        *FSectionPane, *FCentral, *FHeader,
+        [this](QWidget* strip) {
+            return AddIconButton(strip, QStringLiteral("addPlanButton"), QStringLiteral("tooltip_add_plan"));
+        },
+        [this] { FormResize(); });
+    section->addWidget(FPlanStripPane->Panel_virt_zones());
 
-    FBody->addWidget(FTreeviewHolder);
+    FBody->addWidget(TreeviewHolder());
     FBody->addWidget(FSectionPane);
     FBody->setStretchFactor(0, 0);
     FBody->setStretchFactor(1, 1);
     FBody->setSizes({ TreeWidth, 800 });
     // The tree's edge drags between the tree's own width and a plan area of at least PlanAreaMinWidth.
-    FTreeviewHolder->setMinimumWidth(TreeWidth);
+    TreeviewHolder()->setMinimumWidth(TreeWidth);
     FSectionPane->setMinimumWidth(PlanAreaMinWidth);
 
     // Footer: the message line.
@@ -552,7 +449,7 @@ void TMainWindow::BuildForm()
     FLoadProgress = new TBusyOverlay(FCentral);
     FLoadProgress->setObjectName(QStringLiteral("PanelHolderLoadProgress"));
     FFullTextTip = new TFullTextToolTip(this);
-    WatchCaptions(FVZSettingsPanel);
+    WatchCaptions(VZ_settings_panel());
 
     // Handlers of the controls this window serves itself.
     const auto onClick = [this](QToolButton* button, const char* where, void (TMainWindow::*handler)()) {
@@ -574,8 +471,6 @@ void TMainWindow::BuildForm()
     onClick(FAboutBtn, "AboutBtnClick", &TMainWindow::AboutBtnClick);
     connect(FComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) { ComboBox2Change(index); });
     connect(FComboBox2, &QComboBox::activated, this, [this](int) { ComboBox2Click(); });
-    connect(FCloseControlPanel, &QPushButton::clicked, this,
-        [this] { Guarded("CloseControlPanel_btnClick", [this] { CloseControlPanel_btnClick(); }); });
 
     // The plan view refits whenever it changes size.
     FPlanView->viewport()->installEventFilter(this);
@@ -626,87 +521,23 @@ void TMainWindow::showEvent(QShowEvent* event)
 
 void TMainWindow::FormShow()
 {
-    if (FStartedUp)
+    // 1. to 11.
+    if (!FSession->FormShow())
         return;
-    FStartedUp = true;
-    // 1. The work area waits, transparent, for the first worker message.
-    TanimationFade::OpacityOf(FPanelVirtZones)->setOpacity(0.0);
-    TanimationFade::OpacityOf(FTreeviewHolder)->setOpacity(0.0);
-    FTreeviewHolder->hide();
-    FImageLayoutHolder->hide();
-    // 2.
-    setWindowTitle(Caption);
-    showColorBox = false;
-    // 3.
-    PopulateCombo();
-    SelectLanguage(TRegistryStrings::ReadRegistryString(RegLang));
-    // 4.
-    if (!check_db())
-        return;
-    // 5.
-    {
-        TConfiguratorLoginForm login(FDb, FUsers, this);
-        const bool logged = FParts.ShowLogin ? FParts.ShowLogin(login) : login.exec() == QDialog::Accepted;
-        if (!logged || !login.LoggedIn()) {
-            TVantorLog::Warning("TMainWindow", QStringLiteral("no login: the program ends"));
-            EndProcess(0);
-            return;
-        }
-        FLoggedUser = login.loggedUser();
-        setWindowTitle(TConfiguratorLoginForm::MainWindowCaption(FLoggedUser.username));
-    }
-    // 6.
-    FSectionPane->show();
-    FTreeviewHolder->show();
-    // 7.
-    ChangeStyle(FStyle);
-    // 8.
-    FPlanStripScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // 9.
-    FLoadProgress->ShowProgress(QString());
-    // 10.
-    UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
-    // 11.
-    ReadProject();
     // 12. Looked up once, here: a language switch does not change them.
     const TLanguageStore& store = TLanguageStore::Instance();
-    FVZLoadImage->setText(store.Text(QStringLiteral("Load image")));
-    FVZAdd->setText(store.Text(QStringLiteral("Add")));
-    FVZCancel->setText(store.Text(QStringLiteral("vz_delete_image")));
-    FVZApply->setText(store.Text(QStringLiteral("Apply")));
+    VZ_load_image_btn()->setText(store.Text(QStringLiteral("Load image")));
+    VZ_ADD_button()->setText(store.Text(QStringLiteral("Add")));
+    VZ_cancel()->setText(store.Text(QStringLiteral("vz_delete_image")));
+    VZ_Apply_button()->setText(store.Text(QStringLiteral("Apply")));
     // 13.
     FFileRemover = std::make_unique<TRemovePanelFileData>();
     FPlanDesk->SetFileRemover(FFileRemover.get());
-    IsDrawArea = false;
-    FVZImageScaleFactor = 1.0f;
-}
-
-void TMainWindow::ReadProject()
-{
-    try {
-        FLoader->ReadFileChunk();
-    } catch (...) {
-        // A root file that cannot be read ends the load like a failed worker: the error is shown and
-        // the toolbar comes back, on an empty site.
-        const QString message = TVantorThreadBase::ExceptionMessage(std::current_exception());
-        TVantorLog::Caught("TMainWindow: project load");
-        FMsgSys->PostMessage(TMessagingSystem::WM_WORKER_STATUS,
-            TsaveWorker::KvpException + (message.isEmpty() ? QStringLiteral("project.kvp") : message)
-                + QLatin1Char('|'));
-    }
 }
 
 bool TMainWindow::check_db()
 {
-    try {
-        FUsers = TVantorDatabase::check_db(FDb, TProgramMode::Designer);
-        return true;
-    } catch (const std::exception& e) {
-        TVantorLog::Warning("TMainWindow", QStringLiteral("Database set-up failed: ") + ErrorMessage(e));
-        ShowCustomErrorMessage(translateMessage(QStringLiteral("db_corrupt")), true);
-        EndProcess(1);
-        return false;
-    }
+    return FSession->check_db();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -714,67 +545,7 @@ bool TMainWindow::check_db()
 
 void TMainWindow::HandleWorkerMessage(TMessage& message)
 {
-    const QString text = message.Text;
-    if (text == WqfLoaded) {
-        // OpenWQFDocument: the import ran inside the loader's call already.
-        Ferror_lbl->clear();
-        FVZSettingsPanel->show();
-        EnableToolbarButtons(FToolbar);
-    }
-    if (text == KvpLoaded) {
-        FVZSettingsPanel->show();
-        EnableToolbarButtons(FToolbar);
-        if (Fmaster)
-            Guarded("camera link start", [this] { StartCameraLink(); });
-        VZ_cancelClick();
-        FAniIndicator->hide();
-        FLoadProgress->hide();
-        Q_EMIT ProjectLoaded();
-    }
-    const bool failed = text.startsWith(KvpException);
-    if (text == KvpSaved || failed) {
-        FAniIndicator->hide();
-        FLoadProgress->hide();
-        FTreeView1->setEnabled(true);
-        EnableToolbarButtons(FVZEditHolder);
-        EnableToolbarButtons(FToolbar);
-        if (failed)
-            ShowCustomErrorMessage(text.split(QLatin1Char('|')).value(1), true);
-        else
-            Q_EMIT ProjectSaved();
-    }
-    // Camera reports name a camera by its index in the site's camera list; a report whose index is
-    // not one is dropped.
-    if (text.startsWith(CameraUpdate) || text.startsWith(CameraError)) {
-        const bool update = text.startsWith(CameraUpdate);
-        const int index = cameraIndex(text.split(QLatin1Char('|')), update ? 1 : 2, Fmaster.get());
-        if (index >= 0) {
-            UpdateCameraStatus(index);
-            FCameraList->setEnabled(true);
-        } else {
-            TVantorLog::Warning("TMainWindow", QStringLiteral("camera report without a camera dropped"));
-        }
-    }
-    RevealWorkArea();
-}
-
-void TMainWindow::RevealWorkArea()
-{
-    if (animationInit)
-        return;
-    setUpdatesEnabled(false);
-    FSectionPane->show();
-    FTreeviewHolder->show();
-    FImageLayoutHolder->show();
-    animationInit = true;
-    // The fade objects belong to the window; only the last is remembered.
-    for (QWidget* target : { static_cast<QWidget*>(FPanelVirtZones), static_cast<QWidget*>(FTreeviewHolder) }) {
-        AnimationObj = new TanimationFade(
-            this, TAnimationVid::FadeIN, target, TAnimationSettings(QStringLiteral("Opacity"), 0, 1, 0.7f));
-    }
-    FToolbar->show();
-    setUpdatesEnabled(true);
-    FormResize();
+    FSession->HandleWorkerMessage(message);
 }
 
 void TMainWindow::EnableToolbarButtons(QWidget* layout)
@@ -790,7 +561,7 @@ void TMainWindow::EnableToolbarButtons(QWidget* layout)
             speed->setEnabled(true);
         }
     }
-    FTreeView1->setEnabled(true);
+    TreeView1()->setEnabled(true);
 }
 
 void TMainWindow::DisableToolbarButtons(QWidget* layout)
@@ -805,43 +576,18 @@ void TMainWindow::DisableToolbarButtons(QWidget* layout)
             speed->setEnabled(false);
         }
     }
-    FTreeView1->setEnabled(false);
+    TreeView1()->setEnabled(false);
 }
 
 void TMainWindow::UpdateLoadProgress(bool isBuild, int currentProgress, int overallProgress,
     const QString& PanelData, const QString& ZoneData, const QString& SensorData)
 {
-    // The raw texts of the language: a missing key falls back to the word given here, not to the key.
-    const TLanguageStore& store = TLanguageStore::Instance();
-    const auto valueOr = [&store](const char* key, const QString& fallback) {
-        const QString value = store.Text(QString::fromLatin1(key));
-        return value.isEmpty() ? fallback : value;
-    };
-    QString line = isBuild ? valueOr("progress_loader_building", QStringLiteral("Building"))
-                           : valueOr("progress_loader_loading", QStringLiteral("Loading"));
-    const auto part = [&](const QString& data, const char* key, const QString& fallback) {
-        if (data.isEmpty())
-            return;
-        const QString value = store.Text(QString::fromLatin1(key));
-        line += value.isEmpty() ? fallback : QLatin1Char(' ') + value;
-        line += QLatin1Char(' ') + data;
-    };
-    part(PanelData, "progress_loader_panel", QStringLiteral(" panel"));
-    part(ZoneData, "progress_loader_zone", QStringLiteral(" zone"));
-    part(SensorData, "progress_loader_senzor", QStringLiteral(" sensor"));
-    FLoadProgress->Label()->setText(line);
-    ProcessPendingMessages();
-    FLoadProgress->ProgressBar()->setRange(0, std::max(0, overallProgress));
-    FLoadProgress->ProgressBar()->setValue(currentProgress);
+    FSession->UpdateLoadProgress(isBuild, currentProgress, overallProgress, PanelData, ZoneData, SensorData);
 }
 
 void TMainWindow::UpdateLoadLabelNoProgress(const QString& updateMessage)
 {
-    const QString value = TLanguageStore::Instance().Text(updateMessage);
-    FLoadProgress->Label()->setText(value.isEmpty() ? QStringLiteral("Loading file into memory...") : value);
-    ProcessPendingMessages();
-    FLoadProgress->ProgressBar()->setRange(0, 100);
-    FLoadProgress->ProgressBar()->setValue(100);
+    FSession->UpdateLoadLabelNoProgress(updateMessage);
 }
 
 void TMainWindow::ProcessPendingMessages()
@@ -868,45 +614,7 @@ void TMainWindow::closeEvent(QCloseEvent* event)
 
 bool TMainWindow::FormCloseQuery()
 {
-    if (FCloseAllowed || FEnding)
-        return true;
-    try {
-        // 1. and 2.
-        const int answer
-            = ShowCustomQuotationMessage(translateMessage(QStringLiteral("txt_save_confirm")), true);
-        if (answer != mrYes && answer != mrNo)
-            return false;
-        // 3. A save already running ends first; then this one.
-        if (answer == mrYes) {
-            if (FLastSaveWorker)
-                FLastSaveWorker->WaitFor();
-            SaveToSingleKvp();
-            if (!FLastSaveWorker)
-                return false;
-            FLastSaveWorker->WaitFor();
-            // The outcome's message is handled before anything closes.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            const QString error = FLastSaveWorker->Ferr;
-            FLastSaveWorker.reset();
-            if (!error.isEmpty()) {
-                // Nothing goes silently: the failure has been shown and the window stays.
-                TVantorLog::Warning("TMainWindow", QStringLiteral("close cancelled: the save failed"));
-                return false;
-            }
-        }
-        // 4.
-        FMsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, ShutdownCommand);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        pauseServing(FParts.ShutdownPauseMs);
-        // 5.
-        FMsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, FinalShutdownCommand);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        pauseServing(FParts.FinalPauseMs);
-    } catch (...) {
-        TVantorLog::Caught("TMainWindow: close query");
-    }
-    FCloseAllowed = true;
-    return true;
+    return FSession->FormCloseQuery();
 }
 
 void TMainWindow::resizeEvent(QResizeEvent* event)
@@ -922,46 +630,11 @@ void TMainWindow::FormResize()
         VZ_pnl_click(GlblVirtualZoneObject());
 }
 
-bool TMainWindow::StripGripEvent(QEvent& event)
-{
-    switch (event.type()) {
-    case QEvent::MouseButtonPress:
-        FResizingPlanStrip = true;
-        return true;
-    case QEvent::MouseButtonRelease:
-        FResizingPlanStrip = false;
-        return true;
-    case QEvent::MouseMove: {
-        if (!FResizingPlanStrip)
-            return false;
-        const QPointF inGrip = static_cast<QMouseEvent&>(event).position();
-        const int dy = FStripGrip->mapTo(FPanelVirtZones, inGrip.toPoint()).y();
-        const int pointerY = FStripGrip->mapTo(FCentral, inGrip.toPoint()).y();
-        if (const std::optional<int> height = TPlanViewMath::StripHeightAfterDrag(
-                FPanelVirtZones->height(), dy, pointerY, FCentral->height(), FHeader->height())) {
-            FPanelVirtZones->setFixedHeight(*height);
-            FormResize();
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (FPlanView && watched == FPlanView->viewport() && event->type() == QEvent::Resize) {
         QTimer::singleShot(0, this, [this] { FormResize(); });
         return false;
-    }
-    if (watched == FStripGrip && StripGripEvent(*event))
-        return true;
-    // The plan picture of the edit panel loads a picture like its button.
-    if (watched == FVZImage_preview && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        Guarded("VZ_imageClick", [this] { VZ_load_image_btnClick(); });
-        return true;
     }
     auto* button = qobject_cast<QToolButton*>(watched);
     if (button && FIconButtons.contains(button)) {
@@ -981,40 +654,12 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void TMainWindow::SaveToSingleKvp()
 {
-    if (!Fmaster)
-        return;
-    // Editing stays off until the save's outcome arrives: the model keeps still meanwhile.
-    FTreeView1->setEnabled(false);
-    FHolderLayoutSettings->setEnabled(false);
-    DisableToolbarButtons(FVZEditHolder);
-    DisableToolbarButtons(FToolbar);
-    FAniIndicator->show();
-    SaveProject();
-    FHolderLayoutSettings->setEnabled(true);
+    FSession->SaveToSingleKvp();
 }
 
 void TMainWindow::SaveProject()
 {
-    // The site gets its system plan before its first save.
-    if (!Fmaster->FindVirtZoneByName(TProjectRootFile::SystemPlanName)) {
-        QImage blank(64, 64, QImage::Format_RGB32);
-        blank.fill(Qt::white);
-        auto* plan = new TvirtualZoneObject(QString(), blank, TProjectRootFile::SystemPlanName, false, true);
-        Fmaster->VirtualZones().append(plan);
-    }
-    if (FLastSaveWorker)
-        FLastSaveWorker->WaitFor();
-    auto worker = std::make_unique<TsaveWorker>(
-        TProjectFileSet::RootFileName, Fmaster.get(), TPlanSaveData::FromPlans(Fmaster->VirtualZones()));
-    worker->MsgSys = FMsgSys;
-    worker->Sink = this;
-    worker->GuiContext = this;
-    // The files of removed panels go once the new set is in place.
-    worker->FileRemover = FFileRemover.get();
-    if (FLoader)
-        worker->KeptPanelFiles = FLoader->UnreadPanelFiles();
-    FLastSaveWorker = std::move(worker);
-    FLastSaveWorker->start();
+    FSession->SaveProject();
 }
 
 void TMainWindow::PlanSaved(TvirtualZoneObject* plan, const QString& fileName)
@@ -1025,88 +670,53 @@ void TMainWindow::PlanSaved(TvirtualZoneObject* plan, const QString& fileName)
 
 void TMainWindow::LoadWQFNew_btnClick()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), QStringLiteral("Export (*.wqf *.WQF *.xml *.XML)"));
-    if (path.isEmpty())
-        return;
-    StartImport(path);
+    FSession->LoadWQFNew_btnClick();
 }
 
 bool TMainWindow::StartImport(const QString& path)
 {
-    const QString kind = TExportImport::LoaderKindOf(QFileInfo(path).fileName());
-    if (kind.isEmpty() || !FExportImport)
-        return false;
-    FLoadProgress->ShowProgress(QString());
-    UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
-    DisableToolbarButtons(FToolbar);
-    FExportImport->SetSelectedWQFFileName(path);
-    TmyWorker::StartLoad(path, kind, TProgramMode::Designer, *FExportImport, this, FMsgSys);
-    return true;
+    return FSession->StartImport(path);
 }
 
 void TMainWindow::ImportEnded()
 {
-    FAniIndicator->hide();
-    FLoadProgress->hide();
+    FSession->ImportEnded();
 }
 
 void TMainWindow::LegacyImportFinished(TvirtualZoneObject* mainPlan)
 {
-    FVZSettingsPanel->show();
-    EnableToolbarButtons(FToolbar);
-    FAniIndicator->hide();
-    FLoadProgress->hide();
-    if (mainPlan)
-        VZ_pnl_click(mainPlan);
+    FSession->LegacyImportFinished(mainPlan);
 }
 
 void TMainWindow::ImportBtnClick()
 {
-    const QString path
-        = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Archive (*.zip)"));
-    if (path.isEmpty())
-        return;
-    if (!FArchive)
-        FArchive = std::make_unique<TConfigArchive>(*this);
-    FArchive->Import(path);
+    FSession->ImportBtnClick();
 }
 
 void TMainWindow::ExportBtnClick()
 {
-    if (!FArchive)
-        FArchive = std::make_unique<TConfigArchive>(*this);
-    FArchive->ExportBtnClick();
+    FSession->ExportBtnClick();
 }
 
 void TMainWindow::ArchiveWorkStarted()
 {
-    FTreeView1->setEnabled(false);
-    DisableToolbarButtons(FVZEditHolder);
-    DisableToolbarButtons(FToolbar);
-    FAniIndicator->show();
+    FSession->ArchiveWorkStarted();
 }
 
 void TMainWindow::ArchiveWorkEnded()
 {
-    FVZSettingsPanel->show();
-    EnableToolbarButtons(FVZEditHolder);
-    EnableToolbarButtons(FToolbar);
-    FAniIndicator->hide();
+    FSession->ArchiveWorkEnded();
 }
 
 void TMainWindow::TearDownSite()
 {
     // The camera thread reads the site's cameras: it stops before the site goes.
     StopCameraLink();
-    if (FLastSaveWorker)
-        FLastSaveWorker->WaitFor();
+    FSession->WaitForSave();
     FLoadProgress->ShowProgress(QString());
     UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
     FreeSite();
     NewSite();
-    FAllPanelsCounter = 0;
-    FProcessedPanelsCounter = 0;
 }
 
 void TMainWindow::ReloadProject()
@@ -1232,8 +842,8 @@ void TMainWindow::ComboBox2Change(int index)
 
 void TMainWindow::ComboBox2Click()
 {
-    const QSignalBlocker quiet(FTreeView1);
-    FTreeView1->scrollToTop();
+    const QSignalBlocker quiet(TreeView1());
+    TreeView1()->scrollToTop();
 }
 
 void TMainWindow::setStyle()
@@ -1250,11 +860,10 @@ void TMainWindow::ChangeStyle(TStyleBook style)
     // One sheet for the whole application: every dialog, open or opened later, takes the look.
     TStyleSwitch::Apply(style);
     SetStyleIcons();
-    if (FVZImage_preview && FVZImage_preview->property("placeholder").toBool())
-        ShowPlanPreview(QImage());
-    if (FTree)
-        FTree->SetStyle(
-            style == TStyleBook::Dark ? TDesignerTree::TStyle::Dark : TDesignerTree::TStyle::Light);
+    if (FPlanEdit)
+        FPlanEdit->StyleChanged();
+    if (FTreePane)
+        FTreePane->SetStyle(style);
     TRegistryStrings::WriteRegistryString(RegStyle, TStyleSwitch::Name(style));
 }
 
@@ -1322,39 +931,26 @@ void TMainWindow::ToggleEventsBtnMouseLeave(QPushButton&)
 
 void TMainWindow::SetUpWQF_UI()
 {
-    if (!FTree)
-        return;
-    TFireTreeBuilder::TPlanView view;
-    view.CurrentPlan = GlblVirtualZoneObject();
-    view.ImageSize = FLayout ? FLayout->HolderSize() : QSizeF();
-    view.BitmapSize = view.CurrentPlan ? QSizeF(view.CurrentPlan->Image.size()) : QSizeF();
-    TFireTreeBuilder(*FTree, *Fmaster, view).SetUpWQF_UI();
+    if (Fmaster)
+        FTreePane->SetUpWQF_UI(*Fmaster, GlblVirtualZoneObject(), FLayout ? FLayout->HolderSize() : QSizeF());
 }
 
 void TMainWindow::AttachSubzoneItems()
 {
-    if (FTree)
-        TFireTreeBuilder(*FTree, *Fmaster).AttachSubzoneItems();
+    if (Fmaster)
+        FTreePane->AttachSubzoneItems(*Fmaster);
 }
 
 void TMainWindow::BuildVostrelTree()
 {
-    if (FTree)
-        TIntruderTreeBuilder(*FTree, *Fmaster).BuildVostrelTree();
+    if (Fmaster)
+        FTreePane->BuildVostrelTree(*Fmaster);
 }
 
 void TMainWindow::BuildKeltoTree()
 {
-    if (FTree)
-        TIntruderTreeBuilder(*FTree, *Fmaster).BuildKeltoTree();
-}
-
-void TMainWindow::ClearPlanStrip()
-{
-    if (!FPlanStrip)
-        return;
-    for (QToolButton* card : FPlanStrip->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-        delete card;
+    if (Fmaster)
+        FTreePane->BuildKeltoTree(*Fmaster);
 }
 
 void TMainWindow::PlanAppended(TvirtualZoneObject* plan, int slot)
@@ -1406,129 +1002,69 @@ void TMainWindow::NewPropertyEditor()
             button->setVisible(visible);
     };
     hooks.ErrorLabel = Ferror_lbl;
-    FPropertyEditor = std::make_unique<TPropertyEditor>(
-        *FHolderLayoutSettings, *FTree, *Fmaster, *FVostrelMaster, *FKeltoMaster, std::move(hooks));
+    FPropertyPane->NewPropertyEditor(*DesignerTree(), *Fmaster, *FVostrelMaster, *FKeltoMaster, std::move(hooks));
     // The property panels and the sub-zone panel.
-    WatchCaptions(FHolderLayoutSettings);
+    WatchCaptions(PropertyEditorArea());
 }
 
 void TMainWindow::sensClicked(TsensorObject& sensor)
 {
-    Guarded("sensClicked", [&] { FPropertyEditor->sensClicked(sensor); });
+    Guarded("sensClicked", [&] { PropertyEditor()->sensClicked(sensor); });
 }
 
 void TMainWindow::ZoneClick(TzoneObject& zone)
 {
-    Guarded("ZoneClick", [&] { FPropertyEditor->ZoneClick(zone); });
+    Guarded("ZoneClick", [&] { PropertyEditor()->ZoneClick(zone); });
 }
 
 void TMainWindow::panelTview_clicked(TPanelObject& panel)
 {
-    Guarded("panelTview_clicked", [&] { FPropertyEditor->panelTview_clicked(panel); });
+    Guarded("panelTview_clicked", [&] { PropertyEditor()->panelTview_clicked(panel); });
 }
 
 void TMainWindow::VostrelClicked(TPlanItemPresentation& item)
 {
-    Guarded("VostrelClicked", [&] { FPropertyEditor->VostrelClicked(item); });
+    Guarded("VostrelClicked", [&] { PropertyEditor()->VostrelClicked(item); });
 }
 
 void TMainWindow::VostrelAreaClick(TVostrelArea& area)
 {
-    Guarded("VostrelAreaClick", [&] { FPropertyEditor->VostrelAreaClick(area); });
+    Guarded("VostrelAreaClick", [&] { PropertyEditor()->VostrelAreaClick(area); });
 }
 
 void TMainWindow::VostrelPanelClick(TVostrelPanel& panel)
 {
-    Guarded("VostrelPanelClick", [&] { FPropertyEditor->VostrelPanelClick(panel); });
+    Guarded("VostrelPanelClick", [&] { PropertyEditor()->VostrelPanelClick(panel); });
 }
 
 void TMainWindow::KeltoClicked(TPlanItemPresentation& item)
 {
-    Guarded("KeltoClicked", [&] { FPropertyEditor->KeltoClicked(item); });
+    Guarded("KeltoClicked", [&] { PropertyEditor()->KeltoClicked(item); });
 }
 
 void TMainWindow::KeltoAreaClick(TKeltoArea& area)
 {
-    Guarded("KeltoAreaClick", [&] { FPropertyEditor->KeltoAreaClick(area); });
+    Guarded("KeltoAreaClick", [&] { PropertyEditor()->KeltoAreaClick(area); });
 }
 
 void TMainWindow::KeltoPanelClick(TKeltoPanel& panel)
 {
-    Guarded("KeltoPanelClick", [&] { FPropertyEditor->KeltoPanelClick(panel); });
+    Guarded("KeltoPanelClick", [&] { PropertyEditor()->KeltoPanelClick(panel); });
 }
 
 void TMainWindow::VZ_cancelClick()
 {
-    FVZNameEdit->clear();
-    FVZImageFilename.clear();
-    FVZImage = QImage();
-    IsEditingPlan = false;
-    FVZApply->hide();
-    // A new plan needs its picture first: Add waits for one.
-    FVZAdd->show();
-    FVZAdd->setEnabled(false);
-    FVZCancel->hide();
-    ShowPlanPreview(QImage());
-}
-
-void TMainWindow::ShowPlanPreview(const QImage& picture)
-{
-    // No picture: the placeholder of the look in force.
-    const QImage shown = !picture.isNull() ? picture
-                                           : TJorvImageHelpers::loadImageFromResource(FStyle == TStyleBook::Dark
-                                                   ? QStringLiteral("no_image_dark")
-                                                   : QStringLiteral("no_image_light"));
-    FVZImage_preview->setProperty("placeholder", picture.isNull());
-    FVZImage_preview->setPixmap(shown.isNull() ? QPixmap()
-                                               : QPixmap::fromImage(shown.scaled(FVZImage_preview->size(),
-                                                   Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    FPlanEdit->VZ_cancelClick();
 }
 
 void TMainWindow::AddButtonImageClick(bool fromButton)
 {
-    if (FControlPanelOpen)
-        return;
-    // The add-plan button starts a new plan; a card's double-click keeps the panel's mode (after the
-    // card's click, editing that plan).
-    if (fromButton)
-        VZ_cancelClick();
-    FVZSettingsPanel->show();
-    FVZControlPanelLayout->adjustSize();
-    const QWidget* parent = FVZControlPanelLayout->parentWidget();
-    FVZControlPanelLayout->move(parent->width() / 2 - FVZControlPanelLayout->width() / 2,
-        parent->height() / 2 - FVZControlPanelLayout->height() / 2);
-    FVZControlPanelLayout->raise();
-    FControlPanelOpen = true;
-    FVZControlPanelLayout->show();
-    AnimationObj = new TanimationFade(this, TAnimationVid::FadeInGrow, FVZControlPanel,
-        TAnimationSettings(QStringLiteral("Opacity"), 0, 1, TanimationFade::FixedDuration),
-        FVZControlPanelLayout->width());
-    AnimationObj->OnAnimationFinish = [](TanimationHelperBase* fade) {
-        // Grown: the panel paints without its opacity effect again.
-        if (auto* done = qobject_cast<TanimationFade*>(fade)) {
-            TanimationFade::ClearOpacity(done->Target());
-            done->deleteLater();
-        }
-    };
+    FPlanEdit->AddButtonImageClick(fromButton);
 }
 
 void TMainWindow::CloseControlPanel_btnClick()
 {
-    FControlPanelOpen = false;
-    if (!FVZControlPanelLayout->isVisible())
-        return;
-    // The panel shrinks and fades out, then it is hidden.
-    AnimationObj = new TanimationFade(this, TAnimationVid::FadeOutShrink, FVZControlPanel,
-        TAnimationSettings(QStringLiteral("Opacity"), 1, 0, TanimationFade::FixedDuration), -1);
-    AnimationObj->OnAnimationFinish = [this](TanimationHelperBase* fade) {
-        if (auto* done = qobject_cast<TanimationFade*>(fade)) {
-            if (!FControlPanelOpen)
-                FVZControlPanelLayout->hide();
-            done->Target()->setMaximumWidth(QWIDGETSIZE_MAX);
-            TanimationFade::ClearOpacity(done->Target());
-            done->deleteLater();
-        }
-    };
+    FPlanEdit->CloseControlPanel_btnClick();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1564,24 +1100,23 @@ void TMainWindow::AskPanelRemoval(TPanelFamily family, const QUuid& id)
 
 bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
 {
-    if (!Fmaster || !FTree)
+    TDesignerTree* tree = DesignerTree();
+    if (!Fmaster || !tree)
         return false;
     if (!FFileRemover)
         FFileRemover = std::make_unique<TRemovePanelFileData>();
     // A save in flight reads the site: the panel goes once it has ended.
-    if (FLastSaveWorker)
-        FLastSaveWorker->WaitFor();
+    FSession->WaitForSave();
     if (family == TPanelFamily::Fire) {
         TPanelObject* panel = Fmaster->FindPanelByID(id);
         if (!panel)
             return false;
         TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
         PanelGoing(id, *panel);
-        FTree->RemoveItem(FTree->ItemOf(panel));
+        tree->RemoveItem(tree->ItemOf(panel));
         TPanelRemoval::DetachFire(*Fmaster, panel);
-        for (const char* name : { "PanelName_pnl", "sens_edit_panel", "Zone_clicked_pnl" })
-            if (auto* shown = FHolderLayoutSettings->findChild<QWidget*>(QString::fromLatin1(name)))
-                shown->hide();
+        FPropertyPane->HidePanels(
+            { QStringLiteral("PanelName_pnl"), QStringLiteral("sens_edit_panel"), QStringLiteral("Zone_clicked_pnl") });
     } else {
         const bool vostrel = family == TPanelFamily::Vostrel;
         try {
@@ -1591,7 +1126,7 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
                     return false;
                 TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
                 PanelGoing(id, *panel);
-                FTree->RemoveItem(FTree->ItemOf(panel));
+                tree->RemoveItem(tree->ItemOf(panel));
                 TPanelRemoval::DetachVostrel(*Fmaster, *FVostrelMaster, panel).reset();
             } else {
                 TKeltoPanel* panel = FKeltoMaster ? FKeltoMaster->FindPanelByID(id) : nullptr;
@@ -1599,7 +1134,7 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
                     return false;
                 TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
                 PanelGoing(id, *panel);
-                FTree->RemoveItem(FTree->ItemOf(panel));
+                tree->RemoveItem(tree->ItemOf(panel));
                 TPanelRemoval::DetachKelto(*Fmaster, *FKeltoMaster, panel).reset();
             }
         } catch (const std::exception& e) {
@@ -1608,8 +1143,7 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
                 + ErrorMessage(e));
             return false;
         }
-        for (QWidget* shown : FHolderLayoutSettings->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            shown->hide();
+        FPropertyPane->HidePanels();
     }
     // The camera link serves a copy of the camera list: it takes the shorter one.
     if (FStateMachine)
@@ -1626,16 +1160,11 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
 
 void TMainWindow::BuildPlanDesk()
 {
-    FPlanDesk = new TPlanDesk(*FPlanView, *FPlanStrip, this);
-    FSubzonePanel = new TSubzonePanel(FHolderLayoutSettings);
-    FHolderLayoutSettings->layout()->addWidget(FSubzonePanel);
-    connect(FSubzonePanel, &TSubzonePanel::ApplyClicked, this,
+    FPlanDesk = new TPlanDesk(*FPlanView, *PlanStrip(), this);
+    connect(SubzonePanel(), &TSubzonePanel::ApplyClicked, this,
         [this] { Guarded("btnApplySubzoneChangesClick", [this] { btnApplySubzoneChangesClick(); }); });
-    connect(FPlanDesk, &TPlanDesk::SubzoneSelected, this, [this](TVirtualZoneSubObject* sub) {
-        FSubzonePanel->Fill(*sub);
-        if (FPropertyEditor)
-            FPropertyEditor->ShowSettingsPanel(FSubzonePanel);
-    });
+    connect(FPlanDesk, &TPlanDesk::SubzoneSelected, this,
+        [this](TVirtualZoneSubObject* sub) { FPropertyPane->ShowSubzone(*sub); });
     FPlanDesk->Hooks.Confirm = [this] {
         return ShowCustomQuotationMessage(translateMessage(QStringLiteral("txt_confirm")), true) == mrYes;
     };
@@ -1658,43 +1187,21 @@ void TMainWindow::BuildPlanDesk()
         return form->SubZoneName();
     };
     FPlanDesk->Hooks.ShowError = [this](const QString& text) { Ferror_lbl->setText(text); };
-    FPlanDesk->WatchTree(*FTreeView1);
+    FPlanDesk->WatchTree(*TreeView1());
     FToolbar->layout()->addWidget(FPlanDesk->ZoomBox());
     FPlanDesk->ZoomBox()->show();
-    connect(FPlanDesk, &TPlanDesk::PlanSelected, this, [this](TvirtualZoneObject* plan) {
-        // A selected plan is edited in the plan edit panel.
-        IsEditingPlan = true;
-        FVZNameEdit->setText(plan->Name);
-        ShowPlanPreview(plan->Image);
-        FVZApply->show();
-        FVZAdd->hide();
-        FVZCancel->show();
-    });
-    connect(FPlanDesk, &TPlanDesk::EditPlanRequested, this,
-        [this] { Guarded("vzPnlDblClick", [this] { AddButtonImageClick(false); }); });
-    connect(FAddPlanButton, &QToolButton::clicked, this,
+    // A selected plan is edited in the plan edit panel.
+    FPlanEdit->SetPlanDesk(*FPlanDesk);
+    connect(addPlanButton(), &QToolButton::clicked, this,
         [this] { Guarded("AddButtonImageClick", [this] { AddButtonImageClick(true); }); });
-    connect(FVZLoadImage, &QPushButton::clicked, this,
-        [this] { Guarded("VZ_load_image_btnClick", [this] { VZ_load_image_btnClick(); }); });
-    connect(FVZAdd, &QPushButton::clicked, this,
-        [this] { Guarded("VZ_Apply_buttonClick", [this] { VZ_Apply_buttonClick(); }); });
-    connect(FVZApply, &QPushButton::clicked, this,
-        [this] { Guarded("VZ_Apply_buttonClick", [this] { VZ_Apply_buttonClick(); }); });
-    connect(FVZCancel, &QPushButton::clicked, this, [this] { VZ_cancelClick(); });
     if (QToolButton* newSubzone = ToolbarButton(QStringLiteral("btnNewSubzone")))
         connect(newSubzone, &QToolButton::clicked, this, [this] {
             Guarded("btnNewSubzoneClick", [this] {
                 // The fire zone of the tree's current row (a zone, or the zone of a detector).
-                auto* row = dynamic_cast<TDesignerTreeItem*>(FTreeView1->currentItem());
-                TzoneObject* zone = row ? row->As<TzoneObject>() : nullptr;
-                if (TsensorObject* sensor = row && !zone ? row->As<TsensorObject>() : nullptr) {
-                    TPanelObject* panel = nullptr;
-                    zone = Fmaster ? Fmaster->FindZoneByID(sensor->PanelID(), sensor->ZoneID(), panel) : nullptr;
-                }
-                FPlanDesk->StartSubZone(zone);
+                FPlanDesk->StartSubZone(FTreePane->CurrentFireZone(Fmaster.get()));
             });
         });
-    connect(FTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    connect(TreeView1(), &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         auto* row = dynamic_cast<TDesignerTreeItem*>(item);
         if (TVirtualZoneSubObject* sub = row ? row->As<TVirtualZoneSubObject>() : nullptr)
             Guarded("SelectSubzone", [this, sub] { FPlanDesk->SelectSubzone(sub); });
@@ -1722,49 +1229,17 @@ TvirtualZoneObject* TMainWindow::GlblVirtualZoneObject() const
 
 void TMainWindow::VZ_load_image_btnClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-        QStringLiteral("Image files (*.png *.bmp *.jpg *.jpeg);;All files (*)"));
-    if (file.isEmpty())
-        return;
-    LoadPlanPicture(file);
+    FPlanEdit->VZ_load_image_btnClick();
 }
 
 bool TMainWindow::LoadPlanPicture(const QString& file)
 {
-    QImage picture;
-    try {
-        picture = TPlanDesk::LoadPlanImage(file);
-    } catch (const std::exception& e) {
-        // The preview, the file name and the buttons stay as they were.
-        ShowCustomErrorMessage(ErrorMessage(e), true);
-        return false;
-    }
-    FVZImage = picture;
-    ShowPlanPreview(FVZImage);
-    FVZImageFilename = QFileInfo(file).fileName();
-    FVZNameEdit->show();
-    FVZCancel->show();
-    FVZApply->setVisible(IsEditingPlan);
-    FVZAdd->setVisible(!IsEditingPlan);
-    FVZAdd->setEnabled(!IsEditingPlan);
-    return true;
+    return FPlanEdit->LoadPlanPicture(file);
 }
 
 void TMainWindow::VZ_Apply_buttonClick()
 {
-    if (FVZNameEdit->text().isEmpty())
-        FVZNameEdit->setText(QStringLiteral("No name"));
-    if (IsEditingPlan) {
-        FPlanDesk->ApplyPlanEdit(FVZNameEdit->text(), FVZImage);
-        FVZImage = QImage();
-        return;
-    }
-    // A new plan always has a picture.
-    if (FVZImage.isNull())
-        return;
-    FPlanDesk->AddPlan(FVZNameEdit->text(), FVZImage, FVZImageFilename);
-    VZ_cancelClick();
-    FVZNameEdit->hide();
+    FPlanEdit->VZ_Apply_buttonClick();
 }
 
 void TMainWindow::NotifyPanelRemoved(const QUuid& panelId)
@@ -1778,8 +1253,8 @@ template <class TPanel> void TMainWindow::PanelGoing(const QUuid& panelId, const
     // While the panel still exists: its items leave the plans and stop blinking, and no editor keeps
     // one of them selected.
     NotifyPanelRemoved(panelId);
-    if (FPropertyEditor)
-        FPropertyEditor->ForgetSelectionsOf(panel);
+    if (PropertyEditor())
+        PropertyEditor()->ForgetSelectionsOf(panel);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1803,11 +1278,12 @@ void TMainWindow::EmailOptionsBtnClick()
 TaddRemoveSensor* TMainWindow::AddRemoveSensorForm()
 {
     // The form works on the site's tree: a new site (a reload, an import) gets a new form.
-    if (FAddRemoveSensor && (!FAddRemoveSensorTree || FAddRemoveSensorTree != FTree.get()))
+    TDesignerTree* tree = DesignerTree();
+    if (FAddRemoveSensor && (!FAddRemoveSensorTree || FAddRemoveSensorTree != tree))
         delete FAddRemoveSensor;
-    if (!FAddRemoveSensor && FTree && Fmaster) {
-        FAddRemoveSensor = new TaddRemoveSensor(*FTree, *Fmaster, this);
-        FAddRemoveSensorTree = FTree.get();
+    if (!FAddRemoveSensor && tree && Fmaster) {
+        FAddRemoveSensor = new TaddRemoveSensor(*tree, *Fmaster, this);
+        FAddRemoveSensorTree = tree;
         FAddRemoveSensor->ShowErr = [this](const QString& text) { ShowCustomInformationMessage(text, true); };
     }
     return FAddRemoveSensor;
@@ -1815,7 +1291,7 @@ TaddRemoveSensor* TMainWindow::AddRemoveSensorForm()
 
 void TMainWindow::ShowAddRemoveSensorClick()
 {
-    auto* row = dynamic_cast<TDesignerTreeItem*>(FTreeView1->currentItem());
+    TDesignerTreeItem* row = FTreePane->CurrentRow();
     if (!row)
         return;
     if (TzoneObject* zone = row->As<TzoneObject>()) {
@@ -1841,12 +1317,12 @@ void TMainWindow::ShowAddRemoveSensorClick()
 
 bool TMainWindow::RemoveSensorFromPlan(TsensorObject* sensor)
 {
-    if (!Fmaster || !FTree || !TaddRemoveSensor::RemoveSensorFromPlan(*Fmaster, *FTree, sensor))
+    TDesignerTree* tree = DesignerTree();
+    if (!Fmaster || !tree || !TaddRemoveSensor::RemoveSensorFromPlan(*Fmaster, *tree, sensor))
         return false;
     // Nothing shows the device any more: its property panel goes with it.
-    if (auto* shown = FHolderLayoutSettings->findChild<QWidget*>(QStringLiteral("sens_edit_panel")))
-        shown->hide();
-    FTreeView1->setCurrentItem(nullptr);
+    FPropertyPane->HidePanels({ QStringLiteral("sens_edit_panel") });
+    TreeView1()->setCurrentItem(nullptr);
     return true;
 }
 
@@ -1871,20 +1347,21 @@ TCameraForm* TMainWindow::CameraForm()
 
 void TMainWindow::CamerabtnClick()
 {
-    FCameraList->clearSelection();
+    CameraList()->clearSelection();
     // The editor starts from the designer's current item: a camera opens with its fields filled.
     TsensorObject* current = nullptr;
-    if (auto* row = dynamic_cast<TDesignerTreeItem*>(FTreeView1->currentItem()))
+    if (TDesignerTreeItem* row = FTreePane->CurrentRow())
         current = row->As<TsensorObject>();
-    CameraForm()->Open(Fmaster.get(), FTree.get(), current);
+    CameraForm()->Open(Fmaster.get(), DesignerTree(), current);
 }
 
 void TMainWindow::cameraDblClick(TsensorObject& camera)
 {
     if (camera.SensorGroup() != QLatin1String("CAMERA"))
         return;
-    if (TDesignerTreeItem* row = FTree ? FTree->ItemOf(&camera) : nullptr)
-        FTreeView1->setCurrentItem(row);
+    TDesignerTree* tree = DesignerTree();
+    if (TDesignerTreeItem* row = tree ? tree->ItemOf(&camera) : nullptr)
+        TreeView1()->setCurrentItem(row);
     // The double-click's own handling ends first.
     QTimer::singleShot(0, this, [this] { Guarded("cameraDblClick", [this] { CamerabtnClick(); }); });
 }
@@ -1934,35 +1411,29 @@ void TMainWindow::ShowKeltoItemOnPlan(TPlanItemPresentation& item)
 
 void TMainWindow::btnApplySubzoneChangesClick()
 {
-    TVirtualZoneSubObject* sub = FPlanDesk ? FPlanDesk->Area() : nullptr;
-    if (!sub || !FSubzonePanel)
-        return;
-    FSubzonePanel->ApplyTo(*sub);
-    if (FTree)
-        if (QTreeWidgetItem* row = FTree->ItemOf(sub))
-            row->setText(0, sub->Caption());
-    FPlanDesk->SelectSubzone(sub);
+    FPropertyPane->ApplySubzoneChanges(FPlanDesk, DesignerTree());
 }
 
 void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item)
 {
-    if (!FTree || FTree->ButtonOf(&item))
+    TDesignerTree* tree = DesignerTree();
+    if (!tree || tree->ButtonOf(&item))
         return;
     TVirtualZoneSubObject* sub = &subZone;
     QPointer<TPlanDesk> desk = FPlanDesk;
-    QPushButton* remove = FTree->AddRowButton(
+    QPushButton* remove = tree->AddRowButton(
         &item,
         [this, desk, sub] {
             auto* button = new QPushButton;
             connect(button, &QPushButton::clicked, this, [this, desk, sub] {
                 if (desk)
                     Guarded("RemoveSubzone", [this, desk, sub] {
-                        if (desk->RemoveSubzone(sub) && FPropertyEditor)
-                            FPropertyEditor->ShowSettingsPanel(nullptr);
+                        if (desk->RemoveSubzone(sub))
+                            FPropertyPane->ShowNoPanel();
                     });
             });
             return button;
         },
         2);
-    FTree->SetButtonLook(*remove, QStringLiteral("rem_btn"), 1, TVirtualZoneSubObject::RemoveButtonHint());
+    tree->SetButtonLook(*remove, QStringLiteral("rem_btn"), 1, TVirtualZoneSubObject::RemoveButtonHint());
 }

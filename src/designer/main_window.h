@@ -1,14 +1,14 @@
 #pragma once
-// plandesk's main window: creates the site and its message bridge, starts up (languages, database and
-// login, style, project load behind the progress overlay), reacts to what the loader, save and camera
-// threads post, saves the project, switches language and style, and closes in the order that lets a
-// save end and the camera relay hear its shutdown. It is also the window the project loading, the export
+// plandesk's main window: creates the site and its message bridge, builds the header, the body and the
+// footer, switches language and style, and is the window the project loading, the save, the export
 // import, the configuration archive and the object tree report to.
 //
-// Places kept for the plan and editor parts: the plan area (PlanArea, with the plan view and the plan
-// edit panel), the plan strip (PlanStrip), the property editor area below the tree
-// (PropertyEditorArea), the camera list (CameraList) and the toolbar buttons (ToolbarButton); their
-// widgets are made elsewhere and put there.
+// The window owns its panes and keeps the handlers of their controls as calls into them: the tree pane
+// (TTreePane: the object tree above the property area), the property pane (TPropertyPane: the property
+// editor and the sub-zone panel), the plan edit panel floating over the plan view (TPlanEditPanel) and
+// the plan strip below it (TPlanStripPane). The plan view and the placing of items are the plan desk's
+// (TPlanDesk). The start-up, the reactions to what the loader, save and camera threads post, the save,
+// the import and the close are one run of the window (TDesignerSession).
 #include "designer/designer_tree_handlers.h"
 #include "import/import_sink.h"
 #include "project/config_archive_sink.h"
@@ -52,6 +52,7 @@ class TConfigArchive;
 class TConfiguratorLoginForm;
 
 class TDesignerProjectLoader;
+class TDesignerSession;
 class TDesignerTree;
 class TEmailOptionsFrm;
 class TEmailSettings;
@@ -62,6 +63,9 @@ class TMasterObject;
 class TMessagingSystem;
 class TPanelFileReaders;
 class TPlanDesk;
+class TPlanEditPanel;
+class TPlanStripPane;
+class TPropertyPane;
 class TPlanScene;
 class TPropertyEditor;
 class TSubzonePanel;
@@ -69,6 +73,7 @@ class TSubZoneNameForm;
 class TSubZoneSelectionForm;
 class TRemovePanelFileData;
 class TsaveWorker;
+class TTreePane;
 class TstateMachine;
 class TvirtualZoneObject;
 class TVostrelMaster;
@@ -141,12 +146,12 @@ public:
         const QString& ZoneData, const QString& SensorData) override;
     void UpdateLoadLabelNoProgress(const QString& updateMessage) override;
     // Whether the work area has been revealed (by the first message 1025).
-    bool AnimationInit() const { return animationInit; }
+    bool AnimationInit() const;
 
     // ---- project save and export import ----
     void SaveToSingleKvp();
     void SaveProject();
-    TsaveWorker* LastSaveWorker() const { return FLastSaveWorker.get(); }
+    TsaveWorker* LastSaveWorker() const;
     void LoadWQFNew_btnClick();
     // Starts the import of one export (or older site file); false when the file's kind is unknown.
     bool StartImport(const QString& path);
@@ -179,8 +184,8 @@ public:
 
     // ---- database and login ----
     bool check_db();
-    const QList<TUserList>& userList() const { return FUsers; }
-    const TUserList& loggedUser() const { return FLoggedUser; }
+    const QList<TUserList>& userList() const;
+    const TUserList& loggedUser() const;
 
     // ---- tips ----
     // A caption that may not fit gets the full-text tip (the property panels' labels, boxes, buttons).
@@ -197,9 +202,10 @@ public:
     TMessagingSystem* MsgSys() const { return FMsgSys; }
     TEmailSettings& EmailSettings() { return *FEmailSettings; }
     TRemovePanelFileData* FileRemover() const { return FFileRemover.get(); }
-    TDesignerTree* DesignerTree() const { return FTree.get(); }
+    TDesignerTree* DesignerTree() const;
     TPlanScene* PlanLayout() const { return FLayout; }
     TDesignerProjectLoader* ProjectLoader() const { return FLoader.get(); }
+    TExportImport* ExportImport() const { return FExportImport.get(); }
     TvirtualZoneObject* GlblVirtualZoneObject() const;
     // The plans, the plan view and the placing of items.
     TPlanDesk* PlanDesk() const { return FPlanDesk; }
@@ -208,29 +214,34 @@ public:
     // ---- named controls and the places of the other parts ----
     QWidget* HolderButtonsLoutNew() const { return FToolbar; }
     QToolButton* ToolbarButton(const QString& objectName) const;
-    QWidget* VZ_edit_holder() const { return FVZEditHolder; }
-    QWidget* VZ_settings_panel() const { return FVZSettingsPanel; }
+    QWidget* VZ_edit_holder() const;
+    QWidget* VZ_settings_panel() const;
     // The floating plan edit panel and its plan picture.
-    QWidget* VirtualZoneControlPanelLayout() const { return FVZControlPanelLayout; }
-    QWidget* VirtualZoneControlPanel() const { return FVZControlPanel; }
-    QLabel* VZ_image() const { return FVZImage_preview; }
-    bool ControlPanelOpen() const { return FControlPanelOpen; }
-    QPushButton* VZ_ADD_button() const { return FVZAdd; }
-    QPushButton* VZ_load_image_btn() const { return FVZLoadImage; }
-    QPushButton* VZ_cancel() const { return FVZCancel; }
-    QPushButton* VZ_Apply_button() const { return FVZApply; }
-    QPushButton* CloseControlPanel_btn() const { return FCloseControlPanel; }
-    QLineEdit* VZ_name_edit() const { return FVZNameEdit; }
-    QTreeWidget* TreeView1() const { return FTreeView1; }
-    QWidget* TreeviewHolder() const { return FTreeviewHolder; }
-    QWidget* PropertyEditorArea() const { return FHolderLayoutSettings; }
+    QWidget* VirtualZoneControlPanelLayout() const;
+    QWidget* VirtualZoneControlPanel() const;
+    QLabel* VZ_image() const;
+    bool ControlPanelOpen() const;
+    QPushButton* VZ_ADD_button() const;
+    QPushButton* VZ_load_image_btn() const;
+    QPushButton* VZ_cancel() const;
+    QPushButton* VZ_Apply_button() const;
+    QPushButton* CloseControlPanel_btn() const;
+    QLineEdit* VZ_name_edit() const;
+    QTreeWidget* TreeView1() const;
+    QWidget* TreeviewHolder() const;
+    QWidget* PropertyEditorArea() const;
     QWidget* SectionVirtualZone_Pane() const { return FSectionPane; }
     QWidget* PlanArea() const { return FImageLayoutHolder; }
     QGraphicsView* PlanView() const { return FPlanView; }
-    QWidget* Panel_virt_zones() const { return FPanelVirtZones; }
-    QWidget* PlanStrip() const { return FPlanStrip; }
-    QToolButton* addPlanButton() const { return FAddPlanButton; }
-    QListWidget* CameraList() const { return FCameraList; }
+    QWidget* Panel_virt_zones() const;
+    QWidget* PlanStrip() const;
+    QToolButton* addPlanButton() const;
+    QListWidget* CameraList() const;
+    // The panes.
+    TTreePane& TreePane() const { return *FTreePane; }
+    TPropertyPane& PropertyPane() const { return *FPropertyPane; }
+    TPlanEditPanel& PlanEditPanel() const { return *FPlanEdit; }
+    TPlanStripPane& PlanStripPane() const { return *FPlanStripPane; }
     QComboBox* ComboBox2() const { return FComboBox2; }
     QToolButton* ToggleStyleButton() const { return FToggleStyle; }
     QToolButton* AboutBtn() const { return FAboutBtn; }
@@ -312,7 +323,7 @@ public:
     bool RemovePanel(TPanelFamily family, const QUuid& id);
 
     // ---- property editor: a tree item's click shows its panel ----
-    TPropertyEditor* PropertyEditor() const { return FPropertyEditor.get(); }
+    TPropertyEditor* PropertyEditor() const;
     void sensClicked(TsensorObject& sensor) override;
     void ZoneClick(TzoneObject& zone) override;
     void panelTview_clicked(TPanelObject& panel) override;
@@ -326,7 +337,7 @@ public:
     std::function<QString()> PickItemPicture;
     // The selected sub-zone's panel, and its Apply: the panel's values into the selected sub-zone, its
     // tree caption renamed and the sub-zone shown again with them.
-    TSubzonePanel* SubzonePanel() const { return FSubzonePanel; }
+    TSubzonePanel* SubzonePanel() const;
     // The dialogs that name a drawn sub-zone and choose the sub-zone of an item being placed.
     TSubZoneNameForm* SubZoneNameForm();
     TSubZoneSelectionForm* SubZoneSelectionForm();
@@ -346,8 +357,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The plan strip's grip: a press starts a drag, a move resizes the strip, a release ends it.
-    bool StripGripEvent(QEvent& event);
 
 private:
     void BuildForm();
@@ -358,13 +367,9 @@ private:
     void NewPropertyEditor();
     void FreeSite();
     void EndProcess(int code);
-    void RevealWorkArea();
     void ShowIconTip(QWidget* button, const QString& key);
     void HideIconTip();
-    void ClearPlanStrip();
-    void ShowPlanPreview(const QImage& picture);
     void BuildPlanDesk();
-    void ReadProject();
     // Runs a handler of a control; whatever it raises is logged and shown, never passed on to Qt.
     void Guarded(const char* where, const std::function<void()>& step);
     void AskPanelRemoval(TPanelFamily family, const QUuid& id);
@@ -380,35 +385,17 @@ private:
     std::unique_ptr<TPanelFileReaders> FReaders;
     std::unique_ptr<TDesignerProjectLoader> FLoader;
     std::unique_ptr<TExportImport> FExportImport;
-    std::unique_ptr<TDesignerTree> FTree;
-    std::unique_ptr<TPropertyEditor> FPropertyEditor;
-    std::unique_ptr<TConfigArchive> FArchive;
     std::unique_ptr<TRemovePanelFileData> FFileRemover;
-    std::unique_ptr<TsaveWorker> FLastSaveWorker;
     std::unique_ptr<TstateMachine> FStateMachine;
     TMessagingSystem* FMsgSys = nullptr;
     TPlanDesk* FPlanDesk = nullptr;
-    TSubzonePanel* FSubzonePanel = nullptr;
-    QImage FVZImage;
-    bool IsEditingPlan = false;
 
     QString FDbConnection;
     QSqlDatabase FDb;
-    QList<TUserList> FUsers;
-    TUserList FLoggedUser;
+    // Start-up, load, save and close.
+    std::unique_ptr<TDesignerSession> FSession;
 
-    bool animationInit = false;
     bool FShown = false;
-    bool FStartedUp = false;
-    bool FEnding = false;
-    bool FCloseAllowed = false;
-    std::int32_t FAllPanelsCounter = 0;
-    std::int32_t FProcessedPanelsCounter = 0;
-    QString FVZImageFilename;
-    float FVZImageScaleFactor = 1.0f;
-    bool showColorBox = false;
-    bool IsDrawArea = false;
-    QPointer<TanimationFade> AnimationObj;
     QPointer<TEmailOptionsFrm> FEmailOptions;
     QPointer<TaddRemoveSensor> FAddRemoveSensor;
     // The tree the add-device form was made for; it empties when that tree goes with its site.
@@ -428,32 +415,14 @@ private:
     QToolButton* FAboutBtn = nullptr;
     QComboBox* FComboBox2 = nullptr;
     QSplitter* FBody = nullptr;
-    QFrame* FTreeviewHolder = nullptr;
-    QTreeWidget* FTreeView1 = nullptr;
-    QFrame* FHolderLayoutSettings = nullptr;
+    std::unique_ptr<TTreePane> FTreePane;
+    std::unique_ptr<TPropertyPane> FPropertyPane;
     QFrame* FSectionPane = nullptr;
     QFrame* FImageLayoutHolder = nullptr;
     QGraphicsView* FPlanView = nullptr;
     TPlanScene* FLayout = nullptr;
-    QFrame* FVZControlPanelLayout = nullptr;
-    QFrame* FVZControlPanel = nullptr;
-    QLabel* FVZImage_preview = nullptr;
-    bool FControlPanelOpen = false;
-    QFrame* FVZSettingsPanel = nullptr;
-    QFrame* FVZEditHolder = nullptr;
-    QLineEdit* FVZNameEdit = nullptr;
-    QPushButton* FVZLoadImage = nullptr;
-    QPushButton* FVZAdd = nullptr;
-    QPushButton* FVZCancel = nullptr;
-    QPushButton* FVZApply = nullptr;
-    QPushButton* FCloseControlPanel = nullptr;
-    QFrame* FPanelVirtZones = nullptr;
-    QFrame* FStripGrip = nullptr;
-    bool FResizingPlanStrip = false;
-    QScrollArea* FPlanStripScroll = nullptr;
-    QWidget* FPlanStrip = nullptr;
-    QToolButton* FAddPlanButton = nullptr;
-    QListWidget* FCameraList = nullptr;
+    std::unique_ptr<TPlanEditPanel> FPlanEdit;
+    std::unique_ptr<TPlanStripPane> FPlanStripPane;
     QFrame* FFooter = nullptr;
     QLabel* Ferror_lbl = nullptr;
     TBusyOverlay* FLoadProgress = nullptr;
