@@ -44,7 +44,7 @@ TConfiguratorLoginForm::TConfiguratorLoginForm(QSqlDatabase& db, QList<TUserList
     })
 {
     setObjectName(QStringLiteral("TConfiguratorLoginForm"));
-    setWindowTitle(QStringLiteral("Login"));
+    TCaptionTranslator::SetKey(this, QStringLiteral("Login"));
     setModal(true);
     setWindowFlag(Qt::FramelessWindowHint, true);
     resize(230, 190);

@@ -182,7 +182,8 @@ TItemDisplayPanel::TItemDisplayPanel(TFamily family, QWidget* parent)
     right->addWidget(CustomName, r++, 1, 1, 3);
     auto* buttons = new QHBoxLayout;
     Apply = button(this, n.Apply, "Apply", "plon button");
-    ApplyToAll = button(this, n.ApplyToAll, family == TFamily::Fire ? "apply_to_all" : "Apply to all", "plon button");
+    // Every family's button reads the same text in the language shown.
+    ApplyToAll = button(this, n.ApplyToAll, "apply_to_all", "plon button");
     buttons->addWidget(Apply);
     buttons->addWidget(ApplyToAll);
     if (family == TFamily::Fire) {

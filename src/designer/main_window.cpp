@@ -524,12 +524,11 @@ void TMainWindow::FormShow()
     // 1. to 11.
     if (!FSession->FormShow())
         return;
-    // 12. Looked up once, here: a language switch does not change them.
-    const TLanguageStore& store = TLanguageStore::Instance();
-    VZ_load_image_btn()->setText(store.Text(QStringLiteral("Load image")));
-    VZ_ADD_button()->setText(store.Text(QStringLiteral("Add")));
-    VZ_cancel()->setText(store.Text(QStringLiteral("vz_delete_image")));
-    VZ_Apply_button()->setText(store.Text(QStringLiteral("Apply")));
+    // 12. Keyed, so that they follow a change of language as every other caption does.
+    TCaptionTranslator::SetKey(VZ_load_image_btn(), QStringLiteral("Load image"));
+    TCaptionTranslator::SetKey(VZ_ADD_button(), QStringLiteral("Add"));
+    TCaptionTranslator::SetKey(VZ_cancel(), QStringLiteral("vz_delete_image"));
+    TCaptionTranslator::SetKey(VZ_Apply_button(), QStringLiteral("Apply"));
     // 13.
     FFileRemover = std::make_unique<TRemovePanelFileData>();
     FPlanDesk->SetFileRemover(FFileRemover.get());

@@ -1,6 +1,7 @@
 #include "designer/subzone_panel.h"
 
 #include "model/virtual_zone_sub_object.h"
+#include "shell/caption_translator.h"
 
 #include <QColor>
 #include <QFormLayout>
@@ -80,7 +81,8 @@ TSubzonePanel::TSubzonePanel(QWidget* parent)
     labelRow->addWidget(edLabelY);
     form->addRow(labelRow);
 
-    btnApplySubzoneChanges = named(new QPushButton(QStringLiteral("Apply"), this), "btnApplySubzoneChanges");
+    btnApplySubzoneChanges = named(new QPushButton(this), "btnApplySubzoneChanges");
+    TCaptionTranslator::SetKey(btnApplySubzoneChanges, QStringLiteral("Apply"));
     form->addRow(btnApplySubzoneChanges);
     connect(btnApplySubzoneChanges, &QPushButton::clicked, this, &TSubzonePanel::ApplyClicked);
 

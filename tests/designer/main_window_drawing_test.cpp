@@ -470,6 +470,26 @@ TEST_F(DesignerDrawing, DialogsCarryTheirTitlesInEveryLanguage)
     }
 }
 
+TEST_F(DesignerDrawing, CaptionsOfThePanelsAndTheLoginFollowAChangeOfLanguage)
+{
+    writeProject();
+    TMainWindow& window = Open();
+    TPropertyEditor& editor = *window.PropertyEditor();
+    for (const char* language : { "Deutsch", "English" }) {
+        SCOPED_TRACE(language);
+        window.ComboBox2()->setCurrentIndex(window.ComboBox2()->findText(QString::fromLatin1(language)));
+        const TLanguageStore& store = TLanguageStore::Instance();
+        // The plan edit panel's and the sub-zone panel's buttons, and Apply to all of every family.
+        EXPECT_EQ(window.VZ_load_image_btn()->text(), store.Text(QStringLiteral("Load image")));
+        EXPECT_EQ(window.VZ_ADD_button()->text(), store.Text(QStringLiteral("Add")));
+        EXPECT_EQ(window.SubzonePanel()->btnApplySubzoneChanges->text(), store.Text(QStringLiteral("Apply")));
+        for (TItemDisplayPanel* panel : { editor.SensorPanel(), editor.VostrelItemPanel(), editor.KeltoItemPanel() })
+            EXPECT_EQ(panel->ApplyToAll->text(), store.Text(QStringLiteral("apply_to_all")));
+        TConfiguratorLoginForm login(window.Db(), window.userList(), &window);
+        EXPECT_EQ(login.windowTitle(), store.Text(QStringLiteral("Login")));
+    }
+}
+
 TEST_F(DesignerDrawing, SubZonesAreNamedAndChosenInTheirOwnDialogs)
 {
     writeProject();

@@ -96,7 +96,9 @@ TEST(VantorThreadBase, SleepStepsOf100MsAndTheTerminateFlag)
         { 50, true, -1, false, 50, 1000 }, // under 100: one plain sleep, the flag is not looked at
         { 99, true, -1, false, 99, 1000 },
         { 100, true, -1, true, 100, 1000 }, // the flag is first looked at after the first step
-        { 390, false, -1, false, 300, 385 }, // the remainder is not slept
+        // The remainder is not slept: one step, where sleeping the remainder too would take twice as long.
+        // A single step leaves a loaded machine 90 ms to stretch it.
+        { 199, false, -1, false, 100, 190 },
         // Wakes at the step after the request: never before it, though a loaded machine stretches the steps
         // so that the one after the request may end before 300 ms.
         { 1000, false, 250, true, 250, 900 },

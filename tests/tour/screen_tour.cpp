@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
@@ -13,6 +17,42 @@
 #include <QWidget>
 
 namespace vantor::tour {
+
+namespace {
+
+QString PortList(const QList<int>& ports)
+{
+    QStringList texts;
+    for (int port : ports)
+        texts << QString::number(port);
+    return texts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString WriteDemoSite(
+    const QString& demosite, const QList<int>& fire, const QList<int>& vostrel, const QList<int>& kelto)
+{
+    QProcess builder;
+    builder.start(demosite,
+        { "--out", QDir::currentPath(), "--fire-port", PortList(fire), "--vostrel-port", PortList(vostrel),
+            "--kelto-port", PortList(kelto) });
+    if (!builder.waitForFinished(60000) || builder.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("the demo builder did not end: ") + builder.errorString();
+    if (builder.exitCode() != 0)
+        return QString::fromLocal8Bit(builder.readAllStandardError());
+    const QDir source(QStringLiteral(VANTOR_SOURCE_DIR "/assets/lang"));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir::current().filePath("lang/" + source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::copy(file, target))
+            return QStringLiteral("cannot copy ") + file;
+    }
+    return {};
+}
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {

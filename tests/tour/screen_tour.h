@@ -72,6 +72,11 @@ private:
     QStringList FShots;
 };
 
+// Writes the demo site (the program demosite) into the working folder, for panels at those ports, with
+// the language files of the source tree; the failure's text, empty on success.
+QString WriteDemoSite(
+    const QString& demosite, const QList<int>& fire, const QList<int>& vostrel, const QList<int>& kelto);
+
 // Lets the event loop run until done() holds or timeoutMs passes; false on the time-out.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 // Lets the event loop run for that long (layouts and repaints settle).

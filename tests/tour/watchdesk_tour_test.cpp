@@ -5,13 +5,8 @@
 // The test fails on any finding; its message lists them all.
 //
 // Extending the tour:
-// - A window or form of plandesk: add a test beside this one (plandesk_tour_test.cpp) that starts the
-//   designer on the same demo folder (WatchdeskTour::WriteDemo shows how to write one; the designer
-//   needs no simulator), and per variant of TScreenTour::Variants() switches the designer's language and
-//   look, then calls tour.Shot(&window, "name") for what is shown and tour.ShotModal("name", [&] {
-//   open it; }) for each modal form or box (ShotModal finds the new window, shoots it and closes it;
-//   give it an "inside" step to fill a form or open a tab before the shot). End with
-//   EXPECT_EQ(tour.Report().toStdString(), "").
+// - A window or form of plandesk: plandesk's tour is tour/plandesk/plandesk_tour_test.cpp, a test program
+//   of its own (the two programs have classes of the same names); add it there.
 // - A popup with a command given: in TourPopups below, after the popup's Shot, press the command's
 //   control inside tour.ShotModal("popup-...-command", [&] { control->click(); }): the code prompt or
 //   question box it opens is shot and answered with its cancel or default button. To shoot what the
@@ -54,7 +49,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFrame>
 #include <QProcess>
@@ -123,14 +117,6 @@ private:
     QProcess FProcess;
 };
 
-QString PortList(const QList<int>& ports)
-{
-    QStringList texts;
-    for (int port : ports)
-        texts << QString::number(port);
-    return texts.join(QLatin1Char(','));
-}
-
 // The program's links with quick periods; the relays are not started (the camera link finds no relay,
 // as on a site whose camera server is down).
 class TourLinks : public TWatchdeskLinks {
@@ -184,26 +170,6 @@ QFrame* ShownPopup(const TObjectPopups& popups)
 class WatchdeskTour : public ::testing::Test {
 protected:
     WatchdeskTour() { QApplication::setQuitOnLastWindowClosed(false); }
-
-    // Writes the demo site into the working folder for the simulators' ports, with the language files.
-    static void WriteDemo(const QList<int>& fire, const QList<int>& vostrel, const QList<int>& kelto)
-    {
-        QProcess builder;
-        builder.start(VANTOR_DEMOSITE,
-            { "--out", QDir::currentPath(), "--fire-port", PortList(fire), "--vostrel-port",
-                PortList(vostrel), "--kelto-port", PortList(kelto) });
-        ASSERT_TRUE(builder.waitForFinished(60000));
-        ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
-        const QDir source(QStringLiteral(VANTOR_SOURCE_DIR "/assets/lang"));
-        QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = QDir::current().filePath("lang/" + source.relativeFilePath(file));
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::remove(target);
-            ASSERT_TRUE(QFile::copy(file, target));
-        }
-    }
 
     // Sounds go to a port where nobody listens: they fail quietly.
     vantor::test::RefusingPort FSoundPort;
@@ -279,9 +245,7 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
     ASSERT_EQ(fire.Ports.size(), 2);
     ASSERT_EQ(vostrelSim.Ports.size(), 1);
     ASSERT_EQ(keltoSim.Ports.size(), 1);
-    WriteDemo(fire.Ports, vostrelSim.Ports, keltoSim.Ports);
-    if (HasFatalFailure())
-        return;
+    ASSERT_EQ(WriteDemoSite(VANTOR_DEMOSITE, fire.Ports, vostrelSim.Ports, keltoSim.Ports).toStdString(), "");
     fire.RunFile("simulators/fire.init");
     vostrelSim.RunFile("simulators/vostrel.init");
     keltoSim.RunFile("simulators/kelto.init");

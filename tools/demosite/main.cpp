@@ -361,8 +361,11 @@ void PlaceOnFloorPlans(vantor::fixture::TSite& site)
     for (const auto& panel : site.KeltoPanels)
         for (const auto& area : panel->KeltoAreas()) {
             if (area->OwnsKeltoZones())
-                for (const auto& zone : *area->KeltoZones())
+                for (const auto& zone : *area->KeltoZones()) {
+                    // A Kelto motion detector: a type the panels and plandesk's type list know.
+                    zone->ZoneType = QStringLiteral("60");
                     place(*zone, keltoFloor, typePicture(zone->ZoneType));
+                }
             if (area->KeltoSirens())
                 for (const auto& siren : *area->KeltoSirens())
                     place(*siren, keltoFloor, typePicture(siren->ZoneType));
