@@ -13,6 +13,7 @@
 #include "designer/add_remove_sensor.h"
 #include "designer/camera_form.h"
 #include "designer/configurator_login_form.h"
+#include "designer/designer_dialogs.h"
 #include "designer/designer_session.h"
 #include "designer/designer_tree.h"
 #include "designer/email_options_form.h"
@@ -150,6 +151,7 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     FDbConnection = TVantorDatabase::UniqueConnectionName(QStringLiteral("designer"));
     FDb = TVantorDatabase::AddConnection(FDbConnection, TVantorDatabase::DatabaseFileName());
     FSession = std::make_unique<TDesignerSession>(*this, FParts);
+    FDialogs = std::make_unique<TDesignerDialogs>(*this);
 
     BuildForm();
     // Every step is on its own: one that fails leaves the window to open all the same.
@@ -1209,16 +1211,12 @@ void TMainWindow::BuildPlanDesk()
 
 TSubZoneNameForm* TMainWindow::SubZoneNameForm()
 {
-    if (!FSubZoneNameForm)
-        FSubZoneNameForm = new TSubZoneNameForm(this);
-    return FSubZoneNameForm;
+    return FDialogs->SubZoneNameForm();
 }
 
 TSubZoneSelectionForm* TMainWindow::SubZoneSelectionForm()
 {
-    if (!FSubZoneSelectionForm)
-        FSubZoneSelectionForm = new TSubZoneSelectionForm(this);
-    return FSubZoneSelectionForm;
+    return FDialogs->SubZoneSelectionForm();
 }
 
 TvirtualZoneObject* TMainWindow::GlblVirtualZoneObject() const
@@ -1261,14 +1259,12 @@ template <class TPanel> void TMainWindow::PanelGoing(const QUuid& panelId, const
 
 TEmailOptionsFrm* TMainWindow::EmailOptionsFrm()
 {
-    if (!FEmailOptions)
-        FEmailOptions = new TEmailOptionsFrm(FDb, BoxCaption, this);
-    return FEmailOptions;
+    return FDialogs->EmailOptionsFrm();
 }
 
 void TMainWindow::EmailOptionsBtnClick()
 {
-    EmailOptionsFrm()->Run(*FEmailSettings);
+    FDialogs->EmailOptionsBtnClick();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1276,53 +1272,17 @@ void TMainWindow::EmailOptionsBtnClick()
 
 TaddRemoveSensor* TMainWindow::AddRemoveSensorForm()
 {
-    // The form works on the site's tree: a new site (a reload, an import) gets a new form.
-    TDesignerTree* tree = DesignerTree();
-    if (FAddRemoveSensor && (!FAddRemoveSensorTree || FAddRemoveSensorTree != tree))
-        delete FAddRemoveSensor;
-    if (!FAddRemoveSensor && tree && Fmaster) {
-        FAddRemoveSensor = new TaddRemoveSensor(*tree, *Fmaster, this);
-        FAddRemoveSensorTree = tree;
-        FAddRemoveSensor->ShowErr = [this](const QString& text) { ShowCustomInformationMessage(text, true); };
-    }
-    return FAddRemoveSensor;
+    return FDialogs->AddRemoveSensorForm();
 }
 
 void TMainWindow::ShowAddRemoveSensorClick()
 {
-    TDesignerTreeItem* row = FTreePane->CurrentRow();
-    if (!row)
-        return;
-    if (TzoneObject* zone = row->As<TzoneObject>()) {
-        if (TaddRemoveSensor* form = AddRemoveSensorForm())
-            form->ShowFor(zone);
-        return;
-    }
-    TsensorObject* sensor = row->As<TsensorObject>();
-    if (!sensor || sensor->SensorGroup() == QLatin1String("CAMERA"))
-        return;
-    const QUuid id = sensor->ID();
-    if (ShowCustomQuotationMessage(
-            translateMessage(QStringLiteral("label_remove_sensor_from_plan_quot")), true)
-        != mrYes)
-        return;
-    // The question ran an event loop: the device is looked up again.
-    for (TsensorObject* still : Fmaster ? Fmaster->getAllSensorsFromAllZones() : QList<TsensorObject*>())
-        if (still->ID() == id) {
-            RemoveSensorFromPlan(still);
-            break;
-        }
+    FDialogs->ShowAddRemoveSensorClick();
 }
 
 bool TMainWindow::RemoveSensorFromPlan(TsensorObject* sensor)
 {
-    TDesignerTree* tree = DesignerTree();
-    if (!Fmaster || !tree || !TaddRemoveSensor::RemoveSensorFromPlan(*Fmaster, *tree, sensor))
-        return false;
-    // Nothing shows the device any more: its property panel goes with it.
-    FPropertyPane->HidePanels({ QStringLiteral("sens_edit_panel") });
-    TreeView1()->setCurrentItem(nullptr);
-    return true;
+    return FDialogs->RemoveSensorFromPlan(sensor);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1330,28 +1290,12 @@ bool TMainWindow::RemoveSensorFromPlan(TsensorObject* sensor)
 
 TCameraForm* TMainWindow::CameraForm()
 {
-    if (!FCameraForm) {
-        FCameraForm = new TCameraForm(FMsgSys, this);
-        FCameraForm->CamerasChanged = [this] {
-            if (FStateMachine)
-                FStateMachine->CamerasChanged();
-        };
-        connect(this, &TMainWindow::CameraStatusChanged, FCameraForm.data(), [this](int index) {
-            if (FCameraForm && FCameraForm->isVisible())
-                FCameraForm->UpdateCameraStatus(index);
-        });
-    }
-    return FCameraForm;
+    return FDialogs->CameraForm();
 }
 
 void TMainWindow::CamerabtnClick()
 {
-    CameraList()->clearSelection();
-    // The editor starts from the designer's current item: a camera opens with its fields filled.
-    TsensorObject* current = nullptr;
-    if (TDesignerTreeItem* row = FTreePane->CurrentRow())
-        current = row->As<TsensorObject>();
-    CameraForm()->Open(Fmaster.get(), DesignerTree(), current);
+    FDialogs->CamerabtnClick();
 }
 
 void TMainWindow::cameraDblClick(TsensorObject& camera)

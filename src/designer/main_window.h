@@ -51,6 +51,7 @@ class TBusyOverlay;
 class TConfigArchive;
 class TConfiguratorLoginForm;
 
+class TDesignerDialogs;
 class TDesignerProjectLoader;
 class TDesignerSession;
 class TDesignerTree;
@@ -396,13 +397,8 @@ private:
     std::unique_ptr<TDesignerSession> FSession;
 
     bool FShown = false;
-    QPointer<TEmailOptionsFrm> FEmailOptions;
-    QPointer<TaddRemoveSensor> FAddRemoveSensor;
-    // The tree the add-device form was made for; it empties when that tree goes with its site.
-    QPointer<TDesignerTree> FAddRemoveSensorTree;
-    QPointer<TCameraForm> FCameraForm;
-    QPointer<TSubZoneNameForm> FSubZoneNameForm;
-    QPointer<TSubZoneSelectionForm> FSubZoneSelectionForm;
+    // The dialogs of the toolbar and the plan.
+    std::unique_ptr<TDesignerDialogs> FDialogs;
 
     // Controls.
     QWidget* FCentral = nullptr;
