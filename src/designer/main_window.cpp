@@ -139,6 +139,8 @@ QFrame* panel(const QString& name, QWidget* parent, const QString& lookup = QStr
 TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     : QMainWindow(parent)
     , FParts(std::move(parts))
+    , FSession(std::make_unique<TDesignerSession>(*this, FParts))
+    , FDialogs(std::make_unique<TDesignerDialogs>(*this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     resize(1122, 643);
@@ -150,8 +152,6 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
 
     FDbConnection = TVantorDatabase::UniqueConnectionName(QStringLiteral("designer"));
     FDb = TVantorDatabase::AddConnection(FDbConnection, TVantorDatabase::DatabaseFileName());
-    FSession = std::make_unique<TDesignerSession>(*this, FParts);
-    FDialogs = std::make_unique<TDesignerDialogs>(*this);
 
     BuildForm();
     // Every step is on its own: one that fails leaves the window to open all the same.
