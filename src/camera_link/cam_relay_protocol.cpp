@@ -1,5 +1,8 @@
 #include "camera_link/cam_relay_protocol.h"
 
+#include <QStringList>
+#include <QUrl>
+
 const QString TCamRelayProtocol::VerbCreate = QStringLiteral("create");
 const QString TCamRelayProtocol::VerbCreateDirect = QStringLiteral("create-direct");
 const QString TCamRelayProtocol::VerbStop = QStringLiteral("stop");
@@ -102,38 +105,71 @@ bool TCamRelayProtocol::IsSafeUrl(const QString& url)
 
 namespace {
 
-// Where the authority part of a stream address starts: after "scheme://", else at the start.
-qsizetype authorityStart(const QString& url)
+const QString Masked = QStringLiteral("***");
+
+// Query items whose value is a secret whatever it looks like.
+bool isSecretKey(const QString& key)
 {
-    const qsizetype scheme = url.indexOf(QLatin1String("://"));
-    return scheme < 0 ? 0 : scheme + 3;
+    const QString k = key.toLower();
+    return k.contains(QLatin1String("pass")) || k.contains(QLatin1String("pwd"))
+        || k.contains(QLatin1String("token")) || k.contains(QLatin1String("auth"));
 }
 
-// The "@" that ends the user part, or -1: the last "@" of the authority (before the path's first "/").
-qsizetype userPartEnd(const QString& url)
+QString maskAddress(const QString& url);
+
+// The query with every value that carries a user part (an address inside it) or a secret masked; the
+// other items stay as they were written.
+QString maskQuery(const QString& query)
 {
-    const qsizetype start = authorityStart(url);
-    qsizetype end = url.indexOf(QLatin1Char('/'), start);
-    if (end < 0)
-        end = url.size();
-    const qsizetype at = QStringView(url).mid(start, end - start).lastIndexOf(QLatin1Char('@'));
-    return at < 0 ? -1 : start + at;
+    QStringList items = query.split(QLatin1Char('&'));
+    for (QString& item : items) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = item.left(eq);
+        const QString value = QUrl::fromPercentEncoding(item.mid(eq + 1).toUtf8());
+        const QString masked = isSecretKey(key) && !value.isEmpty() ? Masked : maskAddress(value);
+        if (masked != value)
+            item = key + QLatin1Char('=') + masked;
+    }
+    return items.join(QLatin1Char('&'));
+}
+
+// A stream address with its user part replaced: everything between the scheme and the last "@" before
+// the first value of the query. A password may hold "/", "?" or "@" (cameras take them so), so the user
+// part is not taken to end at the first of them: an address whose path holds an "@" is masked up to
+// there too, which hides nothing a log needs. Then the query's values are masked as addresses.
+QString maskAddress(const QString& url)
+{
+    const qsizetype firstQuery = url.indexOf(QLatin1Char('?'));
+    qsizetype limit = firstQuery < 0 ? -1 : url.indexOf(QLatin1Char('='), firstQuery);
+    if (limit < 0)
+        limit = url.size();
+    const qsizetype at = limit > 0 ? url.lastIndexOf(QLatin1Char('@'), limit - 1) : -1;
+    QString head;
+    QString rest = url;
+    if (at >= 0) {
+        const qsizetype scheme = url.indexOf(QLatin1String("://"));
+        const qsizetype start = scheme >= 0 && scheme < at ? scheme + 3 : 0;
+        head = url.left(start) + Masked;
+        rest = url.mid(at);
+    }
+    const qsizetype query = rest.indexOf(QLatin1Char('?'));
+    if (query < 0)
+        return head + rest;
+    return head + rest.left(query) + QLatin1Char('?') + maskQuery(rest.mid(query + 1));
 }
 
 } // namespace
 
 bool TCamRelayProtocol::HasUrlCredentials(const QString& url)
 {
-    return userPartEnd(url) >= 0;
+    return MaskUrl(url) != url;
 }
 
 QString TCamRelayProtocol::MaskUrl(const QString& url)
 {
-    const qsizetype at = userPartEnd(url);
-    if (at < 0)
-        return url;
-    const qsizetype start = authorityStart(url);
-    return url.left(start) + QStringLiteral("***") + url.mid(at);
+    return maskAddress(url);
 }
 
 QString TCamRelayProtocol::MaskedAddress(const QString& stringID, const QString& name, const QString& user,

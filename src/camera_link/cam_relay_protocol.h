@@ -71,7 +71,8 @@ public:
     static bool IsSafeUrl(const QString& url);
     // Whether a stream address holds a user part ("user[:password]@host").
     static bool HasUrlCredentials(const QString& url);
-    // The address with its user part, if any, replaced by "***".
+    // The address with its user part, if any, replaced by "***", and so every address and secret inside
+    // its query: the form in which an address may reach a log.
     static QString MaskUrl(const QString& url);
     // The create argument fit for a log line: string ID, name, user, password ("***" when set) and the
     // masked URL joined by ":" (string ID, name and masked URL for a direct URL).

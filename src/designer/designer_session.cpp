@@ -369,11 +369,12 @@ void TDesignerSession::EndWork()
 
 void TDesignerSession::LoadWQFNew_btnClick()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        &FWindow, QString(), QString(), QStringLiteral("Export (*.wqf *.WQF *.xml *.XML)"));
+    const QString path = QFileDialog::getOpenFileName(&FWindow, QString(), QString(), TMainWindow::WqfOpenFilter);
     if (path.isEmpty())
         return;
-    StartImport(path);
+    // "All Files" lets any file through; only exports and older site files can be read.
+    if (!StartImport(path))
+        FWindow.ShowCustomErrorMessage(FWindow.translateMessage(QStringLiteral("invalid_wqf")), true);
 }
 
 bool TDesignerSession::StartImport(const QString& path)
@@ -416,7 +417,7 @@ TConfigArchive& TDesignerSession::Archive()
 void TDesignerSession::ImportBtnClick()
 {
     const QString path
-        = QFileDialog::getOpenFileName(&FWindow, QString(), QString(), QStringLiteral("Archive (*.zip)"));
+        = QFileDialog::getOpenFileName(&FWindow, QString(), QString(), QStringLiteral("Archive Files (*.zip)"));
     if (path.isEmpty())
         return;
     Archive().Import(path);

@@ -302,6 +302,8 @@ void TDesignerTree::ButtonClicked(QTreeWidgetItem* item, QPushButton* button)
                 FHandlers.remPanelKelto(*p);
             else if constexpr (IsOneOf<T, TKeltoZone, TKeltoSiren>)
                 FHandlers.addRemoveKeltoItems(*button, *p);
+            else if constexpr (std::is_same_v<T, TVirtualZoneSubObject>)
+                FHandlers.RemoveSubzoneClick(*p);
         },
         row->Object());
 }

@@ -43,6 +43,8 @@ public:
     virtual void add_remove_Sensor(TsensorButton& button) { }
     // A sub-zone's tree item is made or moved: hook its own handlers and remove button.
     virtual void WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item) { }
+    // A sub-zone row's remove button.
+    virtual void RemoveSubzoneClick(TVirtualZoneSubObject& subZone) { }
 
     // ---- Vostrel panels, areas, zones and outputs ----
     virtual void VostrelPanelClick(TVostrelPanel& panel) { }

@@ -276,21 +276,12 @@ void TFireTreeBuilder::Align(TsensorObject& sensor)
     auto* graphic = static_cast<TimageSensor*>(FTree.GraphicOf(&sensor));
     if (!graphic)
         return;
-    const QSizeF holder = FTree.Layout().HolderSize();
-    if (sensor.SubZoneId().isNull()) {
-        graphic->SetIconRect(
-            TPlanItemGeometry::IconRect(sensor.ImageSize(), sensor.PosX(), sensor.PosY(), holder));
-        return;
-    }
-    // Kept in plan-bitmap pixels: the middle of the icon's top edge.
-    const QRectF subZoneRect = sensor.SubZone() ? sensor.SubZone()->GetRect() : QRectF();
-    const auto adjusted
-        = TPlanItemGeometry::AdjustInImage(sensor.PosX(), sensor.PosY(), FView.IsSubzoneView, subZoneRect,
-            FView.BitmapSize, FView.ImageSize, sensor.StartWidth(), holder.width(), sensor.ImageSize());
-    if (!adjusted)
-        return;
-    graphic->SetIconRect(adjusted->Icon);
-    graphic->PlaceCaption(adjusted->CaptionCentreX, adjusted->CaptionTop);
+    // Read against the plan's whole bitmap, or the part of it the enlarged sub-zone shows.
+    TPlanItemGeometry::TPlanPicture picture;
+    picture.PlanBitmap = FView.CurrentPlan ? QSizeF(FView.CurrentPlan->Image.size()) : FView.BitmapSize;
+    if (FView.IsSubzoneView && sensor.SubZone())
+        picture.SubZone = sensor.SubZone()->GetRect();
+    graphic->Place(picture, FTree.Layout().HolderSize());
 }
 
 void TFireTreeBuilder::AttachSubzoneItems()

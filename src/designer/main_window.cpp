@@ -31,11 +31,13 @@
 #include "model/kelto_panel.h"
 #include "model/kelto_siren.h"
 #include "model/kelto_zone.h"
+#include "model/live_notices.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
 #include "model/panel_object.h"
 #include "model/relay_process.h"
 #include "model/sensor_object.h"
+#include "model/sensor_object_settings.h"
 #include "model/string_helpers.h"
 #include "model/thread_base.h"
 #include "model/ui/plan_item_graphic.h"
@@ -117,6 +119,8 @@ const QString TMainWindow::CameraUpdate = QStringLiteral("UPDATE|");
 const QString TMainWindow::CameraError = QStringLiteral("ERRORSOCK|");
 const QString TMainWindow::ShutdownCommand = QStringLiteral("CMD WRITE|shutdown|0|ended ");
 const QString TMainWindow::FinalShutdownCommand = QStringLiteral("CMD WRITE|shutdown|0");
+const QString TMainWindow::WqfOpenFilter
+    = QStringLiteral("WQF File (*.wqf *.WQF);;XML File (*.xml *.XML);;All Files (*)");
 
 namespace {
 
@@ -149,6 +153,8 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     FMsgSys->RegisterMessageHandler(
         TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { HandleWorkerMessage(m); });
     FMsgSys->SetErrorReporter([](const QString& line) { TVantorLog::Warning("TMainWindow", line); });
+    // Edits of an item's caption, look and size reach its plan picture as notices, as in the monitor.
+    TLiveNotices::Instance().Connect(FMsgSys);
 
     FDbConnection = TVantorDatabase::UniqueConnectionName(QStringLiteral("designer"));
     FDb = TVantorDatabase::AddConnection(FDbConnection, TVantorDatabase::DatabaseFileName());
@@ -716,6 +722,13 @@ void TMainWindow::TearDownSite()
     FSession->WaitForSave();
     FLoadProgress->ShowProgress(QString());
     UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
+    // The plans go with their display settings: a plan of the new files with the GUID of an old one
+    // starts from the defaults.
+    if (Fmaster)
+        for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
+            if (TSensorObjectSettings* settings = plan->CurrentSettings())
+                settings->DeleteRegistryKey();
+    VZ_cancelClick();
     FreeSite();
     NewSite();
 }
@@ -986,6 +999,14 @@ void TMainWindow::NewPropertyEditor()
         if (FPlanDesk)
             FPlanDesk->SelectPlan(FPlanDesk->Selected());
     };
+    hooks.RedrawSensor = [this](TsensorObject& sensor) {
+        if (FPlanDesk)
+            FPlanDesk->RedrawSensor(sensor);
+    };
+    hooks.RedrawItem = [this](TPlanItemPresentation& item) {
+        if (FPlanDesk)
+            FPlanDesk->RedrawIntruderItem(item);
+    };
     hooks.SensorButtonRole = [this](int role) {
         if (QToolButton* button = ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))) {
             button->setVisible(role != 0);
@@ -1234,6 +1255,11 @@ bool TMainWindow::LoadPlanPicture(const QString& file)
     return FPlanEdit->LoadPlanPicture(file);
 }
 
+void TMainWindow::EditPlan(TvirtualZoneObject* plan)
+{
+    FPlanEdit->EditPlan(plan);
+}
+
 void TMainWindow::VZ_Apply_buttonClick()
 {
     FPlanEdit->VZ_Apply_buttonClick();
@@ -1317,24 +1343,35 @@ void TMainWindow::add_remove_Sensor(TsensorButton& button)
 
 void TMainWindow::add_remove_vostrel_items(QPushButton&, TPlanItemPresentation& item)
 {
-    if (!GlblVirtualZoneObject())
-        return;
-    try {
-        FPlanDesk->ToggleIntruderItem(item);
-    } catch (const std::exception& e) {
-        Ferror_lbl->setText(ErrorMessage(e) + QStringLiteral(" Adding Vostrel device ButtonClick"));
-    }
+    ToggleIntruderFromTree(item, false);
 }
 
 void TMainWindow::addRemoveKeltoItems(QPushButton&, TPlanItemPresentation& item)
 {
-    if (!GlblVirtualZoneObject())
+    ToggleIntruderFromTree(item, true);
+}
+
+void TMainWindow::ToggleIntruderFromTree(TPlanItemPresentation& item, bool kelto)
+{
+    TDesignerTree* tree = DesignerTree();
+    if (!GlblVirtualZoneObject() || !tree)
         return;
+    // The item becomes the tree's current row, is placed or taken off, and its property panel shows it:
+    // the next Apply edits this item.
+    if (QTreeWidgetItem* row = tree->ItemOf(&item))
+        TreeView1()->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
     try {
         FPlanDesk->ToggleIntruderItem(item);
     } catch (const std::exception& e) {
-        Ferror_lbl->setText(ErrorMessage(e) + QStringLiteral(" Adding Kelto device ButtonClick"));
+        Ferror_lbl->setText(ErrorMessage(e)
+            + (kelto ? QStringLiteral(" Adding Kelto device ButtonClick")
+                     : QStringLiteral(" Adding Vostrel device ButtonClick")));
+        return;
     }
+    if (kelto)
+        KeltoClicked(item);
+    else
+        VostrelClicked(item);
 }
 
 void TMainWindow::blinkSensor(TsensorObject& sensor)
@@ -1362,21 +1399,26 @@ void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetIte
     TDesignerTree* tree = DesignerTree();
     if (!tree || tree->ButtonOf(&item))
         return;
-    TVirtualZoneSubObject* sub = &subZone;
-    QPointer<TPlanDesk> desk = FPlanDesk;
-    QPushButton* remove = tree->AddRowButton(
-        &item,
-        [this, desk, sub] {
-            auto* button = new QPushButton;
-            connect(button, &QPushButton::clicked, this, [this, desk, sub] {
-                if (desk)
-                    Guarded("RemoveSubzone", [this, desk, sub] {
-                        if (desk->RemoveSubzone(sub))
-                            FPropertyPane->ShowNoPanel();
-                    });
-            });
-            return button;
-        },
-        2);
+    // The tree hands the button's clicks to RemoveSubzoneClick.
+    QPushButton* remove = tree->AddRowButton(&item, [] { return new QPushButton; }, 2);
     tree->SetButtonLook(*remove, QStringLiteral("rem_btn"), 1, TVirtualZoneSubObject::RemoveButtonHint());
+}
+
+void TMainWindow::RemoveSubzoneClick(TVirtualZoneSubObject& subZone)
+{
+    // The clicked button sits on the row about to go: the question and the removal run once its click
+    // has ended, and find the sub-zone again by its GUID.
+    const QUuid id = subZone.ID;
+    QTimer::singleShot(0, this, [this, id] {
+        Guarded("RemoveSubzone", [this, id] {
+            if (!FPlanDesk || !Fmaster)
+                return;
+            for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
+                if (TVirtualZoneSubObject* sub = plan->FindSubByID(id)) {
+                    if (FPlanDesk->RemoveSubzone(sub))
+                        FPropertyPane->ShowNoPanel();
+                    return;
+                }
+        });
+    });
 }

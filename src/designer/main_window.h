@@ -124,6 +124,8 @@ public:
     static const QString CameraError; // "ERRORSOCK|"
     static const QString ShutdownCommand; // "CMD WRITE|shutdown|0|ended "
     static const QString FinalShutdownCommand; // "CMD WRITE|shutdown|0"
+    // The export open dialog's filters: "WQF File", "XML File", "All Files".
+    static const QString WqfOpenFilter;
 
     // FormCreate: the camera relay, the site root with both family masters, the style in force, the
     // mail settings, the project loading, the controls and the message bridge.
@@ -283,6 +285,8 @@ public:
     // no picture.
     bool LoadPlanPicture(const QString& file);
     void VZ_Apply_buttonClick();
+    // The plan edit panel edits plan (the installer chose its card): its name in the field, Apply shown.
+    void EditPlan(TvirtualZoneObject* plan);
     // A panel is being removed: its items stop blinking and leave their plans.
     void NotifyPanelRemoved(const QUuid& panelId);
     // Called before a panel is freed: the plans and the property editor let go of its items.
@@ -296,6 +300,7 @@ public:
     void ShowVostrelItemOnPlan(TPlanItemPresentation& item) override;
     void ShowKeltoItemOnPlan(TPlanItemPresentation& item) override;
     void WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item) override;
+    void RemoveSubzoneClick(TVirtualZoneSubObject& subZone) override;
 
     // ---- mail settings (toolbar button EmailOptionsBtn) ----
     void EmailOptionsBtnClick();
@@ -374,6 +379,7 @@ private:
     // Runs a handler of a control; whatever it raises is logged and shown, never passed on to Qt.
     void Guarded(const char* where, const std::function<void()>& step);
     void AskPanelRemoval(TPanelFamily family, const QUuid& id);
+    void ToggleIntruderFromTree(TPlanItemPresentation& item, bool kelto);
 
     TMainWindowParts FParts;
     TStyleBook FStyle = TStyleBook::Dark;

@@ -31,6 +31,7 @@
 #include "model/virtual_zone_object.h"
 #include "model/virtual_zone_sub_object.h"
 #include "model/zone_object.h"
+#include "project/picture_cache.h"
 #include "project/remove_panel_file_data.h"
 
 #include <QComboBox>
@@ -40,7 +41,6 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsView>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPen>
@@ -162,6 +162,13 @@ void TPlanDesk::SetSite(TMasterObject* master, TDesignerTree* tree, TPlanScene* 
     FMaster = master;
     FTree = tree;
     FScene = scene;
+    // The layout holds the items of every plan: an item whose caption, look or size changed is shown
+    // only where the shown plan draws it.
+    if (FScene)
+        FScene->PlaceChangedItem = [this](TPlanItemGraphic& graphic) {
+            if (TPlanItemPresentation* item = graphic.Presentation())
+                RedrawIntruderItem(*item);
+        };
 }
 
 void TPlanDesk::Reset()
@@ -180,6 +187,8 @@ void TPlanDesk::Reset()
         delete FDrawingPath;
     FDrawingPath = nullptr;
     FDrawing.reset();
+    if (FScene)
+        FScene->PlaceChangedItem = nullptr;
     FMaster = nullptr;
     FTree = nullptr;
     FScene = nullptr;
@@ -198,11 +207,11 @@ void TPlanDesk::Error(const QString& text) const
 
 QImage TPlanDesk::LoadPlanImage(const QString& file)
 {
-    QImageReader reader(file);
-    reader.setAutoTransform(false);
-    const QImage picture = reader.read();
+    // Read as the project load reads plan pictures: whatever the file's depth, under the same cap.
+    QString failure;
+    const QImage picture = TPictureCache::ReadLimited(file, &failure);
     if (picture.isNull())
-        throw EVantorError(reader.errorString());
+        throw EVantorError(failure);
     const QSize size = TPlanViewMath::LoadedPlanSize(picture.size());
     if (size == picture.size())
         return picture;
@@ -216,8 +225,12 @@ TPlanCard* TPlanDesk::AppendPlan(TvirtualZoneObject* plan, int slot)
     auto* card = new TPlanCard(plan->ID(), plan->Name, plan->Image, true, &FStrip);
     card->setProperty("thumbnailX", TPlanViewMath::PlaceThumbnailX(slot));
     connect(card, &TPlanCard::Clicked, this, [this](const QUuid& id) {
-        if (FMaster)
-            SelectPlan(FMaster->FindVirtZoneByID(id));
+        TvirtualZoneObject* plan = FMaster ? FMaster->FindVirtZoneByID(id) : nullptr;
+        if (!plan)
+            return;
+        SelectPlan(plan);
+        if (FSelected == plan)
+            Q_EMIT PlanChosen(plan);
     });
     connect(card, &TPlanCard::DoubleClicked, this, [this] { Q_EMIT EditPlanRequested(); });
     connect(card, &TPlanCard::RemoveClicked, this, [this](const QUuid& id) {
@@ -323,6 +336,8 @@ bool TPlanDesk::RemovePlan(TvirtualZoneObject* plan)
         if (FScene)
             FScene->SetPlan(nullptr, FScene->HolderSize());
     }
+    if (wasSelected)
+        Q_EMIT SelectedPlanRemoved();
     return true;
 }
 
@@ -462,21 +477,21 @@ void TPlanDesk::AlignSensor(TsensorObject& sensor)
     if (!graphic || !FScene)
         return;
     graphic->SetLook(SensorLook(sensor));
-    const QSizeF holder = FScene->HolderSize();
-    if (sensor.SubZoneId().isNull()) {
-        graphic->SetIconRect(
-            TPlanItemGeometry::IconRect(sensor.ImageSize(), sensor.PosX(), sensor.PosY(), holder));
-        return;
-    }
-    if (!sensor.SubZone())
+    if (!sensor.SubZoneId().isNull() && !sensor.SubZone())
         sensor.SetSubZone(FindSubzoneById(sensor.SubZoneId()));
-    const QRectF subZoneRect = sensor.SubZone() ? sensor.SubZone()->GetRect() : QRectF();
-    const auto adjusted = TPlanItemGeometry::AdjustInImage(sensor.PosX(), sensor.PosY(), FSubzoneView,
-        subZoneRect, QSizeF(BitmapSize()), holder, sensor.StartWidth(), holder.width(), sensor.ImageSize());
-    if (!adjusted)
-        return;
-    graphic->SetIconRect(adjusted->Icon);
-    graphic->PlaceCaption(adjusted->CaptionCentreX, adjusted->CaptionTop);
+    if (auto* image = dynamic_cast<TimageSensor*>(graphic))
+        image->Place(ShownPicture(), FScene->HolderSize());
+}
+
+TPlanItemGeometry::TPlanPicture TPlanDesk::ShownPicture() const
+{
+    TPlanItemGeometry::TPlanPicture picture;
+    if (!FSelected)
+        return picture;
+    picture.PlanBitmap = QSizeF(FSelected->Image.size());
+    if (FSubzoneView && FArea)
+        picture.SubZone = FArea->GetRect();
+    return picture;
 }
 
 void TPlanDesk::PlaceIntruderGraphic(TPlanItemPresentation& item)
@@ -552,6 +567,43 @@ void TPlanDesk::ShowPlanItems()
             graphic->setVisible(true);
         PlaceIntruderGraphic(*item);
     }
+}
+
+bool TPlanDesk::DrawsIntruderItem(TPlanItemPresentation& item) const
+{
+    if (!FSelected || FSubzoneView || !item.Added || item.VZoneID != FSelected->ID())
+        return false;
+    bool dummy = true;
+    return !HasCopies(item) || IsSetOf(item, dummy);
+}
+
+void TPlanDesk::RedrawIntruderItem(TPlanItemPresentation& item)
+{
+    TPlanItemGraphic* graphic = FTree ? FTree->GraphicOf(&item) : nullptr;
+    if (!graphic)
+        return;
+    // A blinking item keeps its blink; it ends visible where the plan draws it.
+    if (FBlinker->IsBlinking(item.ID)) {
+        PlaceIntruderGraphic(item);
+        return;
+    }
+    const bool drawn = DrawsIntruderItem(item);
+    graphic->setVisible(drawn);
+    if (drawn)
+        PlaceIntruderGraphic(item);
+}
+
+void TPlanDesk::RedrawSensor(TsensorObject& sensor)
+{
+    TPlanItemGraphic* graphic = FTree ? FTree->GraphicOf(&sensor) : nullptr;
+    if (!graphic)
+        return;
+    if (!FSelected || !sensor.added() || sensor.VzoneID() != FSelected->ID()
+        || (FSubzoneView && sensor.SubZone() != FArea)) {
+        graphic->SetLook(SensorLook(sensor));
+        return;
+    }
+    AlignSensor(sensor);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1138,18 +1190,29 @@ void TPlanDesk::PressAt(const QPointF& p, Qt::MouseButton button)
     FDragged = graphic;
     FGrab = p - graphic->IconRect().topLeft();
     graphic->setZValue(1);
-    if (FTree) {
+    if (!FTree)
+        return;
+    // The pressed item becomes the tree's current row and the property panel shows it, as a click on
+    // its row does: the next Apply edits this item and no other.
+    TsensorObject* sensor = nullptr;
+    TPlanItemPresentation* item = nullptr;
+    if (auto* image = dynamic_cast<TimageSensor*>(graphic))
+        sensor = image->Sensor;
+    else
+        item = graphic->Presentation();
+    QTreeWidgetItem* row = sensor ? FTree->ItemOf(sensor) : item ? FTree->ItemOf(item) : nullptr;
+    if (row) {
+        FTree->Tree().setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
+        FTree->Tree().scrollToItem(row);
+    } else {
         FTree->Tree().clearSelection();
-        QTreeWidgetItem* row = nullptr;
-        if (auto* sensor = dynamic_cast<TimageSensor*>(graphic))
-            row = FTree->ItemOf(sensor->Sensor);
-        else if (TPlanItemPresentation* item = graphic->Presentation())
-            row = FTree->ItemOf(item);
-        if (row) {
-            row->setSelected(true);
-            FTree->Tree().scrollToItem(row);
-        }
     }
+    if (sensor)
+        FTree->Handlers().sensClicked(*sensor);
+    else if (item && dynamic_cast<TKeltoPlanItem*>(item))
+        FTree->Handlers().KeltoClicked(*item);
+    else if (item)
+        FTree->Handlers().VostrelClicked(*item);
 }
 
 void TPlanDesk::MoveTo(const QPointF& p)

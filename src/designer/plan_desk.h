@@ -6,6 +6,7 @@
 // time a site is made; the numbers come from TPlanViewMath, the item geometry from TPlanItemGeometry.
 // Everything runs on the GUI thread.
 #include "designer/plan_card.h"
+#include "model/plan_item_geometry.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 
@@ -88,8 +89,8 @@ public:
     void Reset();
 
     // ---- plans ----
-    // A plan picture from a file, scaled down as TPlanViewMath::LoadedPlanSize says. Raises EVantorError
-    // when the file is not a picture.
+    // A plan picture from a file, read under the picture cap of TPictureCache and scaled down as
+    // TPlanViewMath::LoadedPlanSize says. Raises EVantorError when the file is not a picture or too large.
     static QImage LoadPlanImage(const QString& file);
     // The card of a plan (none for the system plan), placed at slot in the strip.
     TPlanCard* AppendPlan(TvirtualZoneObject* plan, int slot);
@@ -117,6 +118,8 @@ public:
     // Size of the plan view (the layout) and of the bitmap it shows.
     QSizeF ViewSize() const;
     QSize BitmapSize() const;
+    // The picture the view shows, as a fire device's position is read against it.
+    TPlanItemGeometry::TPlanPicture ShownPicture() const;
 
     // ---- sub-zones ----
     // Starts drawing a sub-zone of zone on the selected plan; false with no plan or zone.
@@ -167,8 +170,19 @@ public:
     // A panel is being removed: its blinks end and its items leave their plans.
     void NotifyPanelRemoved(const QUuid& panelId);
 
+    // ---- redrawing one item after its properties changed ----
+    // A fire item's look, size and place on the shown plan (nothing for an item not shown).
+    void RedrawSensor(TsensorObject& sensor);
+    // An intruder item shown where the shown plan draws it, or hidden when that plan does not draw it.
+    void RedrawIntruderItem(TPlanItemPresentation& item);
+
 Q_SIGNALS:
+    // The plan is shown (chosen, or shown again after a resize, a zoom or an edit).
     void PlanSelected(TvirtualZoneObject* plan);
+    // The installer chose the plan by its card: the plan edit panel edits it from now on.
+    void PlanChosen(TvirtualZoneObject* plan);
+    // The selected plan was removed (a neighbour may be shown now): the plan edit panel adds plans again.
+    void SelectedPlanRemoved();
     void EditPlanRequested();
     void SubzoneAdded(TVirtualZoneSubObject* subZone);
     // A sub-zone was selected and is shown alone.
@@ -180,6 +194,8 @@ protected:
 private:
     void ShowPlanItems();
     void HideAllItems();
+    // Whether the shown plan draws this intruder item (placed on it, the drawn copy, not in a sub-zone view).
+    bool DrawsIntruderItem(TPlanItemPresentation& item) const;
     void AlignSensor(TsensorObject& sensor);
     void DrawIntruderItem(TPlanItemPresentation& item);
     void PlaceIntruderGraphic(TPlanItemPresentation& item);

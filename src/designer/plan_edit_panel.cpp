@@ -89,7 +89,15 @@ TPlanEditPanel::TPlanEditPanel(QWidget& planArea, THooks hooks)
 void TPlanEditPanel::SetPlanDesk(TPlanDesk& desk)
 {
     FDesk = &desk;
-    connect(FDesk, &TPlanDesk::PlanSelected, this, [this](TvirtualZoneObject* plan) { EditPlan(plan); });
+    // The panel keeps the mode the installer chose: a card's click edits its plan, the add-plan button and
+    // Cancel add plans. Showing a plan again (a resize, a zoom, an item's plan brought into view) changes
+    // no mode; while editing, the panel follows the plan shown, so Apply renames that plan and no other.
+    connect(FDesk, &TPlanDesk::PlanChosen, this, [this](TvirtualZoneObject* plan) { EditPlan(plan); });
+    connect(FDesk, &TPlanDesk::PlanSelected, this, [this](TvirtualZoneObject* plan) {
+        if (IsEditingPlan && plan && plan->ID() != FEditedPlan)
+            EditPlan(plan);
+    });
+    connect(FDesk, &TPlanDesk::SelectedPlanRemoved, this, [this] { VZ_cancelClick(); });
     connect(FDesk, &TPlanDesk::EditPlanRequested, this,
         [this] { GuardedStep("vzPnlDblClick", [this] { AddButtonImageClick(false); }); });
     connect(FLoadImage, &QPushButton::clicked, this,
@@ -113,9 +121,13 @@ bool TPlanEditPanel::eventFilter(QObject* watched, QEvent* event)
 
 void TPlanEditPanel::EditPlan(TvirtualZoneObject* plan)
 {
-    // A selected plan is edited in the plan edit panel.
+    if (!plan)
+        return;
     IsEditingPlan = true;
+    FEditedPlan = plan->ID();
     FNameEdit->setText(plan->Name);
+    // A picture loaded for another plan is not carried over.
+    FImage = QImage();
     ShowPlanPreview(plan->Image);
     FApply->show();
     FAdd->hide();
@@ -128,6 +140,7 @@ void TPlanEditPanel::VZ_cancelClick()
     FImageFilename.clear();
     FImage = QImage();
     IsEditingPlan = false;
+    FEditedPlan = QUuid();
     FApply->hide();
     // A new plan needs its picture first: Add waits for one.
     FAdd->show();
@@ -239,6 +252,9 @@ void TPlanEditPanel::VZ_Apply_buttonClick()
     if (FNameEdit->text().isEmpty())
         FNameEdit->setText(QStringLiteral("No name"));
     if (IsEditingPlan) {
+        const TvirtualZoneObject* shown = FDesk->Selected();
+        if (!shown || shown->ID() != FEditedPlan)
+            return;
         FDesk->ApplyPlanEdit(FNameEdit->text(), FImage);
         FImage = QImage();
         return;

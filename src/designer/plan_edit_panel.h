@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 
@@ -39,6 +40,8 @@ public:
     // The plans the panel adds and edits; its buttons and the plan strip's signals are wired to it.
     void SetPlanDesk(TPlanDesk& desk);
 
+    // The panel edits plan (the installer chose its card): its name in the field, Apply shown.
+    void EditPlan(TvirtualZoneObject* plan);
     // Back to adding a plan (its name and picture forgotten).
     void VZ_cancelClick();
     // Opens over the plan view; fromButton starts a new plan, else the panel keeps its mode.
@@ -72,13 +75,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void EditPlan(TvirtualZoneObject* plan);
 
     THooks FHooks;
     TPlanDesk* FDesk = nullptr;
     QImage FImage;
     QString FImageFilename;
     bool IsEditingPlan = false;
+    // The plan the panel edits while IsEditingPlan is set.
+    QUuid FEditedPlan;
     bool FOpen = false;
     QPointer<TanimationFade> AnimationObj;
 

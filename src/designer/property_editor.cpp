@@ -500,13 +500,17 @@ void TPropertyEditor::ClearErrorLabel()
 
 void TPropertyEditor::RefreshSensor(TsensorObject& sensor)
 {
-    if (TPlanItemGraphic* graphic = FTree.GraphicOf(&sensor))
+    if (FHooks.RedrawSensor)
+        FHooks.RedrawSensor(sensor);
+    else if (TPlanItemGraphic* graphic = FTree.GraphicOf(&sensor))
         graphic->SetLook(LookOf(sensor));
 }
 
 void TPropertyEditor::RefreshItem(TPlanItemPresentation& item)
 {
-    if (TPlanItemGraphic* graphic = FTree.GraphicOf(&item)) {
+    if (FHooks.RedrawItem)
+        FHooks.RedrawItem(item);
+    else if (TPlanItemGraphic* graphic = FTree.GraphicOf(&item)) {
         const QSizeF holder = FTree.Layout().HolderSize();
         if (holder.width() > 0 && holder.height() > 0)
             graphic->Realign(holder);
@@ -943,7 +947,7 @@ QImage TPropertyEditor::LoadItemPicture(TPlanItemPresentation& item, TItemDispla
 void TPropertyEditor::ShowPlanOf(const TPlanItemPresentation& item)
 {
     if (item.Added && FHooks.ShowPlan)
-        if (TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(item.VZoneID))
+        if (TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(item.VZoneID); plan && plan != ShownPlan())
             FHooks.ShowPlan(plan);
 }
 

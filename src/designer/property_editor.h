@@ -48,6 +48,10 @@ struct TPropertyEditorHooks {
     std::function<QString()> PickPicture;
     // The plan picture fitted into the view again.
     std::function<void()> FitPlanImage;
+    // An item's look, size and place on the plan view drawn again after its values changed; unset, only
+    // the look (fire items) or the stored size and place (intruder items) are taken.
+    std::function<void(TsensorObject&)> RedrawSensor;
+    std::function<void(TPlanItemPresentation&)> RedrawItem;
     // The toolbar's add/remove device button: 0 hidden, 1 add (a fire zone), 2 remove (a detector).
     std::function<void(int role)> SensorButtonRole;
     // The toolbar's new sub-zone button shown or hidden.

@@ -5,6 +5,8 @@
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 
+#include <chrono>
+
 namespace {
 
 QString describe(const TBulkCommand& job)
@@ -59,6 +61,7 @@ bool TCommExecutionerBase::Add(std::unique_ptr<TBulkCommand> BulkCommand)
         FPriority->Enqueue(std::move(BulkCommand));
     else
         FNormal->Enqueue(std::move(BulkCommand));
+    Nudge();
     return true;
 }
 
@@ -68,6 +71,8 @@ void TCommExecutionerBase::SetProcessQueues(bool proc)
         QMutexLocker lock(&FLock);
         FProcessing = proc;
     }
+    if (proc)
+        Nudge();
     if (!proc && QThread::currentThread() != this) {
         // Waits for the job in progress, if any.
         std::lock_guard wait(FJobLock);
@@ -157,6 +162,16 @@ std::unique_ptr<TBulkReply> TCommExecutionerBase::GetFirstReply()
     }
 }
 
+bool TCommExecutionerBase::WaitForReply(int ms, const std::function<bool()>& stopped)
+{
+    return FReplies->WaitForReply(ms, stopped);
+}
+
+void TCommExecutionerBase::WakeReplyReaders()
+{
+    FReplies->WakeReaders();
+}
+
 std::unique_ptr<TBulkReply> TCommExecutionerBase::FindReply(const QUuid& ID)
 {
     try {
@@ -230,6 +245,23 @@ void TCommExecutionerBase::Terminate()
 {
     TVantorThreadBase::Terminate();
     FStop.Stop();
+    Nudge();
+}
+
+void TCommExecutionerBase::Nudge()
+{
+    {
+        std::lock_guard lock(FWorkLock);
+        FWorkPending = true;
+    }
+    FWork.notify_all();
+}
+
+void TCommExecutionerBase::WaitForWork(int ms)
+{
+    std::unique_lock lock(FWorkLock);
+    FWork.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FWorkPending || Terminated(); });
+    FWorkPending = false;
 }
 
 void TCommExecutionerBase::ExecuteCommand(TBulkCommand&)
@@ -257,13 +289,20 @@ bool TCommExecutionerBase::RunFirst(TCommandsQueue& queue, bool priority)
 
 void TCommExecutionerBase::Pass()
 {
+    // Idle, the executor sleeps until a job comes or its processing is switched on; a pass that ran a
+    // job keeps the pause between normal jobs.
     if (!ProcessQueues()) {
-        FStop.Sleep(FOptions.ExecutorIdleMs);
+        WaitForWork(IdleWaitMs);
         return;
     }
-    while (RunFirst(*FPriority, true)) { }
-    RunFirst(*FNormal, false);
-    FStop.Sleep(FOptions.ExecutorPassMs);
+    bool ran = false;
+    while (RunFirst(*FPriority, true))
+        ran = true;
+    ran = RunFirst(*FNormal, false) || ran;
+    if (!ran && FPriority->Count() == 0 && FNormal->Count() == 0)
+        WaitForWork(IdleWaitMs);
+    else
+        FStop.Sleep(FOptions.ExecutorPassMs);
 }
 
 void TCommExecutionerBase::Execute()

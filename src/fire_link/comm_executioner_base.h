@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,9 @@ public:
     void SetKeepReplies(bool keep);
     void AddReply(std::unique_ptr<TBulkReply> reply);
     std::unique_ptr<TBulkReply> GetFirstReply();
+    // Waits up to ms for a reply to be queued (stopped() and WakeReplyReaders() end the wait).
+    bool WaitForReply(int ms, const std::function<bool()>& stopped);
+    void WakeReplyReaders();
     std::unique_ptr<TBulkReply> FindReply(const QUuid& ID);
 
     // Replies made from a job: its ID, creation time, sensor, zone and panel and the name of its last
@@ -82,8 +86,14 @@ protected:
     void WriteLog(const QString& line) const;
 
 private:
+    // The longest sleep of an idle executor (a job, the processing switch and a stop request end it).
+    static constexpr int IdleWaitMs = 5000;
     // One pass over the queues (only while processing is on).
     void Pass();
+    // Waits until work may be there (a job came, processing was switched on), a stop request or ms.
+    void WaitForWork(int ms);
+    // Tells a waiting executor that work may be there.
+    void Nudge();
     // Runs the first job of queue while processing is on; false when there was none to run.
     bool RunFirst(TCommandsQueue& queue, bool priority);
 
@@ -100,4 +110,9 @@ private:
     bool FKeepReplies = true; // under FLock
     // Held while a job runs; switching processing off waits for it.
     std::mutex FJobLock;
+    // An idle executor sleeps until a job or the processing switch wakes it, instead of looking again
+    // every few milliseconds: a site runs one executor per fire panel.
+    std::mutex FWorkLock;
+    std::condition_variable FWork;
+    bool FWorkPending = false; // under FWorkLock
 };

@@ -17,11 +17,9 @@ struct TFireLinkOptions {
     int WriteRetryPauseMs = 500;
     // An executor's pause between two operations of one job.
     int OperationPauseMs = 200;
-    // An executor's pause after each pass over its queues, and while its processing is off.
+    // An executor's pause after a pass over its queues that ran a job (an idle executor sleeps until a
+    // job comes or its processing is switched on).
     int ExecutorPassMs = 300;
-    int ExecutorIdleMs = 50;
-    // The reply decoder's pause when its queue is empty.
-    int DecoderIdleMs = 10;
     // The reply decoder's pause between the cameras of a zone in fire.
     int CameraSpacingMs = 350;
     // Extra diagnostic lines in the link's logs (the monitor's DEBUG_MODE).

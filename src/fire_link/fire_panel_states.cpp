@@ -243,16 +243,22 @@ void TFirePanelStates::EditPanelSensorsON(TPanelObject& panel)
     const QString panelText = panel.Name() + QStringLiteral("/") + panel.IP();
     for (TzoneObject* zone : panel.Zones()) {
         try {
+            // The copies show again what their zone and detectors showed before the loss: the words the
+            // panel reports now are compared with what was known then, and only a difference is reported.
+            const bool zoneEnabled = !(zone->isDisabled() >= 128 && zone->isDisabled() <= 141);
+            QString shown;
             for (auto it = zone->ShadowZoneIDs().cbegin(); it != zone->ShadowZoneIDs().cend(); ++it) {
                 TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(it.value());
                 TzoneObject* copy = nullptr;
                 if (!plan || !plan->CheckZoneCreated(zone->ID(), copy) || !copy)
                     continue;
-                plan->SetErrorList(copy->ID(), TvirtualZoneObject::LevelNormal);
-                copy->SetImageIndicatorResourceByName(QStringLiteral("green_circle"));
-                FSink.SetItemEnabled(copy->Live().Key(), true);
-                copy->InitErrorList();
-                copy->setOldValue(Invalid);
+                const TCopyLook look = FHeldCopies.take({ plan->ID(), zone->ID() });
+                plan->SetErrorList(copy->ID(), look.Level > 0 ? look.Level : TvirtualZoneObject::LevelNormal);
+                const QString picture = look.Indicator.isEmpty() ? QStringLiteral("green_circle") : look.Indicator;
+                copy->SetImageIndicatorResourceByName(picture);
+                if (shown.isEmpty() || picture != QLatin1String("green_circle"))
+                    shown = picture;
+                FSink.SetItemEnabled(copy->Live().Key(), zoneEnabled);
                 const QList<TsensorObject*> detectors = copy->sensors();
                 for (int i = 0; i < detectors.size(); ++i) {
                     TsensorObject* detector = detectors.at(i);
@@ -260,42 +266,53 @@ void TFirePanelStates::EditPanelSensorsON(TPanelObject& panel)
                         continue;
                     if (FOperationLog)
                         FOperationLog->SetMsg(QStringLiteral("SENSOR REINITED: %1").arg(detector->Name()));
-                    // Its state becomes one no panel sends, so the next full read reports it again.
-                    detector->ReinitSensor(true);
-                    detector->Live().Update([](TLiveValues& v) {
-                        v.Indicator.Name = QStringLiteral("green_circle");
-                        v.Indicator.Picture = v.Indicator.Name;
-                        v.Indicator.Source = TIndicatorSource::Resource;
-                        v.State = TZoneStateEnumerator::NormalState;
-                        v.Registers.Alerted = false;
-                    });
+                    const auto held = FHeldDetectors.constFind(detector->ID());
+                    if (held != FHeldDetectors.cend()) {
+                        const TDetectorLook before = held.value();
+                        detector->Live().Update([&before](TLiveValues& v) {
+                            v.Indicator = before.Indicator;
+                            v.State = before.State;
+                            v.Registers.Alerted = before.Alerted;
+                        });
+                    }
                     FSink.SetItemEnabled(detector->ID(), true);
                     FSink.UpdateLoadProgress(false, i, static_cast<int>(detectors.size()) - 1, panelText,
                         zone->Name(), detectorText(*detector));
                 }
             }
+            if (!shown.isEmpty())
+                PostIndicator(QStringLiteral("zone"), zone->ID(), shown);
         } catch (...) {
             LogError("TFirePanelStates::EditPanelSensorsON");
             break;
         }
     }
+    FHeldDetectors.clear();
+    FHeldCopies.clear();
 }
 
 void TFirePanelStates::EditPanelSensorsOff(TPanelObject& panel)
 {
     try {
         for (TzoneObject* zone : panel.Zones()) {
-            zone->setOldValue(Invalid);
             for (auto it = zone->ShadowZoneIDs().cbegin(); it != zone->ShadowZoneIDs().cend(); ++it) {
                 TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(it.value());
                 TzoneObject* copy = nullptr;
                 if (!plan || !plan->CheckZoneCreated(zone->ID(), copy) || !copy)
                     continue;
+                // A copy or detector shown on two plans keeps the look it had before the first greying.
+                const QPair<QUuid, QUuid> key { plan->ID(), zone->ID() };
+                if (!FHeldCopies.contains(key))
+                    FHeldCopies.insert(key, { copy->IndicatorName(), plan->ErrorLevel(copy->ID()) });
                 plan->SetErrorList(copy->ID(), TvirtualZoneObject::LevelNormal);
                 copy->SetImageIndicatorResourceByName(QStringLiteral("gray_circle"));
                 for (TsensorObject* detector : copy->sensors()) {
                     if (!detector || isCamera(*detector))
                         continue;
+                    if (!FHeldDetectors.contains(detector->ID())) {
+                        const TLiveValues v = detector->Live().Values();
+                        FHeldDetectors.insert(detector->ID(), { v.Indicator, v.State, v.Registers.Alerted });
+                    }
                     ChangeSensorGUI(*detector, QStringLiteral("gray_circle"),
                         detector->added() ? QStringLiteral("Disabled_indicator") : None, false, true);
                 }

@@ -1,8 +1,15 @@
 #pragma once
 // What a fire panel's poller decodes itself: the zone words (zone indicators, event rows and mails) and
-// the panel's online and offline transitions with the greying and re-initialising of its zone copies and
-// detectors. Runs on the poller's thread; it writes the items' live states and reaches the main window
-// only through the link's sink.
+// the panel's online and offline transitions with the greying of its zone copies and detectors. Runs on
+// the poller's thread; it writes the items' live states and reaches the main window only through the
+// link's sink.
+//
+// A panel that comes back keeps what it reported before the loss: its zones and detectors get back the
+// look they had, and only what the panel reports differently now is decoded, shown and reported again. A
+// standing fire keeps its row; it is not announced a second time.
+#include "model/live_state.h"
+
+#include <QHash>
 #include <QString>
 #include <QUuid>
 
@@ -28,7 +35,9 @@ public:
     void UpdateZoneState(TPanelObject& P, TzoneObject& Z, std::int32_t W);
     // The panel's link came up or went down: its row, its look and its zones' and detectors' states.
     void SetPanelOnline(TPanelObject& panel, bool online);
+    // Back online: the panel green, every zone copy and detector greyed by the loss with its look before.
     void EditPanelSensorsON(TPanelObject& panel);
+    // Offline: every zone copy and detector grey, their looks kept for the return.
     void EditPanelSensorsOff(TPanelObject& panel);
     // A detector's picture and overlay ("NONE": none) and the enabled state of its items.
     void ChangeSensorGUI(
@@ -41,8 +50,22 @@ private:
     void LogError(const char* where);
     QString PlanName(const QUuid& planId) const;
 
+    // What the loss greyed, as it was before.
+    struct TDetectorLook {
+        TLiveIndicator Indicator;
+        TZoneStateEnumerator State = TZoneStateEnumerator::NormalState;
+        bool Alerted = false;
+    };
+    struct TCopyLook {
+        QString Indicator;
+        std::int32_t Level = 0;
+    };
+
     TFireLinkSink& FSink;
     TMasterObject& FMaster;
     TLogFile* FManagerLog;
     TLogFile* FOperationLog;
+    QHash<QUuid, TDetectorLook> FHeldDetectors;
+    // By plan GUID and zone GUID.
+    QHash<QPair<QUuid, QUuid>, TCopyLook> FHeldCopies;
 };

@@ -231,6 +231,9 @@ void TMbusManager::Cycle(TPanelObject& panel)
             return;
         }
         Executor->SetModbusReader(fModbusReader.get());
+        // Whatever the panel reported while there was no connection (its change register included, which
+        // a lost answer may already have reset) is read in full on every new connection.
+        FFullRead = true;
     }
 
     std::uint16_t change = TFireRegisterMap::NoChange;
@@ -265,6 +268,9 @@ void TMbusManager::Cycle(TPanelObject& panel)
             Wait(FOptions.PollPeriodMs);
             return;
         }
+        // The panel has reset its change register: until the full read has ended, the change is known
+        // only here.
+        FFullRead = true;
     }
 
     if (!FullRead(panel)) {
@@ -464,9 +470,7 @@ void TMbusManager::GoOffline(TPanelObject& panel)
         Log(QStringLiteral("%1 operator jobs dropped: the panel went offline").arg(dropped));
     FStates.SetPanelOnline(panel, false);
     ClearCachedJobs();
-    // What the panel's zones said before is no longer known: after the reconnect every zone is shown as
-    // the panel reports it.
-    std::fill(FZoneWords.begin(), FZoneWords.end(), Unread);
+    // The zone words read before stay: after the reconnect only a word that differs is decoded again.
     FFullRead = true;
 }
 

@@ -63,6 +63,24 @@ public:
         return low;
     }
 
+    // Reserves more low numbers, while any are free, until wanted are reserved in all. Returns how many
+    // are reserved.
+    int Grow(int wanted)
+    {
+        std::lock_guard lock(FLock);
+        while (FNull >= 0 && int(FReserved.size()) < wanted) {
+            const int fd = ::fcntl(FNull, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0 || fd >= FD_SETSIZE) {
+                if (fd >= 0)
+                    ::close(fd);
+                break;
+            }
+            FReserved.insert(fd);
+            FFree.push_back(fd);
+        }
+        return int(FReserved.size());
+    }
+
     // Closes a socket; a reserved number goes back to the reserve.
     void Close(int socket)
     {
@@ -113,6 +131,11 @@ bool isExceptionAnswer(int error)
 }
 
 } // namespace
+
+int TModbusClient::ReserveLowDescriptors(int connections)
+{
+    return TLowDescriptors::Instance().Grow(connections);
+}
 
 TModbusClient::TModbusClient(const TcommParams& params, bool nagle, TModbusStop* stop)
     : FHost(params.IP)

@@ -20,6 +20,11 @@ public:
     // nagle: whether small requests may be held back by the system (Nagle's algorithm). stop: the stop
     // request of the thread that owns the client, or none.
     TModbusClient(const TcommParams& params, bool nagle, TModbusStop* stop);
+    // The link waits for answers with select(), which takes only descriptors below FD_SETSIZE: a reserve
+    // of low descriptor numbers is kept from the program's start, for connections that would otherwise
+    // get a higher one. Grows it, while low numbers are free, to hold as many connections as a site
+    // needs at once (a poller's per panel and the global executor's); returns the reserve's size.
+    static int ReserveLowDescriptors(int connections);
     ~TModbusClient();
     TModbusClient(const TModbusClient&) = delete;
     TModbusClient& operator=(const TModbusClient&) = delete;

@@ -6,6 +6,21 @@ void TrepliesQueue::Enqueue(std::unique_ptr<TBulkReply> BulkComm)
         return;
     QMutexLocker lock(&FLock);
     FReplies.push_back(std::move(BulkComm));
+    FArrived.wakeAll();
+}
+
+bool TrepliesQueue::WaitForReply(int ms, const std::function<bool()>& stopped)
+{
+    QMutexLocker lock(&FLock);
+    if (FReplies.empty() && !(stopped && stopped()))
+        FArrived.wait(&FLock, QDeadlineTimer(ms));
+    return !FReplies.empty();
+}
+
+void TrepliesQueue::WakeReaders()
+{
+    QMutexLocker lock(&FLock);
+    FArrived.wakeAll();
 }
 
 std::unique_ptr<TBulkReply> TrepliesQueue::Dequeue()

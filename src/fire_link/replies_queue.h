@@ -4,9 +4,11 @@
 #include "fire_link/bulk_reply.h"
 
 #include <QMutex>
+#include <QWaitCondition>
 #include <QUuid>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 class TrepliesQueue {
@@ -20,8 +22,13 @@ public:
     int Count() const;
     // The first reply with that ID, taken out; none when there is none.
     std::unique_ptr<TBulkReply> findReply(const QUuid& ID);
+    // Waits until a reply is queued, stopped() holds (asked under the queue's lock), WakeReaders() is
+    // called or ms pass; true when a reply is there.
+    bool WaitForReply(int ms, const std::function<bool()>& stopped);
+    void WakeReaders();
 
 private:
     mutable QMutex FLock;
+    QWaitCondition FArrived;
     std::deque<std::unique_ptr<TBulkReply>> FReplies; // under FLock
 };

@@ -30,6 +30,7 @@ void TResultReaderThread::Terminate()
 {
     TVantorThreadBase::Terminate();
     FStop.Stop();
+    Executor.WakeReplyReaders();
 }
 
 void TResultReaderThread::HandleException(const QString& errorLine)
@@ -46,7 +47,8 @@ void TResultReaderThread::Execute()
             RunStep([&] { HandleReply(*reply); });
             continue;
         }
-        FStop.Sleep(FSteps.Options().DecoderIdleMs);
+        // An empty queue: the decoder sleeps until a reply comes (or it is told to stop).
+        Executor.WaitForReply(IdleWaitMs, [this] { return Terminated(); });
     }
     log->SetMsg(QStringLiteral("Stopped ResultReaderThread"));
 }

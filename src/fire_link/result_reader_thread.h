@@ -23,6 +23,8 @@ class TResultReaderThread : public TVantorThreadBase {
     Q_OBJECT
 
 public:
+    // The longest sleep of the decoder on an empty queue: a reply and a stop request end it before.
+    static constexpr int IdleWaitMs = 5000;
     // ComExec: the global executor whose replies are read; IMaster: the site root. Opens
     // "ResultThreadlog.txt"; the thread starts with start().
     TResultReaderThread(TCommExecutionerBase& ComExec, TMasterObject& IMaster, TFireLinkSink& sink,

@@ -14,7 +14,8 @@ struct TIntruderLinkTimings {
     int VostrelPollMs = 1000;
     int KeltoPollMs = 5000;
     int IdentPollMs = 2000;
-    // The result thread's pause after a panel error byte, and before it declares a panel back online.
+    // How long after a panel error byte's row the same byte again is only counted (one row with the count
+    // follows), and the result thread's pause before it declares a panel back online.
     int ErrorBytePauseMs = 2000;
     int BackOnlinePauseMs = 5000;
     // Read jobs in a row that get no answer before the panel counts as lost (as three failed connects).

@@ -51,37 +51,21 @@ void TKeltoCommandExecutor::EditPanelSensorsOff()
         return;
     try {
         // The panel's trouble registers start from "none": troubles that stand when the panel answers
-        // again are new to the operator and are reported.
+        // again are new to the operator and are reported. Its items keep what they reported last (their
+        // bytes and alarm texts), so that only what changes meanwhile is reported again.
         FPanel->Live().Update([](TLiveValues& v) {
             v.Link.OldStatusLow = 0;
             v.Link.OldStatusHigh = 0;
             v.Indicator.Name = QStringLiteral("gray_circle");
         });
         for (const std::unique_ptr<TKeltoArea>& area : FPanel->KeltoAreas()) {
-            TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &area->Live(), false);
-            area->Live().Update([](TLiveValues& v) {
-                v.Registers.OldRegisterValue = 255;
-                v.Flags.Status = 0;
-                v.Flags.Alarm = 0;
-                v.Flags.ActiveTamper = false;
-                v.Flags.Memory = false;
-                v.Messages.PreviousAlarm.clear();
-            });
+            GreyItem(area->Live());
             if (TKeltoZoneList* zones = area->KeltoZones())
-                for (const std::unique_ptr<TKeltoZone>& zone : *zones) {
-                    TResourceImageHelpers::ChangeIndicatorByPriority(
-                        TEventPriority::None, &zone->Live(), false);
-                    zone->Live().Update([](TLiveValues& v) {
-                        v.Registers.OldRegisterValue = 255;
-                        v.Messages.PreviousAlarm.clear();
-                    });
-                }
+                for (const std::unique_ptr<TKeltoZone>& zone : *zones)
+                    GreyItem(zone->Live());
             if (TKeltoSirenList* sirens = area->KeltoSirens())
-                for (const std::unique_ptr<TKeltoSiren>& siren : *sirens) {
-                    TResourceImageHelpers::ChangeIndicatorByPriority(
-                        TEventPriority::None, &siren->Live(), false);
-                    siren->Live().SetOldRegisterValue(255);
-                }
+                for (const std::unique_ptr<TKeltoSiren>& siren : *sirens)
+                    GreyItem(siren->Live());
         }
     } catch (const std::exception& e) {
         Log(QStringLiteral("Showing panel %1 offline failed: %2").arg(PanelText(), ErrorMessage(e)));
@@ -92,4 +76,28 @@ void TKeltoCommandExecutor::EditPanelSensorsOff()
         v.Link.PreviousStatus = 4;
     });
     Log(QStringLiteral("Panel %1 shown offline").arg(PanelText()));
+}
+
+void TKeltoCommandExecutor::EditPanelSensorsOn()
+{
+    QMutexLocker lock(&FDisplayLock);
+    if (FPanel->Live().Read([](const TLiveValues& v) { return v.Link.Status; }) != 4)
+        return;
+    try {
+        TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::Common, &FPanel->Live(), false);
+        for (const std::unique_ptr<TKeltoArea>& area : FPanel->KeltoAreas()) {
+            RestoreItem(area->Live(), TEventPriority::Common);
+            if (TKeltoZoneList* zones = area->KeltoZones())
+                for (const std::unique_ptr<TKeltoZone>& zone : *zones)
+                    RestoreItem(zone->Live(), TEventPriority::Common);
+            if (TKeltoSirenList* sirens = area->KeltoSirens())
+                for (const std::unique_ptr<TKeltoSiren>& siren : *sirens)
+                    RestoreItem(siren->Live(), TEventPriority::Common);
+        }
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("Showing panel %1 online failed: %2").arg(PanelText(), ErrorMessage(e)));
+    }
+    ForgetHeldLooks();
+    // Online again; the result thread makes it so for good (PreviousStatus) after its first replies.
+    FPanel->Live().Update([](TLiveValues& v) { v.Link.Status = 1; });
 }

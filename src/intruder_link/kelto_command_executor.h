@@ -1,7 +1,7 @@
 #pragma once
 // The executor of one Kelto panel: its jobs carry Kelto items, it connects anew for every job, and a
-// write session ends with the zone and area states read again. A panel shown offline comes back through
-// its result thread.
+// write session ends with the zone and area states read again. A panel shown offline is shown again at
+// its first reply, and counts as online for good through its result thread.
 #include "intruder_link/kelto_bulk_commands.h"
 #include "intruder_link/kelto_bulk_reply.h"
 #include "intruder_link/udl_family_command_executor.h"
@@ -16,9 +16,11 @@ public:
         TKeltoPanel* panel, TIntruderLinkSink* sink, const TIntruderLinkTimings& timings = {});
     ~TKeltoCommandExecutor() override;
 
-    // Grey panel, areas, zones and sirens, remembered item values 255, last alarm texts empty; Status and
-    // PreviousStatus 4.
+    // Grey panel, areas, zones and sirens; the trouble registers remembered as 0, each item's last state
+    // and alarm text kept; Status and PreviousStatus 4.
     void EditPanelSensorsOff() override;
+    // The panel and each item as its kept state shows it, and Status 1, when the panel is shown offline.
+    void EditPanelSensorsOn() override;
 
 protected:
     std::unique_ptr<TUDLBulkReply> NewReply(const TUDLBulkCommands& job) const override;

@@ -10,11 +10,13 @@
 #include "model/value_text.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
+#include "records/event_log_item.h"
+#include "records/event_type_manager.h"
 
 namespace {
 
-// The longest idle wait of the loop before it looks at its stop request again.
-constexpr int IdleSliceMs = 100;
+// The longest idle wait of the loop: a job and a stop request wake it before.
+constexpr int IdleWaitMs = 5000;
 
 // The sink of an executor made without one: nothing reaches a window.
 class TNoSink : public TIntruderLinkSink {
@@ -92,6 +94,18 @@ TUDLCommandExecutor::~TUDLCommandExecutor()
     StopThread();
 }
 
+void TUDLCommandExecutor::Terminate()
+{
+    TVantorThreadBase::Terminate();
+    QMutexLocker lock(&FWorkLock);
+    FWorkArrived.wakeAll();
+}
+
+void TUDLCommandExecutor::WakeReplyReaders()
+{
+    FreplyQueue.WakeReaders();
+}
+
 void TUDLCommandExecutor::StopThread()
 {
     Terminate();
@@ -152,10 +166,10 @@ int TUDLCommandExecutor::WaitingJobs() const
     return FNormalQueue.Count() + FpriorityQueue.Count();
 }
 
-std::unique_ptr<TUDLBulkReply> TUDLCommandExecutor::TakeReply(int waitMs)
+std::unique_ptr<TUDLBulkReply> TUDLCommandExecutor::TakeReply(int waitMs, const std::function<bool()>& stopped)
 {
     try {
-        return FreplyQueue.WaitDequeue(waitMs);
+        return FreplyQueue.WaitDequeue(waitMs, stopped);
     } catch (...) {
         Log(FormatError(std::current_exception()));
         return nullptr;
@@ -164,7 +178,8 @@ std::unique_ptr<TUDLBulkReply> TUDLCommandExecutor::TakeReply(int waitMs)
 
 void TUDLCommandExecutor::QueueReply(std::unique_ptr<TUDLBulkReply> reply)
 {
-    FreplyQueue.Enqueue(std::move(reply));
+    // A full queue holds the executor back until its result thread has caught up.
+    FreplyQueue.Enqueue(std::move(reply), [this] { return Terminated(); });
 }
 
 // ---- the loop ----
@@ -186,10 +201,10 @@ void TUDLCommandExecutor::Execute()
         } catch (const std::exception& e) {
             Log(QStringLiteral("T%1CommandExecutor broken %2").arg(FFamily, Message(e)));
         }
-        // Nothing to do: wait for a job; a stop request is seen within one slice.
+        // Nothing to do: wait for a job or a stop request, either of which wakes the loop.
         QMutexLocker lock(&FWorkLock);
         if (WaitingJobs() == 0 && !Terminated())
-            FWorkArrived.wait(&FWorkLock, QDeadlineTimer(IdleSliceMs));
+            FWorkArrived.wait(&FWorkLock, QDeadlineTimer(IdleWaitMs));
     }
     FConnector->CloseConnection();
     Debug(QStringLiteral("%1CommandExecutor Terminated").arg(FFamily));
@@ -220,7 +235,7 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
     bool connected = false;
     QString why;
     while (attempts < 3 && !Terminated()) {
-        if (ReusesOpenConnection() && FConnector->Connected()) {
+        if (ReusesOpenConnection() && FConnector->StillConnected()) {
             Debug(QStringLiteral("Connected to %1").arg(where));
             connected = true;
             break;
@@ -252,7 +267,7 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
             PanelLost(job, why);
         return false;
     }
-    EditPanelSensorsOn();
+    // A connection alone says nothing of the panel: it is back only once it answers.
     return true;
 }
 
@@ -261,6 +276,10 @@ void TUDLCommandExecutor::PanelLost(const TUDLBulkCommands& job, const QString& 
     Log(QStringLiteral("Panel %1 is lost: %2").arg(PanelText(), why));
     TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &FPanelLive, false);
     EditPanelSensorsOff();
+    if (!FLinkLost) {
+        FLinkLost = true;
+        LinkRow(false);
+    }
     // Operator commands never run later on a panel that was lost meanwhile.
     if (job.isPriority && job.IsWrite())
         DropOperatorCommand(job, QStringLiteral("the panel cannot be reached"),
@@ -269,6 +288,63 @@ void TUDLCommandExecutor::PanelLost(const TUDLBulkCommands& job, const QString& 
         if (waiting->IsWrite())
             DropOperatorCommand(*waiting, QStringLiteral("the panel went offline"),
                 QStringLiteral("vostrel_cmd_dropped_offline"));
+}
+
+void TUDLCommandExecutor::GreyItem(TLiveState& live)
+{
+    if (!FHeldLooks.contains(&live))
+        FHeldLooks.insert(&live, live.Indicator());
+    TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &live, false);
+}
+
+void TUDLCommandExecutor::RestoreItem(TLiveState& live, TEventPriority orNone)
+{
+    const auto held = FHeldLooks.constFind(&live);
+    if (held != FHeldLooks.cend()) {
+        const TLiveIndicator look = held.value();
+        live.Update([&look](TLiveValues& v) { v.Indicator = look; });
+        return;
+    }
+    TResourceImageHelpers::ChangeIndicatorByPriority(orNone, &live, false);
+    live.SetCircle(QStringLiteral("green_circle"));
+}
+
+void TUDLCommandExecutor::PanelAnswered()
+{
+    FSilentJobs = 0;
+    if (!FLinkLost)
+        return;
+    FLinkLost = false;
+    EditPanelSensorsOn();
+    LinkRow(true);
+    Log(QStringLiteral("Panel %1 answers again").arg(PanelText()));
+}
+
+void TUDLCommandExecutor::LinkRow(bool online)
+{
+    try {
+        const auto tr = [this](const char* key, const char* def) {
+            const QString text = FSink->translateMessage(QLatin1String(key));
+            return text.isEmpty() ? QString::fromLatin1(def) : text;
+        };
+        const QString state
+            = online ? tr("log_message_label_online", "Online") : tr("log_message_label_offline", "Offline");
+        auto row = std::make_unique<TeventLogItem>(
+            nullptr, !online, TEventTypeManager::GetEventId(online ? QStringLiteral("online") : QStringLiteral("offline")));
+        row->SetLine2L(tr("log_message_label_panel", "Panel") + QStringLiteral(": "));
+        row->SetLine2R(PanelName());
+        row->SetLine3L(tr("log_message_label_state", "State") + QStringLiteral(": "));
+        row->SetLine3R(state);
+        row->SetTextColor(online ? 0xFF228B22u : 0xFF000000u);
+        row->SetEventState(state);
+        row->SetEventDevice(PanelName());
+        row->SetEventPanel(PanelName());
+        row->SetTextSize(12);
+        FSink->AddToLog(std::move(row));
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("The %1 row of panel %2 failed: %3")
+                .arg(online ? QStringLiteral("online") : QStringLiteral("offline"), PanelText(), Message(e)));
+    }
 }
 
 void TUDLCommandExecutor::DropOperatorCommand(
@@ -303,6 +379,7 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
         try {
             FConnector->SendCommand(request.cmd);
             const QByteArray reply = FConnector->ReadReply(true);
+            PanelAnswered();
             if (DebugMode()) {
                 Debug(QStringLiteral("VALUE OF READ COMMAND IS :::::: %1")
                           .arg(TUDLFrameCodec::LogHex(request.cmd)));
@@ -315,6 +392,7 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
                 SleepUnlessTerminated(FTimings.BusyRetryWaitMs);
                 break;
             }
+            CheckReadReplyLength(request.cmd, reply);
             request.CommRes = reply;
             job.BulkResult.append(reply);
         } catch (const std::exception& e) {
@@ -330,11 +408,32 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
         if (i + 1 < count && SleepUnlessTerminated(FTimings.RequestGapMs))
             break;
     }
-    FConnector->CloseConnection();
-    FSilentJobs = 0;
-    if (DebugMode())
-        Debug(QStringLiteral("Closed connection %1:%2").arg(job.IP).arg(job.Port));
+    // A poll queues its jobs together: while the next one already waits, a panel that takes a connection
+    // that is still open (Vostrel) keeps it for that job instead of connecting anew. No connection is
+    // kept between polls.
+    if (ReusesOpenConnection() && WaitingJobs() > 0 && !Terminated()) {
+        Debug(QStringLiteral("Connection %1:%2 kept for the next job").arg(job.IP).arg(job.Port));
+    } else {
+        FConnector->CloseConnection();
+        if (DebugMode())
+            Debug(QStringLiteral("Closed connection %1:%2").arg(job.IP).arg(job.Port));
+    }
     QueueReply(CreateOkReply(job));
+}
+
+void TUDLCommandExecutor::CheckReadReplyLength(const QByteArray& request, const QByteArray& reply)
+{
+    if (!TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::StatusOffset))
+        throw EUDLLinkError(
+            QStringLiteral("Reply too short for its status byte"), EUDLLinkError::TKind::BadReply);
+    // A reply that carries states must reach at least the trouble registers: the bytes behind a shorter
+    // one are its checksum and end marker, which decoded as troubles would report troubles nobody has.
+    if (TUDLFrameCodec::Byte(reply, TUDLFrameCodec::StatusOffset) == TUDLFrameCodec::StatusAccepted
+        && TUDLFrameCodec::HasByte(request, TUDLFrameCodec::CodeOffset)
+        && TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset) == StatusRequestCode
+        && !TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::TroubleHighOffset))
+        throw EUDLLinkError(
+            QStringLiteral("Status reply too short for its trouble registers"), EUDLLinkError::TKind::BadReply);
 }
 
 // ---- write jobs ----
@@ -344,6 +443,7 @@ TUDLCommandExecutor::TSession TUDLCommandExecutor::SessionStep(
 {
     FConnector->SendCommand(sent);
     reply = FConnector->ReadReply(true);
+    PanelAnswered();
     if (!TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::StatusOffset))
         throw EUDLLinkError(
             QStringLiteral("Reply too short for its status byte"), EUDLLinkError::TKind::BadReply);
@@ -392,8 +492,9 @@ void TUDLCommandExecutor::RunWriteJob(TUDLBulkCommands& job)
 {
     int attempts = 0;
     while (attempts < 3 && !Terminated()) {
-        // A busy panel is asked again on a new connection.
-        if (attempts > 0 && !Connect(job))
+        // A busy panel is asked again with a new session on the same connection; only a panel that
+        // closed the connection meanwhile is connected to anew.
+        if (attempts > 0 && !FConnector->StillConnected() && !Connect(job))
             return;
         QByteArray reply;
         std::int32_t code = 0;
@@ -401,7 +502,6 @@ void TUDLCommandExecutor::RunWriteJob(TUDLBulkCommands& job)
         const TSession session = OpenWriteSession(reply, code, status, job.TainaMainaField);
         if (session == TSession::Busy) {
             ++attempts;
-            FConnector->CloseConnection();
             if (SleepUnlessTerminated(FTimings.BusyRetryWaitMs))
                 return;
             continue;
@@ -431,7 +531,6 @@ void TUDLCommandExecutor::RunWriteJob(TUDLBulkCommands& job)
         const TSession done = SessionStep(step, reply, code, status, 4);
         if (done == TSession::Busy) {
             ++attempts;
-            FConnector->CloseConnection();
             if (SleepUnlessTerminated(FTimings.BusyRetryWaitMs))
                 return;
             continue;
@@ -458,6 +557,7 @@ void TUDLCommandExecutor::RunWriteJob(TUDLBulkCommands& job)
                 .arg(UDLCommandTypeName(job.CommandType), PanelText()));
         QueueReply(CreatePanelErrorBulkReply(job, ErrRefused, TUDLFrameCodec::StatusRefused));
     }
+    FConnector->CloseConnection();
 }
 
 void TUDLCommandExecutor::CloseSession()
@@ -494,6 +594,7 @@ void TUDLCommandExecutor::RereadStatus()
             for (const std::unique_ptr<TUDLCommand>& request : job->CommandList) {
                 FConnector->SendCommand(request->cmd);
                 const QByteArray reply = FConnector->ReadReply(true);
+                CheckReadReplyLength(request->cmd, reply);
                 if (LogsReread() && DebugMode()) {
                     Debug(QStringLiteral("VALUE OF PANEL STATUS %1 COMMAND IS :::::: %2")
                               .arg(QLatin1String(part.name), TUDLFrameCodec::LogHex(request->cmd)));

@@ -7,9 +7,11 @@
 //
 // Beyond the plain exchange: after any failed step the connection is closed, so a late reply never
 // answers the next job; a refused user code ends the command at once, only a busy panel is asked again
-// (on a new connection); read jobs that get no answer count like failed connects, so a panel that takes
-// connections but stops answering is shown offline too; operator commands waiting for a panel that is
-// lost are dropped, logged and reported; every wait ends promptly when the thread is told to stop.
+// (with a new session on the same connection, or on a new one when the panel closed it); read jobs that
+// get no answer count like failed connects, so a panel that takes connections but stops answering is
+// shown offline too; a lost panel is back only once a reply has been read from it, and its loss and its
+// return write one journal row each; operator commands waiting for a panel that is lost are dropped,
+// logged and reported; every wait ends promptly when the thread is told to stop.
 #include "intruder_link/intruder_link_timings.h"
 #include "intruder_link/jorv_error_map.h"
 #include "intruder_link/udl_bulk_commands.h"
@@ -17,14 +19,18 @@
 #include "intruder_link/udl_commands_queue.h"
 #include "intruder_link/udl_connector.h"
 #include "intruder_link/udl_replies_queue.h"
+#include "model/event_priority.h"
+#include "model/live_state.h"
 #include "model/thread_base.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QUuid>
 #include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class TIntruderLinkSink;
@@ -65,8 +71,14 @@ public:
     // unless the same job already waits there (then it is freed, and a refused operator command is
     // logged and reported at its panel). True when queued.
     bool Add(std::unique_ptr<TUDLBulkCommands> BulkCommand);
+    // Also wakes the loop waiting for a job.
+    void Terminate() override;
+    // Ends a result thread's wait for a reply at once (it is to stop).
+    void WakeReplyReaders();
     // Jobs waiting in both queues.
     int WaitingJobs() const;
+    // Replies waiting for the result thread.
+    int WaitingReplies() const { return FreplyQueue.Count(); }
     // Greys the panel and all its items and resets their remembered register values, unless the panel is
     // shown offline already. The executor's thread or a poller's.
     virtual void EditPanelSensorsOff() = 0;
@@ -94,7 +106,7 @@ protected:
     void StopThread();
 
     // The first reply, waiting up to waitMs for one; none when none came. For the family's result thread.
-    std::unique_ptr<TUDLBulkReply> TakeReply(int waitMs);
+    std::unique_ptr<TUDLBulkReply> TakeReply(int waitMs, const std::function<bool()>& stopped = {});
 
     // ---- what the families add ----
     virtual std::unique_ptr<TUDLBulkReply> NewReply(const TUDLBulkCommands& job) const = 0;
@@ -103,8 +115,10 @@ protected:
     // The panel's PC ID as the write session sends it.
     virtual QString PanelPcId() const = 0;
     virtual QString PanelText() const = 0;
-    // Vostrel reuses a connection that is still open and shows a lost panel again at the next connect.
+    virtual QString PanelName() const = 0;
+    // Vostrel reuses a connection that is still open.
     virtual bool ReusesOpenConnection() const = 0;
+    // Shows a lost panel again (Vostrel), once it answers.
     virtual void EditPanelSensorsOn() { }
     // Whether the status re-read after a write reads the outputs too (Vostrel).
     virtual bool RereadsOutputs() const = 0;
@@ -125,6 +139,13 @@ protected:
     void Debug(const QString& line) const;
     // Serialises the offline and online display between the executor's and the poller's threads.
     QMutex FDisplayLock;
+    // Greys an item of a panel that is lost, keeping the look it had for the panel's return (the
+    // executor's thread or a poller's, under FDisplayLock).
+    void GreyItem(TLiveState& live);
+    // Shows an item again as it was before the loss; an item the loss did not grey, by priority orNone.
+    void RestoreItem(TLiveState& live, TEventPriority orNone);
+    // Forgets the kept looks once every item is shown again.
+    void ForgetHeldLooks() { FHeldLooks.clear(); }
 
 private:
     enum class TSession : std::uint8_t { Accepted, Busy, Refused };
@@ -133,6 +154,9 @@ private:
     // Connects for job; false when the job ends here (stopped, or the panel could not be reached).
     bool Connect(TUDLBulkCommands& job);
     void RunReadJob(TUDLBulkCommands& job);
+    // Fails a read step whose reply is too short for what the result thread decodes from it.
+    static void CheckReadReplyLength(const QByteArray& request, const QByteArray& reply);
+    static constexpr std::uint8_t StatusRequestCode = 0x14;
     void RunWriteJob(TUDLBulkCommands& job);
     TSession OpenWriteSession(
         QByteArray& reply, std::int32_t& code, std::uint8_t& status, const QString& userCode);
@@ -143,6 +167,10 @@ private:
     void RereadStatus();
     // The panel is lost (three failed connects, or read jobs in a row without answer).
     void PanelLost(const TUDLBulkCommands& job, const QString& why);
+    // A reply was read from the panel: a panel that was lost is back.
+    void PanelAnswered();
+    // The journal row of the panel going offline or coming back.
+    void LinkRow(bool online);
     // A read or write step got no answer; true when that made the panel count as lost.
     bool NoAnswer(const TUDLBulkCommands& job, const QString& why);
     void DropOperatorCommand(const TUDLBulkCommands& job, const QString& why, const QString& key);
@@ -165,9 +193,14 @@ private:
     std::unique_ptr<TSharedLog> FLog;
     // Read jobs in a row that got no answer (executor thread).
     int FSilentJobs = 0;
+    // The panel was lost and has not answered since (executor thread): its offline row is written, its
+    // online row is due at its first reply.
+    bool FLinkLost = false;
     // Wakes the loop when a job arrives.
     mutable QMutex FWorkLock;
     QWaitCondition FWorkArrived;
+    // The looks of the items greyed by a loss, as they were (under FDisplayLock).
+    QHash<const TLiveState*, TLiveIndicator> FHeldLooks;
 };
 
 // Names of command types for log lines ("zone bypass", ...).

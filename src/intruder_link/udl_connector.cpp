@@ -75,6 +75,15 @@ bool TUDLConnector::Connected() const
     return Socket && Socket->state() == QAbstractSocket::ConnectedState;
 }
 
+bool TUDLConnector::StillConnected()
+{
+    if (!Connected())
+        return false;
+    // Looks at the connection without waiting: input or a close that came is taken in.
+    Socket->waitForReadyRead(0);
+    return Connected();
+}
+
 void TUDLConnector::SendCommand(const QByteArray& command)
 {
     if (!Connected())

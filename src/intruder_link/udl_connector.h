@@ -32,6 +32,8 @@ public:
     void ConnectSocket(const QString& IP, std::uint16_t port);
     // False when there is no client; otherwise whether its connection is open.
     bool Connected() const;
+    // Connected, after taking note of a close by the panel that arrived since the last read.
+    bool StillConnected();
     // Writes one frame with byte doubling, after dropping whatever the panel sent that nobody asked for.
     // Nothing when not connected. A failure raises "Error Writing to socket " + the reason.
     void SendCommand(const QByteArray& command);

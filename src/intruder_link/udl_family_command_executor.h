@@ -12,10 +12,11 @@ class TUDLFamilyCommandExecutor : public TUDLCommandExecutor {
 public:
     TPanel* Panel() const { return FPanel; }
     // The oldest reply, waiting up to waitMs for one; none when none came (result thread).
-    std::unique_ptr<TReply> GetFirstReply(int waitMs = 0)
+    // stopped: the reader's stop request, which ends the wait too.
+    std::unique_ptr<TReply> GetFirstReply(int waitMs = 0, const std::function<bool()>& stopped = {})
     {
         // Only this executor makes the replies of its queue, all of them of its family.
-        return std::unique_ptr<TReply>(static_cast<TReply*>(TakeReply(waitMs).release()));
+        return std::unique_ptr<TReply>(static_cast<TReply*>(TakeReply(waitMs, stopped).release()));
     }
 
 protected:
@@ -38,6 +39,7 @@ protected:
     {
         return QStringLiteral("%1 (%2)").arg(FPanel->PanelName, FPanel->IP);
     }
+    QString PanelName() const override { return FPanel->PanelName; }
 
     // The write command of a zone bypass, area set or area reset job; none for other jobs.
     QByteArray CommonCommandStep(const TJob& job, const QByteArray& ch) const

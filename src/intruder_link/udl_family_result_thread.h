@@ -14,7 +14,10 @@ protected:
     {
     }
 
-    std::unique_ptr<TUDLBulkReply> NextReply(int waitMs) override { return FExecutor->GetFirstReply(waitMs); }
+    std::unique_ptr<TUDLBulkReply> NextReply(int waitMs) override
+    {
+        return FExecutor->GetFirstReply(waitMs, [this] { return Terminated(); });
+    }
     QUuid PanelId() const override { return FPanel->ID; }
     QString PanelName() const override { return FPanel->PanelName; }
     QString PanelIP() const override { return FPanel->IP; }

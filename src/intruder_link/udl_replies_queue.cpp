@@ -1,12 +1,52 @@
 #include "intruder_link/udl_replies_queue.h"
 
-void TUDLRepliesQueue::Enqueue(std::unique_ptr<TUDLBulkReply> BulkComm)
+#include "intruder_link/udl_bulk_commands.h"
+
+namespace {
+
+// How often a producer waiting for room looks at its stop request.
+constexpr int RoomSliceMs = 100;
+
+QByteArray bytesOf(const TUDLBulkReply& reply)
+{
+    return reply.SumResult ? reply.SumResult->rwValue : QByteArray();
+}
+
+} // namespace
+
+bool TUDLRepliesQueue::Repeats(const TUDLBulkReply& a, const TUDLBulkReply& b)
+{
+    // Write replies name their target items: each stays.
+    if (a.CommandType != b.CommandType || a.CommandType > TUDLBulkCommands::Identification)
+        return false;
+    if (bool(a.Error) != bool(b.Error))
+        return false;
+    if (a.Error && (a.Error->Code != b.Error->Code || a.Error->Msg != b.Error->Msg))
+        return false;
+    return a.CommResult.size() == b.CommResult.size() && bytesOf(a) == bytesOf(b);
+}
+
+bool TUDLRepliesQueue::Enqueue(std::unique_ptr<TUDLBulkReply> BulkComm, const std::function<bool()>& stopped)
 {
     if (!BulkComm)
-        return;
+        return false;
     QMutexLocker lock(&FLock);
+    while (int(FReplies.size()) >= Capacity && !(stopped && stopped()))
+        FRoom.wait(&FLock, QDeadlineTimer(RoomSliceMs));
+    if (int(FReplies.size()) >= FoldFrom) {
+        for (auto it = FReplies.rbegin(); it != FReplies.rend(); ++it) {
+            if ((*it)->CommandType != BulkComm->CommandType)
+                continue;
+            if (Repeats(**it, *BulkComm)) {
+                ++FDropped;
+                return false;
+            }
+            break;
+        }
+    }
     FReplies.push_back(std::move(BulkComm));
     FArrived.wakeAll();
+    return true;
 }
 
 std::unique_ptr<TUDLBulkReply> TUDLRepliesQueue::Dequeue()
@@ -14,20 +54,33 @@ std::unique_ptr<TUDLBulkReply> TUDLRepliesQueue::Dequeue()
     return WaitDequeue(0);
 }
 
-std::unique_ptr<TUDLBulkReply> TUDLRepliesQueue::WaitDequeue(int timeoutMs)
+std::unique_ptr<TUDLBulkReply> TUDLRepliesQueue::WaitDequeue(int timeoutMs, const std::function<bool()>& stopped)
 {
     QMutexLocker lock(&FLock);
-    if (FReplies.empty() && timeoutMs > 0)
+    if (FReplies.empty() && timeoutMs > 0 && !(stopped && stopped()))
         FArrived.wait(&FLock, QDeadlineTimer(timeoutMs));
     if (FReplies.empty())
         return nullptr;
     std::unique_ptr<TUDLBulkReply> reply = std::move(FReplies.front());
     FReplies.pop_front();
+    FRoom.wakeAll();
     return reply;
+}
+
+void TUDLRepliesQueue::WakeReaders()
+{
+    QMutexLocker lock(&FLock);
+    FArrived.wakeAll();
 }
 
 int TUDLRepliesQueue::Count() const
 {
     QMutexLocker lock(&FLock);
     return int(FReplies.size());
+}
+
+int TUDLRepliesQueue::Dropped() const
+{
+    QMutexLocker lock(&FLock);
+    return FDropped;
 }

@@ -1,24 +1,46 @@
 #pragma once
 // The locked queue of one executor's replies; its result thread takes them. It owns what it holds.
+//
+// The queue is bounded: once it holds Capacity replies the executor waits for room (it reads nothing
+// from its panel meanwhile), so a result thread that falls behind never makes it grow without end. From
+// FoldFrom waiting replies on, a reply that repeats the newest waiting reply of its kind is dropped:
+// decoding it after that one would change nothing.
 #include "intruder_link/udl_bulk_reply.h"
 
 #include <QMutex>
 #include <QWaitCondition>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 class TUDLRepliesQueue {
 public:
-    void Enqueue(std::unique_ptr<TUDLBulkReply> BulkComm);
+    static constexpr int Capacity = 256;
+    static constexpr int FoldFrom = 16;
+
+    // Queues the reply; false when it was dropped as a repeat. While the queue is full it waits for room,
+    // asking stopped() between short waits: when that holds, the reply is queued all the same.
+    bool Enqueue(std::unique_ptr<TUDLBulkReply> BulkComm, const std::function<bool()>& stopped = {});
     // The first reply, or none.
     std::unique_ptr<TUDLBulkReply> Dequeue();
-    // The first reply, waiting up to timeoutMs for one to come.
-    std::unique_ptr<TUDLBulkReply> WaitDequeue(int timeoutMs);
+    // The first reply, waiting up to timeoutMs for one to come; stopped() (asked under the queue's lock)
+    // ends the wait, and so does WakeReaders().
+    std::unique_ptr<TUDLBulkReply> WaitDequeue(int timeoutMs, const std::function<bool()>& stopped = {});
     int Count() const;
+    // Ends every wait of WaitDequeue at once (with no reply when none came).
+    void WakeReaders();
+    // Replies dropped as repeats so far.
+    int Dropped() const;
+
+    // Whether decoding b right after a would change nothing: the same kind of reply with the same bytes
+    // and the same error.
+    static bool Repeats(const TUDLBulkReply& a, const TUDLBulkReply& b);
 
 private:
     mutable QMutex FLock;
     QWaitCondition FArrived;
+    QWaitCondition FRoom;
     std::deque<std::unique_ptr<TUDLBulkReply>> FReplies; // under FLock
+    int FDropped = 0; // under FLock
 };

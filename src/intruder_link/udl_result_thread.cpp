@@ -17,6 +17,7 @@
 #include "records/event_type_manager.h"
 #include "records/va_vod_helper.h"
 
+#include <algorithm>
 #include <cmath>
 
 TUDLResultThread::TUDLResultThread(const QString& family, TMasterObject* pMaster,
@@ -389,52 +390,63 @@ bool TUDLResultThread::BitChanged(std::uint8_t old, std::uint8_t b, int bit)
 void TUDLResultThread::Execute()
 {
     while (!Terminated()) {
-        std::unique_ptr<TUDLBulkReply> reply = NextReply(100);
-        if (!reply)
-            continue;
-        int pauseMs = 0;
+        std::unique_ptr<TUDLBulkReply> reply = NextReply(NextReplyWaitMs());
+        if (reply) {
+            try {
+                HandleReply(*reply);
+            } catch (const std::exception& e) {
+                Log(QStringLiteral("Error on Panel: %1 with IP: %2 MESSAGE: %3")
+                        .arg(PanelName(), PanelIP(), ErrorMessage(e)));
+            }
+            reply.reset();
+        }
         try {
-            pauseMs = HandleReply(*reply);
+            FlushErrorRun(false);
         } catch (const std::exception& e) {
             Log(QStringLiteral("Error on Panel: %1 with IP: %2 MESSAGE: %3")
                     .arg(PanelName(), PanelIP(), ErrorMessage(e)));
         }
-        reply.reset();
-        if (pauseMs > 0 && SleepUnlessTerminated(pauseMs))
-            break;
     }
     Debug(StoppedLine());
 }
 
-int TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
+int TUDLResultThread::NextReplyWaitMs() const
+{
+    // Folded error bytes are reported once their pause has passed, even when no reply comes. A reply and
+    // a stop request end the wait before.
+    if (FErrorRun.Active && FErrorRun.Folded > 0)
+        return int(std::clamp<qint64>(FTimings.ErrorBytePauseMs - FErrorRun.Since.elapsed(), 1, IdleWaitMs));
+    return IdleWaitMs;
+}
+
+void TUDLResultThread::Terminate()
+{
+    TVantorThreadBase::Terminate();
+    if (Executor)
+        Executor->WakeReplyReaders();
+}
+
+void TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
 {
     FTexts.reset();
     const QByteArray& sum = reply.SumResult ? reply.SumResult->rwValue : QByteArray();
     if (sum.size() >= 5 && reply.CommandType < 4) {
         const std::uint8_t status = TUDLFrameCodec::Byte(sum, TUDLFrameCodec::StatusOffset);
         if (status != TUDLFrameCodec::StatusAccepted && status != TUDLFrameCodec::StatusRefused) {
-            const QString panelLabel = Tr("log_message_label_panel", "Panel");
-            const QString errorLabel = Tr("log_message_label_error", "Error");
-            const QString key = TJorvErrorMap::GetError(status);
-            QString text = Translate(key);
-            if (key.isEmpty())
-                text = QStringLiteral("Error code: %1").arg(int(status));
-            else if (text.isEmpty())
-                text = key;
-            TRow row;
-            row.L2 = errorLabel;
-            row.R2 = text;
-            row.L3 = panelLabel;
-            row.R3 = PanelName();
-            row.Color = TBitwiseOperationHelper::Firebrick;
-            row.Estate = errorLabel + text;
-            row.EPanel = PanelName();
-            row.Razdelitel = QStringLiteral(":");
-            row.RowCount = 4;
-            row.EBothLogs = status == TUDLFrameCodec::StatusBusy;
-            row.eventType = EventId(QStringLiteral("error"));
-            CreateLogItem(row);
-            return FTimings.ErrorBytePauseMs;
+            // The same error byte again within the pause is counted, not shown: the panel's other
+            // replies, its alarms among them, never wait behind a stream of error rows.
+            if (FErrorRun.Active && FErrorRun.Status == status
+                && FErrorRun.Since.elapsed() < FTimings.ErrorBytePauseMs) {
+                ++FErrorRun.Folded;
+                return;
+            }
+            FlushErrorRun(true);
+            ErrorByteRow(status, 0);
+            FErrorRun.Active = true;
+            FErrorRun.Status = status;
+            FErrorRun.Folded = 0;
+            FErrorRun.Since.start();
+            return;
         }
     }
     if (reply.Error && !reply.Error->Msg.isEmpty()) {
@@ -446,15 +458,18 @@ int TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
         TRow row;
         row.L2 = errorLabel;
         row.R2 = text;
+        row.L3 = Tr("log_message_label_panel", "Panel");
+        row.R3 = PanelName();
         row.Color = TBitwiseOperationHelper::Firebrick;
         row.Estate = errorLabel;
+        row.EPanel = PanelName();
         row.Razdelitel = QStringLiteral(":");
-        row.RowCount = 2;
+        row.RowCount = 3;
         row.eventType = RowEventType(reply.Error->Msg);
         CreateLogItem(row);
         if (reply.CommandType > 4)
             FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);
-        return 0;
+        return;
     }
     switch (reply.CommandType) {
     case TUDLBulkCommands::ZoneStatus:
@@ -480,7 +495,45 @@ int TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
         // The replies to write commands: their effect shows in the states read again after them.
         break;
     }
-    return 0;
+}
+
+void TUDLResultThread::ErrorByteRow(std::uint8_t status, int repeats)
+{
+    const QString panelLabel = Tr("log_message_label_panel", "Panel");
+    const QString errorLabel = Tr("log_message_label_error", "Error");
+    const QString key = TJorvErrorMap::GetError(status);
+    QString text = Translate(key);
+    if (key.isEmpty())
+        text = QStringLiteral("Error code: %1").arg(int(status));
+    else if (text.isEmpty())
+        text = key;
+    if (repeats > 0)
+        text += QStringLiteral(" (%1\u00D7)").arg(repeats);
+    TRow row;
+    row.L2 = errorLabel;
+    row.R2 = text;
+    row.L3 = panelLabel;
+    row.R3 = PanelName();
+    row.Color = TBitwiseOperationHelper::Firebrick;
+    row.Estate = errorLabel + QStringLiteral(": ") + text;
+    row.EPanel = PanelName();
+    row.Razdelitel = QStringLiteral(":");
+    row.RowCount = 4;
+    row.EBothLogs = status == TUDLFrameCodec::StatusBusy;
+    row.eventType = EventId(QStringLiteral("error"));
+    CreateLogItem(row);
+}
+
+void TUDLResultThread::FlushErrorRun(bool now)
+{
+    if (!FErrorRun.Active || FErrorRun.Folded == 0)
+        return;
+    if (!now && FErrorRun.Since.elapsed() < FTimings.ErrorBytePauseMs)
+        return;
+    const int folded = FErrorRun.Folded;
+    FErrorRun.Folded = 0;
+    FErrorRun.Since.start();
+    ErrorByteRow(FErrorRun.Status, folded);
 }
 
 void TUDLResultThread::ReportError(const TUDLBulkReply& reply)
@@ -494,11 +547,14 @@ void TUDLResultThread::ReportError(const TUDLBulkReply& reply)
     TRow row;
     row.L2 = QStringLiteral("Error");
     row.R2 = text;
+    row.L3 = Tr("log_message_label_panel", "Panel");
+    row.R3 = PanelName();
     row.Color = TBitwiseOperationHelper::Firebrick;
     row.Estate = QStringLiteral("Error");
     row.EDevice = text;
+    row.EPanel = PanelName();
     row.Razdelitel = QStringLiteral(":");
-    row.RowCount = 2;
+    row.RowCount = 3;
     row.EBothLogs = true;
     row.eventType = EventId(QStringLiteral("error"));
     CreateLogItem(row);

@@ -5,8 +5,9 @@
 // panel and its items in the site model (each decoded item changed in one step of its live state). It
 // also declares a panel that was offline online again. The family classes add the object decoders.
 //
-// Beyond the plain decoding: one change makes one row and one set of mails, however many plans show the
-// item; an alarm step (fire sound and mails) runs at most once per item per reply, only for an alarm
+// Beyond the plain decoding: panel error bytes never hold the panel's other replies back (repeats are
+// folded into one row with their count instead of a pause after each row); every error row names its
+// panel; one change makes one row and one set of mails, however many plans show the item; an alarm step (fire sound and mails) runs at most once per item per reply, only for an alarm
 // that rises, and its mails carry the alarm's own text; a panel trouble that clears and returns is
 // reported again, and troubles standing when a panel comes back are reported.
 #include "intruder_link/bitwise_operation_helper.h"
@@ -16,6 +17,7 @@
 #include "model/event_priority.h"
 #include "model/thread_base.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -39,13 +41,17 @@ class TUDLResultThread : public TVantorThreadBase {
 public:
     ~TUDLResultThread() override;
 
+    // Also ends its wait for a reply.
+    void Terminate() override;
     // Status replies decoded while the panel was not online.
     int newStatesAfterOfflineCnt() const { return FNewStatesAfterOfflineCnt; }
 
     // Turns one reply into states, rows, pictures, sounds and mails, as the loop does with each reply it
-    // takes; returns the pause the loop makes before the next one (ms). The loop's thread only, or any
-    // thread while the loop does not run.
-    int HandleReply(const TUDLBulkReply& reply);
+    // takes. The loop's thread only, or any thread while the loop does not run.
+    void HandleReply(const TUDLBulkReply& reply);
+    // Writes the row of error bytes folded so far: at once (now), or once their pause has passed. The
+    // loop does so after each turn.
+    void FlushErrorRun(bool now);
 
     // Whether value is one of the priorities of set.
     static bool ContainsByte(TEventPriority value, std::initializer_list<TEventPriority> set);
@@ -65,6 +71,7 @@ protected:
     void StopThread();
 
     // ---- what the families add ----
+    // The oldest reply, waiting up to waitMs for one (a stop request ends the wait); none when none came.
     virtual std::unique_ptr<TUDLBulkReply> NextReply(int waitMs) = 0;
     virtual QUuid PanelId() const = 0;
     virtual QString PanelName() const = 0;
@@ -214,6 +221,21 @@ private:
     void CheckPanelStatus(std::uint8_t low, std::uint8_t high);
     TPanelTroubleTexts TroubleTexts() const;
 
+    // The row of one panel error byte; repeats: how many identical ones it stands for besides the first.
+    void ErrorByteRow(std::uint8_t status, int repeats);
+    int NextReplyWaitMs() const;
+    // The longest wait for a reply: a reply and a stop request end it before.
+    static constexpr int IdleWaitMs = 5000;
+
+    // A run of identical panel error bytes: the first makes a row at once; the repeats that come within
+    // the error pause are counted, and one row with their count follows once the pause has passed.
+    struct TErrorRun {
+        bool Active = false;
+        std::uint8_t Status = 0;
+        int Folded = 0;
+        QElapsedTimer Since; // the run's last row
+    };
+    TErrorRun FErrorRun;
     int FNewStatesAfterOfflineCnt = 0;
     mutable std::optional<TItemTexts> FTexts;
     std::unique_ptr<TSharedLog> FLog;

@@ -57,6 +57,8 @@ void TVostrelCommandExecutor::EditPanelSensorsOff()
     if (FPanel->Live().Read([](const TLiveValues& v) { return v.Link.Status; }) == 4)
         return;
     try {
+        // The panel's troubles start from "none": those standing when it answers again are reported.
+        // Its items keep what they reported last, so that only what changes meanwhile is reported again.
         FPanel->Live().Update([](TLiveValues& v) {
             v.Link.OldStatusLow = 0;
             v.Link.OldStatusHigh = 0;
@@ -64,22 +66,11 @@ void TVostrelCommandExecutor::EditPanelSensorsOff()
         });
         for (const std::unique_ptr<TVostrelArea>& area : FPanel->VostrelAreas()) {
             // A plan's copy of the area shares this state: it turns grey with it.
-            area->Live().Update([](TLiveValues& v) {
-                v.Registers.OldRegisterValue = 0;
-                v.Flags.Status = 0;
-                v.Flags.Alarm = 0;
-                v.Flags.ActiveTamper = false;
-                v.Flags.Memory = false;
-            });
-            TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &area->Live(), false);
-            for (TVostrelZone* zone : area->VostrelZones()) {
-                TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &zone->Live(), false);
-                zone->Live().SetOldRegisterValue(0);
-            }
-            for (TVostrelPGM* pgm : area->VostrelPGMs()) {
-                TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &pgm->Live(), false);
-                pgm->Live().SetOldRegisterValue(0);
-            }
+            GreyItem(area->Live());
+            for (TVostrelZone* zone : area->VostrelZones())
+                GreyItem(zone->Live());
+            for (TVostrelPGM* pgm : area->VostrelPGMs())
+                GreyItem(pgm->Live());
         }
     } catch (const std::exception& e) {
         Log(QStringLiteral("Showing panel %1 offline failed: %2").arg(PanelText(), ErrorMessage(e)));
@@ -99,23 +90,18 @@ void TVostrelCommandExecutor::EditPanelSensorsOn()
     try {
         TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::Common, &FPanel->Live(), false);
         FPanel->Live().SetCircle(Green);
+        // Each item shows again what it showed before the loss; what the panel reports differently now is
+        // decoded and reported by the next status replies.
         for (const std::unique_ptr<TVostrelArea>& area : FPanel->VostrelAreas()) {
-            TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::Common, &area->Live(), false);
-            area->Live().SetCircle(Green);
-            for (TVostrelZone* zone : area->VostrelZones()) {
-                TResourceImageHelpers::ChangeIndicatorByPriority(
-                    TEventPriority::Common, &zone->Live(), false);
-                zone->Live().SetCircle(Green);
-            }
-            // Outputs keep the grey picture until their next state arrives, recorded as green.
-            for (TVostrelPGM* pgm : area->VostrelPGMs()) {
-                TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &pgm->Live(), false);
-                pgm->Live().SetCircle(Green);
-            }
+            RestoreItem(area->Live(), TEventPriority::Common);
+            for (TVostrelZone* zone : area->VostrelZones())
+                RestoreItem(zone->Live(), TEventPriority::Common);
+            for (TVostrelPGM* pgm : area->VostrelPGMs())
+                RestoreItem(pgm->Live(), TEventPriority::None);
         }
     } catch (const std::exception& e) {
         Log(QStringLiteral("Showing panel %1 online failed: %2").arg(PanelText(), ErrorMessage(e)));
     }
+    ForgetHeldLooks();
     FPanel->Live().Update([](TLiveValues& v) { v.Link.Status = 1; });
-    Log(QStringLiteral("Panel %1 answers again").arg(PanelText()));
 }

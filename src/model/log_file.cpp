@@ -10,8 +10,9 @@
 
 namespace {
 
-// The writer sleeps until a line is queued or it is told to stop; this bounds a sleep all the same.
-constexpr int WriterIdleMs = 1000;
+// The writer sleeps until a line is queued or it is told to stop (either wakes it); this bounds a sleep
+// all the same. A site holds hundreds of logs, most of them idle: they must not wake up every second.
+constexpr int WriterIdleMs = 60000;
 // The pause of a writer between two passes while lines keep coming.
 constexpr int PassPauseMs = 10;
 
@@ -70,6 +71,9 @@ TLogFile::TLogFile(const QString& LogFileName, bool Logging, QObject* parent)
     if (!LogFile.open(QIODevice::WriteOnly | QIODevice::Append))
         throw EVantorError(QStringLiteral("I/O error: cannot open the log file %1: %2")
                                .arg(FlogFileName, LogFile.errorString()));
+    // The file is open only while a pass writes to it: a site holds hundreds of logs, mostly idle, and
+    // each open file counts against the program's open-files limit.
+    LogFile.close();
 
     start();
 }
@@ -84,7 +88,6 @@ TLogFile::~TLogFile()
     } catch (...) {
         TVantorLog::Caught("TLogFile: final lines of the log");
     }
-    LogFile.close();
 }
 
 void TLogFile::SetMsg(const QString& text)
@@ -170,8 +173,16 @@ std::size_t TLogFile::WriteQueued()
         }
         batch.swap(FmsgQueue);
     }
+    if (Flogging && !LogFile.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        TVantorLog::Warning("TLogFile",
+            QStringLiteral("cannot open the log file %1: %2 (%3 lines lost)")
+                .arg(FlogFileName, LogFile.errorString())
+                .arg(batch.size()));
+        return batch.size();
+    }
     for (const TmessageObj& entry : batch)
         WriteLine(entry.FmessBody);
+    LogFile.close();
     return batch.size();
 }
 
@@ -187,7 +198,6 @@ void TLogFile::WriteLine(const QString& text)
         // A line that cannot be written is lost, and said so elsewhere; the writer goes on with the next.
         TVantorLog::Caught("TLogFile::WriteLine");
     }
-    LogFile.flush();
 }
 
 void TLogFile::HandleException(const QString& errorLine)

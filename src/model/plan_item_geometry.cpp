@@ -68,6 +68,45 @@ QRectF TPlanItemGeometry::OverlayRect(const QRectF& icon)
     return { icon.x() + icon.width() / 2 - w / 2, icon.y() + icon.height() / 2 - h / 2, w, h };
 }
 
+QRectF TPlanItemGeometry::FireOverlayOnPlan(const QRectF& icon)
+{
+    const double side = icon.width();
+    return { icon.x() + icon.width() / 2 - side / 2, icon.y() + 10, side, side };
+}
+
+QRectF TPlanItemGeometry::FireOverlayInSubZone(const QRectF& icon)
+{
+    const double side = std::max(0.0, icon.width() - 10);
+    return { icon.x() + icon.width() / 2 - side / 2, icon.y() + icon.height() / 2 - side / 2, side, side };
+}
+
+QSizeF TPlanItemGeometry::TPlanPicture::ShownBitmap() const
+{
+    if (!SubZone)
+        return PlanBitmap;
+    return { std::trunc(SubZone->width()), std::trunc(SubZone->height()) };
+}
+
+std::optional<TPlanItemGeometry::TFireItemPlace> TPlanItemGeometry::FireItemPlace(bool inSubZone, double posX,
+    double posY, int imageSize, double startWidth, const TPlanPicture& picture, const QSizeF& holder)
+{
+    TFireItemPlace place;
+    if (!inSubZone) {
+        place.Icon = IconRect(imageSize, posX, posY, holder);
+        place.Overlay = FireOverlayOnPlan(place.Icon);
+        return place;
+    }
+    const double planWidth = startWidth > 0 ? startWidth : picture.PlanBitmap.width();
+    const auto adjusted = AdjustInImage(posX, posY, picture.SubZone.has_value(),
+        picture.SubZone.value_or(QRectF()), picture.ShownBitmap(), holder, planWidth, holder.width(), imageSize);
+    if (!adjusted)
+        return std::nullopt;
+    place.Icon = adjusted->Icon;
+    place.CaptionAnchor = QPointF(adjusted->CaptionCentreX, adjusted->CaptionTop);
+    place.Overlay = picture.SubZone ? FireOverlayInSubZone(place.Icon) : FireOverlayOnPlan(place.Icon);
+    return place;
+}
+
 std::optional<TPlanItemGeometry::TAdjusted> TPlanItemGeometry::AdjustInImage(double posX, double posY,
     bool subZoneView, const QRectF& subZoneRect, const QSizeF& bitmapSize, const QSizeF& imageSize,
     double startWidth, double holderWidth, int imageSize_)

@@ -40,8 +40,13 @@ public:
     // The same for an icon rectangle: the centre is rounded first.
     static TCaptionBoxes CaptionBoxesForIcon(const QRectF& icon, const QSizeF& textSize);
 
-    // Alarm overlay: half the icon's size, centred on the icon, not rounded.
+    // Alarm overlay of an intruder item: half the icon's size, centred on the icon, not rounded.
     static QRectF OverlayRect(const QRectF& icon);
+    // Alert overlay of a fire device or camera on a whole plan: the icon's size, 10 pixels below the
+    // icon's top.
+    static QRectF FireOverlayOnPlan(const QRectF& icon);
+    // The same in an enlarged sub-zone: 10 pixels smaller than the icon (never below 0), on its centre.
+    static QRectF FireOverlayInSubZone(const QRectF& icon);
 
     // A fire item kept in plan-bitmap pixels (the middle of its icon's top edge), drawn against a picture
     // shown at imageSize whose bitmap is bitmapSize. With subZoneView the bitmap is the crop of the
@@ -54,6 +59,29 @@ public:
     static std::optional<TAdjusted> AdjustInImage(double posX, double posY, bool subZoneView,
         const QRectF& subZoneRect, const QSizeF& bitmapSize, const QSizeF& imageSize, double startWidth,
         double holderWidth, int imageSize_);
+
+    // The picture a fire device is drawn against: the plan bitmap's size and, while one sub-zone of the
+    // plan is shown enlarged, that sub-zone's bounding rectangle in plan-bitmap pixels.
+    struct TPlanPicture {
+        QSizeF PlanBitmap;
+        std::optional<QRectF> SubZone;
+        // The bitmap shown: the plan's, or the part of it under the sub-zone's rectangle, cut to whole
+        // pixels.
+        QSizeF ShownBitmap() const;
+    };
+    // Where a fire device or camera stands on a view of holder's size, read the one way both programs
+    // read it. Outside sub-zones its position is in percent of the plan (the icon's top-left corner);
+    // in a sub-zone (inSubZone) it is in plan-bitmap pixels (the middle of the icon's top edge, the
+    // caption anchored there), and the icon keeps its size in proportion to the plan, so it grows in the
+    // enlarged sub-zone. startWidth is the plan bitmap's width the item was placed on (the plan's own when
+    // not set). Gives nothing for an item in a sub-zone on a picture without pixels.
+    struct TFireItemPlace {
+        QRectF Icon;
+        std::optional<QPointF> CaptionAnchor; // (centre x, top)
+        QRectF Overlay;
+    };
+    static std::optional<TFireItemPlace> FireItemPlace(bool inSubZone, double posX, double posY, int imageSize,
+        double startWidth, const TPlanPicture& picture, const QSizeF& holder);
 
     // Where a fire item centred on its plan stands: StartWidth is the plan bitmap's width; in a sub-zone
     // (subZoneCentre given) the position is that centre in plan-bitmap pixels, otherwise the middle of

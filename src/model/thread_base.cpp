@@ -1,5 +1,7 @@
 #include "model/thread_base.h"
 
+#include "model/quiet_event_dispatcher.h"
+
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 
@@ -14,8 +16,10 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -107,6 +111,7 @@ bool waitServing(const std::function<bool(int)>& ended, const QDeadlineTimer& de
 TVantorThreadBase::TVantorThreadBase(QObject* parent)
     : QThread(parent)
 {
+    setEventDispatcher(new TQuietEventDispatcher);
 }
 
 TVantorThreadBase::~TVantorThreadBase()
@@ -115,12 +120,17 @@ TVantorThreadBase::~TVantorThreadBase()
         Terminate();
         WaitFor();
     }
+    // A thread that ran has its dispatcher freed by Qt as it ends; one that never started has not.
+    if (!Started())
+        delete eventDispatcher();
 }
 
 void TVantorThreadBase::Terminate()
 {
     FTerminateRequested = true;
     requestInterruption();
+    std::lock_guard lock(FSleepLock);
+    FSleepWake.notify_all();
 }
 
 bool TVantorThreadBase::Terminated() const
@@ -142,12 +152,21 @@ bool TVantorThreadBase::SleepUnlessTerminated(int Timeout)
             QThread::msleep(static_cast<unsigned long>(Timeout));
         return false;
     }
-    for (int i = 0; i < steps; ++i) {
-        QThread::msleep(SleepStepMs);
-        if (Terminated())
-            return true;
+    const auto start = std::chrono::steady_clock::now();
+    const auto whole = std::chrono::milliseconds(qint64(steps) * SleepStepMs);
+    {
+        std::unique_lock lock(FSleepLock);
+        if (!FSleepWake.wait_until(lock, start + whole, [this] { return Terminated(); }))
+            return false;
     }
-    return false;
+    // The request is answered at the end of the step in which it came (the first step at the least).
+    const auto passed = std::chrono::steady_clock::now() - start;
+    const auto step = std::chrono::milliseconds(SleepStepMs);
+    const auto endOfStep = std::min<std::chrono::steady_clock::duration>(
+        whole, std::max<std::chrono::steady_clock::duration>(step, (passed / step + 1) * step));
+    if (endOfStep > passed)
+        std::this_thread::sleep_for(endOfStep - passed);
+    return true;
 }
 
 void TVantorThreadBase::SetFreeOnTerminate(bool value)

@@ -4,12 +4,18 @@
 // "Terminate" here always means QThread::requestInterruption(): the thread finishes its current step and
 // leaves its loop. QThread::terminate() is never used. Every exception that escapes Execute() is caught
 // in run() and reported through HandleException(); it never reaches Qt.
+//
+// A worker never runs an event loop: it gets a dispatcher that holds no descriptor (a site's thousand
+// worker threads would otherwise hold a thousand wake-up descriptors), and its waits sleep until their
+// time is up or a stop request wakes them, not in polling steps.
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
 
 class TVantorThreadBase : public QThread {
     Q_OBJECT
@@ -34,7 +40,9 @@ public:
 
     // Waits in steps of 100 ms and returns true as soon as a terminate request is seen after a step;
     // false when the whole time passed. The remainder below 100 ms is not slept (250 waits 200 ms). A
-    // timeout from 0 to 99 ms is one plain sleep that returns false without looking at the flag.
+    // timeout from 0 to 99 ms is one plain sleep that returns false without looking at the flag. The
+    // thread sleeps through the steps at once and is woken by the request, which it answers at the end
+    // of the step in which it came.
     bool SleepUnlessTerminated(int Timeout);
 
     // With FreeOnTerminate the thread object deletes itself (deleteLater) once Execute() has ended.
@@ -80,6 +88,9 @@ private:
     void run() final;
 
     std::atomic_bool FTerminateRequested { false };
+    // Wakes SleepUnlessTerminated at a stop request.
+    std::mutex FSleepLock;
+    std::condition_variable FSleepWake;
     std::atomic_bool FFreeOnTerminate { false };
     QMetaObject::Connection FFreeConnection;
 };

@@ -94,8 +94,11 @@ public:
     // ---- live state (written by the fire link's threads) ----
     TLiveState& Live() { return FLive; }
     const TLiveState& Live() const { return FLive; }
+    // The last zone word the panel reported (NoDisablement before the first).
     std::int32_t isDisabled() const;
     void SetisDisabled(std::int32_t v);
+    // Zone words 128 to 141: the panel has the zone disabled.
+    static bool IsDisabledWord(std::int32_t word) { return word >= 128 && word <= 141; }
     std::int32_t OldValue() const;
     // IsChanged := the value differs from the held one; then the value is stored (one step).
     void setOldValue(std::int32_t value);

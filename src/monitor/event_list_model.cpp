@@ -77,6 +77,18 @@ void TEventListModel::JournalRow(const QString& confirmedOn, const TeventLogItem
         row.ConfirmedBy(), row.EventState(), row.Confirmed(), row.EventType());
 }
 
+void TEventListModel::NotePendingRowDropped(const TeventLogItem& row)
+{
+    if (FHooks.PendingRowDropped) {
+        FHooks.PendingRowDropped(row);
+        return;
+    }
+    TVantorLog::Warning("Event list",
+        QStringLiteral("full: the oldest row leaves it unconfirmed (event of %1 %2: %3 / %4 / %5 / %6)")
+            .arg(row.EDate().toString(Qt::ISODate), row.ETime().toString(Qt::ISODate), row.EventPanel(),
+                row.EventZone(), row.EventDevice(), row.EventState()));
+}
+
 void TEventListModel::Remove(std::size_t index)
 {
     TeventLogItem* row = FRows[index].get();
@@ -103,9 +115,9 @@ void TEventListModel::MakeRoom()
             Remove(static_cast<std::size_t>(done - FRows.begin()));
             continue;
         }
-        // Every row still waits: the oldest leaves unconfirmed, and the journal says so, with no name.
-        TeventLogItem& oldest = *FRows.front();
-        JournalRow(QString(), oldest);
+        // Every row still waits: the oldest leaves unconfirmed. The journal holds its event from when it
+        // came, unconfirmed; a second entry would read as a new event, so only the leaving is noted.
+        NotePendingRowDropped(*FRows.front());
         Remove(0);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the event list does with its rows, apart from showing them: at most 100 rows, the oldest going
-// first when full (a row that still waits for its confirmation only when no other row can go), the
+// first when full (a row that still waits for its confirmation only when no other row can go; the
+// journal keeps the one entry it wrote when the row came, and the main log notes the row's leaving), the
 // fire focus that a fire alarm takes by the rank of its device group, and confirming one row or all of
 // them, each step journalled. GUI thread only; the view and the window supply what it asks of them.
 #include <QString>
@@ -29,6 +30,9 @@ struct TEventListHooks {
     // Shows the plan of the intruder item with that GUID, makes its picture blink and selects its row
     // (an intruder alarm); an item that lies on no plan, or that the site no longer holds, is left be.
     std::function<void(const QUuid& itemId)> FocusItemPlan;
+    // A row that still waited for its confirmation leaves a full list. Its event is in the journal
+    // already (unconfirmed); this records the leaving as what it is. Default: a line of the main log.
+    std::function<void(const TeventLogItem&)> PendingRowDropped;
     // A row joined the list (after the room was made) / is about to leave it and be freed.
     std::function<void(TeventLogItem*)> RowAdded;
     std::function<void(TeventLogItem*)> RowRemoved;
@@ -87,6 +91,7 @@ private:
     void MakeRoom();
     void Remove(std::size_t index);
     void JournalRow(const QString& confirmedOn, const TeventLogItem& row);
+    void NotePendingRowDropped(const TeventLogItem& row);
     void TakeFocus(TeventLogItem& row);
     void NotePending(bool before);
 

@@ -539,18 +539,27 @@ QString TMonitorSiteTrees::GetVirtualZoneNameById(const QUuid& id) const
     return {};
 }
 
-QList<TPlanItemGraphic*> TMonitorSiteTrees::MakePlanItems(TvirtualZoneObject* plan, const QSizeF& holder) const
+QList<TPlanItemGraphic*> TMonitorSiteTrees::MakePlanItems(
+    TvirtualZoneObject* plan, const QSizeF& holder, const TVirtualZoneSubObject* subZone) const
 {
     QList<TPlanItemGraphic*> items;
     if (!plan)
         return items;
     const QImage overlay = DefaultOverlay();
+    TPlanItemGeometry::TPlanPicture picture;
+    picture.PlanBitmap = QSizeF(plan->Image.size());
+    if (subZone)
+        picture.SubZone = subZone->GetRect();
     for (TsensorObject* sensor : plan->sensors) {
+        if (subZone && (!sensor->added() || sensor->SubZoneId() != subZone->ID))
+            continue;
         auto* graphic = new TimageSensor(sensor);
-        // Cameras of intruder areas are captioned by their custom name only.
-        graphic->AttachSensor(sensor->Zone() ? TimageSensor::SensorCaption(*sensor) : sensor->CustomName(), overlay, holder);
+        graphic->AttachSensor(TimageSensor::PlanCaption(*sensor), overlay, picture, holder);
         items << graphic;
     }
+    // The enlarged sub-zone shows its fire devices only.
+    if (subZone)
+        return items;
     const auto add = [&](TPlanItemGraphic* graphic, TPlanItemPresentation* item) {
         graphic->AttachPresentation(item, overlay);
         graphic->Realign(holder);

@@ -51,8 +51,10 @@ public:
     // The rows that show an object (a fire zone or an intruder area may have one row per plan).
     QList<TSiteTreeRow*> RowsOf(const void* object) const { return FRows.values(object); }
     // New plan item views of everything placed on the plan, laid out on a holder of that size; the
-    // caller (the plan scene) owns them.
-    QList<TPlanItemGraphic*> MakePlanItems(TvirtualZoneObject* plan, const QSizeF& holder) const;
+    // caller (the plan scene) owns them. With a sub-zone of the plan, which the holder then shows
+    // enlarged: only the fire devices placed in it.
+    QList<TPlanItemGraphic*> MakePlanItems(
+        TvirtualZoneObject* plan, const QSizeF& holder, const TVirtualZoneSubObject* subZone = nullptr) const;
 
     // ---- row texts ----
     static QString PlanText(const TvirtualZoneObject& plan);

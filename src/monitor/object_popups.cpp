@@ -305,6 +305,9 @@ QFrame* TObjectPopups::NewPopup(const QString& name, QLabel*& caption, const QSt
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(5, 4, 5, 4);
     layout->setSpacing(2);
+    // Never smaller than what it holds: controls added later (a status line under a switch) get their
+    // own room instead of being laid over the others.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     caption = new QLabel(popup);
     caption->setObjectName(captionName);
     // Item names come from the project: shown as they are, never as markup.
@@ -434,11 +437,14 @@ QString TObjectPopups::Text(const QString& key, const QString& fallback) const
     return static_cast<const TFormHost&>(FWindow).Text(key, fallback);
 }
 
-bool TObjectPopups::MayRun(int action, const QString& what) const
+bool TObjectPopups::MayRun(int action, const QString& what, QWidget* control)
 {
     if (FWindow.CheckUserAccess(action))
         return true;
     Log(QStringLiteral("Command refused, no access: ") + what);
+    if (auto* box = qobject_cast<QCheckBox*>(control))
+        setChecked(box, !box->isChecked());
+    FadePopupOf(control);
     return false;
 }
 
@@ -623,7 +629,12 @@ void TObjectPopups::ZoneMouseDown(TzoneObject* zone, Qt::MouseButton button)
     zonePop_label->setText(
         QStringLiteral("[%1] ").arg(zone->xmlZoneIndex(), 2, 10, QLatin1Char('0')) + zone->CustomName());
     FireWidth(PopUp_Enable_disable_zone, zonePop_label);
-    setChecked(zone_disable_switch, zone->IsEnabled());
+    // The switch shows the state the panel reported for the zone (its copies on the plans carry no
+    // state of their own); the project's setting only until the panel has reported one.
+    const TzoneObject* reported = panel->getZoneByID(zone->ID());
+    const std::int32_t word = reported ? reported->isDisabled() : TzoneObject::NoDisablement;
+    setChecked(zone_disable_switch,
+        word == TzoneObject::NoDisablement ? zone->IsEnabled() : !TzoneObject::IsDisabledWord(word));
     Open(PopUp_Enable_disable_zone, FirePopupMs, false);
 }
 
@@ -776,7 +787,11 @@ bool TObjectPopups::RouteFireJob(std::unique_ptr<TBulkCommand> job)
         Log(QStringLiteral("Fire command not sent: the fire link is not running"));
         return false;
     }
-    return router->Add(std::move(job));
+    const QUuid panel = job && job->Panel ? job->Panel->ID() : QUuid();
+    const bool queued = router->Add(std::move(job));
+    if (queued)
+        FWindow.PanelCommandGiven(panel);
+    return queued;
 }
 
 void TObjectPopups::All_in_one_Pnl_popUp_Btns(QPushButton* sender)
@@ -854,7 +869,9 @@ void TObjectPopups::zone_disable_switchClick()
 void TObjectPopups::ZoneCommand()
 {
     TzoneObject* zone = GlblZoneObject;
-    if (!zone || !MayRun(int(TUserAction::FireZonePopup), QStringLiteral("zone enable/disable")))
+    if (!zone
+        || !MayRun(
+            int(TUserAction::FireZonePopup), QStringLiteral("zone enable/disable"), zone_disable_switch))
         return;
     TPanelObject* panel = FWindow.master() ? FWindow.master()->FindPanelByID(zone->PanelID()) : nullptr;
     if (!panel)
@@ -887,6 +904,8 @@ void TObjectPopups::SensorEnableCommand(QCheckBox* sender)
     TsensorObject* sensor = GlblSensorObject;
     if (!sender || !sensor)
         return;
+    if (!MayRun(int(TUserAction::FireDevicePopup), QStringLiteral("device enable/disable"), sender))
+        return;
     const bool on = sender->isChecked();
     // The channel switches follow the enable switch at once.
     if (sender == Pup_output1_Enable_disable)
@@ -897,8 +916,6 @@ void TObjectPopups::SensorEnableCommand(QCheckBox* sender)
     } else if (sender == Pup_output4_enable_disable)
         for (QCheckBox* box : Pup_output4_CH)
             box->setEnabled(on);
-    if (!MayRun(int(TUserAction::FireDevicePopup), QStringLiteral("device enable/disable")))
-        return;
     TPanelObject* panel = FWindow.master() ? FWindow.master()->FindPanelByID(sensor->PanelID()) : nullptr;
     TzoneObject* zone = panel ? panel->getZoneByID(sensor->ZoneID()) : nullptr;
     if (!zone)
@@ -911,7 +928,8 @@ void TObjectPopups::SensorEnableCommand(QCheckBox* sender)
 void TObjectPopups::SensorChannelCommand(QCheckBox* sender)
 {
     TsensorObject* sensor = GlblSensorObject;
-    if (!sender || !sensor || !MayRun(int(TUserAction::FireDevicePopup), QStringLiteral("device output")))
+    if (!sender || !sensor
+        || !MayRun(int(TUserAction::FireDevicePopup), QStringLiteral("device output"), sender))
         return;
     const int channel = TOperatorJobs::SwitchChannel(sender->objectName(), sensor->ChannelOffset());
     TPanelObject* panel = FWindow.master() ? FWindow.master()->FindPanelByID(sensor->PanelID()) : nullptr;
@@ -948,6 +966,7 @@ bool queue(TVantorMainWindow& window, const QUuid& panel, bool kelto, std::uniqu
     if (!executor || !job)
         return false;
     executor->Add(std::move(job));
+    window.PanelCommandGiven(panel);
     return true;
 }
 
@@ -961,8 +980,8 @@ void TObjectPopups::ZoneSwitchSwitch()
         setChecked(EzoneSwitch, !EzoneSwitch->isChecked());
     };
     try {
-        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("zone bypass")))
-            return restore();
+        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("zone bypass"), EzoneSwitch))
+            return;
         if (TVostrelZone* zone = GlobalVostrelZone) {
             TVostrelPanel* panel = vostrelPanelOf(FWindow.master(), *zone);
             if (!panel)
@@ -1004,10 +1023,8 @@ void TObjectPopups::EPGMSwitchSwitch()
         TVostrelPGM* pgm = GlobalVostrelPGM;
         if (!pgm)
             return;
-        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("output switch"))) {
-            setChecked(EPGMSwitch, !EPGMSwitch->isChecked());
+        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("output switch"), EPGMSwitch))
             return;
-        }
         TVostrelPanel* panel = vostrelPanelOf(FWindow.master(), *pgm);
         if (!panel)
             return;
@@ -1033,7 +1050,7 @@ void TObjectPopups::AreaMenuClicks(QPushButton* sender)
         const QString fallback = QStringLiteral("Password contains 4 or 6 digits");
         if (TVostrelArea* area = GlobalVostrelArea) {
             TVostrelPanel* panel = vostrelPanelOf(FWindow.master(), *area);
-            if (!panel || !MayRun(int(TUserAction::IntruderPopup), QStringLiteral("area command")))
+            if (!panel || !MayRun(int(TUserAction::IntruderPopup), QStringLiteral("area command"), sender))
                 return;
             const auto code = AskCode(fallback);
             if (!code)
@@ -1048,7 +1065,7 @@ void TObjectPopups::AreaMenuClicks(QPushButton* sender)
             }
         } else if (TKeltoArea* karea = GlobalKeltoArea) {
             TKeltoPanel* panel = keltoPanelOf(FWindow.master(), *karea);
-            if (!panel || !MayRun(int(TUserAction::IntruderPopup), QStringLiteral("area command")))
+            if (!panel || !MayRun(int(TUserAction::IntruderPopup), QStringLiteral("area command"), sender))
                 return;
             const auto code = AskCode(fallback);
             if (!code)
@@ -1076,7 +1093,7 @@ void TObjectPopups::ArmAllAreasBtnPupClick(QPushButton* sender)
     if (!sender || !panel)
         return;
     try {
-        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("all areas command")))
+        if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("all areas command"), sender))
             return;
         const auto code = AskCode(QStringLiteral("Password contains 4 or 6 digits"));
         if (!code)

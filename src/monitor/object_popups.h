@@ -164,7 +164,9 @@ private:
     // The code prompt step: the code, or none when the operator backed out or typed a wrong code (the
     // box is shown then).
     std::optional<QString> AskCode(const QString& fallback);
-    bool MayRun(int action, const QString& what) const;
+    // Whether the logged-in user holds the right of the action. A refused command leaves the screen as
+    // it was before the click: the control's switch shows the item's state again and its popup goes.
+    bool MayRun(int action, const QString& what, QWidget* control);
     bool RouteFireJob(std::unique_ptr<TBulkCommand> job);
     void Log(const QString& line) const;
     QString Text(const QString& key, const QString& fallback) const;

@@ -1,6 +1,7 @@
 #include "monitor/operator_jobs.h"
 
 #include "fire_link/bulk_command.h"
+#include "fire_link/fire_register_map.h"
 #include "intruder_link/kelto_bulk_commands.h"
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "model/kelto_area.h"
@@ -28,6 +29,27 @@ std::unique_ptr<TOperation> operation(std::int32_t type, TOperationsEnum name, T
     op->SetCommParams(comm);
     op->SetOperationParams(std::move(params));
     return op;
+}
+
+// The read-back of a device's general state (module word: channels) where the poller reads it, by the
+// panel type's own register map; the device's own plan only where its loop or number is no number.
+std::unique_ptr<ToperationParams> readBack(const TPanelObject& panel, const TsensorObject& sensor, bool channels)
+{
+    bool loopOk = false;
+    bool numberOk = false;
+    const int loop = sensor.loopIndex().trimmed().toInt(&loopOk);
+    const int number = sensor.NumberinTview().trimmed().toInt(&numberOk);
+    const TFireRegisterMap map(panel.PanelType());
+    if (!loopOk || !numberOk || loop < 1 || loop > map.LoopCount() || number < 1)
+        return channels ? sensor.PrepareChannelRead() : sensor.PrepareGeneralRead();
+    auto params = std::make_unique<ToperationParams>();
+    params->CommandType = ToperationParams::Read;
+    params->RegType = ToperationParams::InputRegister;
+    const int reg = channels           ? map.ModuleRegister(loop, number)
+        : sensor.IsSystemSensor() ? TFireRegisterMap::SystemRegister(loop, number)
+                                       : map.GeneralRegister(loop, number);
+    params->Address = std::uint16_t(reg);
+    return params;
 }
 
 template <class Job>
@@ -103,7 +125,7 @@ std::unique_ptr<TBulkCommand> TOperatorJobs::SensorEnableCommand(
     job->Add(operation(TOperation::Priority, TOperationsEnum::WRITE, log, &sensor, panel.CommParams(),
         sensor.PrepareEnableDisable(enabling)));
     job->Add(operation(TOperation::Normal, TOperationsEnum::READ_GENERAL_STATE, log, &sensor,
-        panel.CommParams(), sensor.PrepareGeneralRead()));
+        panel.CommParams(), readBack(panel, sensor, false)));
     job->Sensor = &sensor;
     job->Panel = &panel;
     job->Zone = &zone;
@@ -118,7 +140,7 @@ std::unique_ptr<TBulkCommand> TOperatorJobs::SensorChannelCommand(TPanelObject& 
     job->Add(operation(TOperation::Priority, TOperationsEnum::WRITE, log, &sensor, panel.CommParams(),
         sensor.PrepareChannelWrite(channel, switchingOn)));
     job->Add(operation(TOperation::Normal, TOperationsEnum::READ_IO, log, &sensor, panel.CommParams(),
-        sensor.PrepareChannelRead()));
+        readBack(panel, sensor, true)));
     job->Sensor = &sensor;
     job->Panel = &panel;
     job->Zone = &zone;

@@ -54,11 +54,13 @@ public:
     // A priority WRITE of 10 x the zone's index + 1 (enabling) or + 0 to the zone command register.
     static std::unique_ptr<TBulkCommand> ZoneCommand(
         TPanelObject& panel, TzoneObject& zone, bool enabling, TLogFile* log);
-    // A priority enable or disable write of the device, then a normal read of its general state. The
-    // device takes the panel's connection parameters.
+    // A priority enable or disable write of the device, then a normal read of its general state where the
+    // panel type's register map puts it (as the poller reads it). The device takes the panel's connection
+    // parameters.
     static std::unique_ptr<TBulkCommand> SensorEnableCommand(
         TPanelObject& panel, TzoneObject& zone, TsensorObject& sensor, bool enabling, TLogFile* log);
-    // A priority channel write of the device, then a normal read of its channel word.
+    // A priority channel write of the device, then a normal read of its module word where the panel type's
+    // register map puts it.
     static std::unique_ptr<TBulkCommand> SensorChannelCommand(TPanelObject& panel, TzoneObject& zone,
         TsensorObject& sensor, int channel, bool switchingOn, TLogFile* log);
     // The channel an output switch of the device popups writes: its number (1 to 4) after the device's

@@ -1,7 +1,6 @@
 #include "monitor/plan_view.h"
 
 #include "model/master_object.h"
-#include "model/plan_item_geometry.h"
 #include "model/plan_item_presentation.h"
 #include "model/sensor_object.h"
 #include "model/ui/image_sensor.h"
@@ -11,7 +10,6 @@
 #include "model/virtual_zone_sub_object.h"
 
 #include <QComboBox>
-#include <QPixmapCache>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -99,10 +97,6 @@ TPlanView::TPlanView(TMasterObject* master, QWidget* parent)
 {
     setObjectName(QStringLiteral("VZImageScrollBox"));
     setAlignment(Qt::AlignCenter);
-    // The devices of a plan keep their drawn faces (see CacheFaces); a plan with thousands of devices
-    // needs room for them all, or a repaint would draw every caption's glyphs again.
-    if (QPixmapCache::cacheLimit() < FaceCacheKb)
-        QPixmapCache::setCacheLimit(FaceCacheKb);
     setRenderHint(QPainter::SmoothPixmapTransform);
     // Every plan item sets the pen and font it draws with: a repaint of a plan with thousands of items
     // need not save and restore the painter around each one.
@@ -189,19 +183,8 @@ void TPlanView::Show(TvirtualZoneObject* plan, TMode mode)
     FSubzoneZoomActive = false;
     FMode = mode;
     if (FBuilder)
-        FBuilder(plan, *scene, holder);
-    CacheFaces(*scene);
+        FBuilder(plan, *scene, holder, nullptr);
     ReplaceScene(scene);
-}
-
-void TPlanView::CacheFaces(TPlanScene& scene)
-{
-    // A burst of alarms dirties items all over the plan and the view repaints it whole: each device's
-    // face (picture, overlay and caption) is drawn once into its own pixmap and then only copied, until
-    // its look changes. The plan's picture is one pixmap already.
-    for (TPlanItemGraphic* graphic : scene.PlanItems())
-        if (graphic && graphic != scene.PlanPicture())
-            graphic->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
@@ -243,25 +226,9 @@ void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
     FArea = sub;
     FSubzoneZoomActive = true;
     FMode = TMode::SubZone;
-    // 6. and 7. Only the plan's devices of this sub-zone, placed relative to it.
-    for (TsensorObject* sensor : owner->sensors) {
-        if (!sensor || !sensor->added() || sensor->SubZoneId() != sub->ID)
-            continue;
-        const auto placed = TPlanItemGeometry::AdjustInImage(sensor->PosX(), sensor->PosY(), true, bounds,
-            QSizeF(part.size()), holder, sensor->StartWidth(), holder.width(), sensor->ImageSize());
-        if (!placed)
-            continue;
-        auto* graphic = new TimageSensor(sensor);
-        TPlanItemLook item;
-        item.Icon = sensor->Icon();
-        item.Caption = sensor->CustomName().isEmpty() ? sensor->Name() : sensor->CustomName();
-        item.CaptionVisible = sensor->textVisible();
-        graphic->SetLook(item);
-        graphic->SetIconRect(placed->Icon);
-        graphic->PlaceCaption(placed->CaptionCentreX, placed->CaptionTop);
-        scene->AddPlanItem(graphic);
-    }
-    CacheFaces(*scene);
+    // 6. and 7. Only the plan's devices of this sub-zone, placed relative to it as on the whole plan.
+    if (FBuilder)
+        FBuilder(owner, *scene, holder, sub);
     ReplaceScene(scene);
 }
 
@@ -348,48 +315,64 @@ void TPlanView::StartBlink(TsensorObject* sensor)
         sub->DrawOnBitmap(looks->second.Icon, true);
         picture->SetLook(looks->second);
     }
-    Blink(graphic, picture, looks);
+    Blink(graphic, picture, looks, FireBlinkPeriodMs);
 }
 
-void TPlanView::Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* pictureItem, TLooks looks)
+QTimer* TPlanView::BlinkClock(int periodMs)
+{
+    for (const auto& [period, clock] : FBlinkClocks)
+        if (period == periodMs)
+            return clock;
+    auto* clock = new QTimer(this);
+    // A coarse timer may come up to a twentieth early: every step keeps its full length.
+    clock->setTimerType(Qt::PreciseTimer);
+    clock->setInterval(periodMs);
+    connect(clock, &QTimer::timeout, this, [this, periodMs] {
+        try {
+            BlinkTick(periodMs);
+        } catch (...) {
+            TVantorLog::Caught("TPlanView: blink");
+        }
+    });
+    FBlinkClocks.emplace_back(periodMs, clock);
+    return clock;
+}
+
+void TPlanView::Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* pictureItem, TLooks looks, int periodMs)
 {
     if (!graphic)
         return;
-    if (!FBlinkClock) {
-        FBlinkClock = new QTimer(this);
-        FBlinkClock->setInterval(BlinkPeriodMs);
-        connect(FBlinkClock, &QTimer::timeout, this, [this] {
-            try {
-                BlinkTick();
-            } catch (...) {
-                TVantorLog::Caught("TPlanView: blink");
-            }
-        });
-    }
+    QTimer* clock = BlinkClock(periodMs);
     // A picture that blinks already starts its blink again: two toggles a tick would show no blink.
     auto same = std::find_if(FBlinks.begin(), FBlinks.end(),
         [graphic](const TBlinkEntry& entry) { return entry.Target == graphic; });
     if (same == FBlinks.end()) {
-        FBlinks.push_back(TBlinkEntry { graphic, pictureItem, std::move(looks), 0 });
+        FBlinks.push_back(TBlinkEntry { graphic, pictureItem, std::move(looks), periodMs, 0 });
     } else {
         same->Toggles = 0;
+        same->PeriodMs = periodMs;
         if (pictureItem) {
             same->Picture = pictureItem;
             same->Looks = std::move(looks);
         }
     }
-    if (!FBlinkClock->isActive())
-        FBlinkClock->start();
+    if (!clock->isActive())
+        clock->start();
 }
 
-void TPlanView::BlinkTick()
+void TPlanView::BlinkTick(int periodMs)
 {
     std::vector<TBlinkEntry> running;
     running.reserve(FBlinks.size());
+    bool paceGoesOn = false;
     for (TBlinkEntry& entry : FBlinks) {
         // The picture went (another plan, the site closed): its blink ends with it.
         if (!entry.Target)
             continue;
+        if (entry.PeriodMs != periodMs) {
+            running.push_back(std::move(entry));
+            continue;
+        }
         if (entry.Toggles < BlinkToggles) {
             const bool show = !entry.Target->isVisible();
             entry.Target->setVisible(show);
@@ -397,6 +380,7 @@ void TPlanView::BlinkTick()
                 entry.Picture->SetLook(show ? entry.Looks->second : entry.Looks->first);
             ++entry.Toggles;
             running.push_back(std::move(entry));
+            paceGoesOn = true;
             continue;
         }
         // The picture stays shown, with its alarm look: its plan is the plan shown.
@@ -405,8 +389,8 @@ void TPlanView::BlinkTick()
             entry.Picture->SetLook(entry.Looks->second);
     }
     FBlinks = std::move(running);
-    if (FBlinks.empty() && FBlinkClock)
-        FBlinkClock->stop();
+    if (!paceGoesOn)
+        BlinkClock(periodMs)->stop();
 }
 
 bool TPlanView::ShowPlanById(const QUuid& planId)
@@ -435,7 +419,7 @@ bool TPlanView::BlinkItem(TPlanItemPresentation* item)
         return false;
     // Only a picture on the plan now shown blinks: an item that is not placed has none.
     if (TPlanItemGraphic* graphic = ItemGraphic(item))
-        Blink(graphic, nullptr, std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>());
+        Blink(graphic, nullptr, std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>(), ItemBlinkPeriodMs);
     return true;
 }
 
@@ -448,8 +432,8 @@ int TPlanView::BlinksRunning() const
 void TPlanView::StopBlinks()
 {
     FBlinks.clear();
-    if (FBlinkClock)
-        FBlinkClock->stop();
+    for (const auto& [period, clock] : FBlinkClocks)
+        clock->stop();
 }
 
 void TPlanView::wheelEvent(QWheelEvent* event)

@@ -44,15 +44,16 @@ public:
     // The picture's size for the zoom box's "Fit": panel width first, then the panel height when the
     // picture would be taller; the panel's size for an empty or degenerate bitmap.
     static QSizeF ApplyZoomFit(const QSizeF& panel, const QSize& bitmap);
-    // Blinks: toggles 150 ms apart, then the picture is left shown.
+    // Blinks: seven toggles, then the picture is left shown. A fire device brought forward by its alarm
+    // toggles every 150 ms, an intruder item found from the tree every 200 ms.
     static constexpr int BlinkToggles = 7;
-    static constexpr int BlinkPeriodMs = 150;
-    // The room the program's pixmap cache is given for the faces of a plan's devices (kilobytes).
-    static constexpr int FaceCacheKb = 128 * 1024;
+    static constexpr int FireBlinkPeriodMs = 150;
+    static constexpr int ItemBlinkPeriodMs = 200;
 
-    // Builds the items of a plan on its scene; holder is the plan layout's size.
-    using TItemsBuilder
-        = std::function<void(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder)>;
+    // Builds the items of a plan on its scene; holder is the plan layout's size. With a sub-zone, which
+    // the layout then shows enlarged: the plan's fire devices placed in it.
+    using TItemsBuilder = std::function<void(
+        TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder, const TVirtualZoneSubObject* subZone)>;
 
     TPlanView(TMasterObject* master, QWidget* parent = nullptr);
     ~TPlanView() override;
@@ -113,13 +114,12 @@ private:
     void Show(TvirtualZoneObject* plan, TMode mode);
     QSizeF PictureSize(const QSize& bitmap, TMode mode) const;
     void ReplaceScene(TPlanScene* scene);
-    static void CacheFaces(TPlanScene& scene);
     void StopBlinks();
     using TLooks = std::shared_ptr<std::pair<TPlanItemLook, TPlanItemLook>>;
-    // Toggles graphic; picture, when set, swaps between the two looks with it.
-    void Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* picture, TLooks looks);
-    // One tick of the blink clock: every blinking picture toggles at once.
-    void BlinkTick();
+    // Toggles graphic every periodMs; picture, when set, swaps between the two looks with it.
+    void Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* picture, TLooks looks, int periodMs);
+    // One tick of the clock of that period: every picture blinking at that pace toggles at once.
+    void BlinkTick(int periodMs);
 
     TMasterObject* FMaster;
     QComboBox* FZoomBox = nullptr;
@@ -133,14 +133,17 @@ private:
     bool FMouseDown = false;
     QPoint FDownAt;
     QPoint FScrollAtDown;
-    // Blinking pictures share one clock: a burst of alarms toggles them all in one repaint of the plan,
-    // not in one repaint each.
+    // Pictures blinking at one pace share one clock: a burst of alarms toggles them all in one repaint of
+    // the plan, not in one repaint each.
     struct TBlinkEntry {
         QPointer<TPlanItemGraphic> Target;
         QPointer<TPlanItemGraphic> Picture;
         TLooks Looks;
+        int PeriodMs = FireBlinkPeriodMs;
         int Toggles = 0;
     };
     std::vector<TBlinkEntry> FBlinks;
-    QTimer* FBlinkClock = nullptr;
+    // One clock per pace, made on first use.
+    std::vector<std::pair<int, QTimer*>> FBlinkClocks;
+    QTimer* BlinkClock(int periodMs);
 };

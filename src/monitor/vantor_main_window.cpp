@@ -49,6 +49,7 @@
 #include "records/va_vod_helper.h"
 #include "records/vantor_database.h"
 #include "monitor/object_popups.h"
+#include "monitor/panel_error_callout.h"
 #include "shell/about_box.h"
 #include "shell/busy_overlay.h"
 #include "shell/caption_translator.h"
@@ -336,6 +337,28 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         if (QTreeWidgetItem* item = FindSiteItem(camera->ID()))
             item->setText(0, text);
     };
+    FCameraButtons->ClosePopup = [this] {
+        if (FPopups)
+            FPopups->pup_camera->hide();
+    };
+    // The camera popup's buttons act on the camera the popup was opened for.
+    const struct {
+        const char* Name;
+        void (TVantorMainWindow::*Handler)();
+    } cameraButtons[] = { { "Start_camera_btn", &TVantorMainWindow::Start_camera_btnClick },
+        { "Focus_camera_btn", &TVantorMainWindow::Focus_camera_btnClick },
+        { "Stop_camera_btn", &TVantorMainWindow::Stop_camera_btnClick } };
+    for (const auto& button : cameraButtons)
+        if (auto* control = FPopups->pup_camera->findChild<QPushButton*>(QLatin1String(button.Name)))
+            connect(control, &QPushButton::clicked, this, [this, handler = button.Handler] {
+                try {
+                    if (FPopups && FPopups->GlblSensorObject)
+                        GlblSensorObject = FPopups->GlblSensorObject;
+                    (this->*handler)();
+                } catch (...) {
+                    WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
+                }
+            });
 }
 
 TVantorMainWindow::~TVantorMainWindow()
@@ -501,8 +524,9 @@ void TVantorMainWindow::BuildForm()
     planLayout->setContentsMargins(0, 0, 0, 0);
     FPlanView = new TPlanView(Fmaster.get(), FPanel1);
     FPlanView->viewport()->installEventFilter(this);
-    FPlanView->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder) {
-        BuildPlanItems(plan, scene, holder);
+    FPlanView->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+                                   const TVirtualZoneSubObject* subZone) {
+        BuildPlanItems(plan, scene, holder, subZone);
     });
     FPlanView->OnCameraDoubleClick = [this](TsensorObject* camera) { CameraImgDblClick(camera); };
     auto* zoomRow = new QHBoxLayout();
@@ -644,6 +668,14 @@ void TVantorMainWindow::BuildForm()
     FClosingOverlay = new TBusyOverlay(this);
     FClosingOverlay->setObjectName(QStringLiteral("ClosingOverlay"));
     FFullTextTip = new TFullTextToolTip(this);
+    const auto panelRow = [this](const QUuid& id) -> QTreeWidgetItem* {
+        for (int i = 0; FTreeViewPanels && i < FTreeViewPanels->topLevelItemCount(); ++i)
+            if (const auto* row = dynamic_cast<const TSiteTreeRow*>(FTreeViewPanels->topLevelItem(i));
+                row && row->ObjectId() == id)
+                return FTreeViewPanels->topLevelItem(i);
+        return nullptr;
+    };
+    FErrorCallout = new TPanelErrorCallout(this, FTreeViewPanels, panelRow);
 
     // Shown once the project has been read.
     FIconHolder->hide();
@@ -1418,11 +1450,12 @@ void TVantorMainWindow::ShowPlan(TvirtualZoneObject* plan)
     FPlanView->ShowPlan(plan);
 }
 
-void TVantorMainWindow::BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder)
+void TVantorMainWindow::BuildPlanItems(
+    TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder, const TVirtualZoneSubObject* subZone)
 {
     if (!FSiteReading)
         return;
-    for (TPlanItemGraphic* graphic : FSiteReading->Trees().MakePlanItems(plan, holder))
+    for (TPlanItemGraphic* graphic : FSiteReading->Trees().MakePlanItems(plan, holder, subZone))
         scene.AddPlanItem(graphic);
 }
 
@@ -1631,7 +1664,7 @@ TPopupTarget TVantorMainWindow::PopupTargetOfRow(const QTreeWidgetItem* row) con
 {
     if (!row || !Fmaster)
         return {};
-    if (row->treeWidget() == FTreeViewPanels) {
+    if (row->treeWidget() == FTreeViewPanels && !row->parent()) {
         // Fire panels first, then Vostrel and Kelto panels, as the panels tree lists them.
         int index = FTreeViewPanels->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row));
         if (index < 0)
@@ -1646,8 +1679,10 @@ TPopupTarget TVantorMainWindow::PopupTargetOfRow(const QTreeWidgetItem* row) con
         const QList<TKeltoPanel*> kelto = FKeltoMaster->KeltoPanels();
         return index < kelto.size() ? TPopupTarget(kelto.at(index)) : TPopupTarget();
     }
+    // The rows under a panel (its areas, zones, outputs, sirens and the devices on no plan) are the same
+    // items as on the plans: an area on no plan is reached here only.
     const auto* site = dynamic_cast<const TSiteTreeRow*>(row);
-    if (row->treeWidget() != FTreeView1 || !site)
+    if ((row->treeWidget() != FTreeView1 && row->treeWidget() != FTreeViewPanels) || !site)
         return {};
     // Plans and sub-zones offer no commands.
     return std::visit(
@@ -1691,14 +1726,28 @@ int TVantorMainWindow::ShowCustomQuotationMessage(const QString& msg, bool showC
 
 void TVantorMainWindow::TogglePanelsErrorShow(QTreeWidgetItem* item, const QString& text)
 {
-    if (!item || !item->treeWidget())
+    const auto* row = dynamic_cast<const TSiteTreeRow*>(item);
+    if (!row || item->treeWidget() != FTreeViewPanels)
         return;
-    // The tooltip shown before stays the window's until the window goes.
-    auto* tip = new TCustomToolTip(this);
-    FHelpTooltip = tip;
-    QTreeWidget* tree = item->treeWidget();
-    tree->setCurrentItem(item);
-    tip->ShowAt(tree->viewport(), tree->visualItemRect(item), text);
+    // One callout at a time, at the row as long as it is in sight, for a while or until the panel's next
+    // command.
+    FErrorCallout->Show(row->ObjectId(), text);
+    // A popup open meanwhile stays on top of it.
+    if (FPopups)
+        for (QFrame* popup : FPopups->Popups())
+            if (popup->isVisible())
+                popup->raise();
+}
+
+TCustomToolTip* TVantorMainWindow::helptooltip() const
+{
+    return FErrorCallout ? FErrorCallout->ToolTip() : nullptr;
+}
+
+void TVantorMainWindow::PanelCommandGiven(const QUuid& panelId)
+{
+    if (FErrorCallout)
+        FErrorCallout->CommandGiven(panelId);
 }
 
 bool TVantorMainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -1726,16 +1775,16 @@ bool TVantorMainWindow::eventFilter(QObject* watched, QEvent* event)
     if (button && (FFooterButtons.contains(button) || button->property("calloutTip").toBool())) {
         if (event->type() == QEvent::Enter) {
             // ToggleEventsBtnMouseEnter: a new callout with the button's caption.
-            if (FHelpTooltip)
-                FHelpTooltip->deleteLater();
+            if (FFooterTip)
+                FFooterTip->deleteLater();
             auto* tip = new TCustomToolTip(this);
-            FHelpTooltip = tip;
+            FFooterTip = tip;
             tip->show(button, button->text());
         } else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
-            if (FHelpTooltip) {
-                FHelpTooltip->hide();
-                FHelpTooltip->deleteLater();
-                FHelpTooltip = nullptr;
+            if (FFooterTip) {
+                FFooterTip->hide();
+                FFooterTip->deleteLater();
+                FFooterTip = nullptr;
             }
         } else if (event->type() == QEvent::ToolTip) {
             // The callout is the button's tooltip.
@@ -1780,6 +1829,9 @@ void TVantorMainWindow::LoggedUserChanged(const TUserList& user, bool mayAdminis
     FLoggedUserLabel->setText(user.username);
     FooterButton(QStringLiteral("settingsUser_btn"))->setEnabled(mayAdministrate);
     FooterButton(QStringLiteral("EmailOptionsBtn"))->setEnabled(mayAdministrate);
+    // A popup offers the commands of the user who opened it: it goes with that user.
+    if (FPopups)
+        FPopups->timer_popupsTimer();
 }
 
 void TVantorMainWindow::QuitProgram()

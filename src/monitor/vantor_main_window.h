@@ -56,6 +56,7 @@ class TMasterObject;
 class TMessagingSystem;
 class TMonitorProjectLoad;
 class TObjectPopups;
+class TPanelErrorCallout;
 class TPanelObject;
 class TPlanScene;
 class TSoundRequester;
@@ -168,8 +169,15 @@ public:
     // ---- boxes and tooltips ----
     int ShowCustomErrorMessage(const QString& msg, bool showCaption);
     int ShowCustomQuotationMessage(const QString& msg, bool showCaption);
+    // Shows a failed command at a panel's row of the panels tree (see TPanelErrorCallout).
     void TogglePanelsErrorShow(QTreeWidgetItem* item, const QString& text);
-    TCustomToolTip* helptooltip() const { return FHelpTooltip; }
+    // The callout of the last failed command (none before the first).
+    TCustomToolTip* helptooltip() const;
+    // The callout of a footer or row button while the mouse is over it (none otherwise).
+    TCustomToolTip* FooterTip() const { return FFooterTip; }
+    TPanelErrorCallout* ErrorCallout() const { return FErrorCallout; }
+    // A command of that panel was given: the callout of its last failure closes.
+    void PanelCommandGiven(const QUuid& panelId);
     TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
 
     // ---- footer and helpers ----
@@ -348,7 +356,8 @@ private:
     void SavePanelSizes();
     void ApplyPanelSizes();
     void ColourTreeCaptions();
-    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder);
+    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+        const TVirtualZoneSubObject* subZone);
     QTreeWidgetItem* FindSiteItem(const QUuid& id) const;
 
     TMonitorWindowParts FParts;
@@ -423,7 +432,9 @@ private:
     TFireAlarmPushButton* FFireAlarmButton = nullptr;
     TBusyOverlay* FLoadProgress = nullptr;
     TBusyOverlay* FClosingOverlay = nullptr;
-    QPointer<TCustomToolTip> FHelpTooltip;
+    // The icon buttons' help while the mouse is over one.
+    QPointer<TCustomToolTip> FFooterTip;
+    TPanelErrorCallout* FErrorCallout = nullptr;
     TFullTextToolTip* FFullTextTip = nullptr;
     QList<QToolButton*> FFooterButtons;
 };

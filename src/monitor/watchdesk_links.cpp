@@ -6,6 +6,7 @@
 #include "fire_link/commands_queue.h"
 #include "fire_link/fire_job_router.h"
 #include "fire_link/mbus_manager.h"
+#include "fire_link/modbus_client.h"
 #include "fire_link/replies_queue.h"
 #include "fire_link/result_reader_thread.h"
 #include "intruder_link/kelto_command_executor.h"
@@ -14,6 +15,7 @@
 #include "model/log_file.h"
 #include "model/master_object.h"
 #include "model/vantor_error.h"
+#include "model/vantor_log.h"
 #include "model/vantor_settings.h"
 #include "monitor/monitor_link_sink.h"
 
@@ -77,6 +79,15 @@ std::unique_ptr<TVantorThreadBase> TWatchdeskLinks::StartFireExecutor(const TMon
 {
     FFireOptions.DebugMode = context.DebugMode;
     Sink(context);
+    // A connection per fire panel, and the global executor's own, each on a descriptor select() takes.
+    if (context.Master) {
+        constexpr int GlobalExecutorConnections = 8;
+        const int wanted = int(context.Master->Panels().size()) + GlobalExecutorConnections;
+        const int reserved = TModbusClient::ReserveLowDescriptors(wanted);
+        if (reserved < wanted)
+            TVantorLog::Warning("TWatchdeskLinks",
+                QStringLiteral("only %1 low socket descriptors for %2 fire panels").arg(reserved).arg(wanted));
+    }
     FExecutorLog = std::make_unique<TLogFile>(ExecutorLogName, true);
     // The priority queue first, then the normal queue, then the replies.
     auto executor = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),

@@ -1,5 +1,6 @@
 #include "monitor/watchdesk_program.h"
 
+#include "model/process_limits.h"
 #include "model/vantor_artwork.h"
 #include "model/vantor_log.h"
 #include "monitor/vantor_main_window.h"
@@ -33,6 +34,8 @@ void TWatchdeskProgram::ShowAlreadyRunning()
 
 int TWatchdeskProgram::Run(const TWatchdeskOptions& options)
 {
+    // Before anything opens a file: a large site needs more than a desktop session's 1024.
+    TProcessLimits::RaiseOpenFilesLimit();
     TInstanceGuard guard(InstanceName, options.LockFolder);
     if (!guard.TryLock()) {
         ShowAlreadyRunning();

@@ -282,9 +282,7 @@ void TFelkPanelFile::JoinSite(TPanelObject& panel, TPanelReadContext& context)
 {
     for (TzoneObject* zone : panel.Zones())
         for (TsensorObject* item : zone->sensors()) {
-            TvirtualZoneObject* plan = context.FindPlan(item->VzoneID());
-            if (plan)
-                plan->sensors.append(item);
+            TvirtualZoneObject* plan = context.PlaceOnPlan(*item);
             if (item->SensorGroup() == QLatin1String("CAMERA"))
                 context.Master().AllCameras().append(item);
             context.Sink().FireItemRead(*item, plan);

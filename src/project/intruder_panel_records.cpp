@@ -84,9 +84,7 @@ void TIntruderPanelRecords::ReadItemIcon(TPlanItemPresentation& item, const QUui
 void TIntruderPanelRecords::JoinCamera(
     TsensorObject& camera, QList<TsensorObject*>& familyCameras, TPanelReadContext& context)
 {
-    TvirtualZoneObject* plan = context.FindPlan(camera.VzoneID());
-    if (plan)
-        plan->sensors.append(&camera);
+    TvirtualZoneObject* plan = context.PlaceOnPlan(camera);
     if (camera.SensorGroup() == QLatin1String("CAMERA")) {
         context.Master().AllCameras().append(&camera);
         familyCameras.append(&camera);

@@ -29,6 +29,17 @@ TvirtualZoneObject* TPanelReadContext::FindPlan(const QUuid& id) const
     return nullptr;
 }
 
+TvirtualZoneObject* TPanelReadContext::PlaceOnPlan(TsensorObject& item) const
+{
+    TvirtualZoneObject* plan = FindPlan(item.VzoneID());
+    if (!plan)
+        return nullptr;
+    plan->sensors.append(&item);
+    if (!plan->Image.isNull())
+        item.SetStartWidth(plan->Image.width());
+    return plan;
+}
+
 int TPanelReadContext::PictureDecodeCount() const
 {
     const QMutexLocker lock(&FPicturesLock);

@@ -26,6 +26,10 @@ public:
 
     // The plan with that ID, or none.
     TvirtualZoneObject* FindPlan(const QUuid& id) const;
+    // Puts a fire device or camera read from a panel file on the plan its record names, when the site
+    // has it: the plan lists it, and it keeps the width of the plan's bitmap, against which a position
+    // in a sub-zone is read. Returns the plan, or none.
+    TvirtualZoneObject* PlaceOnPlan(TsensorObject& item) const;
 
     // A picture that could not be loaded (or whose path was refused), as the sink is told of it.
     struct TPictureFailure {

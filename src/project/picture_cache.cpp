@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <mutex>
+
 QImage TPictureCache::Load(const QString& absolutePath, QString* failure)
 {
     auto it = FEntries.constFind(absolutePath);
@@ -60,22 +62,45 @@ QImage TPictureCache::DecodeLimited(const QByteArray& bytes, QString* failure)
 
 namespace {
 
+// The reader's allocation limit is one for the whole process, and it counts the bytes of the decoder's
+// own pixels: 8 a pixel for 16-bit channels, 16 for floating-point ones. It is set once, to what the
+// deepest decoder needs for a picture of the largest size; the size itself is checked per picture.
+constexpr qint64 DeepestPixelBytes = 16;
+
+void SetDecoderLimit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const qint64 limit = TPictureCache::MaxDecodedBytes / 4 * DeepestPixelBytes;
+        QImageReader::setAllocationLimit(int(limit / (1024 * 1024)));
+    });
+}
+
+QImage TooLarge(const QSize& size, QString* failure)
+{
+    if (failure)
+        *failure = QStringLiteral("The picture is too large (%1 x %2)").arg(size.width()).arg(size.height());
+    return {};
+}
+
 QImage ReadFrom(QImageReader& reader, QString* failure)
 {
     const qint64 MaxDecodedBytes = TPictureCache::MaxDecodedBytes;
-    reader.setAllocationLimit(int(MaxDecodedBytes / (1024 * 1024)));
+    SetDecoderLimit();
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxDecodedBytes) {
-        if (failure)
-            *failure = QStringLiteral("The picture is too large (%1 x %2)").arg(size.width()).arg(size.height());
-        return {};
-    }
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > MaxDecodedBytes)
+        return TooLarge(size, failure);
     QImage image;
     if (!reader.read(&image)) {
         if (failure)
             *failure = reader.errorString();
         return {};
     }
+    // A file that did not tell its size beforehand is measured now.
+    if (qint64(image.width()) * image.height() * 4 > MaxDecodedBytes)
+        return TooLarge(image.size(), failure);
+    if (image.depth() > 32)
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (failure)
         failure->clear();
     return image;

@@ -11,7 +11,11 @@
 
 class TPictureCache {
 public:
-    // Largest decoded picture accepted (32-bit pixels).
+    // Largest picture accepted, counted at 32-bit pixels (16 million pixels), whatever the file's own
+    // depth. Every picture handed out has pixels of at most 32 bits: one whose channels are deeper
+    // (16-bit or floating-point) is converted once read. While reading it, the decoder holds it at its
+    // own depth: twice this for 16-bit channels, four times for floating-point ones. Reading sets the
+    // process's image reader allocation limit to that deepest need (256 MB).
     static constexpr qint64 MaxDecodedBytes = qint64(64) * 1024 * 1024;
 
     // The picture of the file at that absolute path; a null image when it cannot be read, with the reason

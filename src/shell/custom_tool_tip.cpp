@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 int textWidth(const QString& text, const QFont& font)
@@ -18,12 +20,17 @@ int textWidth(const QString& text, const QFont& font)
 
 } // namespace
 
-TCustomToolTip::TCustomToolTip(QWidget* owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint)
+TCustomToolTip::TCustomToolTip(QWidget* owner, TPlacement placement)
+    : QWidget(owner, placement == TPlacement::Popup ? Qt::ToolTip | Qt::FramelessWindowHint : Qt::Widget)
+    , FPlacement(placement)
     , Flabel(new QLabel(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    if (placement == TPlacement::InOwner) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QWidget::hide();
+    }
     setObjectName(QStringLiteral("TCustomToolTip"));
     Flabel->setTextFormat(Qt::PlainText);
     Flabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -47,16 +54,29 @@ void TCustomToolTip::ShowAt(QWidget* Target, const QRect& area, const QString& t
     FTarget = Target;
     if (FTarget.isNull())
         return;
-    Flabel->setText(txt);
+    // Lines may be parted by CR (the texts of the panel links) or LF; the callout is as wide as its widest.
+    QString text = txt;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Flabel->setText(text);
     Flabel->setAlignment(Qt::AlignCenter);
-    const int width = textWidth(txt, Flabel->font());
+    int width = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        width = std::max(width, textWidth(line, Flabel->font()));
     Flabel->setGeometry(LeftPadding, 5, width + 5, CalloutHeight - 10);
     setFixedWidth(width + 20);
-    const QPoint at
-        = Target->mapToGlobal(QPoint(area.right() + 1, area.top() + (area.height() - CalloutHeight) / 2));
-    move(at);
+    MoveTo(Target, area);
     QWidget::show();
     raise();
+}
+
+void TCustomToolTip::MoveTo(QWidget* Target, const QRect& area)
+{
+    if (!Target)
+        return;
+    FTarget = Target;
+    const QPoint at
+        = Target->mapToGlobal(QPoint(area.right() + 1, area.top() + (area.height() - CalloutHeight) / 2));
+    move(FPlacement == TPlacement::Popup || !parentWidget() ? at : parentWidget()->mapFromGlobal(at));
 }
 
 void TCustomToolTip::hide()

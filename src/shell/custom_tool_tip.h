@@ -18,24 +18,34 @@ public:
     static constexpr int CalloutLength = 10;
     static constexpr int LeftPadding = 12;
 
+    // Where the callout lives: a window of its own above everything (a button's help while the mouse is
+    // over it), or a child of its owner that keeps to the owner's stacking order, under the popups opened
+    // after it, and lets every click through to what lies beneath it (a message that stays a while).
+    enum class TPlacement { Popup, InOwner };
+
     // owner: the window that owns the tooltip and frees it.
-    explicit TCustomToolTip(QWidget* owner);
+    explicit TCustomToolTip(QWidget* owner, TPlacement placement = TPlacement::Popup);
 
     // Shows txt beside Target, against its right edge. A target that is gone shows nothing. WidthCheck
     // is accepted for the callers' sake and changes nothing (no caller sets it).
     void show(QWidget* Target, const QString& txt, bool WidthCheck = false);
     // The same against a rectangle of Target (a tree item's row).
     void ShowAt(QWidget* Target, const QRect& area, const QString& txt);
+    // Moves the callout shown to a new rectangle of Target, leaving its text and its place in the
+    // stacking order as they are.
+    void MoveTo(QWidget* Target, const QRect& area);
     void hide();
 
     QLabel* Label() const { return Flabel; }
     // The control the tooltip was last shown at (none once it is gone).
     QWidget* Target() const { return FTarget; }
+    TPlacement Placement() const { return FPlacement; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    TPlacement FPlacement;
     QLabel* Flabel;
     QPointer<QWidget> FTarget;
 };

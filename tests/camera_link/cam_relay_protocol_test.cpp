@@ -73,7 +73,20 @@ TEST(CamRelayProtocol, FieldsARequestMayCarryAndTheirLogForm)
     for (const Case& c : { Case { "rtsp://admin:pw@10.0.0.7:554/live", true, "rtsp://***@10.0.0.7:554/live" },
              { "admin:pw@10.0.0.7:554/live", true, "***@10.0.0.7:554/live" },
              { "rtsp://viewer@10.0.0.7/live", true, "rtsp://***@10.0.0.7/live" },
-             { "rtsp://10.0.0.7:554/a@b", false, "rtsp://10.0.0.7:554/a@b" },
+             // A password may hold "/", "@" or "?": everything up to the last "@" before the query goes.
+             { "rtsp://admin:pa/ss@10.0.0.5/live", true, "rtsp://***@10.0.0.5/live" },
+             { "rtsp://admin:p@ss@10.0.0.5/live", true, "rtsp://***@10.0.0.5/live" },
+             { "rtsp://admin:pa?ss@10.0.0.5/live", true, "rtsp://***@10.0.0.5/live" },
+             { "http://admin:pw@10.0.0.5/cgi?channel=1&sub=0", true, "http://***@10.0.0.5/cgi?channel=1&sub=0" },
+             // An address inside the query, written out or percent-encoded, and a password item.
+             { "http://relay/view?src=rtsp://cam:secret@10.0.0.9/live&x=1", true,
+                 "http://relay/view?src=rtsp://***@10.0.0.9/live&x=1" },
+             { "http://relay/view?src=rtsp%3A%2F%2Fcam%3Asecret%40h%2Flive", true,
+                 "http://relay/view?src=rtsp://***@h/live" },
+             { "http://10.0.0.5/snap?user=admin&pwd=secret", true, "http://10.0.0.5/snap?user=admin&pwd=***" },
+             // A path that holds "@" cannot be told from a password that holds "/": it is masked too.
+             { "rtsp://10.0.0.7:554/a@b", true, "rtsp://***@b" },
+             { "rtsp://10.0.0.7:554/live?a=b:c", false, "rtsp://10.0.0.7:554/live?a=b:c" },
              { "10.0.0.7:554/Streaming/001", false, "10.0.0.7:554/Streaming/001" }, { "", false, "" } }) {
         EXPECT_EQ(TCamRelayProtocol::HasUrlCredentials(QLatin1String(c.url)), c.credentials) << c.url;
         EXPECT_EQ(TCamRelayProtocol::MaskUrl(QLatin1String(c.url)), QLatin1String(c.masked)) << c.url;

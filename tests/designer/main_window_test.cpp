@@ -1,10 +1,8 @@
 // The designer's main window: start-up on an empty folder and on a saved project, what the worker
 // messages do, the progress line, the save with its system plan, the close question, the language and
 // style kept over a restart, and the database failure and cancelled login that end the program.
-#include "box_answerer.h"
 #include "designer_test_support.h"
-#include "site_fixture.h"
-#include "test_support.h"
+#include "designer_window_fixture.h"
 
 #include "designer/configurator_login_form.h"
 #include "designer/main_window.h"
@@ -22,6 +20,7 @@
 #include "model/vostrel_zone.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
+#include "model/sensor_object_settings.h"
 #include "model/vantor_settings.h"
 #include "model/virtual_zone_object.h"
 #include "project/project_file_set.h"
@@ -50,83 +49,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
 using namespace vantor::test;
 
 namespace {
-
-void copyLanguageFiles()
-{
-    const QDir source(QStringLiteral(VANTOR_SOURCE_DIR "/assets/lang"));
-    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir::current().filePath("lang/" + source.relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        QFile::copy(file, target);
-    }
-}
-
-// A project of the site fixture saved into the working folder.
-void writeProject(const vantor::fixture::TSiteOptions& options)
-{
-    QDir().mkpath(QStringLiteral("config/images"));
-    vantor::fixture::TSite site(options);
-    TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans);
-    worker.Execute();
-    ASSERT_TRUE(worker.Ferr.isEmpty()) << worker.Ferr.toStdString();
-}
-
-class DesignerWindow : public ::testing::Test {
-protected:
-    DesignerWindow()
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        copyLanguageFiles();
-    }
-    ~DesignerWindow() override { Window.reset(); }
-
-    // A window that logs the set-up's administrator in (unless login says otherwise) and records how
-    // the program would end.
-    TMainWindow& Open(std::function<bool(TConfiguratorLoginForm&)> login = {})
-    {
-        TMainWindowParts parts;
-        parts.EndProcess = [this](int code) { Ended = code; };
-        parts.ShowLogin = login ? login : [](TConfiguratorLoginForm& form) {
-            return form.LoginAs(QStringLiteral("admin"), TVantorSettings::InitialAdminPassword());
-        };
-        parts.StartCamRelay = [this] {
-            ++RelayStarts;
-            return false;
-        };
-        parts.ShutdownPauseMs = 10;
-        parts.FinalPauseMs = 10;
-        Window = std::make_unique<TMainWindow>(std::move(parts));
-        Window->resize(1200, 800);
-        Window->show();
-        return *Window;
-    }
-
-    bool Loaded() const { return Window->AnimationInit() && !Window->PanelHolderLoadProgress()->isVisible(); }
-
-    void Post(const QString& text)
-    {
-        Window->MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS, text);
-        QApplication::processEvents();
-    }
-
-    int PlanCards() const
-    {
-        return Window->PlanStrip()->findChildren<TPlanCard*>(Qt::FindDirectChildrenOnly).size();
-    }
-
-    std::unique_ptr<TMainWindow> Window;
-    std::optional<int> Ended;
-    int RelayStarts = 0;
-};
 
 TEST_F(DesignerWindow, StartsOnAnEmptyFolderAndOnASavedProjectWithTheToolbarOn)
 {
@@ -698,6 +627,107 @@ TEST_F(DesignerWindow, TheTreesEdgeKeepsTheTreeAndThePlanAreaTheirLeastWidths)
     EXPECT_EQ(body->sizes().value(1), 450);
     body->setSizes({ 500, total - 500 });
     EXPECT_EQ(body->sizes().value(0), 500);
+}
+
+// Copies a project (its root file and its config folder) into another folder.
+void copyProject(const QString& to)
+{
+    const QDir here = QDir::current();
+    QDirIterator it(here.filePath(QStringLiteral("config")), QDir::Files, QDirIterator::Subdirectories);
+    QStringList files { TProjectFileSet::RootFileName };
+    while (it.hasNext())
+        files << here.relativeFilePath(it.next());
+    for (const QString& file : files) {
+        const QString target = QDir(to).filePath(file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(here.filePath(file), target)) << file.toStdString();
+    }
+}
+
+// Prints a rectangle of the plan view and the view's size, one "DESIGNER" line for the monitor's test.
+void report(const char* what, const QRectF& icon, const QSizeF& holder)
+{
+    std::printf("DESIGNER %s %.4f %.4f %.4f %.4f %.4f %.4f\n", what, holder.width(), holder.height(), icon.x(),
+        icon.y(), icon.width(), icon.height());
+}
+
+// The designer's half of the monitor's test MonitorReadsTheDesigner.ADetectorInASubZone...: on a site
+// whose first plan is a 1400 x 800 picture with a sub-zone, a detector is placed in that sub-zone with the
+// plan's own caption look, dragged inside it and the project saved into VANTOR_DESIGNER_FOLDER. Prints
+// the detector, the sub-zone and where the designer shows its icon on the plan and in the sub-zone.
+TEST_F(DesignerWindow, DISABLED_ADetectorPlacedInASubZoneForTheMonitor)
+{
+    const QString target = qEnvironmentVariable("VANTOR_DESIGNER_FOLDER");
+    if (target.isEmpty())
+        GTEST_SKIP() << "started by the monitor's tests";
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 4;
+    options.Plans = 1;
+    {
+        QDir().mkpath(QStringLiteral("config/images"));
+        vantor::fixture::TSite site(options);
+        QImage floor(1400, 800, QImage::Format_RGB32);
+        floor.fill(QColor(235, 235, 225));
+        site.Plans[0].Image = floor;
+        site.SubZones.front()->Points = { { 700, 200 }, { 1100, 200 }, { 1100, 500 }, { 700, 500 } };
+        TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans);
+        worker.Execute();
+        ASSERT_TRUE(worker.Ferr.isEmpty()) << worker.Ferr.toStdString();
+    }
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TPlanDesk* desk = window.PlanDesk();
+    TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+    ASSERT_NE(plan, nullptr);
+    ASSERT_FALSE(plan->SubZonesList.empty());
+    TVirtualZoneSubObject* room = plan->SubZonesList.front().get();
+    desk->Hooks.ChooseSubZone = [room](TvirtualZoneObject&) { return room; };
+    TSensorObjectSettings& look = *plan->CurrentSettings();
+    look.SetTextColor(0xFFFFD700u);
+    look.SetBackgroundColor(0xFF1020A0u);
+    look.SetHasBackground(true);
+    look.SetIsTextVisible(true);
+    look.SetFontSize(18);
+    look.SetImageSizePercent(4);
+    desk->SelectPlan(plan);
+    window.PlanLayout()->SetHolderSize(QSizeF(700, 400));
+
+    TsensorObject* sensor = nullptr;
+    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones())
+        if (!sensor && !s->added() && !s->Icon().isNull() && window.DesignerTree()->ItemOf(s))
+            sensor = s;
+    ASSERT_NE(sensor, nullptr);
+    desk->TogglePlanSensors({ sensor });
+    ASSERT_EQ(sensor->SubZoneId(), room->ID);
+    // Dragged 40 pixels right and 30 down on the plan shown at half its size: still inside the room.
+    TPlanItemGraphic* graphic = window.DesignerTree()->GraphicOf(sensor);
+    const QPointF grab = graphic->IconRect().topLeft() + QPointF(3, 3);
+    desk->PressAt(grab, Qt::LeftButton);
+    desk->MoveTo(grab + QPointF(40, 30));
+    desk->ReleaseAt(grab + QPointF(40, 30), Qt::LeftButton);
+    EXPECT_EQ(QPointF(sensor->PosX(), sensor->PosY()), QPointF(980, 410)) << "plan pixels";
+    graphic = window.DesignerTree()->GraphicOf(sensor);
+    ASSERT_TRUE(graphic->isVisible());
+    report("PLAN", graphic->IconRect(), window.PlanLayout()->HolderSize());
+
+    desk->SelectSubzone(room);
+    ASSERT_TRUE(desk->IsSubzoneView());
+    graphic = window.DesignerTree()->GraphicOf(sensor);
+    ASSERT_TRUE(graphic->isVisible());
+    report("ENLARGED", graphic->IconRect(), window.PlanLayout()->HolderSize());
+    std::printf("DESIGNER SENSOR %s\nDESIGNER ROOM %s\n", qPrintable(sensor->ID().toString()),
+        qPrintable(room->ID.toString()));
+    std::fflush(stdout);
+
+    int saved = 0;
+    QObject::connect(&window, &TMainWindow::ProjectSaved, [&saved] { ++saved; });
+    window.SaveToSingleKvp();
+    ASSERT_TRUE(waitUntil([&] { return saved == 1; }));
+    Window.reset();
+    copyProject(target);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The property area of plandesk's main window: a tree row's click shows its panel, and a picture picked
 // for a detector is in the project that a later start loads.
-#include "site_fixture.h"
-#include "test_support.h"
+#include "designer_window_fixture.h"
 
 #include "designer/configurator_login_form.h"
 #include "designer/designer_tree_item.h"
@@ -30,19 +29,6 @@
 using namespace vantor::test;
 
 namespace {
-
-void copyLanguageFiles()
-{
-    const QDir source(QStringLiteral(VANTOR_SOURCE_DIR "/assets/lang"));
-    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir::current().filePath("lang/" + source.relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        QFile::copy(file, target);
-    }
-}
 
 std::unique_ptr<TMainWindow> openWindow()
 {

@@ -174,4 +174,38 @@ TEST_F(FireLinkEndToEnd, ModuleInputActiveAndBack)
     EXPECT_TRUE(smtp.Mails().isEmpty());
 }
 
+// A detector in fire while the link is lost and back: the fire keeps its one row, its mails and its
+// sound; the detector shows it again; only what changed meanwhile is reported.
+TEST_F(FireLinkEndToEnd, StandingFireIsNotAnnouncedAgainAfterTheLinkWasDown)
+{
+    sim.Command("state 1 7 2");
+    ASSERT_EQ(WaitRows(1).size(), 1);
+    ASSERT_TRUE(WaitFor([&] { return smtp.Mails().size() >= 2; }));
+    QThread::msleep(300);
+    const int soundsBefore = int(sink.Sounds().size());
+    sink.Clear();
+
+    sim.Command("mode refuse");
+    ASSERT_TRUE(WaitFor([&] { return panel->State() == 4 && smoke->CircleIndicator() == "gray_circle"; }));
+    sim.Command("autochange off");
+    sim.Command("state 1 8 5"); // the door contact reports a fault meanwhile
+    sim.Command("autochange on");
+    sim.Command("mode normal");
+    ASSERT_TRUE(WaitFor([&] { return panel->State() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return sink.Rows().size() >= 2; }));
+    QThread::msleep(3 * options.PollPeriodMs);
+
+    QStringList rows;
+    for (const auto& r : sink.Rows())
+        rows << r.EventState + (r.Sensor ? " " + r.Sensor->Name() : QString());
+    EXPECT_EQ(rows, QStringList({ "Offline", "Online", "Fault Door contact" }));
+    for (const auto& sound : sink.Sounds())
+        EXPECT_NE(sound.Song, 3) << "the fire sound is not played again";
+    EXPECT_GT(soundsBefore, 0);
+    EXPECT_EQ(smtp.Mails().size(), 2 + 2) << "the fault's two mails, none more for the standing fire";
+    EXPECT_EQ(smoke->LayoutIndicator(), "fireAlarm_indicator");
+    EXPECT_TRUE(smoke->ViewImageIndicatorVisible()) << "the detector shows its fire again";
+    EXPECT_EQ(smoke->GeneralState(), 2);
+}
+
 } // namespace

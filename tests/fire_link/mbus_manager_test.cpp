@@ -341,7 +341,7 @@ TEST_F(PollerTest, ZoneWordsGiveOneRowAndOneSetOfMailsWhateverThePlans)
     EXPECT_EQ(disabledReplies, 3); // smoke, module and the unplaced detector; not the camera
 }
 
-TEST_F(PollerTest, ThreeFailedConnectsTakeThePanelOfflineOnceAndItsReturnReadsEverything)
+TEST_F(PollerTest, ThreeFailedConnectsTakeThePanelOfflineOnceAndItsReturnReportsWhatChanged)
 {
     Build();
     options.ReconnectPauseMs = 400;
@@ -352,6 +352,7 @@ TEST_F(PollerTest, ThreeFailedConnectsTakeThePanelOfflineOnceAndItsReturnReadsEv
     TFireJobRouter router(*global, nullptr);
     router.SetPollers({ poller });
 
+    const QString smokeLook = smoke->CircleIndicator();
     sim->Command("mode refuse");
     // An operator job queued while the link is down is not kept for the reconnect.
     QThread::msleep(300 + 200);
@@ -402,6 +403,8 @@ TEST_F(PollerTest, ThreeFailedConnectsTakeThePanelOfflineOnceAndItsReturnReadsEv
     jobAfter->Panel = panel;
     EXPECT_FALSE(router.Add(std::move(jobAfter)));
 
+    // While the link is down one detector changes; the others keep what they reported.
+    Quietly({ "state 1 2 5" });
     sim->Clear();
     sim->Command("mode normal");
     ASSERT_TRUE(WaitFor([&] { return !RowsWithState("Online").isEmpty(); }));
@@ -411,17 +414,16 @@ TEST_F(PollerTest, ThreeFailedConnectsTakeThePanelOfflineOnceAndItsReturnReadsEv
     EXPECT_FALSE(RowsWithState("Online")[0].BothLogs);
     EXPECT_EQ(sim->Requests().value("4 597 1"), 1);
     EXPECT_TRUE(sink.Indicators().contains("panel:" + guid(panel->ID()) + ":green_circle"));
-    EXPECT_EQ(smoke->CircleIndicator(), "green_circle");
+    EXPECT_EQ(smoke->CircleIndicator(), smokeLook) << "as it was before the loss";
     EXPECT_FALSE(smoke->ViewImageIndicatorVisible());
     EXPECT_GE(sink.ProgressUpdates(), 3);
     EXPECT_EQ(sink.ProgressHidden(), 1);
-    // Every re-initialised detector is reported again; the job dropped while offline never ran.
+    // Only what changed while the link was down is reported; the job dropped while offline never ran.
     QStringList states;
     for (const auto& r : TakeReplies())
         if (r->OperationName == "READ_GENERAL_STATE")
-            states << r->Sensor->Name();
-    states.sort();
-    EXPECT_EQ(states, QStringList({ "Inputs 2", "Smoke 1", "Smoke 3" }));
+            states << QStringLiteral("%1 %2").arg(r->Sensor->Name()).arg(r->CommResult->rwValue);
+    EXPECT_EQ(states, QStringList { "Inputs 2 5" });
     EXPECT_TRUE(sim->Writes().isEmpty());
 }
 
@@ -441,23 +443,88 @@ TEST_F(PollerTest, PanelThatTakesConnectionsButStaysSilentGoesOffline)
     EXPECT_EQ(RowsWithState("Online").size(), 1);
 }
 
-TEST_F(PollerTest, ZoneStillInFireAfterTheLinkWasDownIsShownAsItIs)
+TEST_F(PollerTest, ZoneStillInFireAfterTheLinkWasDownIsShownAsItIsWithoutANewRow)
 {
     Build();
+    TzoneObject* loft = site.AddZone(panel, 2, "Loft");
     sim->Command("zone 1 2");
     Start();
     ASSERT_TRUE(WaitFor([&] { return RowsWithState("Fire").size() == 1; }));
     ASSERT_TRUE(WaitIdle());
+    TzoneObject* copy = nullptr;
+    ASSERT_TRUE(plan1->CheckZoneCreated(zone->ID(), copy));
+    // As the window does with the zone's picture.
+    copy->SetImageIndicatorResourceByName("red_circle");
     sim->Command("mode refuse");
-    // The zones are reset on the poller's thread after the offline row.
+    // The zones are greyed on the poller's thread after the offline row.
     ASSERT_TRUE(WaitFor([&] {
         return !RowsWithState("Offline").isEmpty()
             && plan1->ErrorLevel(zone->ID()) == TvirtualZoneObject::LevelNormal;
     }));
+    EXPECT_EQ(copy->IndicatorName(), "gray_circle");
+    // While the link is down the other zone reports a fault.
+    Quietly({ "zone 2 5" });
     sim->Command("mode normal");
-    ASSERT_TRUE(WaitFor([&] { return RowsWithState("Fire").size() == 2; }));
-    EXPECT_EQ(sink.Indicators().filter("zone:").last(), "zone:" + guid(zone->ID()) + ":red_circle");
+    ASSERT_TRUE(WaitFor([&] { return RowsWithState("Fault").size() == 1 && panel->State() == 1; }));
+    QThread::msleep(3 * 300);
+    // The standing fire keeps its one row and mail; the zone shows it again; nothing is "Normal" again.
+    EXPECT_EQ(RowsWithState("Fire").size(), 1);
+    EXPECT_TRUE(RowsWithState("Normal").isEmpty());
+    EXPECT_EQ(RowsWithState("Fault").size(), 1);
+    EXPECT_EQ(RowsWithState("Fault")[0].EventZone, "[2] Loft");
+    int alarmMails = 0;
+    for (const auto& m : sink.Mails())
+        alarmMails += m.Receiver == "alarm@site.test";
+    EXPECT_EQ(alarmMails, 1);
+    EXPECT_EQ(copy->IndicatorName(), "red_circle");
     EXPECT_EQ(plan1->ErrorLevel(zone->ID()), TvirtualZoneObject::LevelFire);
+    EXPECT_TRUE(sink.Indicators().contains("zone:" + guid(zone->ID()) + ":red_circle"));
+    EXPECT_EQ(sink.Indicators().filter("zone:" + guid(loft->ID())).last(),
+        "zone:" + guid(loft->ID()) + ":orange_circle");
+}
+
+// Whatever the panel reported while there was no connection is read on the next one, even when the
+// change register says nothing changed: a lost answer may have taken the change with it.
+TEST_F(PollerTest, EveryNewConnectionStartsWithAFullRead)
+{
+    Build();
+    Start();
+    ASSERT_TRUE(WaitIdle());
+    TakeReplies();
+    Quietly({ "state 1 1 2" });
+    sim->Command("drop");
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& r : TakeReplies())
+            if (r->OperationName == "READ_GENERAL_STATE" && r->Sensor == smoke && r->CommResult->rwValue == 2)
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(RowsWithState("Offline").isEmpty()) << "one lost connection is not a lost panel";
+}
+
+// The connection drops in the middle of the full read that a change started: the panel has already
+// reset its change register, so the next connection reads the panel in full again.
+TEST_F(PollerTest, AFullReadCutOffByALostConnectionIsReadAgain)
+{
+    Build();
+    Start();
+    ASSERT_TRUE(WaitIdle());
+    TakeReplies();
+    // The change register, 597, 598 and the zone words are answered; the connection ends at the first
+    // detector block.
+    sim->Command("dropafter 4");
+    sim->Command("autochange off");
+    sim->Command("state 1 1 2");
+    sim->Command("change");
+    sim->Command("autochange on");
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& r : TakeReplies())
+            if (r->OperationName == "READ_GENERAL_STATE" && r->Sensor == smoke && r->CommResult->rwValue == 2)
+                return true;
+        return false;
+    }));
+    const QStringList stats = sim->Command("stats").value(0).split(' ');
+    EXPECT_GE(stats.value(2).toInt(), 2) << "the read was cut off and the panel connected to again";
 }
 
 TEST_F(PollerTest, OperatorJobsRunOnThePollersConnectionBetweenCycles)

@@ -86,7 +86,7 @@ TEST(KeltoStateChanges, AreasZonesAndSirens)
     }
 }
 
-TEST(KeltoStateChanges, GreyItemsTurnGreenWithTheirFirstQuietState)
+TEST(KeltoStateChanges, GreyItemsShowTheirKeptStateAgainWhenThePanelAnswers)
 {
     TKeltoResults r;
     r.Status(0, { { 3, 0x01 } });
@@ -94,14 +94,15 @@ TEST(KeltoStateChanges, GreyItemsTurnGreenWithTheirFirstQuietState)
     r.Executor->EditPanelSensorsOff();
     ASSERT_EQ(r.Zone->Live().Circle(), "gray_circle");
     r.Sink.Clear();
-    // Back online: the same quiet bytes produce no row, but the items leave grey.
+    // The panel answers again (its executor shows it at the first reply): the items look as before the
+    // loss, and the same quiet bytes produce neither rows nor pictures.
+    r.Executor->EditPanelSensorsOn();
+    EXPECT_EQ(r.Zone->Live().Circle(), "green_circle");
+    EXPECT_EQ(r.Siren->Live().Circle(), "green_circle");
     r.Status(0, { { 3, 0x01 } });
-    EXPECT_TRUE(r.Sink.States().isEmpty());
-    EXPECT_EQ(Posts(r.Sink.Indicators()), QStringList { "bzone:green_circle" });
-    r.Sink.Clear();
     r.Status(2, { { 1, 0x01 } });
     EXPECT_TRUE(r.Sink.States().isEmpty());
-    EXPECT_EQ(Posts(r.Sink.Indicators()), QStringList { "bsiren:green_circle" });
+    EXPECT_TRUE(Posts(r.Sink.Indicators()).isEmpty());
     // Rows name the item, with the Kelto labels and the text's own event type.
     r.Sink.Clear();
     r.Status(2, { { 1, 0x03 } });
@@ -124,8 +125,12 @@ TEST(KeltoStateChanges, AlarmTypeFollowsTheLastAlarmText)
     EXPECT_EQ(r.Area->Live().Values().Messages.PreviousAlarm, "Panic alarm");
     EXPECT_EQ(r.Area->Live().CurrentEventPriority(), P::VostrelAlarm);
     r.Sink.Clear();
-    // The panel is lost and answers again: the alarm that still stands is reported again.
+    // The panel is lost and answers again: the alarm that still stands keeps its row and is not
+    // announced again; the next alarm is.
     r.Executor->EditPanelSensorsOff();
+    r.Executor->EditPanelSensorsOn();
     r.Status(1, { { 0, 0x11 } });
-    EXPECT_EQ(r.Sink.States(), QStringList({ "Panic alarm", "Area disarmed" }));
+    EXPECT_TRUE(r.Sink.States().isEmpty());
+    r.Status(1, { { 0, 0x09 } });
+    EXPECT_EQ(r.Sink.States(), QStringList({ "Burglary alarm", "Area disarmed" }));
 }

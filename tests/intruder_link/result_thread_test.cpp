@@ -68,21 +68,36 @@ TEST(ResultThread, PanelErrorBytes)
         { 0x02, "Error code: 2", false } };
     for (const TCase& c : cases) {
         r.Sink.Clear();
-        const int pause = r.Results->HandleReply(
-            *Reply<TVostrelBulkReply>(0, { Block(0x00, 0, { { 5, 0x03 } }, 0, 0, c.status) }));
-        EXPECT_EQ(pause, QuickTimings().ErrorBytePauseMs);
+        r.Handle(*Reply<TVostrelBulkReply>(0, { Block(0x00, 0, { { 5, 0x03 } }, 0, 0, c.status) }));
         const std::vector<TRowCopy> rows = r.Sink.Rows();
         ASSERT_EQ(rows.size(), 1u) << c.status;
         EXPECT_EQ(rows[0].L2, "Error:");
         EXPECT_EQ(rows[0].R2, c.text);
         EXPECT_EQ(rows[0].L3, "Panel:");
         EXPECT_EQ(rows[0].R3, "V1");
-        EXPECT_EQ(rows[0].State, "Error" + c.text);
+        EXPECT_EQ(rows[0].State, "Error: " + c.text);
+        EXPECT_EQ(rows[0].Panel, "V1");
         EXPECT_EQ(rows[0].Confirm, c.confirm);
         EXPECT_EQ(r.Zone->Live().OldRegisterValue(), 255) << "no states are read from it";
     }
+
+    // The same byte again within the pause is counted, not shown; its count follows in one row once the
+    // pause has passed. Another byte is shown at once, after the count of the run before it.
     TVostrelResultThread defaults(&r.Site.Master, r.Executor.get(), &r.Sink);
-    EXPECT_EQ(defaults.HandleReply(*Reply<TVostrelBulkReply>(1, { Block(0x20, 0, {}, 0, 0, 0x21) })), 2000);
+    r.Sink.Clear();
+    const auto error = [](int status) { return Reply<TVostrelBulkReply>(1, { Block(0x20, 0, {}, 0, 0, status) }); };
+    for (int i = 0; i < 5; ++i)
+        defaults.HandleReply(*error(0x21));
+    defaults.FlushErrorRun(false);
+    EXPECT_EQ(r.Sink.Rows().size(), 1u) << "2 s have not passed";
+    defaults.HandleReply(*error(0x22));
+    const std::vector<TRowCopy> rows = r.Sink.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].R2, "Zone not ready");
+    EXPECT_EQ(rows[1].R2, QStringLiteral("Zone not ready (4\u00D7)"));
+    EXPECT_EQ(rows[2].R2, "vostrel_error_22");
+    defaults.FlushErrorRun(true);
+    EXPECT_EQ(r.Sink.Rows().size(), 3u) << "nothing folded since";
     // Status 0x51 with an error message goes to the command error step.
     r.Sink.Clear();
     auto refused = ErrorReply<TVostrelBulkReply>(0, -4, "Can't send command");
@@ -92,6 +107,8 @@ TEST(ResultThread, PanelErrorBytes)
     r.Handle(*refused);
     EXPECT_EQ(r.Sink.States(), QStringList { "Error" });
     EXPECT_EQ(r.Sink.Rows()[0].R2, "Error code: -4");
+    EXPECT_EQ(r.Sink.Rows()[0].R3, "V1") << "every error row names its panel";
+    EXPECT_EQ(r.Sink.Rows()[0].Panel, "V1");
 }
 
 TEST(ResultThread, CommandErrorsAndRefusals)
@@ -115,6 +132,11 @@ TEST(ResultThread, CommandErrorsAndRefusals)
     EXPECT_EQ(rows[0].Device, "Refused");
     EXPECT_FALSE(rows[1].Confirm);
     EXPECT_EQ(rows[1].R2, "Refused");
+    for (const TRowCopy& row : rows) {
+        EXPECT_EQ(row.L3, "Panel:");
+        EXPECT_EQ(row.R3, "V1");
+        EXPECT_EQ(row.Panel, "V1");
+    }
     // Without report, or without a text, only the command error row.
     r.Sink.Clear();
     r.Handle(*ErrorReply<TVostrelBulkReply>(TUDLBulkCommands::AreaSet, -103, "vostrel_error_51", false));

@@ -6,6 +6,7 @@
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "intruder_link/vostrel_command_executor.h"
+#include "intruder_link/vostrel_panel_manager.h"
 #include "model/live_state.h"
 
 #include "intruder_test_support.h"
@@ -138,7 +139,7 @@ TEST_F(VostrelExecutor, WriteSessionArmsAnAreaAndReadsTheStatesAgain)
         replies[2]->SumResult->rwValue.size());
 }
 
-TEST_F(VostrelExecutor, RefusedCodeIsFinalAndBusyIsAskedAgainOnANewConnection)
+TEST_F(VostrelExecutor, RefusedCodeIsFinalAndBusyIsAskedAgainWithANewSession)
 {
     Executor->start();
     // A refused user code: one session, one error at once.
@@ -155,22 +156,36 @@ TEST_F(VostrelExecutor, RefusedCodeIsFinalAndBusyIsAskedAgainOnANewConnection)
         setLogs += r.Cop == 0x21;
     EXPECT_EQ(setLogs, 1);
 
-    // Busy at the challenge: the session starts again from identification, on a new connection.
-    Sim.Command("clearlog 0");
-    const int connectionsBefore = Sim.Command("stats 0").first().section(' ', 2).toInt();
-    Sim.Command("fault 0 busy count=1 only=0x16");
-    Executor->Add(WriteJob(TUDLBulkCommands::ZoneBypass, "1234", nullptr, Zone));
-    replies = Replies(5);
-    ASSERT_EQ(replies.size(), 5u);
-    for (const auto& r : replies)
-        EXPECT_FALSE(r->Error);
-    const auto requests = Sim.Requests();
-    ASSERT_GE(requests.size(), 4);
-    EXPECT_EQ(requests[0].Cop, 0x71);
-    EXPECT_EQ(requests[2].Cop, 0x16);
-    EXPECT_EQ(requests[3].Cop, 0x71) << "a new session after the busy challenge";
-    EXPECT_EQ(Sim.Command("stats 0").first().section(' ', 2).toInt() - connectionsBefore, 2);
-    EXPECT_EQ(Sim.Command("get 0 zone 5"), QStringList { "VALUE 4" });
+    // Busy at the challenge: the session starts again from identification, on the same connection; a
+    // panel that closed the connection after its busy reply is connected to anew.
+    struct TCase {
+        const char* fault;
+        int connections;
+    };
+    for (const TCase c : { TCase { "busy", 1 }, TCase { "busydrop", 2 } }) {
+        SCOPED_TRACE(c.fault);
+        Sim.Command("clearlog 0");
+        Sim.Set(0, "zone", 5, 0x01);
+        const int connectionsBefore = Sim.Command("stats 0").first().section(' ', 2, 2).toInt();
+        Sim.Command(QStringLiteral("fault 0 %1 count=1 only=0x16").arg(c.fault));
+        Executor->Add(WriteJob(TUDLBulkCommands::ZoneBypass, "1234", nullptr, Zone));
+        replies = Replies(5);
+        ASSERT_EQ(replies.size(), 5u);
+        for (const auto& r : replies)
+            EXPECT_FALSE(r->Error);
+        const auto requests = Sim.Requests();
+        ASSERT_GE(requests.size(), 4);
+        EXPECT_EQ(requests[0].Cop, 0x71);
+        EXPECT_EQ(requests[2].Cop, 0x16);
+        EXPECT_EQ(requests[3].Cop, 0x71) << "a new session after the busy challenge";
+        EXPECT_EQ(Sim.Command("stats 0").first().section(' ', 2, 2).toInt() - connectionsBefore, c.connections);
+        EXPECT_EQ(Sim.Command("get 0 zone 5"), QStringList { "VALUE 4" });
+        // The session is closed before the next case begins.
+        ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) {
+            const auto seen = Sim.Requests();
+            return !seen.isEmpty() && seen.last().Cop == 0x70;
+        }));
+    }
 
     // A panel that stays busy: three attempts, then the refusal.
     Sim.Command("fault 0 busy only=0x71");
@@ -235,6 +250,27 @@ TEST_F(VostrelExecutor, ReadJobsBusyShortAndAfterAFailure)
     EXPECT_EQ(std::uint8_t(replies[0]->SumResult->rwValue.at(24)), 0x03);
 }
 
+TEST_F(VostrelExecutor, StatusReplyTooShortForItsTroubleRegistersFailsItsStep)
+{
+    Executor->start();
+    // The reply carries its status byte only: what follows it are its checksum and end marker.
+    Sim.Command("fault 0 short length=1 count=1 only=0x14");
+    Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
+    auto replies = Replies(2);
+    ASSERT_EQ(replies.size(), 2u);
+    ASSERT_TRUE(replies[0]->Error);
+    EXPECT_EQ(replies[0]->Error->Code, -4);
+    ASSERT_TRUE(replies[1]->Error);
+    EXPECT_EQ(replies[1]->Error->Code, -5);
+    // Status bytes that carry no states stay short and pass: the result thread reads only their status.
+    Sim.Command("fault 0 error byte=0x21 count=1 only=0x14");
+    Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
+    replies = Replies(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_FALSE(replies[0]->Error);
+    EXPECT_EQ(std::uint8_t(replies[0]->SumResult->rwValue.at(4)), 0x21);
+}
+
 TEST_F(VostrelExecutor, LostPanelTurnsGreyDropsCommandsAndComesBack)
 {
     Panel->Live().Update([](TLiveValues& v) { v.Link.OldStatusLow = 0x11; });
@@ -252,9 +288,11 @@ TEST_F(VostrelExecutor, LostPanelTurnsGreyDropsCommandsAndComesBack)
     EXPECT_EQ(Panel->Live().Circle(), "gray_circle");
     for (TLiveState* live : { &Area1->Live(), &Zone->Live(), &PGM->Live() })
         EXPECT_EQ(live->Indicator().Picture, "gray_circle");
-    EXPECT_EQ(Zone->Live().OldRegisterValue(), 0);
-    EXPECT_FALSE(Area1->Live().Values().isFullArmed());
-    EXPECT_FALSE(Area1->Live().Values().isMemory());
+    // The items keep what they reported last (only what changes meanwhile is reported again); the
+    // troubles start from none, so those standing at the return are reported.
+    EXPECT_EQ(Zone->Live().OldRegisterValue(), 0x09);
+    EXPECT_TRUE(Area1->Live().Values().isFullArmed());
+    EXPECT_TRUE(Area1->Live().Values().isMemory());
     EXPECT_EQ(Panel->Live().Read([](const TLiveValues& v) { return v.Link.OldStatusLow; }), 0);
     // The operator commands that waited are dropped and reported, never run later.
     ASSERT_TRUE(Sink.WaitFor([](const TRecordingSink& s) { return s.Errors().size() == 2; }, 3000));
@@ -265,15 +303,77 @@ TEST_F(VostrelExecutor, LostPanelTurnsGreyDropsCommandsAndComesBack)
     Sim.Command("listen 0 on");
     Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
     ASSERT_EQ(Replies(1).size(), 1u);
-    EXPECT_EQ(Status(Panel->Live()), 1);
+    EXPECT_EQ(Status(Panel->Live()), 1) << "the panel answered";
     EXPECT_EQ(Panel->Live().Indicator().Picture, "green_circle");
+    // Every item looks as it did before the loss (the states read since change it only where they
+    // differ).
     EXPECT_EQ(Area1->Live().Indicator().Picture, "green_circle");
     EXPECT_EQ(Zone->Live().Indicator().Picture, "green_circle");
-    // An output shows the grey picture until its state arrives, while its recorded name is green.
-    EXPECT_EQ(PGM->Live().Indicator().Picture, "gray_circle");
+    EXPECT_EQ(PGM->Live().Indicator().Picture, "green_circle");
     EXPECT_EQ(PGM->Live().Circle(), "green_circle");
     EXPECT_TRUE(Sim.Requests().size() == 1) << "no dropped command reached the panel";
 }
+
+// A panel that takes connections and stays silent, refuses them, or closes each one it takes: it is
+// shown offline once, stays offline whatever the connects do, and is back at its first reply. Its loss and
+// its return write one journal row each.
+class LostPanel : public VostrelExecutor, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(LostPanel, StaysOfflineUntilItAnswersWithOneRowEachWay)
+{
+    const QString mode = GetParam();
+    const QString lose = mode == "refuse" ? "listen 0 off" : "fault 0 " + mode;
+    const QString heal = mode == "refuse" ? "listen 0 on" : "fault 0 none";
+    Sim.Command("counts 0 2 8 0");
+    TIntruderLinkTimings t = fastTimings();
+    t.VostrelPollMs = 50;
+    t.IdentPollMs = 50;
+    Executor = std::make_unique<TVostrelCommandExecutor>(Panel, &Sink, t);
+    TVostrelPanelManager poller(Panel, Executor.get(), &Sink, t);
+    Executor->start();
+    poller.start();
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Sim.Requests().size() >= 2; }));
+
+    Sim.Command(lose);
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(Panel->Live()) == 4; }, 10000));
+    // The poller keeps asking: the executor keeps connecting (or trying to) and never hears an answer.
+    QElapsedTimer clock;
+    clock.start();
+    bool green = false;
+    while (clock.elapsed() < 2500) {
+        green = green || Status(Panel->Live()) != 4 || Panel->Live().Indicator().Picture != "gray_circle"
+            || Area1->Live().Indicator().Picture != "gray_circle";
+        while (Executor->GetFirstReply(0)) { }
+        QThread::msleep(5);
+    }
+    EXPECT_FALSE(green) << "a panel that does not answer is never shown online";
+    const auto linkRows = [this] {
+        QStringList rows;
+        for (const TRowCopy& r : Sink.Rows())
+            if (r.State == "Offline" || r.State == "Online")
+                rows << r.State + "|" + r.R2 + "|" + (r.Confirm ? "confirm" : "-");
+        return rows;
+    };
+    EXPECT_EQ(linkRows(), QStringList { "Offline|V1|confirm" });
+
+    Sim.Command(heal);
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(Panel->Live()) == 1; }, 10000));
+    EXPECT_EQ(Area1->Live().Indicator().Picture, "green_circle");
+    QThread::msleep(300);
+    EXPECT_EQ(linkRows(), QStringList({ "Offline|V1|confirm", "Online|V1|-" }));
+    for (const TRowCopy& r : Sink.Rows())
+        if (r.State == "Online") {
+            EXPECT_EQ(r.L2, "Panel: ");
+            EXPECT_EQ(r.L3, "State: ");
+            EXPECT_EQ(r.R3, "Online");
+            EXPECT_EQ(r.Panel, "V1");
+            EXPECT_EQ(r.Color, 0xFF228B22u);
+        }
+    poller.Terminate();
+    poller.WaitFor();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LostPanel, ::testing::Values("silent", "refuse", "drop"));
 
 TEST_F(VostrelExecutor, SilentPanelCountsAsLost)
 {
@@ -369,14 +469,15 @@ TEST(KeltoExecutor, UnreachablePanelGreysOnceAndWaitsAfterEveryAttempt)
     executor.Add(std::move(job));
     ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) { return Status(panel->Live()) == 4; }, 5000));
     EXPECT_GE(clock.elapsed(), 600) << "a wait after each of the three attempts";
-    EXPECT_EQ(zone->Live().OldRegisterValue(), 255);
+    EXPECT_EQ(zone->Live().OldRegisterValue(), 0x09) << "kept: a standing alarm is not reported again";
     EXPECT_EQ(siren->Live().OldRegisterValue(), 255);
-    EXPECT_TRUE(zone->Live().Values().Messages.PreviousAlarm.isEmpty());
+    EXPECT_EQ(zone->Live().Values().Messages.PreviousAlarm, "Burglary alarm");
     EXPECT_EQ(area->Live().Indicator().Picture, "gray_circle");
     EXPECT_EQ(panel->Live().Read([](const TLiveValues& v) { return v.Link.PreviousStatus; }), 4);
 
     // A later failure sets the panel's picture again but greys nothing again.
     zone->Live().SetOldRegisterValue(0x01);
+    area->Live().SetImageIndicatorResourceByName("green_circle");
     panel->Live().SetImageIndicatorResourceByName("green_circle");
     job = std::make_unique<TKeltoBulkCommands>(panel, TUDLBulkCommands::AreaStatus, false);
     job->CreatePanelStatus(0x20, 0x14);
@@ -384,4 +485,15 @@ TEST(KeltoExecutor, UnreachablePanelGreysOnceAndWaitsAfterEveryAttempt)
     ASSERT_TRUE(sink.WaitFor(
         [&](const TRecordingSink&) { return panel->Live().Indicator().Picture == "gray_circle"; }, 5000));
     EXPECT_EQ(zone->Live().OldRegisterValue(), 0x01);
+    EXPECT_EQ(area->Live().Indicator().Picture, "green_circle");
+    EXPECT_EQ(sink.States(), QStringList { "Offline" }) << "one row for the loss, however long it lasts";
+
+    // The first reply writes the row of its return.
+    sim.Command("listen 0 on");
+    job = std::make_unique<TKeltoBulkCommands>(panel, TUDLBulkCommands::AreaStatus, false);
+    job->CreatePanelStatus(0x20, 0x14);
+    executor.Add(std::move(job));
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().size() == 2; }, 5000));
+    EXPECT_EQ(sink.States(), QStringList({ "Offline", "Online" }));
+    EXPECT_EQ(Status(panel->Live()), 1) << "shown online again at its first reply";
 }

@@ -85,6 +85,46 @@ TEST(PlanItemGeometry, AdjustInImageFromPlanPixels)
         TPlanItemGeometry::AdjustInImage(1, 1, false, {}, QSizeF(300, 0), QSizeF(600, 450), 1, 1, 3));
 }
 
+// One reading of a fire device's stored position for both programs and every view of its plan.
+TEST(PlanItemGeometry, AFireDeviceIsReadInPercentOrInPlanPixelsWithItsOverlay)
+{
+    using Picture = TPlanItemGeometry::TPlanPicture;
+    const Picture whole { QSizeF(2400, 1600), std::nullopt };
+    const Picture enlarged { QSizeF(2400, 1600), QRectF(1000, 600, 400.7, 300.2) };
+    EXPECT_EQ(enlarged.ShownBitmap(), QSizeF(400, 300)) << "the crop is cut to whole pixels";
+
+    // Outside sub-zones: percent of the layout, the icon's corner; the overlay has the icon's size and
+    // stands 10 pixels below the icon's top.
+    auto p = TPlanItemGeometry::FireItemPlace(false, 50, 50, 5, 2400, whole, QSizeF(700, 400));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Icon, QRectF(350, 200, 35, 35));
+    EXPECT_FALSE(p->CaptionAnchor);
+    EXPECT_EQ(p->Overlay, QRectF(350, 210, 35, 35));
+
+    // In a sub-zone on the whole plan: plan pixels, the middle of the icon's top edge.
+    p = TPlanItemGeometry::FireItemPlace(true, 1200, 800, 3, 2400, whole, QSizeF(600, 400));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Icon, QRectF(291, 200, 18, 18));
+    EXPECT_EQ(p->CaptionAnchor, QPointF(300, 200));
+    EXPECT_EQ(p->Overlay, QRectF(291, 210, 18, 18));
+    // Without the plan width it was placed on, the plan's own is taken: the icon never shrinks to nothing.
+    const auto unset = TPlanItemGeometry::FireItemPlace(true, 1200, 800, 3, 0, whole, QSizeF(600, 400));
+    ASSERT_TRUE(unset);
+    EXPECT_EQ(unset->Icon, p->Icon);
+
+    // The enlarged sub-zone (crop 400 x 300 shown at 600 x 450): measured from the crop's corner, the
+    // icon grows with the plan, the overlay is 10 pixels smaller than the icon, on its centre.
+    p = TPlanItemGeometry::FireItemPlace(true, 1200, 800, 3, 2400, enlarged, QSizeF(600, 450));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Icon, QRectF(246, 300, 108, 108));
+    EXPECT_EQ(p->CaptionAnchor, QPointF(300, 300));
+    EXPECT_EQ(p->Overlay, QRectF(251, 305, 98, 98));
+    EXPECT_EQ(TPlanItemGeometry::FireOverlayInSubZone(QRectF(0, 0, 6, 6)), QRectF(3, 3, 0, 0));
+
+    // A plan without a picture has no pixels to read a sub-zone position against.
+    EXPECT_FALSE(TPlanItemGeometry::FireItemPlace(true, 1, 1, 3, 0, Picture {}, QSizeF(600, 400)));
+}
+
 TEST(PlanItemGeometry, CenterInVZKeepsEachPositionInItsOwnUnit)
 {
     // Without a sub-zone the item lands in the middle of the plan, in percent, and stays there when the

@@ -38,6 +38,7 @@ protected:
         hooks.SelectSensorItem = [this](TsensorObject* s) { Actions << "select " + s->Name(); };
         hooks.PendingChanged = [this](bool pending) { Actions << (pending ? "pending" : "none pending"); };
         hooks.FocusItemPlan = [this](const QUuid& id) { Actions << "focus item " + ItemNames.value(id); };
+        hooks.PendingRowDropped = [this](const TeventLogItem& row) { Dropped << row.EventDevice(); };
         Model = std::make_unique<TEventListModel>(std::move(hooks));
     }
 
@@ -79,6 +80,7 @@ protected:
     }
 
     std::vector<Entry> Journal;
+    QStringList Dropped;
     QStringList Actions;
     QHash<QString, QUuid> ItemIds;
     QHash<QUuid, QString> ItemNames;
@@ -104,19 +106,29 @@ TEST_F(EventListModel, AFullListLetsRowsThatNeedNothingGoFirstAndNeverConfirmsIn
     ASSERT_EQ(Journal.size(), 1u);
     EXPECT_EQ(Journal[0].device, "new");
 
-    // With only waiting rows left, the oldest of them goes unconfirmed, and is journalled so, nameless.
+    // With only waiting rows left, the oldest of them goes unconfirmed. Its event is in the journal from
+    // when it came: a second entry would read as a new alarm, so only its leaving is noted.
     while (Devices().contains("3") || Devices().contains("99")) // the rows that needed nothing
         Model->Add(Row("filler", true), 0xFFA9A9A9);
     Journal.clear();
     const QString oldest = Devices().first();
     Model->Add(Row("last", true), 0xFFA9A9A9);
     EXPECT_EQ(Model->Rows().size(), 100u);
-    ASSERT_EQ(Journal.size(), 2u);
-    EXPECT_EQ(Journal[0].device, oldest);
-    EXPECT_FALSE(Journal[0].confirmed);
-    EXPECT_TRUE(Journal[0].confirmedBy.isEmpty());
-    EXPECT_TRUE(Journal[0].confirmedOn.isEmpty());
-    EXPECT_EQ(Journal[1].device, "last");
+    ASSERT_EQ(Journal.size(), 1u);
+    EXPECT_EQ(Journal[0].device, "last");
+    EXPECT_EQ(Dropped, QStringList { oldest });
+}
+
+TEST_F(EventListModel, AnAlarmStormJournalsEachEventOnce)
+{
+    // 500 alarms that wait for a confirmation, none confirmed: 500 journal entries, one per alarm.
+    for (int i = 0; i < 500; ++i)
+        Model->Add(Row(QString::number(i), true, "Burglary alarm"), 0xFFA9A9A9);
+    ASSERT_EQ(Journal.size(), 500u);
+    for (int i = 0; i < 500; ++i)
+        EXPECT_EQ(Journal[std::size_t(i)].device, QString::number(i));
+    EXPECT_EQ(Dropped.size(), 400);
+    EXPECT_EQ(Devices().first(), "400");
 }
 
 TEST_F(EventListModel, RowsWithoutDateOrTimeAreDroppedAndOthersColouredOrConfirmedAtOnce)

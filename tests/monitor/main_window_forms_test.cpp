@@ -123,8 +123,9 @@ TEST_F(MainWindowForms, FooterButtonsOpenTheirForms)
         ASSERT_TRUE(button->isVisibleTo(&run.Window()));
         button->click();
         EXPECT_EQ(shown, c.form);
-        if (c.title)
+        if (c.title) {
             EXPECT_EQ(title, c.title);
+        }
     }
     // Leaving the login form with somebody logged in keeps that user.
     EXPECT_EQ(run.Window().loggedUser().username, "user");

@@ -361,11 +361,11 @@ TEST_F(MainWindow, RowsShowPreviewsAndSubZoneRowsTheirButton)
         // Hovering shows the callout; leaving closes it.
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(button, &enter);
-        ASSERT_NE(window.helptooltip(), nullptr);
-        EXPECT_TRUE(window.helptooltip()->isVisible());
+        ASSERT_NE(window.FooterTip(), nullptr);
+        EXPECT_TRUE(window.FooterTip()->isVisible());
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(button, &leave);
-        EXPECT_EQ(window.helptooltip(), nullptr);
+        EXPECT_EQ(window.FooterTip(), nullptr);
     }
     window.ShowPlan(window.master()->VirtualZones().first());
     EXPECT_FALSE(window.PlanView()->SubzoneZoomActive());

@@ -13,6 +13,7 @@
 #include "model/kelto_zone.h"
 #include "model/live_notices.h"
 #include "model/master_object.h"
+#include "model/plan_item_geometry.h"
 #include "model/messaging.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
@@ -329,6 +330,7 @@ TEST_P(MonitorProjectLoad, ASiteLoadsIntoTheTreesAndPlans)
     QList<TPlanItemGraphic*> items
         = loaded.load->Trees().MakePlanItems(loaded.master.VirtualZones().first(), QSizeF(800, 600));
     EXPECT_EQ(items.size(), expectedItems);
+    int inSubZones = 0;
     // A fire device on the plan shows its icon and caption where its position puts it.
     for (TPlanItemGraphic* item : items) {
         auto* image = qobject_cast<TimageSensor*>(item);
@@ -336,8 +338,20 @@ TEST_P(MonitorProjectLoad, ASiteLoadsIntoTheTreesAndPlans)
             continue;
         EXPECT_FALSE(item->Look().Icon.isNull());
         EXPECT_EQ(item->Look().Caption, image->Sensor->CustomName());
-        EXPECT_DOUBLE_EQ(item->IconRect().x(), image->Sensor->PosX() * 800 / 100);
+        const TsensorObject& sensor = *image->Sensor;
+        if (sensor.SubZoneId().isNull()) {
+            EXPECT_DOUBLE_EQ(item->IconRect().x(), sensor.PosX() * 800 / 100);
+        } else {
+            // Kept in pixels of the plan's picture: the middle of the icon's top edge, at the icon's size
+            // on the whole plan.
+            const QSize picture = first->Image.size();
+            EXPECT_DOUBLE_EQ(item->IconRect().center().x(), sensor.PosX() * 800 / picture.width());
+            EXPECT_DOUBLE_EQ(item->IconRect().y(), sensor.PosY() * 600 / picture.height());
+            EXPECT_EQ(item->IconRect().width(), TPlanItemGeometry::IconSide(800, sensor.ImageSize()));
+            ++inSubZones;
+        }
     }
+    EXPECT_GT(inSubZones, 0);
     qDeleteAll(items);
     // Every panel has its mail selection list, empty without receivers.
     for (TPanelObject* panel : loaded.master.Panels())

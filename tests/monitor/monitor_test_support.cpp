@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -158,6 +162,32 @@ void WriteProject(
     save.KeltoMasterObj = &site.Kelto;
     save.Execute();
     ASSERT_EQ(save.Ferr, QString());
+}
+
+void UserClick(QWidget* widget, const QPoint& at, Qt::MouseButton button)
+{
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr) << "the window is not on the screen";
+    const QPointF local = widget->mapTo(top, at);
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, button, button, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, local, local, global, button, Qt::NoButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &release);
+}
+
+void UserClick(QWidget* control, Qt::MouseButton button)
+{
+    UserClick(control, control->rect().center(), button);
+}
+
+QWidget* WidgetOnTop(QWidget* widget, const QPoint& at)
+{
+    QWidget* top = widget->window();
+    QWidget* hit = top->childAt(widget->mapTo(top, at));
+    return hit ? hit : top;
 }
 
 void CopyLanguageFiles()

@@ -9,6 +9,7 @@
 #include "site_fixture.h"
 
 #include <QList>
+#include <QPoint>
 #include <QMutex>
 #include <QProcess>
 #include <QStringList>
@@ -98,6 +99,15 @@ private:
     Journal& FJournal;
     bool FCallGui;
 };
+
+// The mouse as a user works it: the press and the release go to the window at that point of widget, so
+// they reach whatever lies on top there (an overlay, a callout, a popup), and a right button brings the
+// context menu request the platform sends. A handler that opens a modal window returns when it closes.
+void UserClick(QWidget* widget, const QPoint& at, Qt::MouseButton button = Qt::LeftButton);
+// The same at the middle of the control.
+void UserClick(QWidget* control, Qt::MouseButton button = Qt::LeftButton);
+// What a click at that point of widget would reach: the control on top there.
+QWidget* WidgetOnTop(QWidget* widget, const QPoint& at);
 
 // Writes the site as the project of the working folder, after adjust (when given) has changed it.
 void WriteProject(const vantor::fixture::TSiteOptions& options,

@@ -149,9 +149,10 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
     popups.PanelButton("SounderSilenceAllBtn")->click();
     ASSERT_TRUE(waitUntil([&] { return writes().contains("WRITE 500 9"); }));
 
-    // ---- fire zone 12: off writes 120, on writes 121 ----
+    // ---- fire zone 12: off writes 120, on writes 121; the switch shows what the panel reports ----
     for (const bool enabled : { true, false }) {
-        zone->SetIsEnabled(enabled);
+        fire.Command(enabled ? "zone 12 0" : "zone 12 128");
+        ASSERT_TRUE(waitUntil([&] { return zone->isDisabled() == (enabled ? 0 : 128); }));
         window.ShowObjectPopup(zone, mouse);
         ASSERT_TRUE(popups.PopUp_Enable_disable_zone->isVisible());
         popups.zone_disable_switch->click();

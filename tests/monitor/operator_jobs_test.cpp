@@ -3,6 +3,7 @@
 #include "monitor/operator_jobs.h"
 
 #include "fire_link/bulk_command.h"
+#include "fire_link/operation.h"
 #include "intruder_link/kelto_bulk_commands.h"
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "model/kelto_area.h"
@@ -14,6 +15,7 @@
 #include "model/vostrel_pgm.h"
 #include "model/vostrel_zone.h"
 #include "model/zone_object.h"
+#include "monitor_test_support.h"
 #include "site_fixture.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,65 @@ TEST_F(FirePanelJobs, DeviceJobsWriteFirstThenReadBack)
         EXPECT_EQ(job->Commands()[1]->Operation()->Name(), "READ_IO");
     }
 }
+
+#ifdef VANTOR_FIRE_PANEL_SIM
+
+// The read-back after a device command asks the panel where the poller reads the device: by the panel
+// type's own register map, which for the four-loop and eight-loop panels with 200 zones differs from the
+// device's own address plan.
+TEST(OperatorJobs, DeviceReadBacksAskThePanelTypesOwnRegisters)
+{
+    struct Case {
+        int type;
+        int loop;
+        int number;
+        bool system;
+        int general;
+        int module;
+    };
+    const Case cases[] = {
+        { 0, 2, 7, false, 2006, 5257 },
+        { 1, 1, 21, false, 1020, 5021 },
+        { 2, 2, 7, false, 1256, 5256 },
+        { 2, 2, 21, false, 1270, 5270 },
+        { 2, 5, 1, false, 2000, 6000 },
+        { 3, 1, 5, false, 1004, 5004 },
+        { 2, 3, 4, true, 303, 5503 },
+    };
+    vantor::test::SimulatorProcess sim(VANTOR_FIRE_PANEL_SIM, {});
+    ASSERT_EQ(sim.Ports.size(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1, loop %2, number %3").arg(c.type).arg(c.loop).arg(c.number).toStdString());
+        TPanelObject panel;
+        panel.SetIP("127.0.0.1");
+        panel.Setport(QString::number(sim.Ports[0]));
+        panel.SetPanelType(std::int16_t(c.type));
+        panel.setCommparams();
+        TzoneObject* zone = panel.AddZone(std::make_unique<TzoneObject>());
+        TsensorObject device(TProgramMode::Monitor);
+        device.SetsensType("21");
+        device.SetloopIndex(QString::number(c.loop));
+        device.SetNumberinTview(QString::number(c.number));
+        device.SetIsSystemSensor(c.system);
+        device.setSensorType();
+        const auto enable = TOperatorJobs::SensorEnableCommand(panel, *zone, device, true, nullptr);
+        const auto channel = TOperatorJobs::SensorChannelCommand(panel, *zone, device, 3, true, nullptr);
+        sim.Command("clear");
+        for (const TBulkCommand* job : { enable.get(), channel.get() }) {
+            TOperation* readBack = job->Commands().at(1)->Operation();
+            int success = -9;
+            readBack->read(success, nullptr);
+            EXPECT_EQ(success, 0);
+        }
+        QStringList reads;
+        for (const QString& line : sim.Command("log"))
+            if (line.section(' ', 2, 2) == "4")
+                reads << line.section(' ', 3, 3);
+        EXPECT_EQ(reads, QStringList({ QString::number(c.general), QString::number(c.module) }));
+    }
+}
+
+#endif
 
 TEST(OperatorJobs, OutputSwitchChannelsCountFromTheDevicesFirstOutput)
 {

@@ -3,6 +3,7 @@
 #include "monitor/plan_view.h"
 
 #include "model/master_object.h"
+#include "model/plan_item_presentation.h"
 #include "model/sensor_object.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_scene.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -87,12 +89,24 @@ protected:
         View = std::make_unique<TPlanView>(&Master);
         View->resize(820, 620);
         View->show();
-        View->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF&) {
+        View->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+                                  const TVirtualZoneSubObject* sub) {
             for (TsensorObject* sensor : plan->sensors) {
+                if (sub && sensor->SubZoneId() != sub->ID)
+                    continue;
                 auto* graphic = new TimageSensor(sensor);
-                graphic->SetIconRect(QRectF(10, 10, 20, 20));
+                if (sub)
+                    graphic->AttachSensor(sensor->Name(), QImage(), { plan->Image.size(), sub->GetRect() }, holder);
+                else
+                    graphic->SetIconRect(QRectF(10, 10, 20, 20));
                 scene.AddPlanItem(graphic);
             }
+            for (TPlanItemPresentation* item : Items)
+                if (!sub && item->VZoneID == plan->ID()) {
+                    auto* graphic = new TPlanItemGraphic;
+                    graphic->AttachPresentation(item);
+                    scene.AddPlanItem(graphic);
+                }
         });
     }
     ~PlanView() override
@@ -127,6 +141,7 @@ protected:
     TsensorObject* Camera;
     TsensorObject* InRoom;
     std::vector<std::unique_ptr<TsensorObject>> Sensors;
+    QList<TPlanItemPresentation*> Items;
     std::unique_ptr<TPlanView> View;
 };
 
@@ -206,7 +221,7 @@ TEST_F(PlanView, BlinkingDevicesToggleTogetherAndAFocusAgainRestartsTheBlink)
     // costs one repaint a toggle.
     ASSERT_TRUE(waitUntil([&] { return !smokeToggles.empty(); }));
     // Halfway between two toggles of the first.
-    waitUntil([] { return false; }, std::chrono::milliseconds(TPlanView::BlinkPeriodMs / 2));
+    waitUntil([] { return false; }, std::chrono::milliseconds(TPlanView::FireBlinkPeriodMs / 2));
     View->FocusSensorPlan(heat);
     EXPECT_EQ(View->BlinksRunning(), 2);
     ASSERT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
@@ -232,6 +247,45 @@ TEST_F(PlanView, BlinkingDevicesToggleTogetherAndAFocusAgainRestartsTheBlink)
     const std::size_t before = smokeToggles.size();
     ASSERT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
     EXPECT_GE(smokeToggles.size() - before, std::size_t(TPlanView::BlinkToggles));
+    EXPECT_TRUE(smoke->isVisible());
+}
+
+// When a picture's visibility changed while it blinked, in milliseconds from the start of the blink.
+std::vector<qint64> BlinkToggleTimes(TPlanView& view, TPlanItemGraphic* picture, const std::function<void()>& start)
+{
+    QElapsedTimer clock;
+    std::vector<qint64> toggles;
+    const auto connection
+        = QObject::connect(picture, &QGraphicsObject::visibleChanged, [&] { toggles.push_back(clock.elapsed()); });
+    clock.start();
+    start();
+    EXPECT_TRUE(waitUntil([&] { return view.BlinksRunning() == 0; }));
+    QObject::disconnect(connection);
+    return toggles;
+}
+
+TEST_F(PlanView, AnIntruderItemBlinksEvery200MsAndAFireDeviceEvery150Ms)
+{
+    TPlanItemPresentation zone(TProgramMode::Monitor, TPlanItemPresentation::TRules {}, TItemKind::VostrelZone);
+    zone.Added = true;
+    zone.VZoneID = First->ID();
+    Items << &zone;
+    View->ShowPlan(First);
+    QPointer<TPlanItemGraphic> item = View->ItemGraphic(&zone);
+    ASSERT_TRUE(item);
+
+    // Seven toggles and the last step that leaves the picture shown, each a full step after the one
+    // before: a timer may come late under load, never early (the clock reads whole milliseconds).
+    const auto itemToggles = BlinkToggleTimes(*View, item, [&] { EXPECT_TRUE(View->BlinkItem(&zone)); });
+    ASSERT_EQ(itemToggles.size(), std::size_t(TPlanView::BlinkToggles + 1));
+    EXPECT_GE(itemToggles.back(), 8 * 200 - 1) << "an intruder item steps every 200 ms";
+    EXPECT_TRUE(item->isVisible());
+
+    QPointer<TPlanItemGraphic> smoke = View->SensorGraphic(Smoke);
+    ASSERT_TRUE(smoke);
+    const auto fireToggles = BlinkToggleTimes(*View, smoke, [&] { View->FocusSensorPlan(Smoke); });
+    ASSERT_EQ(fireToggles.size(), std::size_t(TPlanView::BlinkToggles + 1));
+    EXPECT_GE(fireToggles.back(), 8 * 150 - 1) << "a fire device steps every 150 ms";
     EXPECT_TRUE(smoke->isVisible());
 }
 

@@ -1,5 +1,6 @@
 // The watchdesk program as scripts/run starts it: on the demo site, with the relay stand-ins it starts
 // itself, without anybody at the screen; it saves a picture of the loaded window and closes in order.
+#include "monitor_test_support.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -9,10 +10,19 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 #ifdef VANTOR_WATCHDESK
+
+using namespace vantor::test;
 
 namespace {
 
@@ -28,7 +38,8 @@ void tellToEnd(quint16 port)
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (socket.waitForConnected(1000)) {
-        socket.write("cmd:shutdown~");
+        // The camera relay reads lines; the sound relay reads up to the "~" and ignores the rest.
+        socket.write("cmd:shutdown~\r\n");
         socket.waitForBytesWritten(1000);
     }
 }
@@ -88,6 +99,237 @@ TEST(ProgramRun, TheDemoSiteLoadsIsPicturedAndClosesInOrder)
     EXPECT_FALSE(text.contains("soundrelay not started"));
     EXPECT_TRUE(text.contains("Login successful: user"));
 }
+
+#if defined(VANTOR_FIRE_PANEL_SIM) && defined(UDL_PANEL_SIM)
+
+// A site of 400 panels (200 fire, 150 Vostrel, 50 Kelto) on simulators that took free ports, written as
+// a working folder, and watchdesk run on it as scripts/run starts it.
+class LargeSite {
+public:
+    static constexpr int Fire = 200;
+    static constexpr int Vostrel = 150;
+    static constexpr int Kelto = 50;
+
+    LargeSite()
+        : FFire(VANTOR_FIRE_PANEL_SIM, { "--panels", QString::number(Fire) })
+        , FVostrel(UDL_PANEL_SIM, { "--family", "vostrel", "--panels", QString::number(Vostrel) })
+        , FKelto(UDL_PANEL_SIM, { "--family", "kelto", "--panels", QString::number(Kelto) })
+        , Work(QDir::current().filePath("site"))
+    {
+    }
+
+    // Writes the folder and sets the simulators up as it says; false on a failure (reported).
+    bool Write()
+    {
+        if (FFire.Ports.size() != Fire || FVostrel.Ports.size() != Vostrel || FKelto.Ports.size() != Kelto) {
+            ADD_FAILURE() << "the simulators did not start";
+            return false;
+        }
+        const auto list = [](const QList<int>& ports) {
+            QStringList texts;
+            for (int p : ports)
+                texts << QString::number(p);
+            return texts.join(',');
+        };
+        QProcess builder;
+        builder.start(VANTOR_DEMOSITE,
+            { "--out", Work, "--fire-port", list(FFire.Ports), "--vostrel-port", list(FVostrel.Ports),
+                "--kelto-port", list(FKelto.Ports) });
+        if (!builder.waitForFinished(120000) || builder.exitCode() != 0) {
+            ADD_FAILURE() << builder.readAllStandardError().toStdString();
+            return false;
+        }
+        const auto feed = [this](SimulatorProcess& sim, const QString& name) {
+            QFile init(Work + "/simulators/" + name + ".init");
+            if (!init.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray& line : init.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    sim.Command(QString::fromUtf8(line.trimmed()));
+            return true;
+        };
+        if (!feed(FFire, "fire") || !feed(FVostrel, "vostrel") || !feed(FKelto, "kelto")) {
+            ADD_FAILURE() << "no simulator set-up in " << Work.toStdString();
+            return false;
+        }
+        const QDir source(VANTOR_SOURCE_DIR "/assets/lang");
+        for (const char* entry : { "languages.txt", "English/English.txt", "English/English.png" }) {
+            QDir().mkpath(QFileInfo(Work + "/lang/" + entry).absolutePath());
+            QFile::copy(source.filePath(entry), Work + "/lang/" + entry);
+        }
+        FCamPort = freePort();
+        FSoundPort = freePort();
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Morvick", "Vantor");
+        settings.setValue("relays/camrelay", VANTOR_CAMRELAY);
+        settings.setValue("relays/camrelayArguments", QStringList { "--port", QString::number(FCamPort) });
+        settings.setValue("relays/soundrelay", VANTOR_SOUNDRELAY);
+        settings.setValue("relays/soundrelayArguments", QStringList { "--port", QString::number(FSoundPort) });
+        settings.setValue("relays/camRelayPort", FCamPort);
+        settings.setValue("relays/soundRelayPort", FSoundPort);
+        return true;
+    }
+
+    // Starts watchdesk (the program of VANTOR_BENCH_WATCHDESK when set, to measure another build),
+    // which takes its picture delayMs after the load and closes. openFiles > 0: its soft open-files limit
+    // at the start.
+    void Start(int delayMs, rlim_t openFiles = 0)
+    {
+        Program.setWorkingDirectory(Work);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", QDir::current().filePath("runtime"));
+        QDir().mkpath(QDir::current().filePath("runtime"));
+        Program.setProcessEnvironment(env);
+        Program.setChildProcessModifier([openFiles] {
+            rlimit limit {};
+            if (openFiles > 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                limit.rlim_cur = std::min(openFiles, limit.rlim_max);
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
+        });
+        const QString program = qEnvironmentVariable("VANTOR_BENCH_WATCHDESK", VANTOR_WATCHDESK);
+        Program.start(program,
+            { "--screenshot", Work + "/screenshot.png", "--screenshot-delay", QString::number(delayMs) });
+        Program.waitForStarted(10000);
+    }
+
+    // Whether every simulated panel has been asked something since the simulators started.
+    bool EveryPanelAsked()
+    {
+        for (const QString& line : FFire.Command("totals"))
+            if (line.section(' ', 2, 2).toInt() == 0)
+                return false;
+        for (SimulatorProcess* sim : { &FVostrel, &FKelto })
+            for (int p = 0; p < sim->Ports.size(); ++p)
+                if (sim->Command(QStringLiteral("stats %1").arg(p)).value(0).section(' ', 1, 1).toInt() == 0)
+                    return false;
+        return true;
+    }
+
+    // Open descriptors and threads of the running program; -1 when it is not running.
+    int OpenFiles() const
+    {
+        return Program.state() == QProcess::Running
+            ? int(QDir(QStringLiteral("/proc/%1/fd").arg(Program.processId())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size())
+            : -1;
+    }
+    int Threads() const
+    {
+        return Program.state() == QProcess::Running
+            ? int(QDir(QStringLiteral("/proc/%1/task").arg(Program.processId())).entryList(QDir::NoDotAndDotDot | QDir::Dirs).size())
+            : -1;
+    }
+    // The processor time the program has used so far, in seconds.
+    double CpuSeconds() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(Program.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray text = stat.readAll();
+        // The fields after the command name, which is in parentheses and may hold blanks.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        const double ticks = double(::sysconf(_SC_CLK_TCK));
+        return (fields.value(11).toDouble() + fields.value(12).toDouble()) / ticks;
+    }
+
+    // Waits for the program to end and the relays it started to go.
+    bool Finish(int timeoutMs)
+    {
+        const bool ended = Program.state() == QProcess::NotRunning || Program.waitForFinished(timeoutMs);
+        if (!ended)
+            Program.kill();
+        tellToEnd(FCamPort);
+        tellToEnd(FSoundPort);
+        Program.waitForFinished(5000);
+        return ended;
+    }
+    QString MainLog() const
+    {
+        QFile log(Work + "/log/VantorLog.txt");
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    QProcess Program;
+
+private:
+    SimulatorProcess FFire;
+    SimulatorProcess FVostrel;
+    SimulatorProcess FKelto;
+
+public:
+    const QString Work;
+
+private:
+    quint16 FCamPort = 0;
+    quint16 FSoundPort = 0;
+};
+
+// Started with the 1024 open files a desktop session gives, watchdesk runs a site of 400 panels: every
+// panel is asked, the program closes in order, and it never holds more than a bounded number of
+// descriptors (a panel costs at most its connection; threads and idle logs cost none).
+TEST(ProgramRun, FourHundredPanelsRunUnderTheDesktopsOpenFilesLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "1,400 threads under the sanitizers take minutes; the plain build runs this test";
+#endif
+    LargeSite site;
+    ASSERT_TRUE(site.Write());
+    site.Start(3000, 1024);
+    int mostFiles = 0;
+    int mostThreads = 0;
+    bool asked = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (site.Program.state() == QProcess::Running && clock.elapsed() < 120000) {
+        mostFiles = std::max(mostFiles, site.OpenFiles());
+        mostThreads = std::max(mostThreads, site.Threads());
+        asked = asked || site.EveryPanelAsked();
+        site.Program.waitForFinished(300);
+    }
+    ASSERT_TRUE(site.Finish(30000));
+    EXPECT_EQ(site.Program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(site.Program.exitCode(), 0) << site.Program.readAllStandardError().toStdString();
+    EXPECT_TRUE(asked || site.EveryPanelAsked()) << "every panel of the site was polled";
+    const QString log = site.MainLog();
+    EXPECT_FALSE(log.contains("Too many open files"));
+    EXPECT_TRUE(log.contains("Closed  -  Thread Manager [ALL VOSTREL THREADS]"));
+    EXPECT_GT(mostThreads, 1000) << "a thread set per panel";
+    EXPECT_LT(mostFiles, 900) << "descriptors stay well below the limit";
+    EXPECT_FALSE(QImage(site.Work + "/screenshot.png").isNull());
+}
+
+// The idle cost of watchdesk on that site, at the links' own periods: the share of one core it takes
+// while every panel is polled and nothing changes.
+TEST(ProgramRun, DISABLED_Benchmark_IdleCpuOfAFourHundredPanelSite)
+{
+    // The window measured (VANTOR_BENCH_IDLE_MS, 15 s when not set).
+    const int idleMs = qEnvironmentVariableIntValue("VANTOR_BENCH_IDLE_MS") > 0 ? qEnvironmentVariableIntValue("VANTOR_BENCH_IDLE_MS")
+                                                                        : 15000;
+    LargeSite site;
+    ASSERT_TRUE(site.Write());
+    site.Start(idleMs + 60000);
+    std::printf("watchdesk runs as process %lld\n", static_cast<long long>(site.Program.processId()));
+    std::fflush(stdout);
+    ASSERT_TRUE(waitUntil([&] { return site.EveryPanelAsked(); }, std::chrono::seconds(90)));
+    // Every poll has settled: the first full reads and identifications are over.
+    QThread::msleep(8000);
+    const double before = site.CpuSeconds();
+    QElapsedTimer window;
+    window.start();
+    QThread::msleep(static_cast<unsigned long>(idleMs));
+    const double cpu = site.CpuSeconds() - before;
+    const double seconds = double(window.elapsed()) / 1000.0;
+    const int threads = site.Threads();
+    const int files = site.OpenFiles();
+    site.Program.terminate();
+    site.Finish(30000);
+    std::printf("BENCH watchdesk idle, %d fire + %d Vostrel + %d Kelto panels: %.1f %% of one core "
+                "(goal < 10 %%), %d threads, %d open files\n",
+        LargeSite::Fire, LargeSite::Vostrel, LargeSite::Kelto, 100.0 * cpu / seconds, threads, files);
+    std::fflush(stdout);
+}
+
+#endif
 
 } // namespace
 

@@ -1,10 +1,11 @@
-// The pictures of a load: each name decoded once, failures remembered, and a picture whose decoded size
-// would pass the limit refused before it takes the memory.
+// The pictures of a load: each name decoded once, failures remembered, a picture whose decoded size
+// would pass the limit refused before it takes the memory, and pictures of every depth within it read.
 #include "project/picture_cache.h"
 #include "project_test_support.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,46 @@ TEST(PictureCache, DecodesEachNameOnceAndRefusesHugePictures)
     buffer.seek(0);
     ASSERT_TRUE(small.save(&buffer, "PNG"));
     EXPECT_FALSE(TPictureCache::DecodeLimited(buffer.data()).isNull());
+}
+
+TEST(PictureCache, PicturesOfEveryDepthWithinTheLimitLoadAsThirtyTwoBitPixels)
+{
+    // 4200 x 2000 pixels are 34 MB at 32 bits, within the limit; at 16 bits a channel a decoder holds
+    // twice that while it reads them, more than the limit itself.
+    const QString work = FreshFolder();
+    const QColor colour(0x40, 0x80, 0xC0);
+    const QColor grey(0x80, 0x80, 0x80);
+    const struct {
+        const char* name;
+        QImage::Format format;
+        QColor colour;
+    } cases[] = {
+        { "8-bit RGB", QImage::Format_RGB32, colour },
+        { "16-bit RGBA", QImage::Format_RGBA64, colour },
+        { "16-bit grey", QImage::Format_Grayscale16, grey },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(4200, 2000, c.format);
+        picture.fill(c.colour);
+        const QString file = QDir(work).filePath(QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        ASSERT_TRUE(picture.save(file, "PNG"));
+
+        QString failure;
+        const QImage read = TPictureCache::ReadLimited(file, &failure);
+        ASSERT_FALSE(read.isNull()) << failure.toStdString();
+        EXPECT_TRUE(failure.isEmpty());
+        EXPECT_EQ(read.size(), QSize(4200, 2000));
+        EXPECT_LE(read.depth(), 32);
+        const QColor seen = read.pixelColor(2100, 1000);
+        EXPECT_NEAR(seen.red(), c.colour.red(), 2);
+        EXPECT_NEAR(seen.green(), c.colour.green(), 2);
+        EXPECT_NEAR(seen.blue(), c.colour.blue(), 2);
+        // The reader's limit is the process's: a plain reader after this one reads the picture too.
+        if (c.format == QImage::Format_RGBA64) {
+            EXPECT_FALSE(QImageReader(file).read().isNull());
+        }
+    }
 }
 
 } // namespace

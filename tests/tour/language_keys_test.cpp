@@ -20,15 +20,6 @@ using namespace vantor::tour;
 
 namespace {
 
-// Keys whose texts come with the intruder link's next change (its error codes and dropped commands):
-// until then they are known to be missing. The one place to empty when those texts have landed.
-bool AwaitedFromTheLinks(const QString& key)
-{
-    return key.startsWith(QLatin1String("vostrel_error_"))
-        || key == QLatin1String("vostrel_cmd_dropped_duplicate")
-        || key == QLatin1String("vostrel_cmd_dropped_offline");
-}
-
 // The lookups of the code, by name, with the position of the key among their arguments.
 const QMap<QString, int>& Lookups()
 {
@@ -219,7 +210,7 @@ TEST(LanguageKeys, EveryKeyTheProgramsLookUpHasATextInEveryLanguage)
     for (const QString& language : languages.Languages()) {
         QStringList missing;
         for (auto it = code.Keys.cbegin(); it != code.Keys.cend(); ++it)
-            if (languages.Text(language, it.key()).isEmpty() && !AwaitedFromTheLinks(it.key()))
+            if (languages.Text(language, it.key()).isEmpty())
                 missing << it.key() + QStringLiteral("  (") + it.value().join(QStringLiteral(", "))
                         + QLatin1Char(')');
         EXPECT_EQ(missing.join(QLatin1Char('\n')).toStdString(), "") << language.toStdString();

@@ -100,6 +100,14 @@ TLanguageKeys TLanguageKeys::Read(const QString& langFolder)
     return keys;
 }
 
+bool TLanguageKeys::IsTextOfSomeLanguage(const QString& text) const
+{
+    for (const QString& language : FLanguages)
+        if (FTexts.value(text).value(language) == text)
+            return true;
+    return false;
+}
+
 QString TLanguageKeys::Text(const QString& language, const QString& key) const
 {
     return FTexts.value(key).value(language);
@@ -278,6 +286,11 @@ QList<TFinding> TScreenChecks::Check(QWidget* top) const
             const QAbstractItemModel* model = view->model();
             if (!model)
                 continue;
+            // The journal browser's grid and its headers.
+            const auto journal = [](const QWidget* widget) {
+                return widget && widget->objectName() == QLatin1String("stringGrid_log");
+            };
+            const bool recorded = journal(view) || journal(view->parentWidget());
             for (int c = 0; c < model->columnCount(); ++c)
                 CheckText(where + QStringLiteral("[header %1]").arg(c),
                     model->headerData(c, Qt::Horizontal).toString(), findings);
@@ -291,7 +304,10 @@ QList<TFinding> TScreenChecks::Check(QWidget* top) const
                         const QModelIndex index = model->index(r, c, parent);
                         ++seen;
                         const QString at = where + QStringLiteral("[row %1]").arg(r);
-                        CheckText(at, index.data(Qt::DisplayRole).toString(), findings);
+                        const QString text = index.data(Qt::DisplayRole).toString();
+                        // The journal's rows keep the language they were written in.
+                        if (!(recorded && FKeys.IsTextOfSomeLanguage(text)))
+                            CheckText(at, text, findings);
                         // Every picture the row holds: its decoration, and any a delegate draws.
                         const QMap<int, QVariant> roles = model->itemData(index);
                         for (auto role = roles.cbegin(); role != roles.cend(); ++role)

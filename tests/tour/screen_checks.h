@@ -2,7 +2,8 @@
 // What an operator would see wrong on a window, read from its widgets: the checks of the screen tour,
 // usable on any top-level widget of either program (a main window, a dialog, a popup, a message box).
 //   - KeyText:     a visible text that is a key of the language files (and not the text of that key in the
-//                  language shown), or a key-shaped text ("label_x_y") that no language file knows;
+//                  language shown; in the journal browser, in any language: its rows keep the language
+//                  they were written in), or a key-shaped text ("label_x_y") that no language file knows;
 //   - BlankButton: a button or tool button that shows neither a text nor a picture;
 //   - Placeholder: a picture shown by a label, a button, a tree or list row or a plan item that is the
 //                  placeholder the programs show for a missing picture file;
@@ -36,6 +37,9 @@ public:
     // Reads "<folder>/<language>/<language>.txt" for each language named in "<folder>/languages.txt".
     static TLanguageKeys Read(const QString& langFolder);
     bool IsKey(const QString& text) const { return FTexts.contains(text); }
+    // Whether text is a key whose text reads the same in one of the languages (a text a journal row
+    // recorded in that language shows).
+    bool IsTextOfSomeLanguage(const QString& text) const;
     // The text of key in that language (empty when that language has none).
     QString Text(const QString& language, const QString& key) const;
     QStringList Languages() const { return FLanguages; }

@@ -7,11 +7,12 @@
 // Extending the tour:
 // - A window or form of plandesk: plandesk's tour is tour/plandesk/plandesk_tour_test.cpp, a test program
 //   of its own (the two programs have classes of the same names); add it there.
-// - A popup with a command given: in TourPopups below, after the popup's Shot, press the command's
-//   control inside tour.ShotModal("popup-...-command", [&] { control->click(); }): the code prompt or
-//   question box it opens is shot and answered with its cancel or default button. To shoot what the
-//   command leaves behind (an event row, a box after an answer), answer the box in the "inside" step
-//   (fill the code, press OK) and shoot the window after it.
+// - A popup's prompt or box: in TourPopups below, after the popup's Shot, press the command's control
+//   inside tour.ShotModal("popup-...-command", [&] { control->click(); }): the code prompt or question
+//   box it opens is shot and answered with its cancel or default button.
+// - A command given and its result: TourCommands below opens the popup, clicks its control (the code
+//   prompt answered with the demo's user code), waits for what the panel reports and shoots the window;
+//   TourCommandError shoots the callout of a command the panel refuses.
 // - New checks go into TScreenChecks (screen_checks.h); every tour then runs them.
 #include "screen_tour.h"
 
@@ -36,6 +37,8 @@
 #include "model/zone_object.h"
 #include "monitor/event_list_view.h"
 #include "monitor/object_popups.h"
+#include "monitor/panel_error_callout.h"
+#include "monitor/password_prompt.h"
 #include "monitor/vantor_main_window.h"
 #include "monitor/watchdesk_links.h"
 #include "records/open_scope.h"
@@ -51,12 +54,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +150,7 @@ private:
         timings.ReadTimeoutMs = 500;
         timings.ConnectRetryWaitMs = 100;
         timings.VostrelPollMs = 300;
+        timings.KeltoPollMs = 300;
         timings.IdentPollMs = 200;
         return timings;
     }
@@ -232,6 +240,230 @@ void TourPopups(TScreenTour& tour, TVantorMainWindow& window)
             open(QStringLiteral("popup-kelto-siren"), TPopupTarget(a->KeltoSirens()->front().get()));
             break;
         }
+    popups.timer_popupsTimer();
+}
+
+// Answers the code prompt with the demo's user code whenever it comes up, as the operator types it.
+class CodeAnswer {
+public:
+    explicit CodeAnswer(const QString& code)
+    {
+        FTimer.setInterval(20);
+        QObject::connect(&FTimer, &QTimer::timeout, [code] {
+            auto* prompt = qobject_cast<TpasswordPrompt*>(QApplication::activeModalWidget());
+            if (!prompt || !prompt->isVisible())
+                return;
+            prompt->pass_edit->setText(code);
+            prompt->OkBtn->click();
+        });
+        FTimer.start();
+    }
+
+private:
+    QTimer FTimer;
+};
+
+// What the tour needs to give a command from a popup and shoot its result.
+class TourCommander {
+public:
+    TourCommander(TScreenTour& tour, TVantorMainWindow& window)
+        : FTour(tour)
+        , FWindow(window)
+        , FPopups(*window.ObjectPopups())
+    {
+    }
+    // Opens the popup of target as a right click does.
+    bool Open(const QString& name, const TPopupTarget& target)
+    {
+        FPopups.timer_popupsTimer();
+        FWindow.ShowObjectPopup(
+            target, FWindow.mapToGlobal(QPoint(FWindow.width() / 2, FWindow.height() / 3)));
+        if (ShownPopup(FPopups))
+            return true;
+        FTour.AddFinding(name, QStringLiteral("NoWindow"), QStringLiteral("no popup opened"));
+        return false;
+    }
+    // Clicks a control of the open popup, waits until done() holds (what the panel reported back) and
+    // shoots the window with the result.
+    void Give(const QString& name, QAbstractButton* control, const std::function<bool()>& done)
+    {
+        if (!control || !control->isVisible() || !control->isEnabled()) {
+            const QFrame* popup = ShownPopup(FPopups);
+            FTour.AddFinding(name, QStringLiteral("NoCommand"),
+                QStringLiteral("its control cannot be clicked (popup %1, control %2)")
+                    .arg(popup ? popup->objectName() : QStringLiteral("none"),
+                        control ? control->objectName() : QStringLiteral("none")));
+            return;
+        }
+        control->click();
+        if (!WaitFor(done, 30000))
+            FTour.AddFinding(
+                name, QStringLiteral("NoResult"), QStringLiteral("the command's effect was not reported"));
+        Settle(200);
+        FTour.Shot(&FWindow, name);
+    }
+    // Opens the popup of target and gives the command of the control there.
+    void OpenAndGive(const QString& name, const TPopupTarget& target,
+        const std::function<QAbstractButton*()>& control, const std::function<bool()>& done)
+    {
+        if (Open(name, target))
+            Give(name, control(), done);
+    }
+    TObjectPopups& Popups() { return FPopups; }
+
+private:
+    TScreenTour& FTour;
+    TVantorMainWindow& FWindow;
+    TObjectPopups& FPopups;
+};
+
+// The first item of the list after its first (which the tour's alarm takes) that allows a remote bypass.
+template <class List> auto Bypassable(const List& items)
+{
+    decltype(&*items[0]) found = nullptr;
+    for (qsizetype i = 1; i < qsizetype(items.size()) && !found; ++i)
+        if (items[i]->Live().Read([](const TLiveValues& v) { return v.Flags.RemoteBypassEnabled; }))
+            found = &*items[i];
+    return found;
+}
+
+template <class Item> bool LiveHolds(const Item& item, bool (TLiveValues::*flag)() const)
+{
+    return item.Live().Read([flag](const TLiveValues& v) { return (v.*flag)(); });
+}
+
+// A command from each kind of popup, given as the operator gives it (the popup opened, its control
+// clicked, the demo's user code typed where one is asked), each shot with its result: the item's new
+// state in the trees and the rows the panel's report brings to the event list. The items are others than
+// those TourPopups opens, so that every variant finds them as the demo left them.
+void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
+{
+    TourCommander commander(tour, window);
+    TObjectPopups& popups = commander.Popups();
+    TMasterObject& master = *window.master();
+    const CodeAnswer answer(QStringLiteral("1234"));
+    const auto rows = [&] { return window.EventList().size(); };
+
+    // Fire: a panel command (a row of its own), a zone and a detector switched, an output module's
+    // channel, a camera started.
+    TPanelObject* panel = master.Panels().first();
+    const std::size_t before = rows();
+    commander.OpenAndGive(
+        QStringLiteral("command-fire-panel"), TPopupTarget(panel),
+        [&] { return popups.PanelButton(QStringLiteral("SilenceBuzzerBtn")); },
+        [&] { return rows() > before; });
+    TzoneObject* zone = master.Panels().last()->Zones().first();
+    commander.OpenAndGive(
+        QStringLiteral("command-fire-zone"), TPopupTarget(zone), [&] { return popups.zone_disable_switch; },
+        [&] { return !popups.PopUp_Enable_disable_zone->isVisible(); });
+    // A detector away from the first zone of the first panel (whose detectors TourPopups opens), enabled
+    // still (a disabled device opens no popup), an output module, a camera.
+    TsensorObject* detector = nullptr;
+    TsensorObject* module = nullptr;
+    TsensorObject* camera = nullptr;
+    for (TPanelObject* p : master.Panels())
+        for (TzoneObject* z : p->Zones())
+            for (TsensorObject* device : z->sensors()) {
+                const bool output = device->SensorGroup().startsWith(QLatin1String("OUTPUT"));
+                if (device->IsCamera() && !camera)
+                    camera = device;
+                else if (output && !module)
+                    module = device;
+                else if (!device->IsCamera() && !output && !detector && z != panel->Zones().first()
+                    && device->isEnabled() && device->GeneralState() != 0)
+                    detector = device;
+            }
+    if (!detector || !module || !camera)
+        tour.AddFinding(QStringLiteral("command-fire-device"), QStringLiteral("NoWindow"),
+            QStringLiteral("the demo holds no enabled detector, output module or camera to command"));
+    if (detector)
+        commander.OpenAndGive(
+            QStringLiteral("command-fire-device"), TPopupTarget(detector),
+            [&] { return popups.PopUp_1_switch; }, [&] { return !ShownPopup(popups); });
+    if (module && commander.Open(QStringLiteral("command-fire-output-module"), TPopupTarget(module))) {
+        const QFrame* popup = ShownPopup(popups);
+        QCheckBox* channel = popup == popups.Pup_output1 ? popups.Pup_output1_Ch1
+            : popup == popups.Pup_output2                ? popups.pup_output2_CH1
+                                                         : popups.Pup_output4_CH[0];
+        commander.Give(
+            QStringLiteral("command-fire-output-module"), channel, [&] { return !ShownPopup(popups); });
+    }
+    if (camera)
+        commander.OpenAndGive(
+            QStringLiteral("command-camera"), TPopupTarget(camera),
+            [&] { return popups.pup_camera->findChild<QPushButton*>(QStringLiteral("Start_camera_btn")); },
+            [] { return true; });
+
+    // Vostrel: an area armed or disarmed, a zone bypassed or taken back, an output switched, then every
+    // area of the panel disarmed.
+    TVostrelPanel* vostrel = master.VostrelMaster()->VostrelPanels().first();
+    TVostrelArea* area = vostrel->VostrelAreas().at(1).get();
+    const bool armed = LiveHolds(*area, &TLiveValues::isFullArmed);
+    commander.OpenAndGive(
+        QStringLiteral("command-vostrel-area"), TPopupTarget(area),
+        [&] { return armed ? popups.EareaDisarmBtn : popups.EareaFullBtn; },
+        [&] { return LiveHolds(*area, &TLiveValues::isFullArmed) != armed; });
+    const auto bypass = [&](const QString& name, auto* item) {
+        if (!item) {
+            tour.AddFinding(
+                name, QStringLiteral("NoWindow"), QStringLiteral("no item allows a remote bypass"));
+            return;
+        }
+        const bool bypassed = LiveHolds(*item, &TLiveValues::isBypassed);
+        commander.OpenAndGive(
+            name, TPopupTarget(item), [&] { return popups.EzoneSwitch; },
+            [&] { return LiveHolds(*item, &TLiveValues::isBypassed) != bypassed; });
+    };
+    bypass(
+        QStringLiteral("command-vostrel-zone"), Bypassable(vostrel->VostrelAreas().front()->VostrelZones()));
+    for (const auto& a : vostrel->VostrelAreas())
+        if (!a->VostrelPGMs().isEmpty()) {
+            TVostrelPGM* pgm = a->VostrelPGMs().first();
+            const bool active = LiveHolds(*pgm, &TLiveValues::IsActive);
+            commander.OpenAndGive(
+                QStringLiteral("command-vostrel-output"), TPopupTarget(pgm),
+                [&] { return popups.EPGMSwitch; },
+                [&] { return LiveHolds(*pgm, &TLiveValues::IsActive) != active; });
+            break;
+        }
+    commander.OpenAndGive(
+        QStringLiteral("command-vostrel-panel"), TPopupTarget(vostrel),
+        [&] { return popups.VostrelPanelPupDisarmBtn; },
+        [&] { return !LiveHolds(*area, &TLiveValues::isFullArmed); });
+
+    // Kelto: an area, a zone and a siren.
+    TKeltoPanel* kelto = master.KeltoMaster()->KeltoPanels().first();
+    TKeltoArea* keltoArea = kelto->KeltoAreas().back().get();
+    const bool keltoArmed = LiveHolds(*keltoArea, &TLiveValues::isFullArmed);
+    commander.OpenAndGive(
+        QStringLiteral("command-kelto-area"), TPopupTarget(keltoArea),
+        [&] { return keltoArmed ? popups.EareaDisarmBtn : popups.EareaFullBtn; },
+        [&] { return LiveHolds(*keltoArea, &TLiveValues::isFullArmed) != keltoArmed; });
+    TKeltoArea* first = kelto->KeltoAreas().front().get();
+    if (first->KeltoZones())
+        bypass(QStringLiteral("command-kelto-zone"), Bypassable(*first->KeltoZones()));
+    for (const auto& a : kelto->KeltoAreas())
+        if (a->KeltoSirens() && !a->KeltoSirens()->empty()) {
+            bypass(QStringLiteral("command-kelto-siren"), a->KeltoSirens()->front().get());
+            break;
+        }
+    popups.timer_popupsTimer();
+}
+
+// A command the Vostrel panel refuses: the callout at the panel's row, over the window, says so.
+void TourCommandError(TScreenTour& tour, TVantorMainWindow& window, Simulator& vostrelSim)
+{
+    TourCommander commander(tour, window);
+    TObjectPopups& popups = commander.Popups();
+    const CodeAnswer answer(QStringLiteral("1234"));
+    TPanelErrorCallout* callout = window.ErrorCallout();
+    TVostrelPanel* vostrel = window.master()->VostrelMaster()->VostrelPanels().first();
+    vostrelSim.Command(QStringLiteral("fault 0 refuse only=0x21"));
+    commander.OpenAndGive(
+        QStringLiteral("command-error-callout"), TPopupTarget(vostrel),
+        [&] { return popups.VostrelPanelPupDisarmBtn; }, [&] { return callout->IsShown(); });
+    vostrelSim.Command(QStringLiteral("fault 0 none"));
+    callout->Close();
     popups.timer_popupsTimer();
 }
 
@@ -345,6 +577,10 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
             window.ShowPlan(window.master()->VirtualZones().first());
 
             TourPopups(tour, window);
+            // The commands once per language; the error callout in every look.
+            if (variant.Style == TStyleBook::Dark)
+                TourCommands(tour, window);
+            TourCommandError(tour, window, vostrelSim);
 
             // The footer's forms, each as its button opens it.
             for (const char* button : { "Values_button", "settingsUser_btn", "sendMsg_btn", "EmailOptionsBtn",

@@ -1,14 +1,16 @@
 // demosite: writes the demo working folder that scripts/run starts the programs in.
 //   demosite --out FOLDER [--fire-port P] [--vostrel-port P] [--kelto-port P]
 // A port option is the first panel's port (panel n listens on P + n), or a list "P0,P1,..." of each
-// panel's port (the ports simulators took for themselves).
+// panel's port (the ports simulators took for themselves), which makes one panel of the family per port
+// (a large site).
 // The site: two fire panels (zones, detectors, a camera each), one Vostrel and one Kelto panel, two floor
 // plans drawn as a building's floors (walls, rooms, doors, the rooms' names; 2000 x 1400) and the system
 // plan, every placed item in a place of its own, and the pictures an installation brings (the items'
 // state icons and type pictures). Panel n of a family listens on 127.0.0.1 at the
 // family's port + n, where scripts/run starts its simulators. Also written: "panels.txt" (one line per
 // panel: family, port), "simulators/<family>.init" (the commands that set the simulators up for the
-// site: fire detectors at rest, room for every intruder item), and the database with the silent-login account
+// site: fire detectors at rest; room for every intruder item, the panels' PC ID, the user code 1234 that
+// the intruder commands take, zones that may be bypassed), and the database with the silent-login account
 // of the settings in force and the journal's event types.
 #include "model/kelto_area.h"
 #include "model/kelto_siren.h"
@@ -383,8 +385,35 @@ int PortOf(const QString& option, int n)
     return ports.value(0).toInt() + n;
 }
 
-// Demo fire devices: optical, thermal and combined detectors.
+// How many panels a family has: one per port of a list, else the demo's own number.
+int PanelCount(const QString& option, int demo)
+{
+    const qsizetype ports = option.split(QLatin1Char(','), Qt::SkipEmptyParts).size();
+    return ports > 1 ? int(ports) : demo;
+}
+
+// Demo fire devices: optical, thermal and combined detectors; in the last drawn zone of the last panel output
+// modules of one, two and four outputs, so that each device popup of the monitor can be tried.
 const char* const DetectorTypes[] = { "26", "24", "28" };
+const char* const ModuleTypes[] = { "23", "21", "1C" };
+
+// What the demo's intruder panels send and what their operators type in the code prompt.
+const QString DemoPcId = QStringLiteral("4321");
+const QString DemoUserCode = QStringLiteral("1234");
+
+// The simulator commands for intruder panel n: room for every item the demo's panels hold (so that their
+// pollers ask for all of them), the panel's PC ID and the user code, and every zone (and Kelto siren)
+// closed with remote bypass allowed (status bit 7), so that the operator can bypass it.
+QStringList simulatorSetUp(int n, const QString& pcId, bool kelto)
+{
+    QStringList commands { QStringLiteral("counts %1 8 32 16").arg(n),
+        QStringLiteral("pcid %1 %2").arg(n).arg(pcId), QStringLiteral("code %1 %2").arg(n).arg(DemoUserCode) };
+    for (int position = 0; position < 32; ++position)
+        commands << QStringLiteral("set %1 zone %2 0x81").arg(n).arg(position);
+    for (int position = 0; kelto && position < 16; ++position)
+        commands << QStringLiteral("set %1 siren %2 0x81").arg(n).arg(position);
+    return commands;
+}
 
 } // namespace
 
@@ -417,12 +446,12 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot make ") + folder);
     try {
         vantor::fixture::TSiteOptions options;
-        options.FirePanels = 2;
+        options.FirePanels = PanelCount(parser.value(firePort), 2);
         options.ZonesPerPanel = 2;
         options.DetectorsPerZone = 3;
         options.Plans = 2;
-        options.VostrelPanels = 1;
-        options.KeltoPanels = 1;
+        options.VostrelPanels = PanelCount(parser.value(vostrelPort), 1);
+        options.KeltoPanels = PanelCount(parser.value(keltoPort), 1);
         options.SpreadOverPlans = true;
         vantor::fixture::TSite site(options);
         PlaceOnFloorPlans(site);
@@ -442,12 +471,16 @@ int main(int argc, char** argv)
             fireInit << QStringLiteral("@%1 autochange off").arg(n);
             int number = 1;
             for (TzoneObject* zone : panel->Zones()) {
+                const bool modules = panel == site.Master.Panels().last()
+                    && zone == panel->Zones().At(options.ZonesPerPanel - 1);
+                int modulesPlaced = 0;
                 for (TsensorObject* device : zone->sensors()) {
                     // Their places on the plans are given by PlaceOnFloorPlans.
                     device->SetIcon(device->IsCamera() ? CameraIcon() : DetectorIcon());
                     if (device->IsCamera())
                         continue;
-                    device->SetsensType(QString::fromLatin1(DetectorTypes[(number - 1) % 3]));
+                    device->SetsensType(QString::fromLatin1(
+                        modules ? ModuleTypes[modulesPlaced++ % 3] : DetectorTypes[(number - 1) % 3]));
                     device->SetloopIndex(QStringLiteral("1"));
                     device->SetNumberinTview(QString::number(number));
                     device->setSensorType();
@@ -458,17 +491,25 @@ int main(int argc, char** argv)
             fireInit << QStringLiteral("@%1 autochange on").arg(n);
             ++n;
         }
+        // Each intruder simulator expects the PC ID its panel sends and the demo's user code; the
+        // intruder commands open a session with them.
+        QStringList vostrelInit;
+        QStringList keltoInit;
         n = 0;
         for (const auto& panel : site.VostrelPanels) {
             panel->IP = loopback;
-            panel->Port = static_cast<std::uint16_t>(PortOf(parser.value(vostrelPort), n++));
+            panel->Port = static_cast<std::uint16_t>(PortOf(parser.value(vostrelPort), n));
+            panel->PCID = DemoPcId;
             panels << QStringLiteral("vostrel %1").arg(panel->Port);
+            vostrelInit << simulatorSetUp(n++, panel->PCID, false);
         }
         n = 0;
         for (const auto& panel : site.KeltoPanels) {
             panel->IP = loopback;
-            panel->Port = static_cast<quint16>(PortOf(parser.value(keltoPort), n++));
+            panel->Port = static_cast<quint16>(PortOf(parser.value(keltoPort), n));
+            panel->PCID = DemoPcId;
             panels << QStringLiteral("kelto %1").arg(panel->Port);
+            keltoInit << simulatorSetUp(n++, panel->PCID, true);
         }
 
         TsaveWorker save(TProjectFileSet::RootFileName, &site.Master, site.Plans, folder);
@@ -485,14 +526,9 @@ int main(int argc, char** argv)
         init.write((fireInit.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         init.close();
 
-        // The intruder simulators report room for every item the demo's panels hold, so that their
-        // pollers ask for all of them.
         for (const char* family : { "vostrel", "kelto" }) {
             const bool vostrel = qstrcmp(family, "vostrel") == 0;
-            const int count = vostrel ? int(site.VostrelPanels.size()) : int(site.KeltoPanels.size());
-            QStringList commands;
-            for (int p = 0; p < count; ++p)
-                commands << QStringLiteral("counts %1 8 32 16").arg(p);
+            const QStringList& commands = vostrel ? vostrelInit : keltoInit;
             QFile file(
                 QDir(folder).filePath(QStringLiteral("simulators/%1.init").arg(QLatin1String(family))));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -16,6 +16,8 @@
 //                           answer; refuse connections (listening stops, connections close); take
 //                           requests and never answer; answer every request with an exception
 //   drop                    closes every open connection
+//   dropafter N             answers N more requests, then closes the connection at the next one (which
+//                           stays unanswered); a full read cut off in its middle
 //   requests                "REQ <function> <address> <count> <times>" per distinct request
 //   log                     "LOG <ms> <function> <address> <count-or-value>" per request, in order
 //   writes                  "WRITE <register> <value>" per register write, in order
@@ -23,9 +25,8 @@
 //   totals                  "TOTAL <panel> <requests>" for every panel
 //   clear                   forgets requests, log and writes
 // While nothing changed, the change register 596 answers 0xAA55; once a change is pending its next read
-// answers 1 and the change is taken.
-#include "fire_link/fire_register_map.h"
-
+// answers 1 and the change is taken. The register layout is the panels' own, as the protocol's
+// description gives it for each panel type; the simulator shares no code with the link.
 #include <modbus.h>
 
 #include <arpa/inet.h>
@@ -49,6 +50,22 @@
 namespace {
 
 constexpr int Registers = 10000;
+constexpr int ChangeRegister = 596;
+constexpr std::uint16_t NoChange = 0xAA55;
+
+// Register numbers of panel type 0 and 1 (Felk, Tarvo), 2 (Felk8) and 3 (Felk4); L loop, S detector.
+struct TLayout {
+    int Type = 0;
+    bool Wide() const { return Type == 2 || Type == 3; }
+    int Zone(int k) const { return (Type == 2 ? 4000 : 500) + k - 1; }
+    int General(int L, int S) const { return Wide() ? 1000 + 250 * (L - 1) + S - 1 : 1000 * L + S - 1; }
+    int Dust(int L, int S) const
+    {
+        return Wide() ? (Type == 2 ? 8000 : 6000) + 250 * (L - 1) + S - 1 : 6000 + 250 * (L - 1) + S;
+    }
+    int Module(int L, int S) const { return 5000 + 250 * (L - 1) + S - (Wide() ? 1 : 0); }
+    static int System(int L, int S) { return 100 * L + S - 1; }
+};
 
 enum class TMode { Normal, Refuse, Silent, Exception };
 
@@ -68,7 +85,8 @@ struct TPanel {
     modbus_mapping_t* Map = nullptr;
     TMode Mode = TMode::Normal;
     int ExceptionCode = MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE;
-    std::uint16_t Change = TFireRegisterMap::NoChange;
+    std::uint16_t Change = NoChange;
+    int DropAfter = -1; // requests still answered before the connection is closed; -1: never
     bool Pending = false;
     bool AutoChange = true;
     std::vector<TRequest> Log;
@@ -129,11 +147,11 @@ void setInput(TPanel& p, int reg, int value)
 {
     if (reg < 0 || reg >= Registers)
         throw std::runtime_error("register out of range");
-    if (reg == TFireRegisterMap::ChangeRegister)
+    if (reg == ChangeRegister)
         p.Change = static_cast<std::uint16_t>(value);
     else
         p.Map->tab_input_registers[reg] = static_cast<std::uint16_t>(value);
-    if (p.AutoChange && reg != TFireRegisterMap::ChangeRegister)
+    if (p.AutoChange && reg != ChangeRegister)
         p.Pending = true;
 }
 
@@ -155,6 +173,12 @@ bool serve(TPanel& p, int fd)
     ++p.Counts[{ function, address, countOrValue }];
     if (function == MODBUS_FC_WRITE_SINGLE_REGISTER)
         p.Writes.emplace_back(address, countOrValue);
+    if (p.DropAfter == 0) {
+        p.DropAfter = -1;
+        return false;
+    }
+    if (p.DropAfter > 0)
+        --p.DropAfter;
 
     switch (p.Mode) {
     case TMode::Silent:
@@ -166,10 +190,10 @@ bool serve(TPanel& p, int fd)
         break;
     }
     const bool readsChange = function == MODBUS_FC_READ_INPUT_REGISTERS
-        && address <= TFireRegisterMap::ChangeRegister
-        && TFireRegisterMap::ChangeRegister < address + countOrValue;
+        && address <= ChangeRegister
+        && ChangeRegister < address + countOrValue;
     if (readsChange)
-        p.Map->tab_input_registers[TFireRegisterMap::ChangeRegister] = p.Pending ? 1 : p.Change;
+        p.Map->tab_input_registers[ChangeRegister] = p.Pending ? 1 : p.Change;
     const int rc = modbus_reply(p.Server, query, length, p.Map);
     if (readsChange)
         p.Pending = false;
@@ -189,7 +213,7 @@ std::string command(const std::string& line)
     if (index >= panels.size())
         throw std::runtime_error("no such panel");
     TPanel& p = panels[index];
-    const TFireRegisterMap map(p.Type);
+    const TLayout map { p.Type };
     std::ostringstream out;
     auto args = [&in](int n) {
         std::vector<int> v(static_cast<std::size_t>(n));
@@ -210,13 +234,13 @@ std::string command(const std::string& line)
         p.Map->tab_registers[a[0]] = static_cast<std::uint16_t>(a[1]);
     } else if (word == "zone") {
         const auto a = args(2);
-        setInput(p, map.ZoneRegister(a[0]), a[1]);
+        setInput(p, map.Zone(a[0]), a[1]);
     } else if (word == "state" || word == "system" || word == "dust" || word == "io") {
         const auto a = args(3);
-        const int reg = word == "state" ? map.GeneralRegister(a[0], a[1])
-            : word == "system"          ? TFireRegisterMap::SystemRegister(a[0], a[1])
-            : word == "dust"            ? map.DustRegister(a[0], a[1])
-                                        : map.ModuleRegister(a[0], a[1]);
+        const int reg = word == "state" ? map.General(a[0], a[1])
+            : word == "system"          ? TLayout::System(a[0], a[1])
+            : word == "dust"            ? map.Dust(a[0], a[1])
+                                        : map.Module(a[0], a[1]);
         setInput(p, reg, a[2]);
     } else if (word == "change") {
         p.Pending = true;
@@ -242,6 +266,8 @@ std::string command(const std::string& line)
             throw std::runtime_error("unknown mode");
     } else if (word == "drop") {
         closeClients(p);
+    } else if (word == "dropafter") {
+        p.DropAfter = args(1)[0];
     } else if (word == "requests") {
         for (const auto& [key, times] : p.Counts)
             out << "REQ " << std::get<0>(key) << ' ' << std::get<1>(key) << ' ' << std::get<2>(key) << ' '

@@ -111,7 +111,7 @@ QStringList TUDLSimControl::Run(const QString& line)
     }
     if (cmd == QLatin1String("fault")) {
         static const QStringList kinds = { "none", "busy", "refuse", "error", "wrongcop", "short", "long",
-            "badlength", "silent", "drop" };
+            "badlength", "silent", "drop", "busydrop" };
         const qsizetype kind = kinds.indexOf(w.value(2));
         if (kind < 0)
             return { QStringLiteral("ERR no such fault") };
@@ -120,6 +120,8 @@ QStringList TUDLSimControl::Run(const QString& line)
         panel.FaultCount = -1;
         panel.FaultOnly = 0;
         panel.FaultAfter = 0;
+        panel.FaultLength = 0;
+        panel.FaultSub = -1;
         for (int i = 3; i < w.size(); ++i) {
             const QString key = w[i].section(QLatin1Char('='), 0, 0);
             bool okValue = false;
@@ -134,6 +136,10 @@ QStringList TUDLSimControl::Run(const QString& line)
                 panel.FaultOnly = std::uint8_t(value);
             else if (key == QLatin1String("after"))
                 panel.FaultAfter = value;
+            else if (key == QLatin1String("sub") && value >= 0 && value <= 255)
+                panel.FaultSub = value;
+            else if (key == QLatin1String("length") && value >= 0 && value <= 56)
+                panel.FaultLength = value;
             else
                 return { QStringLiteral("ERR bad argument ") + w[i] };
         }
@@ -158,7 +164,10 @@ QStringList TUDLSimControl::Run(const QString& line)
         return { QStringLiteral("OK") };
     }
     if (cmd == QLatin1String("stats"))
-        return { QStringLiteral("STATS %1 %2").arg(panel.Requests.size()).arg(panel.Connections),
+        return { QStringLiteral("STATS %1 %2 %3")
+                     .arg(panel.Requests.size())
+                     .arg(panel.Connections)
+                     .arg(panel.Malformed),
             QStringLiteral("OK") };
     return { QStringLiteral("ERR unknown command") };
 }

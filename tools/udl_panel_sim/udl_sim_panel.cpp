@@ -1,8 +1,7 @@
 #include "udl_sim_panel.h"
 
-#include "intruder_link/jorv_error_map.h"
 #include "intruder_link/udl_command_generator.h"
-#include "intruder_link/udl_frame_codec.h"
+#include "udl_sim_frames.h"
 
 #include <QRandomGenerator>
 #include <QTcpSocket>
@@ -13,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t WrongPcId = 0x23;
 constexpr std::uint8_t UnknownRequest = 0x10;
+constexpr int ChallengeLength = 8;
 
 std::uint8_t At(const QByteArray& bytes, int i)
 {
@@ -67,74 +67,88 @@ void TUDLSimPanel::ReadFrom(QTcpSocket* socket)
         const std::shared_ptr<TSession> session = FSessions.value(socket);
         if (!session)
             return;
-        const TUDLFrameReader::TStep step = session->Reader.Feed(static_cast<std::uint8_t>(c));
-        if (step == TUDLFrameReader::TStep::More)
+        const udlsim::TRequestReader::TStep step = session->Reader.Feed(static_cast<std::uint8_t>(c));
+        if (step == udlsim::TRequestReader::TStep::More)
             continue;
-        if (step == TUDLFrameReader::TStep::Failed) {
+        if (step == udlsim::TRequestReader::TStep::Malformed) {
+            ++Malformed;
+            std::fprintf(stderr, "udl_panel_sim: malformed request, connection closed\n");
             socket->abort();
             return;
         }
-        const QByteArray request = session->Reader.Frame();
-        session->Reader = TUDLFrameReader();
+        const udlsim::TRequestReader request = session->Reader;
+        session->Reader = udlsim::TRequestReader();
         bool drop = false;
-        const QByteArray reply = Answer(request, *session, drop);
-        if (drop) {
-            socket->abort();
-            return;
-        }
+        const QByteArray reply = Answer(request.Code(), request.Body(), *session, drop);
         if (!reply.isEmpty())
             socket->write(reply);
+        if (drop) {
+            if (reply.isEmpty())
+                socket->abort();
+            else
+                socket->disconnectFromHost(); // after the reply is written
+            return;
+        }
     }
 }
 
-QByteArray TUDLSimPanel::Answer(const QByteArray& request, TSession& session, bool& drop)
+QByteArray TUDLSimPanel::Answer(std::uint8_t cop, const QByteArray& body, TSession& session, bool& drop)
 {
-    const std::uint8_t cop = At(request, 3);
-    const QByteArray body = TUDLFrameCodec::Body(request);
     Requests.append({ FClock.elapsed(), cop, At(body, 0), At(body, 1) });
 
-    bool faulty = Fault != TFault::None && FaultCount != 0 && (FaultOnly == 0 || FaultOnly == cop);
+    bool faulty = Fault != TFault::None && FaultCount != 0 && (FaultOnly == 0 || FaultOnly == cop)
+        && (FaultSub < 0 || (cop == 0x14 && At(body, 0) == FaultSub));
     if (faulty && FaultAfter > 0) {
         --FaultAfter;
         faulty = false;
     }
     if (!faulty)
-        return TUDLFrameCodec::Stuff(Handle(request, session));
+        return udlsim::Doubled(Handle(cop, body, session));
     if (FaultCount > 0)
         --FaultCount;
-    const std::uint8_t replyCop
-        = TJorvErrorMap::HasReplyCop(cop) ? TJorvErrorMap::ReplyCopMap(cop) : std::uint8_t(cop | 0x80);
+    std::uint8_t replyCop = 0;
+    if (!udlsim::ReplyCode(cop, replyCop))
+        replyCop = std::uint8_t(cop | 0x80);
+    const auto status = [replyCop](std::uint8_t s) { return udlsim::Frame(replyCop, QByteArray(1, char(s))); };
     switch (Fault) {
     case TFault::Busy:
-        return TUDLFrameCodec::Stuff(TUDLFrameCodec::Reply(replyCop, TUDLFrameCodec::StatusBusy));
+        return udlsim::Doubled(status(udlsim::Busy));
+    case TFault::BusyDrop:
+        // Busy, and the panel closes the connection after saying so.
+        drop = true;
+        return udlsim::Doubled(status(udlsim::Busy));
     case TFault::Refuse:
-        return TUDLFrameCodec::Stuff(TUDLFrameCodec::Reply(replyCop, TUDLFrameCodec::StatusRefused));
+        return udlsim::Doubled(status(udlsim::Refused));
     case TFault::ErrorByte:
-        return TUDLFrameCodec::Stuff(TUDLFrameCodec::Reply(replyCop, FaultByte));
+        return udlsim::Doubled(status(FaultByte));
     case TFault::WrongCop: {
         // The answer the request would get, under another reply code.
-        QByteArray reply = Handle(request, session);
-        reply[3] = char(FaultByte ? FaultByte : std::uint8_t(replyCop ^ 0x01));
-        return TUDLFrameCodec::Stuff(reply);
+        QByteArray reply = Handle(cop, body, session);
+        const std::uint8_t other = FaultByte ? FaultByte : std::uint8_t(replyCop ^ 0x01);
+        return udlsim::Doubled(udlsim::Frame(other, reply.mid(4, std::uint8_t(reply.at(2)))));
     }
-    case TFault::Short:
-        return TUDLFrameCodec::Stuff(TUDLFrameCodec::Frame(replyCop, {}));
+    case TFault::Short: {
+        // The answer the request would get, its body cut to FaultLength bytes.
+        const QByteArray reply = Handle(cop, body, session);
+        const QByteArray full = reply.mid(4, std::uint8_t(reply.at(2)));
+        return udlsim::Doubled(udlsim::Frame(replyCop, full.left(FaultLength)));
+    }
     case TFault::Long: {
         // The length byte promises one body byte; twenty follow before the end marker.
         QByteArray frame;
-        frame.append(char(0xAA));
-        frame.append(char(0x55));
+        frame.append(char(udlsim::Head));
+        frame.append(char(udlsim::Head2));
         frame.append(char(1));
         frame.append(char(replyCop));
         frame.append(QByteArray(20, '\0'));
-        frame.append(char(0xAA));
-        frame.append(char(0x03));
+        frame.append(char(udlsim::Head));
+        frame.append(char(udlsim::End));
         return frame;
     }
     case TFault::BadLength: {
         QByteArray frame;
-        frame.append(char(0xAA));
-        frame.append(char(0x55));
+        frame.append(char(udlsim::Head));
+        frame.append(char(udlsim::Head2));
         frame.append(char(57));
         frame.append(char(replyCop));
         return frame;
@@ -152,7 +166,7 @@ QByteArray TUDLSimPanel::Answer(const QByteArray& request, TSession& session, bo
 
 bool TUDLSimPanel::AnswerMatches(const QByteArray& body, const TSession& session) const
 {
-    if (session.Challenge.size() != TUDLFrameCodec::ChallengeLength || body.size() < 8)
+    if (session.Challenge.size() != ChallengeLength || body.size() < 8)
         return false;
     try {
         return body.left(8)
@@ -165,57 +179,71 @@ bool TUDLSimPanel::AnswerMatches(const QByteArray& body, const TSession& session
     }
 }
 
-QByteArray TUDLSimPanel::Handle(const QByteArray& request, TSession& session)
+QByteArray TUDLSimPanel::Handle(std::uint8_t cop, const QByteArray& body, TSession& session)
 {
-    const std::uint8_t cop = At(request, 3);
-    const QByteArray body = TUDLFrameCodec::Body(request);
-    if (!TJorvErrorMap::HasReplyCop(cop))
-        return TUDLFrameCodec::Reply(std::uint8_t(cop | 0x80), UnknownRequest);
-    const std::uint8_t replyCop = TJorvErrorMap::ReplyCopMap(cop);
+    std::uint8_t replyCop = 0;
+    if (!udlsim::ReplyCode(cop, replyCop))
+        return udlsim::Frame(std::uint8_t(cop | 0x80), QByteArray(1, char(UnknownRequest)));
+    const auto status = [replyCop](std::uint8_t s) { return udlsim::Frame(replyCop, QByteArray(1, char(s))); };
     switch (cop) {
     case 0x14: {
+        // Status byte, sub-command, block, the two trouble registers, zeros up to offset 23, then one
+        // byte per object of the block.
         const std::uint8_t sub = At(body, 0);
         const int block = At(body, 1);
         const QByteArray* source = sub == 0x00 ? &Zones
             : sub == 0x20                      ? &Areas
             : sub == 0x40                      ? &Outputs
                                                : &Sirens;
-        const QByteArray objects = sub == 0x20 ? Areas.left(32) : source->mid(block * 32, 32);
-        return TUDLFrameCodec::StatusReply(0, sub, std::uint8_t(block), TroubleLow, TroubleHigh, objects);
+        QByteArray objects = sub == 0x20 ? Areas.left(32) : source->mid(block * 32, 32);
+        objects.resize(32, '\0');
+        QByteArray reply;
+        reply.append(char(udlsim::Accepted));
+        reply.append(char(sub));
+        reply.append(char(block));
+        reply.append(char(TroubleLow));
+        reply.append(char(TroubleHigh));
+        reply.append(QByteArray(15, '\0'));
+        reply.append(objects);
+        return udlsim::Frame(replyCop, reply);
     }
-    case 0x71:
-        return TUDLFrameCodec::IdentReply(
-            0, std::uint8_t(AreaCount), std::uint8_t(ZoneCount), FKelto ? 0 : std::uint8_t(OutputCount));
+    case 0x71: {
+        QByteArray reply(8, '\0');
+        reply[5] = char(AreaCount);
+        reply[6] = char(ZoneCount);
+        reply[7] = char(FKelto ? 0 : OutputCount);
+        return udlsim::Frame(replyCop, reply);
+    }
     case 0x72: {
         QString pcId;
         for (int i = 3; i >= 0; --i)
             pcId.append(QChar('0' + At(body, i)));
         session.PcIdOk = body.size() == 4 && pcId == PcId;
-        return TUDLFrameCodec::Reply(replyCop, session.PcIdOk ? 0 : WrongPcId);
+        return status(session.PcIdOk ? udlsim::Accepted : WrongPcId);
     }
     case 0x16: {
-        session.Challenge.resize(TUDLFrameCodec::ChallengeLength);
+        session.Challenge.resize(ChallengeLength);
         for (char& c : session.Challenge)
             c = char(QRandomGenerator::global()->bounded(256));
-        return TUDLFrameCodec::ChallengeReply(0, session.Challenge);
+        return udlsim::Frame(replyCop, QByteArray(1, char(udlsim::Accepted)) + session.Challenge);
     }
     case 0x21:
         session.LoggedIn = session.PcIdOk && AnswerMatches(body, session);
-        return TUDLFrameCodec::Reply(replyCop, session.LoggedIn ? 0 : TUDLFrameCodec::StatusRefused);
+        return status(session.LoggedIn ? udlsim::Accepted : udlsim::Refused);
     case 0x31:
     case 0x33:
     case 0x35:
     case 0x37:
     case 0x3A:
         if (!session.LoggedIn || !AnswerMatches(body, session))
-            return TUDLFrameCodec::Reply(replyCop, TUDLFrameCodec::StatusRefused);
+            return status(udlsim::Refused);
         Apply(cop, body);
-        return TUDLFrameCodec::Reply(replyCop, 0);
+        return status(udlsim::Accepted);
     case 0x70:
         session.LoggedIn = false;
-        return TUDLFrameCodec::Reply(replyCop, 0);
+        return status(udlsim::Accepted);
     default:
-        return TUDLFrameCodec::Reply(replyCop, UnknownRequest);
+        return status(UnknownRequest);
     }
 }
 

@@ -2,8 +2,9 @@
 // One simulated intruder panel: a TCP listener that answers UDL requests from its zones, areas, outputs,
 // sirens and trouble registers, opens write sessions for the right user code and PC ID, and carries out
 // arming, disarming and bypass commands. On request it misbehaves: answers busy, refuses, sends an error
-// byte, a wrong reply code, a short or over-long frame, stays silent or drops the connection.
-#include "intruder_link/udl_frame_reader.h"
+// byte, a wrong reply code, a short or over-long frame, stays silent or drops the connection. Its frames
+// are its own (udl_sim_frames.h), written from the protocol's description, not the link's codec.
+#include "udl_sim_frames.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@ class TUDLSimPanel : public QObject {
     Q_OBJECT
 
 public:
-    enum class TFault { None, Busy, Refuse, ErrorByte, WrongCop, Short, Long, BadLength, Silent, Drop };
+    enum class TFault { None, Busy, Refuse, ErrorByte, WrongCop, Short, Long, BadLength, Silent, Drop, BusyDrop };
     struct TRequest {
         qint64 Ms = 0;
         std::uint8_t Cop = 0;
@@ -57,13 +58,19 @@ public:
     int FaultCount = -1;
     int FaultAfter = 0;
     std::uint8_t FaultOnly = 0;
+    // Only status reads of this sub-command (−1: any request).
+    int FaultSub = -1;
+    // The body length of a short reply (the status byte is the body's first byte).
+    int FaultLength = 0;
 
     QList<TRequest> Requests;
     int Connections = 0;
+    // Requests whose frame was not well formed (header, length, checksum); each closed its connection.
+    int Malformed = 0;
 
 private:
     struct TSession {
-        TUDLFrameReader Reader;
+        udlsim::TRequestReader Reader;
         bool PcIdOk = false;
         bool LoggedIn = false;
         QByteArray Challenge;
@@ -72,8 +79,8 @@ private:
     void Accept();
     void ReadFrom(QTcpSocket* socket);
     // The reply frame to request; empty for none.
-    QByteArray Answer(const QByteArray& request, TSession& session, bool& drop);
-    QByteArray Handle(const QByteArray& request, TSession& session);
+    QByteArray Answer(std::uint8_t cop, const QByteArray& body, TSession& session, bool& drop);
+    QByteArray Handle(std::uint8_t cop, const QByteArray& body, TSession& session);
     bool AnswerMatches(const QByteArray& body, const TSession& session) const;
     void Apply(std::uint8_t cop, const QByteArray& body);
 

@@ -26,7 +26,13 @@ QString TimageSensor::SensorCaption(const TsensorObject& sensor)
     return sensor.Name();
 }
 
-void TimageSensor::AttachSensor(const QString& captionText, const QImage& overlayPicture, const QSizeF& holder)
+QString TimageSensor::PlanCaption(const TsensorObject& sensor)
+{
+    return sensor.Zone() ? SensorCaption(sensor) : sensor.CustomName();
+}
+
+void TimageSensor::AttachSensor(const QString& captionText, const QImage& overlayPicture,
+    const TPlanItemGeometry::TPlanPicture& picture, const QSizeF& holder)
 {
     TLiveViews::Unregister(this);
     FBound = Sensor != nullptr;
@@ -35,6 +41,7 @@ void TimageSensor::AttachSensor(const QString& captionText, const QImage& overla
     FCaptionText = captionText;
     FDefaultOverlay = overlayPicture;
     FSensorHolder = holder;
+    FPicture = picture;
     TLiveViews::Register(Sensor->Live().Key(), this);
     SyncFromSensor();
 }
@@ -82,7 +89,21 @@ void TimageSensor::Realign(const QSizeF& holder)
     }
     FSensorHolder = holder;
     if (holder.isValid())
-        SetIconRect(TPlanItemGeometry::IconRect(Sensor->ImageSize(), Sensor->PosX(), Sensor->PosY(), holder));
+        Place(FPicture, holder);
+}
+
+void TimageSensor::Place(const TPlanItemGeometry::TPlanPicture& picture, const QSizeF& holder)
+{
+    if (!Sensor)
+        return;
+    const auto place = TPlanItemGeometry::FireItemPlace(!Sensor->SubZoneId().isNull(), Sensor->PosX(),
+        Sensor->PosY(), Sensor->ImageSize(), Sensor->StartWidth(), picture, holder);
+    if (!place)
+        return;
+    SetIconRect(place->Icon);
+    if (place->CaptionAnchor)
+        PlaceCaption(place->CaptionAnchor->x(), place->CaptionAnchor->y());
+    SetOverlayRect(place->Overlay);
 }
 
 void TimageSensor::LiveStateChanged(TLiveChanges changes)

@@ -1,6 +1,7 @@
 #pragma once
 // The plan picture of a plan, or the plan icon of a fire device or camera: an image on the plan view
 // that leads a mouse handler back to the plan or the device behind it. It owns neither.
+#include "model/plan_item_geometry.h"
 #include "model/ui/plan_item_graphic.h"
 
 class TsensorObject;
@@ -18,10 +19,17 @@ public:
     // Binds the icon to its device or camera as every plan item is bound to its item: icon, caption
     // (captionText, styled by the device's caption fields), caption background and the alert overlay
     // follow every change noticed for the device's GUID. The overlay shows the device's overlay picture
-    // when it names one, else overlayPicture. Placed on a layout of holder's size.
-    void AttachSensor(const QString& captionText, const QImage& overlayPicture, const QSizeF& holder);
+    // when it names one, else overlayPicture. Placed on a layout of holder's size showing picture.
+    void AttachSensor(const QString& captionText, const QImage& overlayPicture,
+        const TPlanItemGeometry::TPlanPicture& picture, const QSizeF& holder);
+    // Places the device's icon, caption and overlay from its stored position on a layout of holder's size
+    // showing picture, as both programs place it. Nothing for a view without a device.
+    void Place(const TPlanItemGeometry::TPlanPicture& picture, const QSizeF& holder);
     // The caption the plan shows for a device: its custom name, else its model, else its name.
     static QString SensorCaption(const TsensorObject& sensor);
+    // The caption the monitor's plan shows: a camera of an intruder area is captioned by its custom name
+    // only, every other device as SensorCaption says.
+    static QString PlanCaption(const TsensorObject& sensor);
     // A device's look on a plan from its display settings, with the caption given.
     static TPlanItemLook LookOf(const TsensorObject& sensor, const QString& caption);
 
@@ -35,4 +43,5 @@ private:
     QString FCaptionText;
     QImage FDefaultOverlay;
     QSizeF FSensorHolder;
+    TPlanItemGeometry::TPlanPicture FPicture;
 };

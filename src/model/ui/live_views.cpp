@@ -9,8 +9,23 @@
 
 namespace {
 
+// A GUID as the registry's key. QUuid's own hash folds its words together with no mixing, so GUIDs that
+// differ only in their first word (sequential or time-based ones, the demo site's) fill one run of
+// neighbouring slots, and every removal from that run walks the rest of it: freeing a large site's views
+// one by one took seconds. Hashing all 16 bytes spreads them.
+struct TViewKey {
+    QUuid Id;
+    friend bool operator==(const TViewKey& a, const TViewKey& b) noexcept { return a.Id == b.Id; }
+};
+
+size_t qHash(const TViewKey& key, size_t seed = 0) noexcept
+{
+    static_assert(sizeof(QUuid) == 16, "a GUID is 16 bytes without padding");
+    return qHashBits(&key.Id, sizeof(QUuid), seed);
+}
+
 struct TRegistry {
-    QHash<QUuid, QList<TLiveView*>> ByKey;
+    QHash<TViewKey, QList<TLiveView*>> ByKey;
     QHash<TLiveView*, QUuid> KeyOf;
     // Context of the notices listener: lives as long as the application object.
     QObject* Listener = nullptr;
@@ -27,7 +42,7 @@ void Dispatch(const std::vector<TLiveNotice>& batch)
     TRegistry& r = Registry();
     for (const TLiveNotice& notice : batch) {
         // A copy: a view may unregister itself or others while it redraws.
-        const QList<TLiveView*> views = r.ByKey.value(notice.Key);
+        const QList<TLiveView*> views = r.ByKey.value(TViewKey { notice.Key });
         for (TLiveView* view : views) {
             if (r.KeyOf.contains(view))
                 view->LiveStateChanged(notice.Changes);
@@ -53,7 +68,7 @@ void TLiveViews::Register(const QUuid& key, TLiveView* view)
         return;
     Unregister(view);
     TRegistry& r = Registry();
-    r.ByKey[key].append(view);
+    r.ByKey[TViewKey { key }].append(view);
     r.KeyOf.insert(view, key);
     EnsureListening();
 }
@@ -66,7 +81,7 @@ void TLiveViews::Unregister(TLiveView* view)
         return;
     const QUuid key = found.value();
     r.KeyOf.erase(found);
-    auto list = r.ByKey.find(key);
+    auto list = r.ByKey.find(TViewKey { key });
     if (list != r.ByKey.end()) {
         list->removeAll(view);
         if (list->isEmpty())
@@ -76,5 +91,5 @@ void TLiveViews::Unregister(TLiveView* view)
 
 QList<TLiveView*> TLiveViews::ViewsOf(const QUuid& key)
 {
-    return Registry().ByKey.value(key);
+    return Registry().ByKey.value(TViewKey { key });
 }

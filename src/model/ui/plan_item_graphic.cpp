@@ -1,6 +1,7 @@
 #include "model/ui/plan_item_graphic.h"
 
 #include "model/plan_item_geometry.h"
+#include "model/ui/plan_scene.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,13 +9,76 @@
 
 #include <QHash>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
+
+namespace {
+
+// What the captions of one font need, made once per font (GUI thread only): the font, its metrics, its
+// line height and the advances of the characters that are laid out one after the other without shaping.
+struct TCaptionFont {
+    explicit TCaptionFont(const QFont& font)
+        : Font(font)
+        , Metrics(font)
+        , Height(Metrics.height())
+    {
+        Advances.fill(std::numeric_limits<qreal>::quiet_NaN());
+    }
+    QFont Font;
+    QFontMetricsF Metrics;
+    qreal Height;
+    // Printable characters of the Latin blocks (U+0020 to U+024F); NaN until first asked for.
+    std::array<qreal, 0x250> Advances;
+};
+
+int PixelSize(float fontSize)
+{
+    return std::max(1, static_cast<int>(std::nearbyint(fontSize)));
+}
+
+// A plan of thousands of items has a handful of caption fonts, all of the program's default family,
+// which stays as it is while the program runs.
+TCaptionFont& CaptionFontOf(float fontSize, bool bold)
+{
+    static QHash<int, std::shared_ptr<TCaptionFont>> fonts;
+    const int pixels = PixelSize(fontSize);
+    auto& slot = fonts[pixels * 2 + (bold ? 1 : 0)];
+    if (!slot) {
+        QFont f;
+        f.setPixelSize(pixels);
+        f.setBold(bold);
+        // Captions are laid out glyph after glyph: their width is the sum of the glyphs' advances.
+        f.setKerning(false);
+        slot = std::make_shared<TCaptionFont>(f);
+    }
+    return *slot;
+}
+
+// The width of a caption. Text of the Latin blocks adds up the advances of its characters, each taken
+// from the font once; any other text (combining marks, other scripts) is shaped as a whole.
+qreal CaptionWidth(TCaptionFont& font, const QString& text)
+{
+    qreal width = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= font.Advances.size() || (u >= 0x7F && u < 0xA0))
+            return font.Metrics.horizontalAdvance(text);
+        qreal& advance = font.Advances[u];
+        if (std::isnan(advance))
+            advance = font.Metrics.horizontalAdvance(c);
+        width += advance;
+    }
+    return width;
+}
+
+} // namespace
 
 TPlanItemGraphic::TPlanItemGraphic(QGraphicsItem* parent)
     : QGraphicsObject(parent)
 {
-    FFont = CaptionFont(FLook.FontSize, FLook.Bold);
+    FFont = CaptionFontOf(FLook.FontSize, FLook.Bold).Font;
     FStatic.setPerformanceHint(QStaticText::AggressiveCaching);
 }
 
@@ -25,10 +89,7 @@ TPlanItemGraphic::~TPlanItemGraphic()
 
 QFont TPlanItemGraphic::CaptionFont(float fontSize, bool bold)
 {
-    QFont f;
-    f.setPixelSize(std::max(1, static_cast<int>(std::nearbyint(fontSize))));
-    f.setBold(bold);
-    return f;
+    return CaptionFontOf(fontSize, bold).Font;
 }
 
 void TPlanItemGraphic::SetLook(const TPlanItemLook& look)
@@ -40,13 +101,19 @@ void TPlanItemGraphic::SetLook(const TPlanItemLook& look)
         && look.TextColor == FLook.TextColor && look.Background == FLook.Background
         && look.Overlay == FLook.Overlay && look.OverlayPicture.cacheKey() == FLook.OverlayPicture.cacheKey();
     const bool sameBounds = !remeasure && look.CaptionVisible == FLook.CaptionVisible
-        && look.BackgroundVisible == FLook.BackgroundVisible;
+        && look.BackgroundVisible == FLook.BackgroundVisible && look.Overlay == FLook.Overlay
+        && look.OverlayPicture.isNull() == FLook.OverlayPicture.isNull();
     // Live notices come for many reasons; one that changes nothing shown costs no repaint.
     if (sameFace && sameBounds)
         return;
     if (!sameBounds)
         prepareGeometryChange();
+    const bool captionChanged = remeasure || look.CaptionVisible != FLook.CaptionVisible
+        || look.BackgroundVisible != FLook.BackgroundVisible || look.TextColor != FLook.TextColor
+        || look.Background != FLook.Background;
     FLook = look;
+    if (captionChanged)
+        FCaptionFace = QPixmap();
     if (remeasure)
         Remeasure();
     if (!sameBounds)
@@ -54,26 +121,12 @@ void TPlanItemGraphic::SetLook(const TPlanItemLook& look)
     update();
 }
 
-namespace {
-
-// Captions of a plan share a handful of fonts: their metrics are made once per font (GUI thread only).
-const QFontMetricsF& Metrics(const QFont& font)
-{
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    auto& slot = cache[font.key()];
-    if (!slot)
-        slot = std::make_shared<QFontMetricsF>(font);
-    return *slot;
-}
-
-} // namespace
-
 void TPlanItemGraphic::Remeasure()
 {
-    FFont = CaptionFont(FLook.FontSize, FLook.Bold);
-    const QFontMetricsF& fm = Metrics(FFont);
+    TCaptionFont& font = CaptionFontOf(FLook.FontSize, FLook.Bold);
+    FFont = font.Font;
     // Whole pixels, so that caption boxes stand on the pixel grid.
-    FTextSize = QSizeF(std::ceil(fm.horizontalAdvance(FLook.Caption)), std::ceil(fm.height()));
+    FTextSize = QSizeF(std::ceil(CaptionWidth(font, FLook.Caption)), std::ceil(font.Height));
     FStatic.setText(FLook.Caption);
     FStatic.setTextFormat(Qt::PlainText);
     FStaticPrepared = false;
@@ -110,12 +163,24 @@ void TPlanItemGraphic::RelayoutCaption()
 
 QRectF TPlanItemGraphic::OverlayRect() const
 {
-    return TPlanItemGeometry::OverlayRect(FIcon);
+    return FOverlay ? *FOverlay : TPlanItemGeometry::OverlayRect(FIcon);
+}
+
+void TPlanItemGraphic::SetOverlayRect(const std::optional<QRectF>& overlay)
+{
+    if (overlay == FOverlay)
+        return;
+    prepareGeometryChange();
+    FOverlay = overlay;
+    update();
 }
 
 QRectF TPlanItemGraphic::boundingRect() const
 {
     QRectF r = FIcon;
+    // A device's overlay reaches below its icon.
+    if (FLook.Overlay && !FLook.OverlayPicture.isNull())
+        r |= OverlayRect();
     if (FLook.CaptionVisible)
         r |= FCaption;
     if (FLook.BackgroundVisible)
@@ -131,38 +196,44 @@ QPainterPath TPlanItemGraphic::shape() const
     return p;
 }
 
-QPixmap TPlanItemGraphic::ScaledIcon() const
+QPixmap TPlanItemGraphic::TScaled::Of(const QImage& picture, const QRectF& rect) const
 {
-    if (FLook.Icon.isNull() || FIcon.width() < 1 || FIcon.height() < 1)
+    if (picture.isNull() || rect.width() < 1 || rect.height() < 1)
         return {};
-    const QSize size(static_cast<int>(std::ceil(FIcon.width())), static_cast<int>(std::ceil(FIcon.height())));
-    if (!FScaled.isNull() && FScaledFrom == FLook.Icon.cacheKey() && FScaledSize == size)
-        return FScaled;
+    const QSize size(static_cast<int>(std::ceil(rect.width())), static_cast<int>(std::ceil(rect.height())));
+    if (!Pixmap.isNull() && From == picture.cacheKey() && Size == size)
+        return Pixmap;
     // Items sharing a picture at one size share one scaled copy.
     const QString key = QStringLiteral("vantor-icon-%1-%2x%3")
-                            .arg(FLook.Icon.cacheKey())
+                            .arg(picture.cacheKey())
                             .arg(size.width())
                             .arg(size.height());
     QPixmap pm;
     if (!QPixmapCache::find(key, &pm)) {
-        pm = QPixmap::fromImage(FLook.Icon.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        pm = QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         QPixmapCache::insert(key, pm);
     }
-    FScaled = pm;
-    FScaledFrom = FLook.Icon.cacheKey();
-    FScaledSize = size;
+    Pixmap = pm;
+    From = picture.cacheKey();
+    Size = size;
     return pm;
 }
 
-void TPlanItemGraphic::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+QPixmap TPlanItemGraphic::ScaledIcon() const
 {
-    const QPixmap icon = ScaledIcon();
-    if (!icon.isNull())
-        painter->drawPixmap(FIcon, icon, QRectF(icon.rect()));
-    if (FLook.Overlay && !FLook.OverlayPicture.isNull())
-        painter->drawImage(OverlayRect(), FLook.OverlayPicture);
+    return FScaledIcon.Of(FLook.Icon, FIcon);
+}
+
+QPointF TPlanItemGraphic::CaptionTextAt() const
+{
+    // The text is centred in its box, 1 pixel below the box's top.
+    return { FCaption.x() + (FCaption.width() - FTextSize.width()) / 2, FCaption.y() + 1 };
+}
+
+void TPlanItemGraphic::PaintCaption(QPainter* painter, const QPointF& origin) const
+{
     if (FLook.BackgroundVisible)
-        painter->fillRect(FBackground, QColor::fromRgba(FLook.Background));
+        painter->fillRect(FBackground.translated(-origin), QColor::fromRgba(FLook.Background));
     if (FLook.CaptionVisible && !FLook.Caption.isEmpty()) {
         painter->setFont(FFont);
         if (!FStaticPrepared) {
@@ -170,10 +241,58 @@ void TPlanItemGraphic::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
             FStaticPrepared = true;
         }
         painter->setPen(QColor::fromRgba(FLook.TextColor));
-        // The text is centred in its box, 1 pixel below the box's top.
-        const QPointF at(FCaption.x() + (FCaption.width() - FTextSize.width()) / 2, FCaption.y() + 1);
-        painter->drawStaticText(at, FStatic);
+        painter->drawStaticText(CaptionTextAt() - origin, FStatic);
     }
+}
+
+bool TPlanItemGraphic::PaintCaptionFace(QPainter* painter) const
+{
+    // A copy lands on the very pixels the text would: only without scaling or turning, one device pixel
+    // per pixel. An item the scene caches draws straight into its cache.
+    if (cacheMode() != QGraphicsItem::NoCache || painter->worldTransform().type() > QTransform::TxTranslate
+        || !painter->device() || painter->device()->devicePixelRatio() != 1)
+        return false;
+    QRectF box;
+    if (FLook.BackgroundVisible)
+        box = FBackground;
+    if (FLook.CaptionVisible && !FLook.Caption.isEmpty())
+        box |= FCaption;
+    if (box.isEmpty())
+        return true;
+    const QSize size(static_cast<int>(std::ceil(box.width())), static_cast<int>(std::ceil(box.height())));
+    const QPointF textAt = CaptionTextAt() - box.topLeft();
+    if (FCaptionFace.isNull() || FCaptionFace.size() != size || FCaptionFaceTextAt != textAt) {
+        FCaptionFace = QPixmap(size);
+        FCaptionFace.fill(Qt::transparent);
+        QPainter face(&FCaptionFace);
+        PaintCaption(&face, box.topLeft());
+        FCaptionFaceTextAt = textAt;
+    }
+    painter->drawPixmap(box.topLeft(), FCaptionFace);
+    return true;
+}
+
+void TPlanItemGraphic::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QPixmap icon = ScaledIcon();
+    if (!icon.isNull()) {
+        // On whole pixels a picture of the icon's size is copied, never resampled (a smooth view would
+        // interpolate every pixel of it for a fraction of a pixel's shift).
+        if (QSizeF(icon.size()) == FIcon.size() && painter->worldTransform().type() <= QTransform::TxTranslate)
+            painter->drawPixmap(QPointF(std::round(FIcon.x()), std::round(FIcon.y())), icon);
+        else
+            painter->drawPixmap(FIcon, icon, QRectF(icon.rect()));
+    }
+    if (FLook.Overlay) {
+        const QRectF overlay = OverlayRect();
+        const QPixmap picture = FScaledOverlay.Of(FLook.OverlayPicture, overlay);
+        if (!picture.isNull())
+            painter->drawPixmap(overlay, picture, QRectF(picture.rect()));
+    }
+    // Caption text is the dearest part of a plan to draw: it is drawn once into a picture of its own and
+    // then only copied, until it changes.
+    if (!PaintCaptionFace(painter))
+        PaintCaption(painter, QPointF());
 }
 
 void TPlanItemGraphic::AttachPresentation(TPlanItemPresentation* item, const QImage& overlayPicture)
@@ -209,8 +328,12 @@ void TPlanItemGraphic::SyncFromPresentation()
     look.BackgroundVisible = FItem->hasBackground();
     look.Overlay = FItem->Live().getStateIndicator() == TZoneStateEnumerator::AlarmState;
     look.OverlayPicture = FOverlayPicture;
-    setVisible(FItem->Added);
     SetLook(look);
+    if (auto* plan = dynamic_cast<TPlanScene*>(scene()); plan && plan->PlaceChangedItem) {
+        plan->PlaceChangedItem(*this);
+        return;
+    }
+    setVisible(FItem->Added);
     if (FHolder.isValid())
         Realign(FHolder);
 }

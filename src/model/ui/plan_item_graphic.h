@@ -14,6 +14,7 @@
 #include <QStaticText>
 
 #include <cstdint>
+#include <optional>
 
 // Everything the view needs to draw an item, whatever the item's class.
 struct TPlanItemLook {
@@ -47,7 +48,10 @@ public:
     void PlaceCaption(double centreX, double top);
     QRectF CaptionRect() const { return FCaption; }
     QRectF BackgroundRect() const { return FBackground; }
+    // Where the alarm overlay stands: as SetOverlayRect gave it, else half the icon on the icon's centre.
     QRectF OverlayRect() const;
+    // The overlay placed by the item's own rule (nothing: the intruder items' rule above).
+    void SetOverlayRect(const std::optional<QRectF>& overlay);
     // Text size of the caption at the look's font (what the caption box is measured from).
     QSizeF CaptionTextSize() const { return FTextSize; }
 
@@ -72,24 +76,38 @@ private:
     void RelayoutCaption();
     void SyncFromPresentation();
     QPixmap ScaledIcon() const;
+    QPointF CaptionTextAt() const;
+    // The caption's background and text, drawn with origin at the painter's (0, 0).
+    void PaintCaption(QPainter* painter, const QPointF& origin) const;
+    // Copies the caption from its picture (made when missing); false where a copy would not look the same.
+    bool PaintCaptionFace(QPainter* painter) const;
 
     TPlanItemLook FLook;
     QRectF FIcon;
     QRectF FCaption;
     QRectF FBackground;
     QSizeF FTextSize;
+    std::optional<QRectF> FOverlay;
     bool FCustomAnchor = false;
     double FAnchorX = 0;
     double FAnchorTop = 0;
     QFont FFont;
-    QStaticText FStatic;
-    bool FStaticPrepared = false;
+    mutable QStaticText FStatic;
+    mutable bool FStaticPrepared = false;
     QImage FOverlayPicture;
     QSizeF FHolder;
     TPlanItemPresentation* FItem = nullptr;
-    // The icon at the size last drawn, and what it was made from: a repaint never scales again, and
+    // A picture at the size last drawn, and what it was made from: a repaint never scales again, and
     // never depends on the shared pixmap cache, which a large plan's pictures may overrun.
-    mutable QPixmap FScaled;
-    mutable qint64 FScaledFrom = 0;
-    mutable QSize FScaledSize;
+    struct TScaled {
+        QPixmap Of(const QImage& picture, const QRectF& rect) const;
+        mutable QPixmap Pixmap;
+        mutable qint64 From = 0;
+        mutable QSize Size;
+    };
+    TScaled FScaledIcon;
+    TScaled FScaledOverlay;
+    // The caption as last drawn (background and text), and where its text stands in it.
+    mutable QPixmap FCaptionFace;
+    mutable QPointF FCaptionFaceTextAt;
 };

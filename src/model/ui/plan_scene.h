@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSizeF>
 
+#include <functional>
+
 class TimageSensor;
 class TPlanItemGraphic;
 class TvirtualZoneObject;
@@ -28,6 +30,11 @@ public:
 
     QSizeF HolderSize() const { return FHolder; }
     void SetHolderSize(const QSizeF& holder);
+
+    // Where and whether an item view stands after its item changed. Unset, a view shows while its item
+    // is placed, at the item's stored position: right for a scene that holds one plan's items only. A
+    // scene that holds the items of every plan (the designer's) decides by the plan it shows.
+    std::function<void(TPlanItemGraphic&)> PlaceChangedItem;
 
 private:
     TvirtualZoneObject* FPlan = nullptr;

@@ -6,6 +6,7 @@
 
 #include "model/plan_item_geometry.h"
 #include "model/resource_image_helpers.h"
+#include "model/sensor_object.h"
 #include "model/virtual_zone_object.h"
 #include "model/virtual_zone_sub_object.h"
 #include "live_notice_recorder.h"
@@ -150,6 +151,47 @@ TEST(PlanItemGraphic, PlanPictureWithSubZones)
     EXPECT_LT(alarm.green(), 80);
 }
 
+// A fire device's alert overlay: the icon's size 10 pixels below the icon's top on the plan, 10 pixels
+// smaller than the icon on its centre in the enlarged sub-zone; drawn whole either way.
+TEST(PlanItemGraphic, AFireDevicesOverlayStandsBelowTheIconsTopOrInsideTheEnlargedSubZone)
+{
+    TsensorObject sensor(TProgramMode::Monitor);
+    sensor.SetIcon(Solid(Qt::blue));
+    sensor.SetImageSize(5);
+    sensor.SetPosX(50);
+    sensor.SetPosY(50);
+    sensor.Setadded(true);
+    sensor.SetAlerted(true);
+    const QSizeF holder(700, 400);
+    TPlanScene scene;
+    scene.SetHolderSize(holder);
+    auto* view = new TimageSensor(&sensor);
+    view->AttachSensor(QString(), Solid(Qt::red, 32), { QSizeF(1400, 800), std::nullopt }, holder);
+    scene.AddPlanItem(view);
+    ASSERT_EQ(view->IconRect(), QRectF(350, 200, 35, 35));
+    EXPECT_EQ(view->OverlayRect(), QRectF(350, 210, 35, 35));
+    EXPECT_TRUE(view->boundingRect().contains(view->OverlayRect()));
+    QImage shot = Render(scene, holder.toSize());
+    EXPECT_EQ(shot.pixelColor(352, 202), QColor(Qt::blue)) << "the icon's top stays free";
+    EXPECT_EQ(shot.pixelColor(352, 212), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(367, 242), QColor(Qt::red)) << "the overlay reaches below the icon";
+
+    // In a sub-zone, enlarged: the crop (200, 100) to (400, 300) of a 1400 x 800 plan shown at 700 x 700.
+    sensor.SetSubZoneId(QUuid::createUuid());
+    sensor.SetStartWidth(1400);
+    sensor.SetPosX(300);
+    sensor.SetPosY(150);
+    view->AttachSensor(QString(), Solid(Qt::red, 32), { QSizeF(1400, 800), QRectF(200, 100, 200, 200) },
+        QSizeF(700, 700));
+    scene.SetHolderSize(QSizeF(700, 700));
+    // x = 100 x 700 / 200, y = 50 x 700 / 200; side = 1400 x 700 x 5 / (200 x 100).
+    ASSERT_EQ(view->IconRect(), QRectF(350 - 122.5, 175, 245, 245));
+    EXPECT_EQ(view->OverlayRect(), QRectF(232.5, 180, 235, 235));
+    shot = Render(scene, QSize(700, 700));
+    EXPECT_EQ(shot.pixelColor(229, 177), QColor(Qt::blue)) << "a rim of the icon shows around the overlay";
+    EXPECT_EQ(shot.pixelColor(350, 297), QColor(Qt::red));
+}
+
 TEST(PlanBoundControls, KeepTheirReferences)
 {
     auto* sensor = reinterpret_cast<TsensorObject*>(0x10);
@@ -225,6 +267,23 @@ TEST(PlanSceneBenchmark, DISABLED_TwoThousandItems)
     std::printf("BENCH plan scene, 2000 items: build %.1f ms\n", buildMs);
     std::printf("BENCH plan scene, 2000 items: full repaint at %dx%d %.1f ms (best of %d: %.1f ms)\n",
         screen.width(), screen.height(), total / rounds, rounds, best);
+
+    // The same plan with each item cached whole by the scene, for comparison.
+    for (TPlanItemGraphic* item : scene.PlanItems())
+        item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    repaint();
+    best = 1e9;
+    total = 0;
+    for (int r = 0; r < rounds; ++r) {
+        timer.restart();
+        repaint();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        best = std::min(best, ms);
+        total += ms;
+    }
+    std::printf("BENCH plan scene, 2000 items: full repaint, each item cached whole by the scene %.1f ms (best "
+                "of %d: %.1f ms)\n",
+        total / rounds, rounds, best);
     SUCCEED();
 }
 

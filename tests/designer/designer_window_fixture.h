@@ -1,0 +1,223 @@
+#pragma once
+// What the tests of plandesk's main window share: the language files and a saved project in the test's
+// working folder, a window that logs the administrator in and records how the program would end, and
+// the installer's hand (clicks on widgets and on the plan view, answers to the file dialogs).
+#include "box_answerer.h"
+#include "site_fixture.h"
+#include "test_support.h"
+
+#include "designer/configurator_login_form.h"
+#include "designer/main_window.h"
+#include "designer/plan_card.h"
+#include "designer/plan_desk.h"
+#include "model/messaging.h"
+#include "model/vantor_settings.h"
+#include "project/project_file_set.h"
+#include "project/save_kvp_thread.h"
+#include "shell/busy_overlay.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vantor::test {
+
+inline void copyLanguageFiles()
+{
+    const QDir source(QStringLiteral(VANTOR_SOURCE_DIR "/assets/lang"));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir::current().filePath("lang/" + source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        QFile::copy(file, target);
+    }
+}
+
+// A project of the site fixture saved into the working folder.
+inline void writeProject(const vantor::fixture::TSiteOptions& options)
+{
+    QDir().mkpath(QStringLiteral("config/images"));
+    vantor::fixture::TSite site(options);
+    TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans);
+    worker.Execute();
+    ASSERT_TRUE(worker.Ferr.isEmpty()) << worker.Ferr.toStdString();
+}
+
+// Lets the event loop run for a while: posted resizes, layouts and notices arrive meanwhile.
+inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(150))
+{
+    waitUntil([] { return false; }, time);
+}
+
+// A left-button click (press and release) on a widget, at a point of its own.
+inline void clickAt(QWidget* widget, QPoint at)
+{
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+// A click in the middle of a widget, once it is on the screen with a size (a panel that fades in grows
+// from nothing first), as the installer clicks what they see.
+inline void clickOn(QWidget* widget)
+{
+    waitUntil([widget] { return widget->isVisible() && !widget->rect().isEmpty(); }, std::chrono::seconds(5));
+    clickAt(widget, widget->rect().center());
+}
+
+// A double-click in the middle of a widget: its press, release and double-click, as Qt delivers them.
+inline void doubleClickOn(QWidget* widget)
+{
+    clickOn(widget);
+    const QPoint at = widget->rect().center();
+    for (const QEvent::Type type : { QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
+            type == QEvent::MouseButtonDblClick ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+// A click on the plan view at a point of the plan layout (scene coordinates).
+inline void clickOnPlan(QGraphicsView* view, QPointF scenePoint, Qt::MouseButton button = Qt::LeftButton,
+    bool doubleClick = false)
+{
+    const QPoint at = view->mapFromScene(scenePoint);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), button, held,
+            Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, button);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (doubleClick) {
+        send(QEvent::MouseButtonDblClick, button);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+}
+
+// Answers the next file dialog the program opens by choosing a file, as the installer would, and keeps
+// the filters that dialog offered. An empty path cancels the dialog.
+class FileDialogAnswerer : public QObject {
+public:
+    explicit FileDialogAnswerer(QString path)
+        : FPath(std::move(path))
+    {
+        FTimer.setInterval(20);
+        QObject::connect(&FTimer, &QTimer::timeout, this, [this] { Poll(); });
+        FTimer.start();
+    }
+
+    QStringList Filters;
+    bool Answered = false;
+
+private:
+    void Poll()
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || Answered)
+            return;
+        Answered = true;
+        Filters = dialog->nameFilters();
+        if (FPath.isEmpty()) {
+            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+            return;
+        }
+        QTimer::singleShot(0, dialog, [dialog, path = FPath] {
+            // Typed into the name field, as the folder view may not have read the folder yet.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            else
+                dialog->selectFile(path);
+            // QFileDialog keeps its accept protected; QDialog's is the button's own path.
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    }
+
+    QString FPath;
+    QTimer FTimer;
+};
+
+class DesignerWindow : public ::testing::Test {
+protected:
+    DesignerWindow()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        copyLanguageFiles();
+    }
+    ~DesignerWindow() override { Window.reset(); }
+
+    // A window that logs the set-up's administrator in (unless login says otherwise) and records how
+    // the program would end.
+    TMainWindow& Open(std::function<bool(TConfiguratorLoginForm&)> login = {})
+    {
+        TMainWindowParts parts;
+        parts.EndProcess = [this](int code) { Ended = code; };
+        parts.ShowLogin = login ? login : [](TConfiguratorLoginForm& form) {
+            return form.LoginAs(QStringLiteral("admin"), TVantorSettings::InitialAdminPassword());
+        };
+        parts.StartCamRelay = [this] {
+            ++RelayStarts;
+            return false;
+        };
+        parts.ShutdownPauseMs = 10;
+        parts.FinalPauseMs = 10;
+        Window = std::make_unique<TMainWindow>(std::move(parts));
+        Window->resize(1200, 800);
+        Window->show();
+        return *Window;
+    }
+
+    bool Loaded() const { return Window->AnimationInit() && !Window->PanelHolderLoadProgress()->isVisible(); }
+
+    void Post(const QString& text)
+    {
+        Window->MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS, text);
+        QApplication::processEvents();
+    }
+
+    // Saves the project (by start, else as the save button does) and waits for the outcome; false when
+    // the save failed or did not end.
+    bool Save(const std::function<void()>& start = {})
+    {
+        bool saved = false;
+        const auto connection = QObject::connect(Window.get(), &TMainWindow::ProjectSaved, [&saved] { saved = true; });
+        if (start)
+            start();
+        else
+            Window->SaveToSingleKvp();
+        const bool ended = waitUntil([&] { return saved; });
+        QObject::disconnect(connection);
+        return ended;
+    }
+
+    // The plan strip's cards, left to right.
+    QList<TPlanCard*> Cards() const { return Window->PlanDesk()->Cards(); }
+
+    int PlanCards() const { return static_cast<int>(Cards().size()); }
+
+    std::unique_ptr<TMainWindow> Window;
+    std::optional<int> Ended;
+    int RelayStarts = 0;
+};
+
+} // namespace vantor::test

@@ -1,0 +1,683 @@
+// plandesk's main window driven as the installer drives it, with clicks on the cards, the plan view, the
+// tree, the buttons and the file dialogs: every edit lands on the plan or item the installer chose,
+// removing a sub-zone leaves the window working, what an edit changes shows on the plan at once, an
+// archive import forgets the old plans' display settings, the export dialog offers its filters, and a
+// plan picture of 16-bit channels loads.
+#include "designer_window_fixture.h"
+
+#include "designer/designer_tree.h"
+#include "designer/designer_tree_item.h"
+#include "designer/color_panel.h"
+#include "designer/item_display_panel.h"
+#include "designer/plan_card.h"
+#include "designer/plan_desk.h"
+#include "designer/property_editor.h"
+#include "model/kelto_area.h"
+#include "model/kelto_master.h"
+#include "model/kelto_panel.h"
+#include "model/kelto_zone.h"
+#include "model/master_object.h"
+#include "model/sensor_object.h"
+#include "model/sensor_object_settings.h"
+#include "model/ui/plan_item_graphic.h"
+#include "model/ui/plan_scene.h"
+#include "model/virtual_zone_object.h"
+#include "model/virtual_zone_sub_object.h"
+#include "model/vostrel_area.h"
+#include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
+#include "model/vostrel_pgm.h"
+#include "model/vostrel_zone.h"
+#include "model/zone_object.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <type_traits>
+#include <utility>
+
+using namespace vantor::test;
+
+namespace {
+
+// The row of an object in the window's tree, opened and scrolled into view.
+QTreeWidgetItem* shownRow(TMainWindow& window, const void* object)
+{
+    QTreeWidgetItem* row = window.DesignerTree()->ItemOf(object);
+    if (!row)
+        return nullptr;
+    for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    window.TreeView1()->scrollToItem(row);
+    return row;
+}
+
+// A click on a row's text, as the installer selects it.
+void clickRow(TMainWindow& window, const void* object)
+{
+    QTreeWidgetItem* row = shownRow(window, object);
+    ASSERT_NE(row, nullptr);
+    const QRect rect = window.TreeView1()->visualItemRect(row);
+    clickAt(window.TreeView1()->viewport(), QPoint(rect.right() - 4, rect.center().y()));
+}
+
+// A click on the add/remove button in front of a row's text.
+void clickRowButton(TMainWindow& window, const void* object)
+{
+    QTreeWidgetItem* row = shownRow(window, object);
+    ASSERT_NE(row, nullptr);
+    QPushButton* button = window.DesignerTree()->ButtonOf(row);
+    ASSERT_NE(button, nullptr);
+    clickOn(button);
+}
+
+// A point of an item's icon that no other shown icon covers.
+QPointF freePointOf(TMainWindow& window, const TPlanItemGraphic* graphic)
+{
+    const QRectF icon = graphic->IconRect();
+    for (double fy : { 0.5, 0.2, 0.8 })
+        for (double fx : { 0.5, 0.2, 0.8 }) {
+            const QPointF p(icon.left() + icon.width() * fx, icon.top() + icon.height() * fy);
+            bool covered = false;
+            for (const TPlanItemGraphic* other : window.PlanLayout()->PlanItems())
+                covered = covered || (other != graphic && other->isVisible() && other->IconRect().contains(p));
+            if (!covered)
+                return p;
+        }
+    return icon.center();
+}
+
+template <class T> QList<T*> itemsOf(const QList<T*>& list, const std::function<bool(T&)>& pick)
+{
+    QList<T*> found;
+    for (T* item : list)
+        if (pick(*item))
+            found << item;
+    return found;
+}
+
+// The first Vostrel zone or output, or Kelto zone, of the site with a row of its own that pick accepts.
+template <class TItem> TItem* firstItem(TMainWindow& window, const std::function<bool(TItem&)>& pick)
+{
+    QList<TItem*> items;
+    if constexpr (std::is_same_v<TItem, TKeltoZone>) {
+        for (TKeltoPanel* panel : window.KeltoMasterObject()->KeltoPanels())
+            for (const auto& area : panel->KeltoAreas())
+                if (const auto* zones = area->KeltoZones())
+                    for (const auto& zone : *zones)
+                        items << zone.get();
+    } else {
+        for (TVostrelPanel* panel : window.VostrelMasterObject()->VostrelPanels())
+            for (const auto& area : panel->VostrelAreas()) {
+                if constexpr (std::is_same_v<TItem, TVostrelZone>)
+                    for (TVostrelZone* zone : area->VostrelZones())
+                        items << zone;
+                else
+                    for (TVostrelPGM* pgm : area->VostrelPGMs())
+                        items << pgm;
+            }
+    }
+    for (TItem* item : items) {
+        bool copies = false;
+        if constexpr (!std::is_same_v<TItem, TKeltoZone>)
+            copies = item->hasCopies;
+        if (!copies && window.DesignerTree()->ItemOf(item) && pick(*item))
+            return item;
+    }
+    return nullptr;
+}
+
+// The installer picks a colour for a rectangle of an item panel with its inline picker.
+void pickColour(TItemDisplayPanel& panel, QPushButton* rect, QRgb colour)
+{
+    clickOn(rect);
+    ASSERT_TRUE(panel.PickerOpen());
+    panel.Picker->setCurrentColor(QColor(colour));
+    panel.ClosePicker();
+}
+
+} // namespace
+
+TEST_F(DesignerWindow, ThePlanEditPanelStaysInTheModeTheInstallerChose)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 1;
+    options.Cameras = false;
+    options.Plans = 2;
+    writeProject(options);
+    QImage hall(400, 200, QImage::Format_RGB32);
+    hall.fill(Qt::darkCyan);
+    ASSERT_TRUE(hall.save(QStringLiteral("hall.png")));
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    QWidget* bar = window.VZ_settings_panel();
+    const auto editing = [&] {
+        return window.VZ_Apply_button()->isVisibleTo(bar) && !window.VZ_ADD_button()->isVisibleTo(bar);
+    };
+    const auto adding = [&] {
+        return window.VZ_ADD_button()->isVisibleTo(bar) && !window.VZ_Apply_button()->isVisibleTo(bar);
+    };
+    ASSERT_EQ(PlanCards(), 2);
+    TvirtualZoneObject* first = window.master()->FindVirtZoneByID(Cards()[0]->PlanID());
+    TvirtualZoneObject* second = window.master()->FindVirtZoneByID(Cards()[1]->PlanID());
+    ASSERT_TRUE(first && second);
+    const QString secondName = second->Name;
+    const QString secondFile = second->Filename;
+    const QSize secondSize = second->Image.size();
+
+    // A card's click: the panel edits that plan, and goes on editing it when the window changes size.
+    clickOn(Cards()[1]);
+    ASSERT_EQ(window.GlblVirtualZoneObject(), second);
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(window.VZ_name_edit()->text(), secondName);
+    window.resize(1300, 850);
+    settle();
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(window.VZ_name_edit()->text(), secondName);
+
+    // A double-click on the card opens the panel on that plan; its X closes it; then the add-plan
+    // button: the panel adds a plan, whatever resizes follow.
+    doubleClickOn(Cards()[1]);
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible(); }));
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(window.VZ_name_edit()->text(), secondName);
+    clickOn(window.CloseControlPanel_btn());
+    EXPECT_TRUE(waitUntil([&] { return !bar->isVisible(); }));
+    clickOn(window.addPlanButton());
+    EXPECT_TRUE(waitUntil([&] { return bar->isVisible(); }));
+    settle();
+    EXPECT_TRUE(adding());
+    EXPECT_TRUE(window.VZ_name_edit()->text().isEmpty());
+    {
+        FileDialogAnswerer files(QDir::current().filePath(QStringLiteral("hall.png")));
+        clickOn(window.VZ_load_image_btn());
+        EXPECT_TRUE(files.Answered);
+    }
+    window.resize(1200, 800);
+    settle();
+    ASSERT_TRUE(adding());
+    window.VZ_name_edit()->setText(QStringLiteral("Basement"));
+    clickOn(window.VZ_ADD_button());
+    settle();
+
+    ASSERT_EQ(PlanCards(), 3);
+    TvirtualZoneObject* added = window.master()->FindVirtZoneByID(Cards()[2]->PlanID());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Name, QStringLiteral("Basement"));
+    EXPECT_EQ(added->Image.size(), QSize(400, 200));
+    // The plan shown before is untouched: name, picture and picture file.
+    EXPECT_EQ(window.GlblVirtualZoneObject(), second);
+    EXPECT_EQ(second->Name, secondName);
+    EXPECT_EQ(second->Filename, secondFile);
+    EXPECT_EQ(second->Image.size(), secondSize);
+    EXPECT_EQ(Cards()[1]->Name(), secondName);
+
+    // Back to editing by a card's click: Apply renames that plan only.
+    clickOn(Cards()[0]);
+    settle();
+    ASSERT_TRUE(editing());
+    window.VZ_name_edit()->setText(QStringLiteral("Ground floor"));
+    clickOn(window.VZ_Apply_button());
+    EXPECT_EQ(first->Name, QStringLiteral("Ground floor"));
+    EXPECT_EQ(second->Name, secondName);
+    EXPECT_EQ(added->Name, QStringLiteral("Basement"));
+}
+
+TEST_F(DesignerWindow, PressingAnIconOnThePlanShowsItsPanelAndApplyEditsThatItem)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 4;
+    options.Cameras = false;
+    options.Plans = 2;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    writeProject(options);
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+    ASSERT_NE(plan, nullptr);
+    TPropertyEditor* editor = window.PropertyEditor();
+    TDesignerTree* tree = window.DesignerTree();
+    const auto shown = [&](const void* object) {
+        const TPlanItemGraphic* graphic = tree->GraphicOf(object);
+        return graphic && graphic->isVisible();
+    };
+    const QList<TsensorObject*> detectors = itemsOf<TsensorObject>(
+        plan->sensors, [&](TsensorObject& s) { return shown(&s) && s.SubZoneId().isNull(); });
+    ASSERT_FALSE(detectors.isEmpty());
+    TsensorObject* pressed = detectors[0];
+    TsensorObject* before = nullptr;
+    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones())
+        if (!before && s != pressed && tree->ItemOf(s))
+            before = s;
+    ASSERT_NE(before, nullptr);
+    TVostrelZone* vostrel = firstItem<TVostrelZone>(window, [&](TVostrelZone& z) { return shown(&z); });
+    TKeltoZone* kelto = firstItem<TKeltoZone>(window, [&](TKeltoZone& z) { return shown(&z); });
+    ASSERT_TRUE(vostrel && kelto);
+    // The three stand apart on the plan, below the others.
+    pressed->SetPosX(20);
+    pressed->SetPosY(80);
+    for (auto [item, x] : { std::pair<TPlanItemPresentation*, double> { vostrel, 50 }, { kelto, 80 } }) {
+        item->SubZoneId = QUuid();
+        item->PosX = x;
+        item->PosY = 80;
+    }
+    clickOn(Cards()[0]);
+    ASSERT_TRUE(shown(pressed) && shown(vostrel) && shown(kelto));
+
+    // Each case: the item whose panel is shown first (by a click on its row), the item pressed on the
+    // plan, and the panel that must then show the pressed item.
+    const struct {
+        const char* name;
+        const void* rowBefore;
+        const void* icon;
+        TItemDisplayPanel* panel;
+        std::function<bool()> holdsPressed;
+        std::function<QString()> pressedName;
+    } cases[] = {
+        { "detector", before, pressed, editor->SensorPanel(),
+            [&] { return editor->GlblSensorObject() == pressed; }, [&] { return pressed->CustomName(); } },
+        { "Vostrel zone", pressed, vostrel, editor->VostrelItemPanel(),
+            [&] { return editor->GlblVostrelObject().Zone() == vostrel; }, [&] { return vostrel->CustomName(); } },
+        { "Kelto zone", vostrel, kelto, editor->KeltoItemPanel(),
+            [&] { return editor->GlblKeltoObject().Zone() == kelto; }, [&] { return kelto->CustomName(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickRow(window, c.rowBefore);
+        ASSERT_FALSE(c.holdsPressed());
+        const QString beforeName = before->CustomName();
+
+        clickOnPlan(window.PlanView(), freePointOf(window, tree->GraphicOf(c.icon)));
+        EXPECT_EQ(window.TreeView1()->currentItem(), tree->ItemOf(c.icon));
+        EXPECT_EQ(editor->ShownPanel(), c.panel);
+        EXPECT_TRUE(c.holdsPressed());
+
+        const QString name = QStringLiteral("Pressed ") + QString::fromLatin1(c.name);
+        c.panel->CustomName->setText(name);
+        clickOn(c.panel->Apply);
+        EXPECT_EQ(c.pressedName(), name);
+        EXPECT_EQ(before->CustomName(), beforeName);
+    }
+}
+
+TEST_F(DesignerWindow, ASubzoneDrawnAndRemovedLeavesTheWindowWorking)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 3;
+    options.Cameras = false;
+    options.Plans = 1;
+    writeProject(options);
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TPlanDesk* desk = window.PlanDesk();
+    desk->Hooks.AskSubZoneName = [] { return std::optional<QString>(QStringLiteral("Lobby")); };
+    desk->Hooks.ChooseSubZone = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+    TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+    ASSERT_NE(plan, nullptr);
+    const std::size_t subZones = plan->SubZonesList.size();
+    TsensorObject* detector = nullptr;
+    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones())
+        if (!detector && !s->added())
+            detector = s;
+    ASSERT_NE(detector, nullptr);
+    TPanelObject* panel = nullptr;
+    TzoneObject* zone = window.master()->FindZoneByID(detector->PanelID(), detector->ZoneID(), panel);
+    ASSERT_NE(zone, nullptr);
+
+    // The zone's row, the new sub-zone button, four corners and a double-click on the last.
+    clickRow(window, zone);
+    QToolButton* newSubzone = window.ToolbarButton(QStringLiteral("btnNewSubzone"));
+    ASSERT_TRUE(newSubzone->isVisible());
+    clickOn(newSubzone);
+    ASSERT_TRUE(desk->IsDrawArea());
+    const QSizeF view = desk->ViewSize();
+    const QPointF corners[] = { { view.width() * 0.2, view.height() * 0.2 }, { view.width() * 0.6, view.height() * 0.2 },
+        { view.width() * 0.6, view.height() * 0.7 }, { view.width() * 0.2, view.height() * 0.7 } };
+    for (const QPointF& corner : corners)
+        clickOnPlan(window.PlanView(), corner);
+    clickOnPlan(window.PlanView(), corners[3], Qt::LeftButton, true);
+    ASSERT_FALSE(desk->IsDrawArea());
+    ASSERT_EQ(plan->SubZonesList.size(), subZones + 1);
+    TVirtualZoneSubObject* lobby = plan->SubZonesList.back().get();
+    EXPECT_EQ(lobby->Name(), QStringLiteral("Lobby"));
+    const QUuid lobbyId = lobby->ID;
+    ASSERT_NE(window.DesignerTree()->ItemOf(lobby), nullptr);
+
+    // Removed by its row's button (and the question answered Yes), then one loaded from the project.
+    for (const char* which : { "drawn", "loaded" }) {
+        SCOPED_TRACE(which);
+        TVirtualZoneSubObject* sub = plan->SubZonesList.back().get();
+        const QUuid id = sub->ID;
+        BoxAnswerer boxes;
+        boxes.Answer(QStringLiteral("Yes"));
+        clickRowButton(window, sub);
+        ASSERT_TRUE(waitUntil([&] { return plan->FindSubByID(id) == nullptr; }));
+        EXPECT_EQ(boxes.Seen.size(), 1);
+        settle();
+        EXPECT_EQ(window.DesignerTree()->ItemOf(sub), nullptr);
+    }
+    EXPECT_EQ(plan->FindSubByID(lobbyId), nullptr);
+    EXPECT_EQ(plan->SubZonesList.size(), subZones - 1);
+
+    // The window goes on: a card's click shows the plan, a detector is placed, the project saved.
+    clickOn(Cards()[0]);
+    clickRowButton(window, detector);
+    EXPECT_TRUE(detector->added());
+    ASSERT_TRUE(Save([&] { clickOn(window.ToolbarButton(QStringLiteral("SaveProject_new_btn"))); }));
+}
+
+TEST_F(DesignerWindow, TheTreesAddButtonOfAnIntruderItemSelectsItAndShowsItsPanel)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 2;
+    options.Cameras = false;
+    options.Plans = 2;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    writeProject(options);
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    window.PlanDesk()->Hooks.ChooseSubZone = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+    TPropertyEditor* editor = window.PropertyEditor();
+    TsensorObject* detector = nullptr;
+    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones())
+        if (!detector && window.DesignerTree()->ItemOf(s))
+            detector = s;
+    ASSERT_NE(detector, nullptr);
+    TVostrelZone* vostrel = firstItem<TVostrelZone>(window, [](TVostrelZone& z) { return !z.Added; });
+    TKeltoZone* kelto = firstItem<TKeltoZone>(window, [](TKeltoZone& z) { return !z.Added; });
+    ASSERT_TRUE(vostrel && kelto);
+    const QString detectorName = detector->CustomName();
+
+    const struct {
+        const char* name;
+        TPlanItemPresentation* item;
+        TItemDisplayPanel* panel;
+        std::function<bool()> held;
+    } cases[] = {
+        { "Vostrel zone", vostrel, editor->VostrelItemPanel(),
+            [&] { return editor->GlblVostrelObject().Zone() == vostrel; } },
+        { "Kelto zone", kelto, editor->KeltoItemPanel(), [&] { return editor->GlblKeltoObject().Zone() == kelto; } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another item's panel is shown when the installer presses the add button.
+        clickRow(window, detector);
+        ASSERT_EQ(editor->ShownPanel(), editor->SensorPanel());
+        clickRowButton(window, c.item);
+        ASSERT_TRUE(c.item->Added);
+        EXPECT_EQ(window.TreeView1()->currentItem(), window.DesignerTree()->ItemOf(c.item));
+        EXPECT_EQ(editor->ShownPanel(), c.panel);
+        EXPECT_TRUE(c.held());
+        const QString name = QStringLiteral("Placed ") + QString::fromLatin1(c.name);
+        c.panel->CustomName->setText(name);
+        clickOn(c.panel->Apply);
+        EXPECT_EQ(c.item->CustomName(), name);
+        EXPECT_EQ(detector->CustomName(), detectorName);
+    }
+}
+
+TEST_F(DesignerWindow, IntruderCaptionsFollowEveryApplyAndSurviveAReload)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 4;
+    options.Cameras = false;
+    options.Plans = 2;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    writeProject(options);
+
+    QUuid outputId;
+    QString outputCaption;
+    std::uint32_t outputColour = 0;
+    {
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        window.PlanDesk()->Hooks.ChooseSubZone = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+        TPropertyEditor* editor = window.PropertyEditor();
+        TDesignerTree* tree = window.DesignerTree();
+        TVostrelZone* vostrel = firstItem<TVostrelZone>(window, [](TVostrelZone& z) { return !z.Added; });
+        TKeltoZone* kelto = firstItem<TKeltoZone>(window, [](TKeltoZone& z) { return !z.Added; });
+        TVostrelPGM* output = firstItem<TVostrelPGM>(window, [](TVostrelPGM& p) { return !p.Added; });
+        ASSERT_TRUE(vostrel && kelto && output);
+
+        const struct {
+            const char* name;
+            TPlanItemPresentation* item;
+            TItemDisplayPanel* panel;
+        } cases[] = {
+            { "Vostrel zone", vostrel, editor->VostrelItemPanel() },
+            { "Kelto zone", kelto, editor->KeltoItemPanel() },
+            { "Vostrel output", output, editor->VostrelItemPanel() },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            TPlanItemGraphic* graphic = tree->GraphicOf(c.item);
+            ASSERT_NE(graphic, nullptr);
+            // Placed: its caption shows, in the plan's display settings (visible, on black).
+            clickRowButton(window, c.item);
+            ASSERT_TRUE(c.item->Added);
+            ASSERT_TRUE(waitUntil([&] { return graphic->Look().CaptionVisible; }));
+            EXPECT_TRUE(graphic->isVisible());
+            EXPECT_FALSE(graphic->Look().Caption.isEmpty());
+            EXPECT_EQ(graphic->Look().Caption, c.item->CustomName());
+            EXPECT_TRUE(graphic->Look().BackgroundVisible);
+
+            // Colour, font size, bold and name, then Apply: the plan shows each.
+            TItemDisplayPanel& p = *c.panel;
+            pickColour(p, p.ForeColor, qRgb(255, 200, 0));
+            p.FontSize->setCurrentIndex(p.FontSize->findText(QStringLiteral("16")));
+            ASSERT_EQ(p.ChosenFontSize(), 16);
+            p.Bold->setChecked(true);
+            p.SizeBar->setValue(8);
+            const QString name = QStringLiteral("Shown ") + QString::fromLatin1(c.name);
+            p.CustomName->setText(name);
+            clickOn(p.Apply);
+            ASSERT_TRUE(waitUntil([&] { return graphic->Look().Caption == name; }));
+            EXPECT_EQ(graphic->Look().TextColor, qRgb(255, 200, 0));
+            EXPECT_EQ(graphic->Look().FontSize, 16.0f);
+            EXPECT_TRUE(graphic->Look().Bold);
+            EXPECT_TRUE(graphic->Look().CaptionVisible);
+            EXPECT_TRUE(graphic->isVisible());
+            EXPECT_NEAR(graphic->IconRect().width(), window.PlanLayout()->HolderSize().width() * 8 / 100, 1);
+        }
+
+        // "Apply to all" of the detector panel sizes every detector of the plan at once, as showing the
+        // plan again draws them.
+        const QList<TsensorObject*> detectors = itemsOf<TsensorObject>(window.GlblVirtualZoneObject()->sensors,
+            [&](TsensorObject& s) { return tree->ItemOf(&s) && tree->GraphicOf(&s); });
+        ASSERT_FALSE(detectors.isEmpty());
+        const auto icons = [&] {
+            QList<QRectF> rects;
+            for (TsensorObject* sensor : detectors)
+                rects << tree->GraphicOf(sensor)->IconRect();
+            return rects;
+        };
+        const QList<QRectF> before = icons();
+        clickRow(window, detectors[0]);
+        editor->SensorPanel()->SizeBar->setValue(7);
+        clickOn(editor->SensorPanel()->ApplyToAll);
+        const QList<QRectF> applied = icons();
+        for (qsizetype i = 0; i < detectors.size(); ++i) {
+            SCOPED_TRACE(detectors[i]->CustomName().toStdString());
+            EXPECT_EQ(detectors[i]->ImageSize(), 7);
+            EXPECT_GT(applied[i].width(), before[i].width());
+        }
+        clickOn(Cards()[0]);
+        EXPECT_EQ(icons(), applied);
+
+        outputId = output->ID;
+        outputCaption = output->CustomName();
+        outputColour = output->textColor();
+        ASSERT_TRUE(Save());
+        Window.reset();
+    }
+
+    // After a reload the output shows its caption over its background, not an empty box.
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TVostrelPGM* output = firstItem<TVostrelPGM>(window, [&](TVostrelPGM& p) { return p.ID == outputId; });
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(output->Added);
+    for (TPlanCard* card : Cards())
+        if (card->PlanID() == output->VZoneID)
+            clickOn(card);
+    TPlanItemGraphic* graphic = window.DesignerTree()->GraphicOf(output);
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return graphic->Look().CaptionVisible; }));
+    EXPECT_TRUE(graphic->isVisible());
+    EXPECT_EQ(graphic->Look().Caption, outputCaption);
+    EXPECT_TRUE(graphic->Look().BackgroundVisible);
+    EXPECT_EQ(graphic->Look().TextColor, outputColour);
+}
+
+TEST_F(DesignerWindow, TheExportDialogOffersItsThreeFiltersAndRefusesOtherFiles)
+{
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    QFile notes(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not an export");
+    notes.close();
+
+    BoxAnswerer boxes;
+    FileDialogAnswerer files(QDir::current().filePath(QStringLiteral("notes.txt")));
+    clickOn(window.ToolbarButton(QStringLiteral("LoadWQFNew_btn")));
+    ASSERT_TRUE(files.Answered);
+    ASSERT_EQ(files.Filters.size(), 3);
+    EXPECT_TRUE(files.Filters[0].startsWith(QStringLiteral("WQF File (*.wqf")));
+    EXPECT_TRUE(files.Filters[1].startsWith(QStringLiteral("XML File (*.xml")));
+    EXPECT_EQ(files.Filters[2], QStringLiteral("All Files (*)"));
+    // A file the third filter let through is refused with a message; the window stays usable.
+    ASSERT_EQ(boxes.Seen.size(), 1);
+    EXPECT_EQ(boxes.Seen[0].Text, window.translateMessage(QStringLiteral("invalid_wqf")));
+    EXPECT_NE(boxes.Seen[0].Text, QStringLiteral("invalid_wqf"));
+    EXPECT_FALSE(window.PanelHolderLoadProgress()->isVisible());
+    EXPECT_TRUE(window.ToolbarButton(QStringLiteral("SaveProject_new_btn"))->isEnabled());
+}
+
+TEST_F(DesignerWindow, ASixteenBitPlanPictureLoadsAndOutlivesARestart)
+{
+    // The project's load reads its pictures first, as at every start. The new picture has 16-bit
+    // channels: its decoder holds 80 MB, twice what the same picture takes at 8 bits.
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 1;
+    options.Cameras = false;
+    options.Plans = 1;
+    writeProject(options);
+    const QColor colour(0x30, 0x60, 0x90);
+    QImage picture(5000, 2000, QImage::Format_RGBA64);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(QStringLiteral("deep.png"), "PNG"));
+
+    QUuid deepId;
+    {
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        BoxAnswerer boxes;
+        clickOn(window.addPlanButton());
+        {
+            FileDialogAnswerer files(QDir::current().filePath(QStringLiteral("deep.png")));
+            clickOn(window.VZ_load_image_btn());
+            ASSERT_TRUE(files.Answered);
+        }
+        EXPECT_TRUE(boxes.Seen.isEmpty()) << boxes.Seen.value(0).Text.toStdString();
+        window.VZ_name_edit()->setText(QStringLiteral("Deep"));
+        ASSERT_TRUE(window.VZ_ADD_button()->isEnabled());
+        clickOn(window.VZ_ADD_button());
+        ASSERT_EQ(PlanCards(), 2);
+        deepId = Cards()[1]->PlanID();
+        EXPECT_EQ(window.master()->FindVirtZoneByID(deepId)->Image.size(), QSize(4096, 1638));
+        ASSERT_TRUE(Save());
+        Window.reset();
+    }
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    const TvirtualZoneObject* plan = window.master()->FindVirtZoneByID(deepId);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->Name, QStringLiteral("Deep"));
+    EXPECT_EQ(plan->Image.size(), QSize(4096, 1638));
+    const QColor seen = plan->Image.pixelColor(2000, 800);
+    EXPECT_NEAR(seen.red(), colour.red(), 2);
+    EXPECT_NEAR(seen.blue(), colour.blue(), 2);
+}
+
+TEST_F(DesignerWindow, AnArchiveImportStartsEveryPlanFromTheDefaultDisplaySettings)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 2;
+    options.Cameras = false;
+    options.Plans = 1;
+    writeProject(options);
+
+    QUuid planId;
+    QString archive;
+    {
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+        ASSERT_NE(plan, nullptr);
+        planId = plan->ID();
+        // Apply on a detector gives the plan its values, which the save keeps beside the project.
+        TsensorObject* detector = plan->sensors.value(0);
+        ASSERT_NE(detector, nullptr);
+        clickRow(window, detector);
+        TItemDisplayPanel* panel = window.PropertyEditor()->SensorPanel();
+        panel->SizeBar->setValue(7);
+        panel->Bold->setChecked(true);
+        clickOn(panel->Apply);
+        ASSERT_EQ(plan->CurrentSettings()->ImageSizePercent(), 7);
+        ASSERT_TRUE(Save());
+        BoxAnswerer boxes;
+        clickOn(window.ToolbarButton(QStringLiteral("ExportBtn")));
+        ASSERT_EQ(boxes.Seen.size(), 1);
+        const QStringList archives = QDir::current().entryList({ QStringLiteral("vantor_config*.zip") });
+        ASSERT_EQ(archives.size(), 1);
+        archive = QDir::current().filePath(archives[0]);
+        Window.reset();
+    }
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    ASSERT_NE(window.master()->FindVirtZoneByID(planId), nullptr);
+    EXPECT_EQ(window.master()->FindVirtZoneByID(planId)->CurrentSettings()->ImageSizePercent(), 7);
+
+    BoxAnswerer boxes;
+    FileDialogAnswerer files(archive);
+    clickOn(window.ToolbarButton(QStringLiteral("ImportBtn")));
+    ASSERT_TRUE(files.Answered);
+    EXPECT_EQ(files.Filters, QStringList({ QStringLiteral("Archive Files (*.zip)") }));
+    ASSERT_TRUE(waitUntil([&] { return Loaded() && window.master()->FindVirtZoneByID(planId); }));
+    EXPECT_EQ(boxes.Seen.size(), 1);
+    const TSensorObjectSettings* settings = window.master()->FindVirtZoneByID(planId)->CurrentSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->ImageSizePercent(), 3);
+    EXPECT_FALSE(settings->IsBold());
+    EXPECT_FALSE(settings->KeyExists());
+}

@@ -1,0 +1,805 @@
+// Commands from the screen, given with the mouse and the keyboard as an operator gives them (every click
+// goes to the window and reaches whatever lies on top at that point), against the panel simulators of
+// tools/ with the program's own links, and what the screen shows afterwards: no overlay or callout in
+// the way of a command, a callout that goes, areas reached from the panels tree, switches that show what
+// the panel reported, popups whose controls each have their room, and a full event list that journals
+// each event once.
+#include "monitor_test_support.h"
+
+#include "form_test_support.h"
+#include "model/kelto_area.h"
+#include "model/kelto_master.h"
+#include "model/kelto_panel.h"
+#include "model/kelto_zone.h"
+#include "model/live_state.h"
+#include "model/master_object.h"
+#include "model/messaging.h"
+#include "model/panel_object.h"
+#include "model/sensor_object.h"
+#include "model/ui/plan_item_graphic.h"
+#include "model/ui/site_tree_row.h"
+#include "model/vantor_settings.h"
+#include "model/virtual_zone_object.h"
+#include "model/vostrel_area.h"
+#include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
+#include "model/vostrel_zone.h"
+#include "model/zone_object.h"
+#include "monitor/event_list_view.h"
+#include "monitor/object_popups.h"
+#include "monitor/panel_error_callout.h"
+#include "monitor/password_prompt.h"
+#include "monitor/plan_view.h"
+#include "monitor/watchdesk_links.h"
+#include "records/event_log_item.h"
+#include "records/event_log_thread.h"
+#include "records/scoped_connection.h"
+#include "records/va_vod_helper.h"
+#include "records/vantor_database.h"
+#include "shell/busy_overlay.h"
+#include "shell/custom_tool_tip.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+using namespace vantor::test;
+
+namespace {
+
+int LinkErrorLines()
+{
+    int n = 0;
+    for (const QString& line : MainLogTexts())
+        n += line.startsWith("Link error: ") ? 1 : 0;
+    return n;
+}
+
+// The code prompt, answered from the keyboard once it comes up: the code typed key by key, then Return.
+class CodeTypist {
+public:
+    explicit CodeTypist(const QString& code)
+        : FCode(code)
+    {
+        FTimer.setInterval(20);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            auto* prompt = qobject_cast<TpasswordPrompt*>(QApplication::activeModalWidget());
+            if (!prompt || !prompt->isVisible() || prompt->property("typed").toBool())
+                return;
+            prompt->setProperty("typed", true);
+            ++Prompts;
+            QWidget* field = prompt->focusWidget() ? prompt->focusWidget() : prompt->pass_edit;
+            TypeText(field, FCode);
+            PressKey(field, Qt::Key_Return);
+        });
+        FTimer.start();
+    }
+    void SetCode(const QString& code) { FCode = code; }
+    int Prompts = 0;
+
+private:
+    QString FCode;
+    QTimer FTimer;
+};
+
+// The row of the tree that shows that object.
+QTreeWidgetItem* RowOf(QTreeWidget* tree, const QUuid& id)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (const auto* row = dynamic_cast<const TSiteTreeRow*>(*it); row && row->ObjectId() == id)
+            return *it;
+    return nullptr;
+}
+
+// A right click on a tree row, brought into sight first as the operator scrolls to it.
+void RightClickRow(QTreeWidget* tree, QTreeWidgetItem* row)
+{
+    ASSERT_NE(row, nullptr);
+    tree->scrollToItem(row);
+    const QRect rect = tree->visualItemRect(row);
+    UserClick(tree->viewport(), QPoint(rect.left() + 40, rect.center().y()), Qt::RightButton);
+}
+
+// A point of the plan view where the item's picture is the one on top (pictures may overlap); none when
+// no part of it can be clicked.
+std::optional<QPoint> PictureOnView(TPlanView* view, const TPlanItemPresentation* item)
+{
+    TPlanItemGraphic* graphic = view->ItemGraphic(item);
+    if (!graphic)
+        return std::nullopt;
+    const QRectF icon = graphic->IconRect();
+    for (const QPointF& p : { icon.center(), icon.topLeft() + QPointF(3, 3), icon.topRight() + QPointF(-3, 3),
+             icon.bottomLeft() + QPointF(3, -3), icon.bottomRight() + QPointF(-3, -3) }) {
+        const QPoint at = view->mapFromScene(graphic->mapToScene(p));
+        const TPopupTarget target = TObjectPopups::TargetOfPlanItem(view->itemAt(at));
+        if (target.As<TVostrelZone>() == item || target.As<TKeltoZone>() == item)
+            return at;
+    }
+    return std::nullopt;
+}
+
+// An intruder zone placed on a plan whose picture the operator can click: its plan is shown; the point
+// on the plan view.
+std::pair<TPlanItemPresentation*, QPoint> ClickableZone(TVantorMainWindow& window)
+{
+    for (TvirtualZoneObject* plan : window.master()->VirtualZones()) {
+        QList<TPlanItemPresentation*> zones;
+        for (TKeltoZone* zone : plan->KeltoZones)
+            zones << zone;
+        for (TVostrelZone* zone : plan->VostrelZones)
+            zones << zone;
+        if (zones.isEmpty())
+            continue;
+        window.ShowPlan(plan);
+        for (TPlanItemPresentation* zone : zones)
+            if (const std::optional<QPoint> at = PictureOnView(window.PlanView(), zone))
+                return { zone, *at };
+    }
+    return { nullptr, QPoint() };
+}
+
+QStringList VisiblePopups(const TObjectPopups& popups)
+{
+    QStringList names;
+    for (const QFrame* popup : popups.Popups())
+        if (popup->isVisible())
+            names << popup->objectName();
+    return names;
+}
+
+// Every visible control of the popup lies inside it, and no two of them cover each other.
+void ExpectOwnRoom(QFrame* popup)
+{
+    QList<QWidget*> controls;
+    for (QWidget* child : popup->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            controls << child;
+    for (int i = 0; i < controls.size(); ++i) {
+        EXPECT_TRUE(popup->rect().contains(controls[i]->geometry()))
+            << controls[i]->objectName().toStdString() << " lies outside its popup";
+        for (int j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->objectName().toStdString() << " covers "
+                << controls[j]->objectName().toStdString();
+    }
+}
+
+#if defined(VANTOR_FIRE_PANEL_SIM) && defined(UDL_PANEL_SIM)
+
+class ScreenCommands : public ::testing::Test {
+protected:
+    ScreenCommands()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        CopyLanguageFiles();
+        TVantorSettings::SetValue(TVaVodHelper::KeyPort, FSoundPort.Port());
+    }
+
+    // The site on the simulators: one fire panel (zone 12: a smoke detector), one Vostrel and one Kelto
+    // panel; the window with the program's links, polling fast.
+    void Start()
+    {
+        Fire.Command("autochange off");
+        Fire.Command("state 1 1 6");
+        Fire.Command("autochange on");
+        Vostrel.Command("counts 0 8 32 8");
+        Kelto.Command("counts 0 3 8 0");
+        vantor::fixture::TSiteOptions options;
+        options.FirePanels = 1;
+        options.ZonesPerPanel = 1;
+        options.DetectorsPerZone = 1;
+        options.Cameras = false;
+        options.Plans = 2;
+        options.VostrelPanels = 1;
+        options.KeltoPanels = 1;
+        WriteProject(options, [&](vantor::fixture::TSite& site) {
+            TPanelObject* panel = site.Master.Panels().first();
+            panel->SetIP("127.0.0.1");
+            panel->Setport(QString::number(Fire.Ports[0]));
+            panel->SetPanelType(0);
+            TzoneObject* zone = panel->Zones().first();
+            zone->SetxmlZoneIndex(12);
+            TsensorObject* smoke = zone->sensors().first();
+            smoke->SetsensType("26");
+            smoke->SetloopIndex("1");
+            smoke->SetNumberinTview("1");
+            smoke->setSensorType();
+            TVostrelPanel* vostrel = site.VostrelPanels.front().get();
+            vostrel->IP = "127.0.0.1";
+            vostrel->Port = static_cast<std::uint16_t>(Vostrel.Ports[0]);
+            vostrel->PCID = "4321";
+            TKeltoPanel* kelto = site.KeltoPanels.front().get();
+            kelto->IP = "127.0.0.1";
+            kelto->Port = static_cast<std::uint16_t>(Kelto.Ports[0]);
+            kelto->PCID = "1234";
+        });
+        AddSilentAccount(UserLevelAdministrator);
+        TFireLinkOptions fireOptions;
+        fireOptions.PollPeriodMs = 200;
+        fireOptions.ReconnectPauseMs = 100;
+        fireOptions.ReturnFromOfflineMs = 200;
+        TIntruderLinkTimings intruderTimings;
+        intruderTimings.ReadTimeoutMs = 500;
+        intruderTimings.ConnectRetryWaitMs = 100;
+        intruderTimings.VostrelPollMs = 300;
+        intruderTimings.KeltoPollMs = 300;
+        intruderTimings.IdentPollMs = 200;
+        Run = std::make_unique<MonitorRun>(
+            Links, TMonitorDialogs {}, std::make_unique<TWatchdeskLinks>(fireOptions, intruderTimings));
+        ASSERT_TRUE(Run->WaitLoaded());
+        Popups = Window().ObjectPopups();
+        FirePanel = Window().master()->Panels().first();
+        VostrelPanel = Window().master()->VostrelMaster()->VostrelPanels().first();
+        KeltoPanel = Window().master()->KeltoMaster()->KeltoPanels().first();
+        // Every link has read its panel once.
+        ASSERT_TRUE(
+            waitUntil([&] { return FirePanel->ManualOnlineStatus() && !Fire.Command("log").isEmpty(); }));
+        for (auto* live : { &VostrelPanel->Live(), &KeltoPanel->Live() })
+            ASSERT_TRUE(waitUntil(
+                [&] { return live->Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; }); }));
+    }
+    ~ScreenCommands() override
+    {
+        if (Run) {
+            Run->Boxes.Answer("Yes");
+            Run->Close();
+        }
+        Run.reset();
+    }
+    TVantorMainWindow& Window() { return Run->Window(); }
+    QStringList Writes() { return Fire.Command("writes"); }
+    QString VostrelArea(int position)
+    {
+        return Vostrel.Command(QString("get 0 area %1").arg(position)).value(0);
+    }
+
+    RefusingPort FSoundPort;
+    SimulatorProcess Fire { VANTOR_FIRE_PANEL_SIM, {} };
+    SimulatorProcess Vostrel { UDL_PANEL_SIM,
+        { "--family", "vostrel", "--panels", "1", "--code", "2580", "--pcid", "4321" } };
+    SimulatorProcess Kelto { UDL_PANEL_SIM,
+        { "--family", "kelto", "--panels", "1", "--code", "135790", "--pcid", "1234" } };
+    Journal Links;
+    std::unique_ptr<MonitorRun> Run;
+    TObjectPopups* Popups = nullptr;
+    TPanelObject* FirePanel = nullptr;
+    TVostrelPanel* VostrelPanel = nullptr;
+    TKeltoPanel* KeltoPanel = nullptr;
+};
+
+TEST_F(ScreenCommands, TheLoadOverlayNeverComesBackOncePanelsReport)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TBusyOverlay* overlay = Window().PanelHolderLoadProgress();
+    // The Kelto link reports its area reads on every poll; the overlay stays away the whole time.
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || overlay->isVisible(); });
+    watch.start();
+    const int before = Kelto.Command("stats 0").value(0).section(' ', 1, 1).toInt();
+    Kelto.Command("set 0 area 0 0x03");
+    ASSERT_TRUE(waitUntil(
+        [&] { return Kelto.Command("stats 0").value(0).section(' ', 1, 1).toInt() > before + 20; }));
+    watch.stop();
+    EXPECT_FALSE(shown) << "the load overlay came back after the project was loaded";
+
+    // A right click on a zone's picture reaches the plan and opens the zone's popup.
+    const auto [zone, at] = ClickableZone(Window());
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(WidgetOnTop(Window().PlanView()->viewport(), at), Window().PlanView()->viewport());
+    UserClick(Window().PlanView()->viewport(), at, Qt::RightButton);
+    EXPECT_EQ(VisiblePopups(*Popups), QStringList { "PopUpEZonePopUp" });
+    EXPECT_TRUE(Popups->GlobalKeltoZone == zone || Popups->GlobalVostrelZone == zone);
+}
+
+TEST_F(ScreenCommands, AnAreaOnNoPlanIsArmedFromThePanelsTree)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTreeWidget* panels = Window().TreeViewPanels_Tview();
+    // The second area of the Vostrel panel holds no item: it lies on no plan.
+    TVostrelArea* area = VostrelPanel->VostrelAreas().at(1).get();
+    for (const TvirtualZoneObject* plan : Window().master()->VirtualZones())
+        for (const TVostrelArea* shown : plan->AttachedVostrelAreas)
+            ASSERT_NE(shown->ID, area->ID);
+    CodeTypist typist("2580");
+    RightClickRow(panels, RowOf(panels, area->ID));
+    ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUpVostrelAREA" });
+    EXPECT_EQ(Popups->EAREACaptionLabel->text(), area->Name);
+    UserClick(Popups->EareaFullBtn);
+    EXPECT_EQ(typist.Prompts, 1);
+    EXPECT_TRUE(waitUntil([&] { return VostrelArea(area->IndexPosition) == "VALUE 3"; })) << "full-armed";
+    EXPECT_FALSE(Popups->PopUpVostrelAREA->isVisible());
+
+    // A Kelto area of the panels tree likewise, and a fire zone there opens its own popup.
+    TKeltoArea* karea = KeltoPanel->KeltoAreas().at(2).get();
+    typist.SetCode("135790");
+    RightClickRow(panels, RowOf(panels, karea->ID));
+    ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUpVostrelAREA" });
+    UserClick(Popups->EAreaStayBtn);
+    EXPECT_TRUE(waitUntil([&] {
+        return Kelto.Command(QString("get 0 area %1").arg(karea->indexPosition)).value(0) == "VALUE 4";
+    })) << "stay-armed";
+    RightClickRow(panels, RowOf(panels, FirePanel->Zones().first()->ID()));
+    EXPECT_EQ(VisiblePopups(*Popups), QStringList { "PopUp_Enable_disable_zone" });
+}
+
+TEST_F(ScreenCommands, TheZoneSwitchShowsWhatThePanelReported)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTreeWidget* panels = Window().TreeViewPanels_Tview();
+    TzoneObject* zone = FirePanel->Zones().first();
+    struct Case {
+        const char* Word; // the zone word the panel reports
+        bool Shown; // the switch on (enabled)
+        const char* Write; // what a click sends
+    };
+    const Case cases[] = {
+        { "128", false, "WRITE 503 121" },
+        { "0", true, "WRITE 503 120" },
+        { "135", false, "WRITE 503 121" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Word);
+        Fire.Command(QString("zone 12 %1").arg(c.Word));
+        ASSERT_TRUE(waitUntil([&] { return zone->isDisabled() == QString(c.Word).toInt(); }));
+        Fire.Command("clear");
+        RightClickRow(panels, RowOf(panels, zone->ID()));
+        ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUp_Enable_disable_zone" });
+        EXPECT_EQ(Popups->zone_disable_switch->isChecked(), c.Shown);
+        UserClick(Popups->zone_disable_switch);
+        EXPECT_TRUE(waitUntil([&] { return Writes().contains(c.Write); })) << c.Write;
+        EXPECT_FALSE(Popups->PopUp_Enable_disable_zone->isVisible());
+    }
+    // The zone's copy on a plan shows the same state.
+    TvirtualZoneObject* plan = nullptr;
+    TzoneObject* copy = nullptr;
+    for (TvirtualZoneObject* p : Window().master()->VirtualZones())
+        if (p->CheckZoneCreated(zone->ID(), copy) && copy) {
+            plan = p;
+            break;
+        }
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, zone);
+    QTreeWidget* sites = Window().TreeView1();
+    QTreeWidgetItem* copyRow = nullptr;
+    for (QTreeWidgetItemIterator it(sites); *it; ++it)
+        if (const auto* row = dynamic_cast<const TSiteTreeRow*>(*it); row && row->As<TzoneObject>() == copy)
+            copyRow = *it;
+    ASSERT_NE(copyRow, nullptr) << plan->Name.toStdString();
+    RightClickRow(sites, copyRow);
+    ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUp_Enable_disable_zone" });
+    EXPECT_FALSE(Popups->zone_disable_switch->isChecked());
+}
+
+TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTreeWidget* panels = Window().TreeViewPanels_Tview();
+    TPanelErrorCallout* callout = Window().ErrorCallout();
+    TVostrelArea* area = VostrelPanel->VostrelAreas().front().get();
+    CodeTypist typist("2580");
+    const auto areaCommand = [&](QPushButton* button) {
+        RightClickRow(panels, RowOf(panels, area->ID));
+        ASSERT_TRUE(Popups->PopUpVostrelAREA->isVisible());
+        UserClick(button);
+    };
+    const auto tips = [&] {
+        int shown = 0;
+        for (TCustomToolTip* tip : Window().findChildren<TCustomToolTip*>())
+            shown += tip->isVisible() ? 1 : 0;
+        return shown;
+    };
+
+    // The panel refuses two commands: one callout at its row, saying so.
+    Vostrel.Command("fault 0 refuse only=0x21");
+    areaCommand(Popups->EareaFullBtn);
+    ASSERT_TRUE(waitUntil([&] { return callout->IsShown(); }, std::chrono::seconds(20)))
+        << "the failure is shown";
+    const int errors = LinkErrorLines();
+    areaCommand(Popups->EAreaStayBtn);
+    ASSERT_TRUE(waitUntil([&] { return LinkErrorLines() > errors; }, std::chrono::seconds(20)));
+    // The second command closed the first callout; its own failure brings one back, once it reaches the
+    // window (after the link's journal line, on a loaded machine a while after).
+    EXPECT_TRUE(waitUntil([&] { return callout->IsShown(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(tips(), 1);
+    EXPECT_EQ(callout->Panel(), VostrelPanel->ID);
+    TCustomToolTip* tip = Window().helptooltip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->Label()->text().startsWith("Panel command failed"))
+        << tip->Label()->text().toStdString();
+    QTreeWidgetItem* panelRow = RowOf(panels, VostrelPanel->ID);
+    const QRect rowRect = panels->visualItemRect(panelRow);
+    EXPECT_LT(std::abs(tip->mapTo(&Window(), tip->rect().center()).y()
+                  - panels->viewport()->mapTo(&Window(), rowRect.center()).y()),
+        rowRect.height());
+
+    // A click where the callout is reaches what lies beneath: the fire panel's popup opened there.
+    RightClickRow(panels, RowOf(panels, FirePanel->ID()));
+    ASSERT_TRUE(Popups->PopUp_MainPanels->isVisible());
+    QPushButton* evacuateAll = Popups->PanelButton("EvacuateAllBtn");
+    const QPoint button = evacuateAll->mapTo(&Window(), evacuateAll->rect().center());
+    EXPECT_EQ(WidgetOnTop(&Window(), button), evacuateAll);
+    Fire.Command("clear");
+    UserClick(evacuateAll);
+    EXPECT_TRUE(waitUntil([&] { return Writes().contains("WRITE 500 7"); }));
+    // Wherever the callout lies, a click there passes it by.
+    EXPECT_NE(qobject_cast<TCustomToolTip*>(WidgetOnTop(tip, tip->rect().center())), tip);
+    EXPECT_NE(WidgetOnTop(tip, tip->rect().center())->parentWidget(), tip);
+
+    // It follows its row while the tree scrolls, and hides while the row is out of sight.
+    QScrollBar* bar = panels->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the panels tree scrolls";
+    for (const int value : { bar->minimum(), bar->maximum() }) {
+        bar->setValue(value);
+        const QRect rect = panels->visualItemRect(panelRow);
+        const bool inSight = panels->viewport()->rect().intersects(rect);
+        EXPECT_EQ(tip->isVisible(), inSight);
+        if (inSight) {
+            EXPECT_LT(std::abs(tip->mapTo(&Window(), tip->rect().center()).y()
+                          - panels->viewport()->mapTo(&Window(), rect.center()).y()),
+                rect.height());
+        }
+    }
+
+    // The panel's next command closes it, and it does not come back once the command went through.
+    Vostrel.Command("fault 0 none");
+    bar->setValue(bar->minimum());
+    areaCommand(Popups->EareaDisarmBtn);
+    EXPECT_FALSE(callout->IsShown());
+    EXPECT_TRUE(waitUntil([&] { return VostrelArea(area->IndexPosition) == "VALUE 1"; }));
+    EXPECT_EQ(tips(), 0);
+
+    // And it closes on its own after a while.
+    Vostrel.Command("fault 0 refuse only=0x21");
+    callout->SetShowMs(300);
+    areaCommand(Popups->EareaFullBtn);
+    ASSERT_TRUE(waitUntil([&] { return callout->IsShown(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil([&] { return !callout->IsShown(); }));
+}
+
+#if defined(VANTOR_DEMOSITE)
+
+quint16 FreePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// The demo site as scripts/run sets it up: the simulators get the set-up lines the demo builder wrote for
+// them, and the intruder commands that the demo's panels send reach them with the demo's user code.
+TEST(ScreenDemo, TheDemosIntruderPanelsTakeTheirCommands)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    const quint16 vostrelPort = FreePort();
+    const quint16 keltoPort = FreePort();
+    QProcess builder;
+    builder.start(VANTOR_DEMOSITE,
+        { "--out", QDir::currentPath(), "--vostrel-port", QString::number(vostrelPort), "--kelto-port",
+            QString::number(keltoPort), "--fire-port", "1" });
+    ASSERT_TRUE(builder.waitForFinished(60000));
+    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
+    CopyLanguageFiles();
+    const auto setUp = [](SimulatorProcess& simulator, const QString& family) {
+        QFile init(QString("simulators/%1.init").arg(family));
+        ASSERT_TRUE(init.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(init.readAll()).split('\n', Qt::SkipEmptyParts))
+            simulator.Command(line);
+    };
+    SimulatorProcess vostrel(
+        UDL_PANEL_SIM, { "--family", "vostrel", "--panels", "1", "--port", QString::number(vostrelPort) });
+    SimulatorProcess kelto(
+        UDL_PANEL_SIM, { "--family", "kelto", "--panels", "1", "--port", QString::number(keltoPort) });
+    ASSERT_NO_FATAL_FAILURE(setUp(vostrel, "vostrel"));
+    ASSERT_NO_FATAL_FAILURE(setUp(kelto, "kelto"));
+
+    TIntruderLinkTimings timings;
+    timings.ReadTimeoutMs = 500;
+    timings.ConnectRetryWaitMs = 100;
+    timings.VostrelPollMs = 300;
+    timings.KeltoPollMs = 300;
+    timings.IdentPollMs = 200;
+    TFireLinkOptions fireOptions;
+    fireOptions.PollPeriodMs = 200;
+    fireOptions.ReconnectPauseMs = 100;
+    Journal links;
+    MonitorRun run(links, {}, std::make_unique<TWatchdeskLinks>(fireOptions, timings));
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    // The demo's silent login is a maintenance user; the intruder commands are an administrator's.
+    QList<TUserList> users = window.userList();
+    const int index = window.userLoginIndex();
+    ASSERT_GE(index, 0);
+    users[index].userLevel = UserLevelAdministrator;
+    window.Access().SetUserList(users);
+    window.Access().Login(index);
+
+    TObjectPopups* popups = window.ObjectPopups();
+    TVostrelPanel* vostrelPanel = window.master()->VostrelMaster()->VostrelPanels().first();
+    TKeltoPanel* keltoPanel = window.master()->KeltoMaster()->KeltoPanels().first();
+    for (auto* live : { &vostrelPanel->Live(), &keltoPanel->Live() })
+        ASSERT_TRUE(waitUntil(
+            [&] { return live->Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; }); }));
+    CodeTypist typist("1234");
+    QTreeWidget* panels = window.TreeViewPanels_Tview();
+    struct Case {
+        const char* Family;
+        SimulatorProcess* Simulator;
+        QUuid Area;
+        int Position;
+    };
+    const Case cases[] = {
+        { "Vostrel", &vostrel, vostrelPanel->VostrelAreas().front()->ID,
+            vostrelPanel->VostrelAreas().front()->IndexPosition },
+        { "Kelto", &kelto, keltoPanel->KeltoAreas().front()->ID,
+            keltoPanel->KeltoAreas().front()->indexPosition },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Family);
+        RightClickRow(panels, RowOf(panels, c.Area));
+        ASSERT_EQ(VisiblePopups(*popups), QStringList { "PopUpVostrelAREA" });
+        UserClick(popups->EareaFullBtn);
+        EXPECT_TRUE(waitUntil([&] {
+            return c.Simulator->Command(QString("get 0 area %1").arg(c.Position)).value(0) == "VALUE 3";
+        })) << "the panel took the session and armed the area";
+    }
+    // The demo's zones may be bypassed from the screen.
+    TVostrelZone* zone = vostrelPanel->VostrelAreas().front()->VostrelZones().first();
+    ASSERT_TRUE(waitUntil(
+        [&] { return zone->Live().Read([](const TLiveValues& v) { return v.Flags.RemoteBypassEnabled; }); }));
+    // A placed zone hangs under its area's row on the plan, another under its area in the panels list.
+    QTreeWidget* tree = RowOf(window.TreeView1(), zone->ID) ? window.TreeView1() : panels;
+    RightClickRow(tree, RowOf(tree, zone->ID));
+    ASSERT_EQ(VisiblePopups(*popups), QStringList { "PopUpEZonePopUp" });
+    EXPECT_TRUE(popups->EzoneSwitch->isEnabled());
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+#endif
+
+#endif
+
+} // namespace
+
+// ---- what needs no panel: the popups' room, the event list ----
+
+namespace {
+
+// The window on a site with a panel of each family and links that reach no panel.
+class ScreenWithoutPanels : public ::testing::Test {
+protected:
+    static bool Prepare()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        CopyLanguageFiles();
+        vantor::fixture::TSiteOptions options;
+        options.FirePanels = 1;
+        options.ZonesPerPanel = 1;
+        options.DetectorsPerZone = 1;
+        options.Cameras = false;
+        options.Plans = 2;
+        options.VostrelPanels = 1;
+        options.KeltoPanels = 1;
+        WriteProject(options);
+        AddSilentAccount(UserLevelAdministrator);
+        return true;
+    }
+    ~ScreenWithoutPanels() override
+    {
+        Run.Boxes.Answer("Yes");
+        Run.Close();
+    }
+    TVantorMainWindow& Window() { return Run.Window(); }
+
+    bool Prepared = Prepare();
+    Journal Links;
+    MonitorRun Run { Links };
+};
+
+TEST_F(ScreenWithoutPanels, TheIntruderZonePopupGivesEachControlItsRoom)
+{
+    ASSERT_TRUE(Run.WaitLoaded());
+    TObjectPopups* Popups = Window().ObjectPopups();
+    // A placed zone whose picture the operator can click.
+    const auto [item, at] = ClickableZone(Window());
+    ASSERT_NE(item, nullptr);
+    TLiveState& live = item->Live();
+    for (const bool remote : { true, false }) {
+        SCOPED_TRACE(remote ? "remote bypass enabled" : "remote bypass disabled");
+        live.Update([&](TLiveValues& v) { v.Flags.RemoteBypassEnabled = remote; });
+        Popups->timer_popupsTimer();
+        UserClick(Window().PlanView()->viewport(), at, Qt::RightButton);
+        ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUpEZonePopUp" });
+        EXPECT_TRUE(Popups->GlobalVostrelZone == item || Popups->GlobalKeltoZone == item);
+        ExpectOwnRoom(Popups->PopUpEZonePopUp);
+        // The switch is what a click at its middle reaches; its status line is readable beneath it.
+        EXPECT_EQ(
+            WidgetOnTop(Popups->EzoneSwitch, Popups->EzoneSwitch->rect().center()), Popups->EzoneSwitch);
+        EXPECT_EQ(Popups->EzonelabelRemoteEnabled->text(),
+            remote ? "Remote Bypass Enabled" : "Remote Bypass Disabled");
+        EXPECT_GE(Popups->EzonelabelRemoteEnabled->height(),
+            Popups->EzonelabelRemoteEnabled->fontMetrics().height());
+        EXPECT_EQ(Popups->EzoneSwitch->isEnabled(), remote);
+    }
+    // Every other popup too.
+    for (QFrame* popup : Popups->Popups()) {
+        SCOPED_TRACE(popup->objectName().toStdString());
+        popup->show();
+        ExpectOwnRoom(popup);
+        popup->hide();
+    }
+}
+
+TEST_F(ScreenWithoutPanels, ACommandOfAUserWithoutTheRightLeavesTheScreenAsItWas)
+{
+    ASSERT_TRUE(Run.WaitLoaded());
+    TVantorMainWindow& window = Window();
+    TObjectPopups* Popups = window.ObjectPopups();
+    int prompts = 0;
+    Popups->CodePrompt = [&] {
+        ++prompts;
+        return QStringLiteral("1234");
+    };
+    const auto dropLevel = [&](qint32 level) {
+        // The session loses the right while the popup is open (as a user list changed elsewhere would).
+        QList<TUserList> users = window.userList();
+        const int index = window.userLoginIndex();
+        ASSERT_GE(index, 0);
+        users[index].userLevel = level;
+        window.Access().SetUserList(users);
+        window.Access().Login(index);
+    };
+    // An intruder zone's bypass switch and a fire detector's enable switch, opened by an administrator
+    // and clicked by a user without the right: the switch shows the item's state again, the popup goes
+    // and nothing is asked or sent.
+    const auto [zone, at] = ClickableZone(window);
+    ASSERT_NE(zone, nullptr);
+    zone->Live().Update([](TLiveValues& v) { v.Flags.RemoteBypassEnabled = true; });
+    TsensorObject* detector = window.master()->Panels().first()->Zones().first()->sensors().first();
+    ASSERT_FALSE(detector->IsCamera());
+    detector->SetsensType("26"); // a smoke detector
+    detector->setSensorType();
+    detector->SetGeneralState(1);
+    QTreeWidgetItem* detectorRow = RowOf(window.TreeView1(), detector->ID());
+    ASSERT_NE(detectorRow, nullptr);
+    struct Case {
+        const char* Name;
+        std::function<void()> Open;
+        QFrame* Popup;
+        QCheckBox* Switch;
+        qint32 Level;
+    };
+    const Case cases[] = {
+        { "intruder zone", [&] { UserClick(window.PlanView()->viewport(), at, Qt::RightButton); },
+            Popups->PopUpEZonePopUp, Popups->EzoneSwitch, UserLevelMaintenance },
+        { "fire detector", [&] { RightClickRow(window.TreeView1(), detectorRow); },
+            Popups->Enable_Disable_pUp, Popups->PopUp_1_switch, UserLevelNormal },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        dropLevel(UserLevelAdministrator);
+        Popups->timer_popupsTimer();
+        c.Open();
+        ASSERT_TRUE(c.Popup->isVisible());
+        const bool shown = c.Switch->isChecked();
+        dropLevel(c.Level);
+        UserClick(c.Switch);
+        EXPECT_EQ(c.Switch->isChecked(), shown) << "the switch shows a state the item does not have";
+        EXPECT_FALSE(c.Popup->isVisible());
+        EXPECT_EQ(prompts, 0);
+    }
+    EXPECT_TRUE(waitUntil([] { return MainLogTexts().join('\n').contains("Command refused, no access"); }));
+
+    // Another user logging in closes the popups the one before opened.
+    dropLevel(UserLevelAdministrator);
+    Popups->timer_popupsTimer();
+    UserClick(window.PlanView()->viewport(), at, Qt::RightButton);
+    ASSERT_TRUE(Popups->PopUpEZonePopUp->isVisible());
+    TUserList other = window.userList().at(window.userLoginIndex());
+    other.userLevel = UserLevelNormal;
+    window.LoggedUserChanged(other, false);
+    EXPECT_TRUE(VisiblePopups(*Popups).isEmpty());
+}
+
+TEST_F(ScreenWithoutPanels, TheCameraPopupsButtonsSendTheirRequests)
+{
+    ASSERT_TRUE(Run.WaitLoaded());
+    TObjectPopups* Popups = Window().ObjectPopups();
+    // What the camera thread would take (held by the handler: the window's close posts to it too).
+    auto requests = std::make_shared<QStringList>();
+    QStringList& posted = *requests;
+    Window().MsgSys()->RegisterMessageHandler(
+        TMessagingSystem::WM_CAMERA_COMMAND, [requests](TMessage& m) { *requests << m.Text; });
+    // A camera with a row in the sites tree, reporting a state.
+    TsensorObject* camera = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    int number = -1;
+    for (int i = 0; i < Window().master()->AllCameras().size() && !row; ++i) {
+        camera = Window().master()->AllCameras().at(i);
+        row = RowOf(Window().TreeView1(), camera->ID());
+        number = i;
+    }
+    ASSERT_NE(row, nullptr);
+    camera->SetGeneralState(1);
+    const struct {
+        const char* Button;
+        QString Text;
+        bool PopupStays;
+    } cases[] = {
+        { "Start_camera_btn", QString("CMD WRITE|create|%1|ended ").arg(number), true },
+        { "Focus_camera_btn", QString("CMD WRITE|focus|%1|ended ").arg(number), false },
+        { "Stop_camera_btn", QString("CMD WRITE|stop|%1|ended ").arg(number), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Button);
+        posted.clear();
+        Popups->timer_popupsTimer();
+        RightClickRow(Window().TreeView1(), row);
+        ASSERT_EQ(VisiblePopups(*Popups), QStringList { "pup_camera" });
+        UserClick(Popups->pup_camera->findChild<QPushButton*>(c.Button));
+        EXPECT_TRUE(waitUntil([&] { return posted.contains(c.Text); })) << posted.join(" | ").toStdString();
+        EXPECT_EQ(Popups->pup_camera->isVisible(), c.PopupStays);
+    }
+}
+
+TEST_F(ScreenWithoutPanels, AFullEventListJournalsEachAlarmOnce)
+{
+    ASSERT_TRUE(Run.WaitLoaded());
+    TVantorMainWindow& window = Window();
+    // 101 alarms that wait for their confirmation, as a link hands them over; nobody confirms.
+    for (int i = 0; i < 101; ++i) {
+        auto row = std::make_unique<TeventLogItem>(nullptr, true, 2);
+        row->SetEventPanel("Vostrel 1");
+        row->SetEventZone(QString("Zone %1").arg(i));
+        row->SetEventState("Burglary alarm");
+        row->SetLine2L("Zone: ");
+        row->SetLine2R(QString("Zone %1").arg(i));
+        window.AddToLog(std::move(row));
+    }
+    // The screen holds the newest hundred.
+    ASSERT_EQ(window.EventList().size(), 100u);
+    EXPECT_EQ(window.EventList().front()->EventZone(), "Zone 1");
+    EXPECT_EQ(window.EventList().back()->EventZone(), "Zone 100");
+    EXPECT_TRUE(window.EventListView()->RowRect(window.EventList().front().get()).isValid());
+    // The journal holds each alarm once, none confirmed; the first one's leaving is a line of the log.
+    ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
+    {
+        TScopedConnection con("check");
+        QSqlQuery q(con.Database());
+        TVantorDatabase::Exec(q,
+            "SELECT zone_name, COUNT(*), MAX(confirm_date), MAX(confirmed_by) FROM logs "
+            "WHERE state = 'Burglary alarm' GROUP BY zone_name");
+        int zones = 0;
+        while (q.next()) {
+            ++zones;
+            EXPECT_EQ(q.value(1).toInt(), 1) << q.value(0).toString().toStdString() << " journalled again";
+            EXPECT_EQ(q.value(2).toLongLong(), 0);
+            EXPECT_EQ(q.value(3).toString(), "");
+        }
+        EXPECT_EQ(zones, 101);
+    }
+    EXPECT_TRUE(
+        waitUntil([] { return MainLogTexts().join('\n').contains("the oldest row leaves it unconfirmed"); }));
+}
+
+} // namespace
