@@ -1,108 +1,64 @@
 #include "designer/main_window.h"
 
-#include "designer/plan_desk.h"
-#include "designer/designer_tree_item.h"
-#include "model/ui/sensor_button.h"
-#include "model/zone_object.h"
-#include "model/virtual_zone_sub_object.h"
-#include "model/plan_item_presentation.h"
-#include "model/sensor_object.h"
-
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/state_machine.h"
-#include "designer/add_remove_sensor.h"
-#include "designer/camera_form.h"
-#include "designer/configurator_login_form.h"
 #include "designer/designer_dialogs.h"
+#include "designer/designer_header.h"
 #include "designer/designer_session.h"
-#include "designer/designer_tree.h"
-#include "designer/email_options_form.h"
 #include "designer/form_guard.h"
 #include "designer/pane_frame.h"
-#include "designer/panel_removal.h"
+#include "designer/plan_desk.h"
+#include "designer/plan_desk_host.h"
 #include "designer/plan_edit_panel.h"
 #include "designer/plan_strip_pane.h"
+#include "designer/property_editor.h"
 #include "designer/property_pane.h"
 #include "designer/tree_pane.h"
 #include "import/export_import.h"
 #include "model/email_settings.h"
-#include "model/jorv_image_helpers.h"
 #include "model/kelto_master.h"
 #include "model/kelto_panel.h"
-#include "model/kelto_siren.h"
-#include "model/kelto_zone.h"
 #include "model/live_notices.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
 #include "model/panel_object.h"
 #include "model/relay_process.h"
-#include "model/sensor_object.h"
 #include "model/sensor_object_settings.h"
 #include "model/string_helpers.h"
 #include "model/thread_base.h"
-#include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
-#include "model/vantor_error.h"
+#include "model/ui/sensor_button.h"
 #include "model/vantor_log.h"
 #include "model/vantor_settings.h"
 #include "model/virtual_zone_object.h"
-#include "model/vostrel_device.h"
 #include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
-#include "model/vostrel_pgm.h"
-#include "model/vostrel_zone.h"
-#include "designer/property_editor.h"
-#include "designer/plan_view_math.h"
-#include "designer/subzone_panel.h"
-#include "designer/sub_zone_name_form.h"
-#include "designer/sub_zone_selection_form.h"
-#include "project/config_archive.h"
 #include "project/designer_project_loader.h"
-#include "project/load_kvp_thread.h"
 #include "project/panel_file_readers.h"
 #include "project/plan_save_data.h"
-#include "project/project_file_set.h"
-#include "project/project_root_file.h"
 #include "project/remove_panel_file_data.h"
-#include "project/save_kvp_thread.h"
 #include "records/vantor_database.h"
 #include "shell/about_box.h"
-#include "shell/animation_fade.h"
 #include "shell/busy_overlay.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_message_box.h"
 #include "shell/custom_tool_tip.h"
-#include "shell/language_box.h"
 #include "shell/language_store.h"
 #include "shell/registry_strings.h"
-#include "shell/shell_icons.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
-#include <QMouseEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStyle>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <exception>
 
 const QString TMainWindow::Caption = QStringLiteral("Morvick Vantor Configurator [ v. 2.5.4 ]");
 const QString TMainWindow::BoxCaption = QStringLiteral("Morvick Vantor Configurator");
@@ -145,6 +101,8 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     , FParts(std::move(parts))
     , FSession(std::make_unique<TDesignerSession>(*this, FParts))
     , FDialogs(std::make_unique<TDesignerDialogs>(*this))
+    , FPanelRemover(std::make_unique<TPanelRemover>(*this))
+    , FPlanDeskHost(std::make_unique<TPlanDeskHost>(*this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     resize(1122, 643);
@@ -293,6 +251,12 @@ QWidget* TMainWindow::Panel_virt_zones() const { return FPlanStripPane->Panel_vi
 QWidget* TMainWindow::PlanStrip() const { return FPlanStripPane->PlanStrip(); }
 QToolButton* TMainWindow::addPlanButton() const { return FPlanStripPane->addPlanButton(); }
 QListWidget* TMainWindow::CameraList() const { return FPlanStripPane->CameraList(); }
+QWidget* TMainWindow::HolderButtonsLoutNew() const { return FHeader->HolderButtonsLoutNew(); }
+QComboBox* TMainWindow::ComboBox2() const { return FHeader->ComboBox2(); }
+QToolButton* TMainWindow::ToggleStyleButton() const { return FHeader->ToggleStyleButton(); }
+QToolButton* TMainWindow::AboutBtn() const { return FHeader->AboutBtn(); }
+QProgressBar* TMainWindow::AniIndicator1() const { return FHeader->AniIndicator1(); }
+TCustomToolTip* TMainWindow::helptooltip() const { return FHeader->helptooltip(); }
 bool TMainWindow::AnimationInit() const { return FSession->AnimationInit(); }
 TsaveWorker* TMainWindow::LastSaveWorker() const { return FSession->LastSaveWorker(); }
 const QList<TUserList>& TMainWindow::userList() const { return FSession->userList(); }
@@ -301,36 +265,9 @@ const TUserList& TMainWindow::loggedUser() const { return FSession->loggedUser()
 // ---------------------------------------------------------------------------------------------------
 // The form
 
-QToolButton* TMainWindow::AddIconButton(QWidget* parent, const QString& objectName, const QString& key)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIconSize(QSize(36, 36));
-    button->setAutoRaise(true);
-    TStyleSwitch::SetStyleLookup(button, QStringLiteral("ImageButton"));
-    // The caption is the key of the button's tip.
-    TCaptionTranslator::SetKey(button, key);
-    button->setProperty("tooltipKey", key);
-    button->installEventFilter(this);
-    FIconButtons.append(button);
-    return button;
-}
-
-QToolButton* TMainWindow::AddToolbarButton(const QString& objectName, const QString& key)
-{
-    QToolButton* button = AddIconButton(FToolbar, objectName, key);
-    FToolbar->layout()->addWidget(button);
-    FToolbarButtons.append(button);
-    return button;
-}
-
 QToolButton* TMainWindow::ToolbarButton(const QString& objectName) const
 {
-    for (QToolButton* button : FIconButtons)
-        if (button->objectName() == objectName)
-            return button;
-    return nullptr;
+    return FHeader->ToolbarButton(objectName);
 }
 
 void TMainWindow::BuildForm()
@@ -342,53 +279,8 @@ void TMainWindow::BuildForm()
     column->setSpacing(0);
 
     // Header: logo, toolbar, busy indicator, style and about buttons, language box.
-    FHeader = panel(QStringLiteral("HeaderPanel"), FCentral, QStringLiteral("panelHeaderStyle"));
-    FHeader->setFixedHeight(HeaderHeight);
-    auto* header = new QHBoxLayout(FHeader);
-    header->setContentsMargins(8, 4, 8, 4);
-    auto* logo = new QLabel(QStringLiteral("Vantor"), FHeader);
-    logo->setObjectName(QStringLiteral("logo"));
-    TStyleSwitch::SetStyleLookup(logo, QStringLiteral("labelHeader"));
-    QFont logoFont = logo->font();
-    logoFont.setPixelSize(26);
-    logoFont.setBold(true);
-    logo->setFont(logoFont);
-    header->addWidget(logo);
-    header->addSpacing(16);
-    FToolbar = new QWidget(FHeader);
-    FToolbar->setObjectName(QStringLiteral("HolderButtonsLoutNew"));
-    auto* tools = new QHBoxLayout(FToolbar);
-    tools->setContentsMargins(0, 0, 0, 0);
-    header->addWidget(FToolbar);
-    AddToolbarButton(QStringLiteral("LoadWQFNew_btn"), QStringLiteral("tooltip_load_wqf"));
-    AddToolbarButton(QStringLiteral("Camerabtn"), QStringLiteral("tooltip_load_cameras"));
-    AddToolbarButton(QStringLiteral("ImportBtn"), QStringLiteral("tooltip_import_config"));
-    AddToolbarButton(QStringLiteral("ExportBtn"), QStringLiteral("tooltip_export_config"));
-    AddToolbarButton(QStringLiteral("SaveProject_new_btn"), QStringLiteral("tooltip_save_kvp"));
-    AddToolbarButton(QStringLiteral("EmailOptionsBtn"), QStringLiteral("tooltip_email_options"));
-    AddToolbarButton(QStringLiteral("ShowAddRemoveSensor"), QStringLiteral("tooltip_add_sensor"));
-    // Shown once a fire zone is chosen.
-    AddToolbarButton(QStringLiteral("btnNewSubzone"), QStringLiteral("tooltip_new_subzone"))->hide();
-    header->addStretch(1);
-    FAniIndicator = new QProgressBar(FHeader);
-    FAniIndicator->setObjectName(QStringLiteral("AniIndicator1"));
-    FAniIndicator->setRange(0, 0);
-    FAniIndicator->setTextVisible(false);
-    FAniIndicator->setFixedWidth(120);
-    FAniIndicator->hide();
-    header->addWidget(FAniIndicator);
-    header->addStretch(1);
-    FToggleStyle
-        = AddIconButton(FHeader, QStringLiteral("ToggleStyleButton"), QStringLiteral("tooltip_toggle_style"));
-    header->addWidget(FToggleStyle);
-    FAboutBtn = AddIconButton(FHeader, QStringLiteral("AboutBtn"), QStringLiteral("tooltip_about"));
-    header->addWidget(FAboutBtn);
-    FComboBox2 = new QComboBox(FHeader);
-    FComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    FComboBox2->setIconSize(QSize(24, 24));
-    FComboBox2->setMinimumWidth(140);
-    header->addWidget(FComboBox2);
-    column->addWidget(FHeader);
+    FHeader = std::make_unique<TDesignerHeader>(*FCentral, *this);
+    column->addWidget(FHeader->HeaderPanel());
 
     // Body: the tree with the property editor area below it, and the plan section.
     FBody = new QSplitter(Qt::Horizontal, FCentral);
@@ -421,9 +313,9 @@ void TMainWindow::BuildForm()
 
     // The plan strip with the add-plan button and the camera list.
     FPlanStripPane = std::make_unique<TPlanStripPane>(
-        *FSectionPane, *FCentral, *FHeader,
+        *FSectionPane, *FCentral, *FHeader->HeaderPanel(),
         [this](QWidget* strip) {
-            return AddIconButton(strip, QStringLiteral("addPlanButton"), QStringLiteral("tooltip_add_plan"));
+            return FHeader->AddIconButton(strip, QStringLiteral("addPlanButton"), QStringLiteral("tooltip_add_plan"));
         },
         [this] { FormResize(); });
     section->addWidget(FPlanStripPane->Panel_virt_zones());
@@ -475,43 +367,16 @@ void TMainWindow::BuildForm()
     onClick(ToolbarButton(QStringLiteral("ShowAddRemoveSensor")), "ShowAddRemoveSensorClick",
         &TMainWindow::ShowAddRemoveSensorClick);
     onClick(ToolbarButton(QStringLiteral("Camerabtn")), "CamerabtnClick", &TMainWindow::CamerabtnClick);
-    onClick(FToggleStyle, "ToggleStyleButtonClick", &TMainWindow::ToggleStyleButtonClick);
-    onClick(FAboutBtn, "AboutBtnClick", &TMainWindow::AboutBtnClick);
-    connect(FComboBox2, &QComboBox::currentIndexChanged, this, [this](int index) { ComboBox2Change(index); });
-    connect(FComboBox2, &QComboBox::activated, this, [this](int) { ComboBox2Click(); });
+    onClick(ToggleStyleButton(), "ToggleStyleButtonClick", &TMainWindow::ToggleStyleButtonClick);
+    onClick(AboutBtn(), "AboutBtnClick", &TMainWindow::AboutBtnClick);
+    connect(ComboBox2(), &QComboBox::currentIndexChanged, this, [this](int index) { ComboBox2Change(index); });
+    connect(ComboBox2(), &QComboBox::activated, this, [this](int) { ComboBox2Click(); });
 
     // The plan view refits whenever it changes size.
     FPlanView->viewport()->installEventFilter(this);
-    BuildPlanDesk();
+    FPlanDesk = FPlanDeskHost->MakePlanDesk(*FPlanView);
     // Shown once the first message arrives.
-    FToolbar->hide();
-}
-
-void TMainWindow::SetStyleIcons()
-{
-    const struct {
-        const char* name;
-        TShellIcon icon;
-    } icons[] = {
-        { "LoadWQFNew_btn", TShellIcon::LoadExport },
-        { "Camerabtn", TShellIcon::Cameras },
-        { "ImportBtn", TShellIcon::ImportArchive },
-        { "ExportBtn", TShellIcon::ExportArchive },
-        { "SaveProject_new_btn", TShellIcon::SaveProject },
-        { "EmailOptionsBtn", TShellIcon::EmailOptions },
-        { "ShowAddRemoveSensor", TShellIcon::AddSensor },
-        { "btnNewSubzone", TShellIcon::NewSubzone },
-        { "ToggleStyleButton", TShellIcon::ToggleStyle },
-        { "AboutBtn", TShellIcon::About },
-        { "addPlanButton", TShellIcon::AddPlan },
-    };
-    for (const auto& entry : icons)
-        if (QToolButton* button = ToolbarButton(QString::fromLatin1(entry.name)))
-            button->setIcon(TShellIcons::Icon(entry.icon, FStyle));
-    // The add-device button in its remove role shows its remove picture.
-    if (QToolButton* button = ToolbarButton(QStringLiteral("ShowAddRemoveSensor")))
-        if (button->property("Tag").toInt() == 2)
-            button->setIcon(TShellIcons::Icon(TShellIcon::RemoveSensor, FStyle));
+    HolderButtonsLoutNew()->hide();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -557,7 +422,7 @@ void TMainWindow::HandleWorkerMessage(TMessage& message)
 
 void TMainWindow::EnableToolbarButtons(QWidget* layout)
 {
-    FToolbar->show();
+    HolderButtonsLoutNew()->show();
     // Its own buttons only; the add-plan button keeps its state (it follows the plan edit panel's mode).
     const QObjectList children = layout->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
@@ -573,7 +438,7 @@ void TMainWindow::EnableToolbarButtons(QWidget* layout)
 
 void TMainWindow::DisableToolbarButtons(QWidget* layout)
 {
-    FToolbar->hide();
+    HolderButtonsLoutNew()->hide();
     const QObjectList children = layout->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         if (auto* push = qobject_cast<QPushButton*>(*it)) {
@@ -642,16 +507,6 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
     if (FPlanView && watched == FPlanView->viewport() && event->type() == QEvent::Resize) {
         QTimer::singleShot(0, this, [this] { FormResize(); });
         return false;
-    }
-    auto* button = qobject_cast<QToolButton*>(watched);
-    if (button && FIconButtons.contains(button)) {
-        if (event->type() == QEvent::Enter)
-            ShowIconTip(button, button->property("tooltipKey").toString());
-        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
-            HideIconTip();
-        else if (event->type() == QEvent::ToolTip)
-            // The callout is the button's tip.
-            return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -826,32 +681,17 @@ void TMainWindow::FirePanelDropped(const QString& message)
 
 void TMainWindow::PopulateCombo()
 {
-    TLanguageStore& store = TLanguageStore::Instance();
-    store.Clear();
-    TCaptionTranslator::ApplyToAllWindows();
-    store.Populate();
-    TLanguageBox::PopulateLanguages(FComboBox2, store);
+    FHeader->PopulateCombo();
 }
 
 void TMainWindow::SelectLanguage(const QString& stored)
 {
-    // The stored language; else "English"; else the first one.
-    if (stored.isEmpty() || !TLanguageBox::SelectLanguage(FComboBox2, stored))
-        TLanguageBox::SelectLanguage(FComboBox2, QString(), true);
+    FHeader->SelectLanguage(stored);
 }
 
 void TMainWindow::ComboBox2Change(int index)
 {
-    if (index < 0)
-        return;
-    try {
-        const QString code = FComboBox2->itemText(index);
-        TLanguageStore::Instance().SetCurrent(code);
-        TCaptionTranslator::ApplyToAllWindows();
-        TRegistryStrings::WriteRegistryString(RegLang, code);
-    } catch (...) {
-        TVantorLog::Caught("TMainWindow::ComboBox2Change");
-    }
+    FHeader->ComboBox2Change(index, RegLang);
 }
 
 void TMainWindow::ComboBox2Click()
@@ -865,7 +705,7 @@ void TMainWindow::setStyle()
     // An unknown stored text keeps the look the window is designed in: dark.
     FStyle = TStyleSwitch::FromStored(TRegistryStrings::ReadRegistryString(RegStyle));
     TStyleSwitch::Apply(FStyle);
-    SetStyleIcons();
+    FHeader->SetStyleIcons(FStyle);
 }
 
 void TMainWindow::ChangeStyle(TStyleBook style)
@@ -873,7 +713,7 @@ void TMainWindow::ChangeStyle(TStyleBook style)
     FStyle = style;
     // One sheet for the whole application: every dialog, open or opened later, takes the look.
     TStyleSwitch::Apply(style);
-    SetStyleIcons();
+    FHeader->SetStyleIcons(style);
     if (FPlanEdit)
         FPlanEdit->StyleChanged();
     if (FTreePane)
@@ -912,32 +752,14 @@ void TMainWindow::WatchCaptions(QWidget* root)
             WatchCaption(control);
 }
 
-void TMainWindow::ShowIconTip(QWidget* button, const QString& key)
-{
-    // One icon tip at a time: a new one replaces the one shown.
-    HideIconTip();
-    auto* tip = new TCustomToolTip(this);
-    FHelpTooltip = tip;
-    tip->show(button, translateMessage(key));
-}
-
-void TMainWindow::HideIconTip()
-{
-    if (!FHelpTooltip)
-        return;
-    FHelpTooltip->hide();
-    FHelpTooltip->deleteLater();
-    FHelpTooltip = nullptr;
-}
-
 void TMainWindow::ToggleEventsBtnMouseEnter(QPushButton& button)
 {
-    ShowIconTip(&button, button.property("tooltipKey").toString());
+    FHeader->ShowIconTip(&button, button.property("tooltipKey").toString());
 }
 
 void TMainWindow::ToggleEventsBtnMouseLeave(QPushButton&)
 {
-    HideIconTip();
+    FHeader->HideIconTip();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -984,46 +806,7 @@ void TMainWindow::VZ_pnl_click(TvirtualZoneObject* plan)
 
 void TMainWindow::NewPropertyEditor()
 {
-    TPropertyEditorHooks hooks;
-    hooks.ShowError = [this](const QString& key) { ShowCustomErrorMessage(translateMessage(key), true); };
-    hooks.ShownPlan = [this] { return GlblVirtualZoneObject(); };
-    hooks.ShowPlan = [this](TvirtualZoneObject* plan) { VZ_pnl_click(plan); };
-    hooks.PickPicture = [this] {
-        if (PickItemPicture)
-            return PickItemPicture();
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-            QStringLiteral("Image files (*.png *.bmp *.jpg *.jpeg);;All files (*)"));
-    };
-    hooks.FitPlanImage = [this] {
-        // The plan shown is drawn again with the item's new picture.
-        if (FPlanDesk)
-            FPlanDesk->SelectPlan(FPlanDesk->Selected());
-    };
-    hooks.RedrawSensor = [this](TsensorObject& sensor) {
-        if (FPlanDesk)
-            FPlanDesk->RedrawSensor(sensor);
-    };
-    hooks.RedrawItem = [this](TPlanItemPresentation& item) {
-        if (FPlanDesk)
-            FPlanDesk->RedrawIntruderItem(item);
-    };
-    hooks.SensorButtonRole = [this](int role) {
-        if (QToolButton* button = ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))) {
-            button->setVisible(role != 0);
-            button->setProperty("Tag", role);
-            if (role != 0) {
-                button->setProperty("tooltipKey",
-                    role == 1 ? QStringLiteral("tooltip_add_sensor") : QStringLiteral("tooltip_remove_sensor"));
-                button->setIcon(TShellIcons::Icon(
-                    role == 1 ? TShellIcon::AddSensor : TShellIcon::RemoveSensor, FStyle));
-            }
-        }
-    };
-    hooks.SubzoneButtonVisible = [this](bool visible) {
-        if (QToolButton* button = ToolbarButton(QStringLiteral("btnNewSubzone")))
-            button->setVisible(visible);
-    };
-    hooks.ErrorLabel = Ferror_lbl;
+    TPropertyEditorHooks hooks = FPlanDeskHost->PropertyEditorHooks();
     FPropertyPane->NewPropertyEditor(*DesignerTree(), *Fmaster, *FVostrelMaster, *FKeltoMaster, std::move(hooks));
     // The property panels and the sub-zone panel.
     WatchCaptions(PropertyEditorArea());
@@ -1094,141 +877,27 @@ void TMainWindow::CloseControlPanel_btnClick()
 
 void TMainWindow::remPanel(TPanelObject& panel)
 {
-    AskPanelRemoval(TPanelFamily::Fire, panel.ID());
+    FPanelRemover->AskPanelRemoval(TPanelFamily::Fire, panel.ID());
 }
 
 void TMainWindow::remPanelVostrel(TVostrelPanel& panel)
 {
-    AskPanelRemoval(TPanelFamily::Vostrel, panel.ID);
+    FPanelRemover->AskPanelRemoval(TPanelFamily::Vostrel, panel.ID);
 }
 
 void TMainWindow::remPanelKelto(TKeltoPanel& panel)
 {
-    AskPanelRemoval(TPanelFamily::Kelto, panel.ID);
-}
-
-void TMainWindow::AskPanelRemoval(TPanelFamily family, const QUuid& id)
-{
-    // The clicked button sits on a row about to go: the question and the removal run once its click has
-    // ended, and find the panel again by its GUID.
-    QTimer::singleShot(0, this, [this, family, id] {
-        Guarded("remove panel", [this, family, id] {
-            if (ShowCustomQuotationMessage(translateMessage(QStringLiteral("txt_confirm")), true) != mrYes)
-                return;
-            RemovePanel(family, id);
-        });
-    });
+    FPanelRemover->AskPanelRemoval(TPanelFamily::Kelto, panel.ID);
 }
 
 bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
 {
-    TDesignerTree* tree = DesignerTree();
-    if (!Fmaster || !tree)
-        return false;
-    if (!FFileRemover)
-        FFileRemover = std::make_unique<TRemovePanelFileData>();
-    // A save in flight reads the site: the panel goes once it has ended.
-    FSession->WaitForSave();
-    if (family == TPanelFamily::Fire) {
-        TPanelObject* panel = Fmaster->FindPanelByID(id);
-        if (!panel)
-            return false;
-        TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
-        PanelGoing(id, *panel);
-        tree->RemoveItem(tree->ItemOf(panel));
-        TPanelRemoval::DetachFire(*Fmaster, panel);
-        FPropertyPane->HidePanels(
-            { QStringLiteral("PanelName_pnl"), QStringLiteral("sens_edit_panel"), QStringLiteral("Zone_clicked_pnl") });
-    } else {
-        const bool vostrel = family == TPanelFamily::Vostrel;
-        try {
-            if (vostrel) {
-                TVostrelPanel* panel = FVostrelMaster ? FVostrelMaster->FindPanelByID(id) : nullptr;
-                if (!panel)
-                    return false;
-                TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
-                PanelGoing(id, *panel);
-                tree->RemoveItem(tree->ItemOf(panel));
-                TPanelRemoval::DetachVostrel(*Fmaster, *FVostrelMaster, panel).reset();
-            } else {
-                TKeltoPanel* panel = FKeltoMaster ? FKeltoMaster->FindPanelByID(id) : nullptr;
-                if (!panel)
-                    return false;
-                TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), *FFileRemover);
-                PanelGoing(id, *panel);
-                tree->RemoveItem(tree->ItemOf(panel));
-                TPanelRemoval::DetachKelto(*Fmaster, *FKeltoMaster, panel).reset();
-            }
-        } catch (const std::exception& e) {
-            Ferror_lbl->setText((vostrel ? QStringLiteral("Error removing Vostrel panel ")
-                                         : QStringLiteral("Error removing Kelto panel "))
-                + ErrorMessage(e));
-            return false;
-        }
-        FPropertyPane->HidePanels();
-    }
-    // The camera link serves a copy of the camera list: it takes the shorter one.
-    if (FStateMachine)
-        FStateMachine->CamerasChanged();
-    // The plan shown is drawn again without the panel's items.
-    if (FPlanDesk)
-        FPlanDesk->SelectPlan(FPlanDesk->Selected());
-    Q_EMIT PanelRemoved(id);
-    return true;
+    return FPanelRemover->RemovePanel(family, id);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Plans, the plan view and placing
 
-void TMainWindow::BuildPlanDesk()
-{
-    FPlanDesk = new TPlanDesk(*FPlanView, *PlanStrip(), this);
-    connect(SubzonePanel(), &TSubzonePanel::ApplyClicked, this,
-        [this] { Guarded("btnApplySubzoneChangesClick", [this] { btnApplySubzoneChangesClick(); }); });
-    connect(FPlanDesk, &TPlanDesk::SubzoneSelected, this,
-        [this](TVirtualZoneSubObject* sub) { FPropertyPane->ShowSubzone(*sub); });
-    FPlanDesk->Hooks.Confirm = [this] {
-        return ShowCustomQuotationMessage(translateMessage(QStringLiteral("txt_confirm")), true) == mrYes;
-    };
-    FPlanDesk->Hooks.ChooseSubZone = [this](TvirtualZoneObject& plan) -> TVirtualZoneSubObject* {
-        TSubZoneSelectionForm* form = SubZoneSelectionForm();
-        form->FormShow(plan);
-        if (form->exec() != QDialog::Accepted)
-            return nullptr;
-        // The dialog ran an event loop: only a sub-zone the plan still holds is taken.
-        for (const auto& sub : plan.SubZonesList)
-            if (sub.get() == form->SubZone)
-                return sub.get();
-        return nullptr;
-    };
-    FPlanDesk->Hooks.AskSubZoneName = [this]() -> std::optional<QString> {
-        // OK closes only with a name; Cancel drops the outline.
-        TSubZoneNameForm* form = SubZoneNameForm();
-        if (form->exec() != QDialog::Accepted)
-            return std::nullopt;
-        return form->SubZoneName();
-    };
-    FPlanDesk->Hooks.ShowError = [this](const QString& text) { Ferror_lbl->setText(text); };
-    FPlanDesk->WatchTree(*TreeView1());
-    FToolbar->layout()->addWidget(FPlanDesk->ZoomBox());
-    FPlanDesk->ZoomBox()->show();
-    // A selected plan is edited in the plan edit panel.
-    FPlanEdit->SetPlanDesk(*FPlanDesk);
-    connect(addPlanButton(), &QToolButton::clicked, this,
-        [this] { Guarded("AddButtonImageClick", [this] { AddButtonImageClick(true); }); });
-    if (QToolButton* newSubzone = ToolbarButton(QStringLiteral("btnNewSubzone")))
-        connect(newSubzone, &QToolButton::clicked, this, [this] {
-            Guarded("btnNewSubzoneClick", [this] {
-                // The fire zone of the tree's current row (a zone, or the zone of a detector).
-                FPlanDesk->StartSubZone(FTreePane->CurrentFireZone(Fmaster.get()));
-            });
-        });
-    connect(TreeView1(), &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        auto* row = dynamic_cast<TDesignerTreeItem*>(item);
-        if (TVirtualZoneSubObject* sub = row ? row->As<TVirtualZoneSubObject>() : nullptr)
-            Guarded("SelectSubzone", [this, sub] { FPlanDesk->SelectSubzone(sub); });
-    });
-}
 
 TSubZoneNameForm* TMainWindow::SubZoneNameForm()
 {
@@ -1269,15 +938,6 @@ void TMainWindow::NotifyPanelRemoved(const QUuid& panelId)
 {
     if (FPlanDesk)
         FPlanDesk->NotifyPanelRemoved(panelId);
-}
-
-template <class TPanel> void TMainWindow::PanelGoing(const QUuid& panelId, const TPanel& panel)
-{
-    // While the panel still exists: its items leave the plans and stop blinking, and no editor keeps
-    // one of them selected.
-    NotifyPanelRemoved(panelId);
-    if (PropertyEditor())
-        PropertyEditor()->ForgetSelectionsOf(panel);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1326,13 +986,7 @@ void TMainWindow::CamerabtnClick()
 
 void TMainWindow::cameraDblClick(TsensorObject& camera)
 {
-    if (camera.SensorGroup() != QLatin1String("CAMERA"))
-        return;
-    TDesignerTree* tree = DesignerTree();
-    if (TDesignerTreeItem* row = tree ? tree->ItemOf(&camera) : nullptr)
-        TreeView1()->setCurrentItem(row);
-    // The double-click's own handling ends first.
-    QTimer::singleShot(0, this, [this] { Guarded("cameraDblClick", [this] { CamerabtnClick(); }); });
+    FPlanDeskHost->cameraDblClick(camera);
 }
 
 void TMainWindow::add_remove_Sensor(TsensorButton& button)
@@ -1343,35 +997,12 @@ void TMainWindow::add_remove_Sensor(TsensorButton& button)
 
 void TMainWindow::add_remove_vostrel_items(QPushButton&, TPlanItemPresentation& item)
 {
-    ToggleIntruderFromTree(item, false);
+    FPlanDeskHost->ToggleIntruderFromTree(item, false);
 }
 
 void TMainWindow::addRemoveKeltoItems(QPushButton&, TPlanItemPresentation& item)
 {
-    ToggleIntruderFromTree(item, true);
-}
-
-void TMainWindow::ToggleIntruderFromTree(TPlanItemPresentation& item, bool kelto)
-{
-    TDesignerTree* tree = DesignerTree();
-    if (!GlblVirtualZoneObject() || !tree)
-        return;
-    // The item becomes the tree's current row, is placed or taken off, and its property panel shows it:
-    // the next Apply edits this item.
-    if (QTreeWidgetItem* row = tree->ItemOf(&item))
-        TreeView1()->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
-    try {
-        FPlanDesk->ToggleIntruderItem(item);
-    } catch (const std::exception& e) {
-        Ferror_lbl->setText(ErrorMessage(e)
-            + (kelto ? QStringLiteral(" Adding Kelto device ButtonClick")
-                     : QStringLiteral(" Adding Vostrel device ButtonClick")));
-        return;
-    }
-    if (kelto)
-        KeltoClicked(item);
-    else
-        VostrelClicked(item);
+    FPlanDeskHost->ToggleIntruderFromTree(item, true);
 }
 
 void TMainWindow::blinkSensor(TsensorObject& sensor)
@@ -1396,29 +1027,10 @@ void TMainWindow::btnApplySubzoneChangesClick()
 
 void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item)
 {
-    TDesignerTree* tree = DesignerTree();
-    if (!tree || tree->ButtonOf(&item))
-        return;
-    // The tree hands the button's clicks to RemoveSubzoneClick.
-    QPushButton* remove = tree->AddRowButton(&item, [] { return new QPushButton; }, 2);
-    tree->SetButtonLook(*remove, QStringLiteral("rem_btn"), 1, TVirtualZoneSubObject::RemoveButtonHint());
+    FPlanDeskHost->WireSubzoneItem(subZone, item);
 }
 
 void TMainWindow::RemoveSubzoneClick(TVirtualZoneSubObject& subZone)
 {
-    // The clicked button sits on the row about to go: the question and the removal run once its click
-    // has ended, and find the sub-zone again by its GUID.
-    const QUuid id = subZone.ID;
-    QTimer::singleShot(0, this, [this, id] {
-        Guarded("RemoveSubzone", [this, id] {
-            if (!FPlanDesk || !Fmaster)
-                return;
-            for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
-                if (TVirtualZoneSubObject* sub = plan->FindSubByID(id)) {
-                    if (FPlanDesk->RemoveSubzone(sub))
-                        FPropertyPane->ShowNoPanel();
-                    return;
-                }
-        });
-    });
+    FPlanDeskHost->RemoveSubzoneClick(subZone);
 }

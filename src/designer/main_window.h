@@ -10,6 +10,7 @@
 // (TPlanDesk). The start-up, the reactions to what the loader, save and camera threads post, the save,
 // the import and the close are one run of the window (TDesignerSession).
 #include "designer/designer_tree_handlers.h"
+#include "designer/panel_remover.h"
 #include "import/import_sink.h"
 #include "project/config_archive_sink.h"
 #include "project/panel_read_sink.h"
@@ -52,6 +53,7 @@ class TConfigArchive;
 class TConfiguratorLoginForm;
 
 class TDesignerDialogs;
+class TDesignerHeader;
 class TDesignerProjectLoader;
 class TDesignerSession;
 class TDesignerTree;
@@ -64,6 +66,7 @@ class TMasterObject;
 class TMessagingSystem;
 class TPanelFileReaders;
 class TPlanDesk;
+class TPlanDeskHost;
 class TPlanEditPanel;
 class TPlanStripPane;
 class TPropertyPane;
@@ -195,7 +198,7 @@ public:
     void WatchCaption(QWidget* control);
     // Every label, check box and push button below root.
     void WatchCaptions(QWidget* root);
-    TCustomToolTip* helptooltip() const { return FHelpTooltip; }
+    TCustomToolTip* helptooltip() const;
     TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
 
     // ---- state ----
@@ -215,7 +218,7 @@ public:
     QSqlDatabase& Db() { return FDb; }
 
     // ---- named controls and the places of the other parts ----
-    QWidget* HolderButtonsLoutNew() const { return FToolbar; }
+    QWidget* HolderButtonsLoutNew() const;
     QToolButton* ToolbarButton(const QString& objectName) const;
     QWidget* VZ_edit_holder() const;
     QWidget* VZ_settings_panel() const;
@@ -245,10 +248,11 @@ public:
     TPropertyPane& PropertyPane() const { return *FPropertyPane; }
     TPlanEditPanel& PlanEditPanel() const { return *FPlanEdit; }
     TPlanStripPane& PlanStripPane() const { return *FPlanStripPane; }
-    QComboBox* ComboBox2() const { return FComboBox2; }
-    QToolButton* ToggleStyleButton() const { return FToggleStyle; }
-    QToolButton* AboutBtn() const { return FAboutBtn; }
-    QProgressBar* AniIndicator1() const { return FAniIndicator; }
+    TDesignerHeader& Header() const { return *FHeader; }
+    QComboBox* ComboBox2() const;
+    QToolButton* ToggleStyleButton() const;
+    QToolButton* AboutBtn() const;
+    QProgressBar* AniIndicator1() const;
     TBusyOverlay* PanelHolderLoadProgress() const { return FLoadProgress; }
     QLabel* error_lbl() const { return Ferror_lbl; }
 
@@ -289,8 +293,6 @@ public:
     void EditPlan(TvirtualZoneObject* plan);
     // A panel is being removed: its items stop blinking and leave their plans.
     void NotifyPanelRemoved(const QUuid& panelId);
-    // Called before a panel is freed: the plans and the property editor let go of its items.
-    template <class TPanel> void PanelGoing(const QUuid& panelId, const TPanel& panel);
 
     // ---- the tree's item handlers served by the plans ----
     void add_remove_Sensor(TsensorButton& button) override;
@@ -325,7 +327,7 @@ public:
     // The removal once the installer said Yes, by the panel's GUID: its files queued for deletion at the
     // next save, its rows and plan pictures gone, the panel out of the site. False when no such panel is
     // there (or, for the intruder families, the removal failed; error_lbl says why).
-    enum class TPanelFamily { Fire, Vostrel, Kelto };
+    using TPanelFamily = TPanelRemover::TPanelFamily;
     bool RemovePanel(TPanelFamily family, const QUuid& id);
 
     // ---- property editor: a tree item's click shows its panel ----
@@ -365,21 +367,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The removal reaches the file remover and the save run.
+    friend class TPanelRemover;
+
     void BuildForm();
-    QToolButton* AddToolbarButton(const QString& objectName, const QString& key);
-    QToolButton* AddIconButton(QWidget* parent, const QString& objectName, const QString& key);
-    void SetStyleIcons();
     void NewSite();
     void NewPropertyEditor();
     void FreeSite();
     void EndProcess(int code);
-    void ShowIconTip(QWidget* button, const QString& key);
-    void HideIconTip();
-    void BuildPlanDesk();
     // Runs a handler of a control; whatever it raises is logged and shown, never passed on to Qt.
     void Guarded(const char* where, const std::function<void()>& step);
-    void AskPanelRemoval(TPanelFamily family, const QUuid& id);
-    void ToggleIntruderFromTree(TPlanItemPresentation& item, bool kelto);
 
     TMainWindowParts FParts;
     TStyleBook FStyle = TStyleBook::Dark;
@@ -405,17 +402,14 @@ private:
     bool FShown = false;
     // The dialogs of the toolbar and the plan.
     std::unique_ptr<TDesignerDialogs> FDialogs;
+    // The removal of the tree's panels.
+    std::unique_ptr<TPanelRemover> FPanelRemover;
+    // The plan desk's making and wiring, the property editor's hooks and the tree's plan buttons.
+    std::unique_ptr<TPlanDeskHost> FPlanDeskHost;
 
     // Controls.
     QWidget* FCentral = nullptr;
-    QFrame* FHeader = nullptr;
-    QWidget* FToolbar = nullptr;
-    QList<QToolButton*> FToolbarButtons;
-    QList<QToolButton*> FIconButtons;
-    QProgressBar* FAniIndicator = nullptr;
-    QToolButton* FToggleStyle = nullptr;
-    QToolButton* FAboutBtn = nullptr;
-    QComboBox* FComboBox2 = nullptr;
+    std::unique_ptr<TDesignerHeader> FHeader;
     QSplitter* FBody = nullptr;
     std::unique_ptr<TTreePane> FTreePane;
     std::unique_ptr<TPropertyPane> FPropertyPane;
@@ -428,6 +422,5 @@ private:
     QFrame* FFooter = nullptr;
     QLabel* Ferror_lbl = nullptr;
     TBusyOverlay* FLoadProgress = nullptr;
-    QPointer<TCustomToolTip> FHelpTooltip;
     TFullTextToolTip* FFullTextTip = nullptr;
 };
