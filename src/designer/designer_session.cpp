@@ -1,19 +1,31 @@
 #include "designer/designer_session.h"
 
+#include "camera_link/camera_link_settings.h"
+#include "camera_link/state_machine.h"
 #include "designer/configurator_login_form.h"
 #include "designer/form_guard.h"
 #include "designer/main_window.h"
+#include "designer/plan_desk.h"
 #include "designer/plan_strip_pane.h"
+#include "designer/property_pane.h"
+#include "designer/tree_pane.h"
 #include "import/export_import.h"
+#include "model/kelto_master.h"
+#include "model/kelto_panel.h"
 #include "model/master_object.h"
 #include "model/messaging.h"
+#include "model/sensor_object_settings.h"
 #include "model/thread_base.h"
+#include "model/ui/plan_scene.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
+#include "model/vostrel_master.h"
+#include "model/vostrel_panel.h"
 #include "project/config_archive.h"
 #include "project/designer_project_loader.h"
 #include "project/load_kvp_thread.h"
+#include "project/panel_file_readers.h"
 #include "project/plan_save_data.h"
 #include "project/project_file_set.h"
 #include "project/project_root_file.h"
@@ -28,6 +40,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QListWidget>
@@ -442,4 +455,108 @@ void TDesignerSession::ArchiveWorkEnded()
     FWindow.EnableToolbarButtons(FWindow.VZ_edit_holder());
     FWindow.EnableToolbarButtons(FWindow.HolderButtonsLoutNew());
     FWindow.AniIndicator1()->hide();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The site and the camera link
+
+void TDesignerSession::NewSite()
+{
+    TMainWindow& w = FWindow;
+    w.Fmaster = std::make_unique<TMasterObject>(TProgramMode::Designer);
+    w.FVostrelMaster = std::make_unique<TVostrelMaster>();
+    w.FKeltoMaster = std::make_unique<TKeltoMaster>();
+    w.Fmaster->SetVostrelMaster(w.FVostrelMaster.get());
+    w.Fmaster->SetKeltoMaster(w.FKeltoMaster.get());
+
+    // The plan layout and the tree hold views of the site's objects: both start anew with it.
+    auto* layout = new TPlanScene(&w);
+    w.FPlanView->setScene(layout);
+    delete w.FLayout;
+    w.FLayout = layout;
+    w.FTreePane->NewTree(*w.FLayout, w, w.FStyle);
+    w.FPlanDesk->SetSite(w.Fmaster.get(), w.DesignerTree(), w.FLayout);
+
+    w.NewPropertyEditor();
+
+    w.FReaders = std::make_unique<TPanelFileReaders>(*w.Fmaster, w);
+    w.FLoader = std::make_unique<TDesignerProjectLoader>(w, w.FReaders->Readers());
+    w.FLoader->SetMaster(w.Fmaster.get());
+    w.FLoader->SetMsgSys(w.FMsgSys);
+    w.FExportImport = std::make_unique<TExportImport>(*w.Fmaster, w);
+}
+
+void TDesignerSession::FreeSite()
+{
+    TMainWindow& w = FWindow;
+    // The loading first (it may still wait for panel files), then the views, then the model.
+    if (w.FPlanDesk)
+        w.FPlanDesk->Reset();
+    w.FLoader.reset();
+    w.FReaders.reset();
+    w.FExportImport.reset();
+    if (w.FPropertyPane)
+        w.FPropertyPane->FreePropertyEditor();
+    if (w.FTreePane)
+        w.FTreePane->FreeTree();
+    if (w.FPlanStripPane)
+        w.FPlanStripPane->ClearPlanStrip();
+    if (w.FLayout) {
+        w.FPlanView->setScene(nullptr);
+        delete w.FLayout;
+        w.FLayout = nullptr;
+    }
+    if (w.Fmaster) {
+        for (TvirtualZoneObject* plan : std::as_const(w.Fmaster->VirtualZones()))
+            plan->Destroy();
+        qDeleteAll(w.Fmaster->VirtualZones());
+        w.Fmaster->VirtualZones().clear();
+    }
+    if (w.FVostrelMaster) {
+        qDeleteAll(w.FVostrelMaster->VostrelPanels());
+        w.FVostrelMaster->VostrelPanels().clear();
+    }
+    if (w.FKeltoMaster) {
+        qDeleteAll(w.FKeltoMaster->KeltoPanels());
+        w.FKeltoMaster->KeltoPanels().clear();
+    }
+    w.Fmaster.reset();
+    w.FVostrelMaster.reset();
+    w.FKeltoMaster.reset();
+}
+
+void TDesignerSession::StartCameraLink()
+{
+    StopCameraLink();
+    const TCameraLinkSettings settings
+        = FParts.CameraSettings ? *FParts.CameraSettings : TCameraLinkSettings::For(TProgramMode::Designer);
+    FWindow.FStateMachine
+        = std::make_unique<TstateMachine>(FWindow.master(), FWindow.MsgSys(), TProgramMode::Designer, settings);
+}
+
+void TDesignerSession::StopCameraLink()
+{
+    if (!FWindow.FStateMachine)
+        return;
+    // Waits serving the thread's calls to the GUI thread, so a thread in the middle of one can end.
+    FWindow.FStateMachine->Stop();
+    FWindow.FStateMachine.reset();
+}
+
+void TDesignerSession::TearDownSite()
+{
+    // The camera thread reads the site's cameras: it stops before the site goes.
+    StopCameraLink();
+    WaitForSave();
+    FWindow.PanelHolderLoadProgress()->ShowProgress(QString());
+    UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
+    // The plans go with their display settings: a plan of the new files with the GUID of an old one
+    // starts from the defaults.
+    if (FWindow.Fmaster)
+        for (TvirtualZoneObject* plan : std::as_const(FWindow.Fmaster->VirtualZones()))
+            if (TSensorObjectSettings* settings = plan->CurrentSettings())
+                settings->DeleteRegistryKey();
+    FWindow.VZ_cancelClick();
+    FreeSite();
+    NewSite();
 }

@@ -58,6 +58,18 @@ public:
     // The last save and the archive work let finish and freed (the window is going).
     void EndWork();
 
+    // ---- the site and the camera link ----
+    // A new empty site with its plan layout, tree, property editor, loader and import.
+    void NewSite();
+    // The loading, the views and the model freed, in that order.
+    void FreeSite();
+    // Before another project's files are read: the camera link stopped, a save let end, the plans'
+    // display settings dropped, the plan edit panel back to adding, and a new empty site.
+    void TearDownSite();
+    // Stops a running camera link and starts a new one on the site.
+    void StartCameraLink();
+    void StopCameraLink();
+
     // ---- export import and configuration archive ----
     void LoadWQFNew_btnClick();
     bool StartImport(const QString& path);

@@ -131,7 +131,7 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
         if (!started)
             TVantorLog::Warning("TMainWindow", QStringLiteral("camrelay not started"));
     });
-    Guarded("create the site", [this] { NewSite(); });
+    Guarded("create the site", [this] { FSession->NewSite(); });
     Guarded("set the style", [this] { setStyle(); });
     FEmailSettings = std::make_unique<TEmailSettings>();
     Guarded("read the locale", [] { LocalDecimalSeparator = GetLocaleDecimalSeparator(); });
@@ -142,7 +142,7 @@ TMainWindow::~TMainWindow()
     try {
         StopCameraLink();
         FSession->EndWork();
-        FreeSite();
+        FSession->FreeSite();
     } catch (...) {
         TVantorLog::Caught("TMainWindow: destroy");
     }
@@ -158,68 +158,6 @@ void TMainWindow::Guarded(const char* where, const std::function<void()>& step)
     GuardedStep(where, step);
 }
 
-void TMainWindow::NewSite()
-{
-    Fmaster = std::make_unique<TMasterObject>(TProgramMode::Designer);
-    FVostrelMaster = std::make_unique<TVostrelMaster>();
-    FKeltoMaster = std::make_unique<TKeltoMaster>();
-    Fmaster->SetVostrelMaster(FVostrelMaster.get());
-    Fmaster->SetKeltoMaster(FKeltoMaster.get());
-
-    // The plan layout and the tree hold views of the site's objects: both start anew with it.
-    auto* layout = new TPlanScene(this);
-    FPlanView->setScene(layout);
-    delete FLayout;
-    FLayout = layout;
-    FTreePane->NewTree(*FLayout, *this, FStyle);
-    FPlanDesk->SetSite(Fmaster.get(), DesignerTree(), FLayout);
-
-    NewPropertyEditor();
-
-    FReaders = std::make_unique<TPanelFileReaders>(*Fmaster, *this);
-    FLoader = std::make_unique<TDesignerProjectLoader>(*this, FReaders->Readers());
-    FLoader->SetMaster(Fmaster.get());
-    FLoader->SetMsgSys(FMsgSys);
-    FExportImport = std::make_unique<TExportImport>(*Fmaster, *this);
-}
-
-void TMainWindow::FreeSite()
-{
-    // The loading first (it may still wait for panel files), then the views, then the model.
-    if (FPlanDesk)
-        FPlanDesk->Reset();
-    FLoader.reset();
-    FReaders.reset();
-    FExportImport.reset();
-    if (FPropertyPane)
-        FPropertyPane->FreePropertyEditor();
-    if (FTreePane)
-        FTreePane->FreeTree();
-    if (FPlanStripPane)
-        FPlanStripPane->ClearPlanStrip();
-    if (FLayout) {
-        FPlanView->setScene(nullptr);
-        delete FLayout;
-        FLayout = nullptr;
-    }
-    if (Fmaster) {
-        for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
-            plan->Destroy();
-        qDeleteAll(Fmaster->VirtualZones());
-        Fmaster->VirtualZones().clear();
-    }
-    if (FVostrelMaster) {
-        qDeleteAll(FVostrelMaster->VostrelPanels());
-        FVostrelMaster->VostrelPanels().clear();
-    }
-    if (FKeltoMaster) {
-        qDeleteAll(FKeltoMaster->KeltoPanels());
-        FKeltoMaster->KeltoPanels().clear();
-    }
-    Fmaster.reset();
-    FVostrelMaster.reset();
-    FKeltoMaster.reset();
-}
 
 void TMainWindow::EndProcess(int code)
 {
@@ -422,33 +360,28 @@ void TMainWindow::HandleWorkerMessage(TMessage& message)
 
 void TMainWindow::EnableToolbarButtons(QWidget* layout)
 {
-    HolderButtonsLoutNew()->show();
+    SetToolbarButtonsEnabled(layout, true);
+}
+
+void TMainWindow::DisableToolbarButtons(QWidget* layout)
+{
+    SetToolbarButtonsEnabled(layout, false);
+}
+
+void TMainWindow::SetToolbarButtonsEnabled(QWidget* layout, bool enabled)
+{
+    HolderButtonsLoutNew()->setVisible(enabled);
     // Its own buttons only; the add-plan button keeps its state (it follows the plan edit panel's mode).
     const QObjectList children = layout->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         if (auto* push = qobject_cast<QPushButton*>(*it)) {
             if (push->objectName() != QLatin1String("VZ_ADD_button"))
-                push->setEnabled(true);
+                push->setEnabled(enabled);
         } else if (auto* speed = qobject_cast<QToolButton*>(*it)) {
-            speed->setEnabled(true);
+            speed->setEnabled(enabled);
         }
     }
-    TreeView1()->setEnabled(true);
-}
-
-void TMainWindow::DisableToolbarButtons(QWidget* layout)
-{
-    HolderButtonsLoutNew()->hide();
-    const QObjectList children = layout->children();
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        if (auto* push = qobject_cast<QPushButton*>(*it)) {
-            if (push->objectName() != QLatin1String("VZ_ADD_button"))
-                push->setEnabled(false);
-        } else if (auto* speed = qobject_cast<QToolButton*>(*it)) {
-            speed->setEnabled(false);
-        }
-    }
-    TreeView1()->setEnabled(false);
+    TreeView1()->setEnabled(enabled);
 }
 
 void TMainWindow::UpdateLoadProgress(bool isBuild, int currentProgress, int overallProgress,
@@ -572,20 +505,7 @@ void TMainWindow::ArchiveWorkEnded()
 
 void TMainWindow::TearDownSite()
 {
-    // The camera thread reads the site's cameras: it stops before the site goes.
-    StopCameraLink();
-    FSession->WaitForSave();
-    FLoadProgress->ShowProgress(QString());
-    UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
-    // The plans go with their display settings: a plan of the new files with the GUID of an old one
-    // starts from the defaults.
-    if (Fmaster)
-        for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
-            if (TSensorObjectSettings* settings = plan->CurrentSettings())
-                settings->DeleteRegistryKey();
-    VZ_cancelClick();
-    FreeSite();
-    NewSite();
+    FSession->TearDownSite();
 }
 
 void TMainWindow::ReloadProject()
@@ -598,19 +518,12 @@ void TMainWindow::ReloadProject()
 
 void TMainWindow::StartCameraLink()
 {
-    StopCameraLink();
-    const TCameraLinkSettings settings
-        = FParts.CameraSettings ? *FParts.CameraSettings : TCameraLinkSettings::For(TProgramMode::Designer);
-    FStateMachine = std::make_unique<TstateMachine>(Fmaster.get(), FMsgSys, TProgramMode::Designer, settings);
+    FSession->StartCameraLink();
 }
 
 void TMainWindow::StopCameraLink()
 {
-    if (!FStateMachine)
-        return;
-    // Waits serving the thread's calls to the GUI thread, so a thread in the middle of one can end.
-    FStateMachine->Stop();
-    FStateMachine.reset();
+    FSession->StopCameraLink();
 }
 
 void TMainWindow::UpdateCameraStatus(int index)

@@ -367,13 +367,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The removal reaches the file remover and the save run.
+    // The removal reaches the file remover and the save run; the run makes and frees the site.
     friend class TPanelRemover;
+    friend class TDesignerSession;
 
     void BuildForm();
-    void NewSite();
     void NewPropertyEditor();
-    void FreeSite();
+    void SetToolbarButtonsEnabled(QWidget* layout, bool enabled);
     void EndProcess(int code);
     // Runs a handler of a control; whatever it raises is logged and shown, never passed on to Qt.
     void Guarded(const char* where, const std::function<void()>& step);
