@@ -471,7 +471,7 @@ void TDesignerSession::NewSite()
 
     // The plan layout and the tree hold views of the site's objects: both start anew with it.
     auto* layout = new TPlanScene(&w);
-    w.FPlanView->setScene(layout);
+    w.PlanView()->setScene(layout);
     delete w.FLayout;
     w.FLayout = layout;
     w.FTreePane->NewTree(*w.FLayout, w, w.FStyle);
@@ -499,10 +499,10 @@ void TDesignerSession::FreeSite()
         w.FPropertyPane->FreePropertyEditor();
     if (w.FTreePane)
         w.FTreePane->FreeTree();
-    if (w.FPlanStripPane)
-        w.FPlanStripPane->ClearPlanStrip();
+    if (w.FPlanSection)
+        w.PlanStripPane().ClearPlanStrip();
     if (w.FLayout) {
-        w.FPlanView->setScene(nullptr);
+        w.PlanView()->setScene(nullptr);
         delete w.FLayout;
         w.FLayout = nullptr;
     }

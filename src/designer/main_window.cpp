@@ -3,6 +3,7 @@
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/state_machine.h"
 #include "designer/designer_dialogs.h"
+#include "designer/designer_footer.h"
 #include "designer/designer_header.h"
 #include "designer/designer_session.h"
 #include "designer/form_guard.h"
@@ -10,6 +11,7 @@
 #include "designer/plan_desk.h"
 #include "designer/plan_desk_host.h"
 #include "designer/plan_edit_panel.h"
+#include "designer/plan_section.h"
 #include "designer/plan_strip_pane.h"
 #include "designer/property_editor.h"
 #include "designer/property_pane.h"
@@ -80,16 +82,8 @@ const QString TMainWindow::WqfOpenFilter
 
 namespace {
 
-constexpr int HeaderHeight = 73;
 constexpr int TreeWidth = 385;
 constexpr int PlanAreaMinWidth = 450;
-constexpr int FooterHeight = 28;
-constexpr quint32 ErrorLabelColor = 0xFFC30101;
-
-QFrame* panel(const QString& name, QWidget* parent, const QString& lookup = QString())
-{
-    return PaneFrame(name, parent, lookup);
-}
 
 } // namespace
 
@@ -173,28 +167,34 @@ QWidget* TMainWindow::TreeviewHolder() const { return FTreePane->TreeviewHolder(
 QWidget* TMainWindow::PropertyEditorArea() const { return FTreePane->PropertyEditorArea(); }
 TPropertyEditor* TMainWindow::PropertyEditor() const { return FPropertyPane->PropertyEditor(); }
 TSubzonePanel* TMainWindow::SubzonePanel() const { return FPropertyPane->SubzonePanel(); }
-QWidget* TMainWindow::VZ_edit_holder() const { return FPlanEdit->VZ_edit_holder(); }
-QWidget* TMainWindow::VZ_settings_panel() const { return FPlanEdit->VZ_settings_panel(); }
-QWidget* TMainWindow::VirtualZoneControlPanelLayout() const { return FPlanEdit->VirtualZoneControlPanelLayout(); }
-QWidget* TMainWindow::VirtualZoneControlPanel() const { return FPlanEdit->VirtualZoneControlPanel(); }
-QLabel* TMainWindow::VZ_image() const { return FPlanEdit->VZ_image(); }
-bool TMainWindow::ControlPanelOpen() const { return FPlanEdit->ControlPanelOpen(); }
-QPushButton* TMainWindow::VZ_ADD_button() const { return FPlanEdit->VZ_ADD_button(); }
-QPushButton* TMainWindow::VZ_load_image_btn() const { return FPlanEdit->VZ_load_image_btn(); }
-QPushButton* TMainWindow::VZ_cancel() const { return FPlanEdit->VZ_cancel(); }
-QPushButton* TMainWindow::VZ_Apply_button() const { return FPlanEdit->VZ_Apply_button(); }
-QPushButton* TMainWindow::CloseControlPanel_btn() const { return FPlanEdit->CloseControlPanel_btn(); }
-QLineEdit* TMainWindow::VZ_name_edit() const { return FPlanEdit->VZ_name_edit(); }
-QWidget* TMainWindow::Panel_virt_zones() const { return FPlanStripPane->Panel_virt_zones(); }
-QWidget* TMainWindow::PlanStrip() const { return FPlanStripPane->PlanStrip(); }
-QToolButton* TMainWindow::addPlanButton() const { return FPlanStripPane->addPlanButton(); }
-QListWidget* TMainWindow::CameraList() const { return FPlanStripPane->CameraList(); }
+QWidget* TMainWindow::VZ_edit_holder() const { return PlanEditPanel().VZ_edit_holder(); }
+QWidget* TMainWindow::VZ_settings_panel() const { return PlanEditPanel().VZ_settings_panel(); }
+QWidget* TMainWindow::VirtualZoneControlPanelLayout() const { return PlanEditPanel().VirtualZoneControlPanelLayout(); }
+QWidget* TMainWindow::VirtualZoneControlPanel() const { return PlanEditPanel().VirtualZoneControlPanel(); }
+QLabel* TMainWindow::VZ_image() const { return PlanEditPanel().VZ_image(); }
+bool TMainWindow::ControlPanelOpen() const { return PlanEditPanel().ControlPanelOpen(); }
+QPushButton* TMainWindow::VZ_ADD_button() const { return PlanEditPanel().VZ_ADD_button(); }
+QPushButton* TMainWindow::VZ_load_image_btn() const { return PlanEditPanel().VZ_load_image_btn(); }
+QPushButton* TMainWindow::VZ_cancel() const { return PlanEditPanel().VZ_cancel(); }
+QPushButton* TMainWindow::VZ_Apply_button() const { return PlanEditPanel().VZ_Apply_button(); }
+QPushButton* TMainWindow::CloseControlPanel_btn() const { return PlanEditPanel().CloseControlPanel_btn(); }
+QLineEdit* TMainWindow::VZ_name_edit() const { return PlanEditPanel().VZ_name_edit(); }
+QWidget* TMainWindow::Panel_virt_zones() const { return PlanStripPane().Panel_virt_zones(); }
+QWidget* TMainWindow::PlanStrip() const { return PlanStripPane().PlanStrip(); }
+QToolButton* TMainWindow::addPlanButton() const { return PlanStripPane().addPlanButton(); }
+QListWidget* TMainWindow::CameraList() const { return PlanStripPane().CameraList(); }
 QWidget* TMainWindow::HolderButtonsLoutNew() const { return FHeader->HolderButtonsLoutNew(); }
 QComboBox* TMainWindow::ComboBox2() const { return FHeader->ComboBox2(); }
 QToolButton* TMainWindow::ToggleStyleButton() const { return FHeader->ToggleStyleButton(); }
 QToolButton* TMainWindow::AboutBtn() const { return FHeader->AboutBtn(); }
 QProgressBar* TMainWindow::AniIndicator1() const { return FHeader->AniIndicator1(); }
 TCustomToolTip* TMainWindow::helptooltip() const { return FHeader->helptooltip(); }
+QWidget* TMainWindow::SectionVirtualZone_Pane() const { return FPlanSection->SectionVirtualZone_Pane(); }
+QWidget* TMainWindow::PlanArea() const { return FPlanSection->PlanArea(); }
+QGraphicsView* TMainWindow::PlanView() const { return FPlanSection->PlanView(); }
+TPlanEditPanel& TMainWindow::PlanEditPanel() const { return FPlanSection->EditPanel(); }
+TPlanStripPane& TMainWindow::PlanStripPane() const { return FPlanSection->StripPane(); }
+QLabel* TMainWindow::error_lbl() const { return FFooter->error_lbl(); }
 bool TMainWindow::AnimationInit() const { return FSession->AnimationInit(); }
 TsaveWorker* TMainWindow::LastSaveWorker() const { return FSession->LastSaveWorker(); }
 const QList<TUserList>& TMainWindow::userList() const { return FSession->userList(); }
@@ -210,7 +210,7 @@ QToolButton* TMainWindow::ToolbarButton(const QString& objectName) const
 
 void TMainWindow::BuildForm()
 {
-    FCentral = panel(QStringLiteral("panelmainbackground"), this, QStringLiteral("panelmainbackground"));
+    FCentral = PaneFrame(QStringLiteral("panelmainbackground"), this, QStringLiteral("panelmainbackground"));
     setCentralWidget(FCentral);
     auto* column = new QVBoxLayout(FCentral);
     column->setContentsMargins(0, 0, 0, 0);
@@ -229,60 +229,28 @@ void TMainWindow::BuildForm()
     FTreePane = std::make_unique<TTreePane>(*FBody);
     FPropertyPane = std::make_unique<TPropertyPane>(*FTreePane->PropertyEditorArea());
 
-    FSectionPane = panel(QStringLiteral("SectionVirtualZone_Pane"), FBody);
-    auto* section = new QVBoxLayout(FSectionPane);
-    section->setContentsMargins(0, 0, 0, 0);
-    section->setSpacing(0);
-    FImageLayoutHolder
-        = panel(QStringLiteral("ImageLayoutHolder"), FSectionPane, QStringLiteral("PanelBackgroundDarkBlue"));
-    auto* planArea = new QVBoxLayout(FImageLayoutHolder);
-    planArea->setContentsMargins(0, 0, 0, 0);
-    planArea->setSpacing(0);
     TPlanEditPanel::THooks editHooks;
     editHooks.Style = [this] { return FStyle; };
     editHooks.ShowError = [this](const QString& text) { ShowCustomErrorMessage(text, true); };
-    FPlanEdit = std::make_unique<TPlanEditPanel>(*FImageLayoutHolder, std::move(editHooks));
-    FPlanView = new QGraphicsView(FImageLayoutHolder);
-    FPlanView->setObjectName(QStringLiteral("ImageScrollBox"));
-    FPlanView->setAlignment(Qt::AlignCenter);
-    FPlanView->setRenderHint(QPainter::SmoothPixmapTransform);
-    planArea->addWidget(FPlanView, 1);
-    section->addWidget(FImageLayoutHolder, 1);
-
-    // The plan strip with the add-plan button and the camera list.
-    FPlanStripPane = std::make_unique<TPlanStripPane>(
-        *FSectionPane, *FCentral, *FHeader->HeaderPanel(),
+    FPlanSection = std::make_unique<TPlanSection>(
+        *FBody, *FCentral, *FHeader->HeaderPanel(), std::move(editHooks),
         [this](QWidget* strip) {
             return FHeader->AddIconButton(strip, QStringLiteral("addPlanButton"), QStringLiteral("tooltip_add_plan"));
         },
         [this] { FormResize(); });
-    section->addWidget(FPlanStripPane->Panel_virt_zones());
 
     FBody->addWidget(TreeviewHolder());
-    FBody->addWidget(FSectionPane);
+    FBody->addWidget(SectionVirtualZone_Pane());
     FBody->setStretchFactor(0, 0);
     FBody->setStretchFactor(1, 1);
     FBody->setSizes({ TreeWidth, 800 });
     // The tree's edge drags between the tree's own width and a plan area of at least PlanAreaMinWidth.
     TreeviewHolder()->setMinimumWidth(TreeWidth);
-    FSectionPane->setMinimumWidth(PlanAreaMinWidth);
+    SectionVirtualZone_Pane()->setMinimumWidth(PlanAreaMinWidth);
 
     // Footer: the message line.
-    FFooter = panel(QStringLiteral("FooterPanel"), FCentral, QStringLiteral("panelfooterstyle"));
-    FFooter->setFixedHeight(FooterHeight);
-    auto* footer = new QHBoxLayout(FFooter);
-    footer->setContentsMargins(8, 0, 8, 0);
-    Ferror_lbl = new QLabel(FFooter);
-    Ferror_lbl->setObjectName(QStringLiteral("error_lbl"));
-    Ferror_lbl->setTextFormat(Qt::PlainText);
-    QFont errorFont = Ferror_lbl->font();
-    errorFont.setBold(true);
-    errorFont.setPixelSize(16);
-    Ferror_lbl->setFont(errorFont);
-    Ferror_lbl->setStyleSheet(
-        QStringLiteral("color: #%1;").arg(ErrorLabelColor & 0xFFFFFF, 6, 16, QLatin1Char('0')));
-    footer->addWidget(Ferror_lbl, 1);
-    column->addWidget(FFooter);
+    FFooter = std::make_unique<TDesignerFooter>(*FCentral);
+    column->addWidget(FFooter->FooterPanel());
 
     FLoadProgress = new TBusyOverlay(FCentral);
     FLoadProgress->setObjectName(QStringLiteral("PanelHolderLoadProgress"));
@@ -311,8 +279,8 @@ void TMainWindow::BuildForm()
     connect(ComboBox2(), &QComboBox::activated, this, [this](int) { ComboBox2Click(); });
 
     // The plan view refits whenever it changes size.
-    FPlanView->viewport()->installEventFilter(this);
-    FPlanDesk = FPlanDeskHost->MakePlanDesk(*FPlanView);
+    PlanView()->viewport()->installEventFilter(this);
+    FPlanDesk = FPlanDeskHost->MakePlanDesk(*PlanView());
     // Shown once the first message arrives.
     HolderButtonsLoutNew()->hide();
 }
@@ -437,7 +405,7 @@ void TMainWindow::FormResize()
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (FPlanView && watched == FPlanView->viewport() && event->type() == QEvent::Resize) {
+    if (FPlanSection && watched == PlanView()->viewport() && event->type() == QEvent::Resize) {
         QTimer::singleShot(0, this, [this] { FormResize(); });
         return false;
     }
@@ -627,8 +595,8 @@ void TMainWindow::ChangeStyle(TStyleBook style)
     // One sheet for the whole application: every dialog, open or opened later, takes the look.
     TStyleSwitch::Apply(style);
     FHeader->SetStyleIcons(style);
-    if (FPlanEdit)
-        FPlanEdit->StyleChanged();
+    if (FPlanSection)
+        PlanEditPanel().StyleChanged();
     if (FTreePane)
         FTreePane->SetStyle(style);
     TRegistryStrings::WriteRegistryString(RegStyle, TStyleSwitch::Name(style));
@@ -772,17 +740,17 @@ void TMainWindow::KeltoPanelClick(TKeltoPanel& panel)
 
 void TMainWindow::VZ_cancelClick()
 {
-    FPlanEdit->VZ_cancelClick();
+    PlanEditPanel().VZ_cancelClick();
 }
 
 void TMainWindow::AddButtonImageClick(bool fromButton)
 {
-    FPlanEdit->AddButtonImageClick(fromButton);
+    PlanEditPanel().AddButtonImageClick(fromButton);
 }
 
 void TMainWindow::CloseControlPanel_btnClick()
 {
-    FPlanEdit->CloseControlPanel_btnClick();
+    PlanEditPanel().CloseControlPanel_btnClick();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -829,22 +797,22 @@ TvirtualZoneObject* TMainWindow::GlblVirtualZoneObject() const
 
 void TMainWindow::VZ_load_image_btnClick()
 {
-    FPlanEdit->VZ_load_image_btnClick();
+    PlanEditPanel().VZ_load_image_btnClick();
 }
 
 bool TMainWindow::LoadPlanPicture(const QString& file)
 {
-    return FPlanEdit->LoadPlanPicture(file);
+    return PlanEditPanel().LoadPlanPicture(file);
 }
 
 void TMainWindow::EditPlan(TvirtualZoneObject* plan)
 {
-    FPlanEdit->EditPlan(plan);
+    PlanEditPanel().EditPlan(plan);
 }
 
 void TMainWindow::VZ_Apply_buttonClick()
 {
-    FPlanEdit->VZ_Apply_buttonClick();
+    PlanEditPanel().VZ_Apply_buttonClick();
 }
 
 void TMainWindow::NotifyPanelRemoved(const QUuid& panelId)

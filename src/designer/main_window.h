@@ -53,6 +53,7 @@ class TConfigArchive;
 class TConfiguratorLoginForm;
 
 class TDesignerDialogs;
+class TDesignerFooter;
 class TDesignerHeader;
 class TDesignerProjectLoader;
 class TDesignerSession;
@@ -68,6 +69,7 @@ class TPanelFileReaders;
 class TPlanDesk;
 class TPlanDeskHost;
 class TPlanEditPanel;
+class TPlanSection;
 class TPlanStripPane;
 class TPropertyPane;
 class TPlanScene;
@@ -236,9 +238,9 @@ public:
     QTreeWidget* TreeView1() const;
     QWidget* TreeviewHolder() const;
     QWidget* PropertyEditorArea() const;
-    QWidget* SectionVirtualZone_Pane() const { return FSectionPane; }
-    QWidget* PlanArea() const { return FImageLayoutHolder; }
-    QGraphicsView* PlanView() const { return FPlanView; }
+    QWidget* SectionVirtualZone_Pane() const;
+    QWidget* PlanArea() const;
+    QGraphicsView* PlanView() const;
     QWidget* Panel_virt_zones() const;
     QWidget* PlanStrip() const;
     QToolButton* addPlanButton() const;
@@ -246,15 +248,15 @@ public:
     // The panes.
     TTreePane& TreePane() const { return *FTreePane; }
     TPropertyPane& PropertyPane() const { return *FPropertyPane; }
-    TPlanEditPanel& PlanEditPanel() const { return *FPlanEdit; }
-    TPlanStripPane& PlanStripPane() const { return *FPlanStripPane; }
+    TPlanEditPanel& PlanEditPanel() const;
+    TPlanStripPane& PlanStripPane() const;
     TDesignerHeader& Header() const { return *FHeader; }
     QComboBox* ComboBox2() const;
     QToolButton* ToggleStyleButton() const;
     QToolButton* AboutBtn() const;
     QProgressBar* AniIndicator1() const;
     TBusyOverlay* PanelHolderLoadProgress() const { return FLoadProgress; }
-    QLabel* error_lbl() const { return Ferror_lbl; }
+    QLabel* error_lbl() const;
 
     // ---- what the project loading, the import and the tree hand the window ----
     void ProcessPendingMessages() override;
@@ -413,14 +415,10 @@ private:
     QSplitter* FBody = nullptr;
     std::unique_ptr<TTreePane> FTreePane;
     std::unique_ptr<TPropertyPane> FPropertyPane;
-    QFrame* FSectionPane = nullptr;
-    QFrame* FImageLayoutHolder = nullptr;
-    QGraphicsView* FPlanView = nullptr;
     TPlanScene* FLayout = nullptr;
-    std::unique_ptr<TPlanEditPanel> FPlanEdit;
-    std::unique_ptr<TPlanStripPane> FPlanStripPane;
-    QFrame* FFooter = nullptr;
-    QLabel* Ferror_lbl = nullptr;
+    // The plan area with its edit panel, and the plan strip.
+    std::unique_ptr<TPlanSection> FPlanSection;
+    std::unique_ptr<TDesignerFooter> FFooter;
     TBusyOverlay* FLoadProgress = nullptr;
     TFullTextToolTip* FFullTextTip = nullptr;
 };
