@@ -1,6 +1,6 @@
 #include "designer/designer_footer.h"
 
-#include "designer/pane_frame.h"
+#include "shell/pane_frame.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@ constexpr quint32 ErrorLabelColor = 0xFFC30101;
 
 TDesignerFooter::TDesignerFooter(QWidget& central)
 {
-    FFooter = PaneFrame(QStringLiteral("FooterPanel"), &central, QStringLiteral("panelfooterstyle"));
+    FFooter = TPaneFrame::Panel(QStringLiteral("FooterPanel"), &central, QStringLiteral("panelfooterstyle"));
     FFooter->setFixedHeight(FooterHeight);
     auto* footer = new QHBoxLayout(FFooter);
     footer->setContentsMargins(8, 0, 8, 0);

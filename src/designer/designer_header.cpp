@@ -1,9 +1,10 @@
 #include "designer/designer_header.h"
 
-#include "designer/pane_frame.h"
+#include "shell/pane_frame.h"
 #include "model/vantor_log.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_tool_tip.h"
+#include "shell/icon_button.h"
 #include "shell/language_box.h"
 #include "shell/language_store.h"
 #include "shell/registry_strings.h"
@@ -26,7 +27,7 @@ constexpr int HeaderHeight = 73;
 TDesignerHeader::TDesignerHeader(QWidget& central, QWidget& window)
     : FWindow(window)
 {
-    FHeader = PaneFrame(QStringLiteral("HeaderPanel"), &central, QStringLiteral("panelHeaderStyle"));
+    FHeader = TPaneFrame::Panel(QStringLiteral("HeaderPanel"), &central, QStringLiteral("panelHeaderStyle"));
     FHeader->setFixedHeight(HeaderHeight);
     auto* header = new QHBoxLayout(FHeader);
     header->setContentsMargins(8, 4, 8, 4);
@@ -76,16 +77,9 @@ TDesignerHeader::TDesignerHeader(QWidget& central, QWidget& window)
 
 QToolButton* TDesignerHeader::AddIconButton(QWidget* parent, const QString& objectName, const QString& key)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIconSize(QSize(36, 36));
-    button->setAutoRaise(true);
-    TStyleSwitch::SetStyleLookup(button, QStringLiteral("ImageButton"));
     // The caption is the key of the button's tip.
-    TCaptionTranslator::SetKey(button, key);
+    QToolButton* button = TIconButton::Make(parent, objectName, key, 36, this);
     button->setProperty("tooltipKey", key);
-    button->installEventFilter(this);
     FIconButtons.append(button);
     return button;
 }
@@ -99,10 +93,7 @@ QToolButton* TDesignerHeader::AddToolbarButton(const QString& objectName, const 
 
 QToolButton* TDesignerHeader::ToolbarButton(const QString& objectName) const
 {
-    for (QToolButton* button : FIconButtons)
-        if (button->objectName() == objectName)
-            return button;
-    return nullptr;
+    return TIconButton::FindByName(FIconButtons, objectName);
 }
 
 void TDesignerHeader::SetStyleIcons(TStyleBook style)

@@ -7,7 +7,6 @@
 #include "designer/designer_header.h"
 #include "designer/designer_session.h"
 #include "designer/form_guard.h"
-#include "designer/pane_frame.h"
 #include "designer/plan_desk.h"
 #include "designer/plan_desk_host.h"
 #include "designer/plan_edit_panel.h"
@@ -46,6 +45,7 @@
 #include "shell/custom_message_box.h"
 #include "shell/custom_tool_tip.h"
 #include "shell/language_store.h"
+#include "shell/pane_frame.h"
 #include "shell/registry_strings.h"
 
 #include <QCloseEvent>
@@ -67,8 +67,8 @@ const QString TMainWindow::BoxCaption = QStringLiteral("Morvick Vantor Configura
 const QString TMainWindow::VersionText = QStringLiteral("[ v. 2.5.4 ]");
 const QString TMainWindow::RegLang = QStringLiteral("lang");
 const QString TMainWindow::RegStyle = QStringLiteral("AppStyle");
-const QString TMainWindow::KeyCamRelayProgram = QStringLiteral("relays/camrelay");
-const QString TMainWindow::KeyCamRelayArguments = QStringLiteral("relays/camrelayArguments");
+const QString TMainWindow::KeyCamRelayProgram = TRelayProcess::CamRelayProgramKey();
+const QString TMainWindow::KeyCamRelayArguments = TRelayProcess::CamRelayArgumentsKey();
 const QString TMainWindow::WqfLoaded = QStringLiteral("WQF LOADED");
 const QString TMainWindow::KvpLoaded = QStringLiteral("KVP LOADED");
 const QString TMainWindow::KvpSaved = QStringLiteral("KVP SAVED");
@@ -115,12 +115,9 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     // Every step is on its own: one that fails leaves the window to open all the same.
     Guarded("start camrelay", [this] {
         const bool started = FParts.StartCamRelay ? FParts.StartCamRelay() : [] {
-            QStringList arguments;
-            for (const QString& a : TVantorSettings::Value(KeyCamRelayArguments).toStringList())
-                arguments << a.trimmed();
-            TRelayProcess relay(
-                TVantorSettings::Value(KeyCamRelayProgram, QStringLiteral("camrelay")).toString(), arguments);
-            return relay.Start();
+            return TRelayProcess::FromSettings(
+                KeyCamRelayProgram, KeyCamRelayArguments, TRelayProcess::CamRelayDefaultName())
+                .Start();
         }();
         if (!started)
             TVantorLog::Warning("TMainWindow", QStringLiteral("camrelay not started"));
@@ -210,11 +207,8 @@ QToolButton* TMainWindow::ToolbarButton(const QString& objectName) const
 
 void TMainWindow::BuildForm()
 {
-    FCentral = PaneFrame(QStringLiteral("panelmainbackground"), this, QStringLiteral("panelmainbackground"));
-    setCentralWidget(FCentral);
-    auto* column = new QVBoxLayout(FCentral);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = nullptr;
+    FCentral = TPaneFrame::CentralColumn(this, column);
 
     // Header: logo, toolbar, busy indicator, style and about buttons, language box.
     FHeader = std::make_unique<TDesignerHeader>(*FCentral, *this);

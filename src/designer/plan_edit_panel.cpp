@@ -1,7 +1,7 @@
 #include "designer/plan_edit_panel.h"
 
 #include "designer/form_guard.h"
-#include "designer/pane_frame.h"
+#include "shell/pane_frame.h"
 #include "designer/plan_desk.h"
 #include "model/jorv_image_helpers.h"
 #include "model/vantor_error.h"
@@ -42,10 +42,10 @@ TPlanEditPanel::TPlanEditPanel(QWidget& planArea, THooks hooks)
 {
     // The plan edit panel floats over the plan view: the plan's picture on the left, the name edit and
     // the plan's buttons on the right.
-    FLayout = PaneFrame(QStringLiteral("VirtualZoneControlPanelLayout"), &planArea);
+    FLayout = TPaneFrame::Panel(QStringLiteral("VirtualZoneControlPanelLayout"), &planArea);
     auto* floating = new QHBoxLayout(FLayout);
     floating->setContentsMargins(0, 0, 0, 0);
-    FPanel = PaneFrame(QStringLiteral("VirtualZoneControlPanel"), FLayout, QStringLiteral("PanelMini"));
+    FPanel = TPaneFrame::Panel(QStringLiteral("VirtualZoneControlPanel"), FLayout, QStringLiteral("PanelMini"));
     floating->addWidget(FPanel);
     auto* controlRow = new QHBoxLayout(FPanel);
     controlRow->setContentsMargins(8, 8, 8, 8);
@@ -57,14 +57,14 @@ TPlanEditPanel::TPlanEditPanel(QWidget& planArea, THooks hooks)
     FPreview->setCursor(Qt::PointingHandCursor);
     FPreview->installEventFilter(this);
     controlRow->addWidget(FPreview);
-    FSettingsPanel = PaneFrame(QStringLiteral("VZ_settings_panel"), FPanel);
+    FSettingsPanel = TPaneFrame::Panel(QStringLiteral("VZ_settings_panel"), FPanel);
     auto* edit = new QVBoxLayout(FSettingsPanel);
     edit->setContentsMargins(0, 0, 0, 0);
     FNameEdit = new QLineEdit(FSettingsPanel);
     FNameEdit->setObjectName(QStringLiteral("VZ_name_edit"));
     TCaptionTranslator::SetKey(FNameEdit, QStringLiteral("Plan name:"));
     edit->addWidget(FNameEdit);
-    FEditHolder = PaneFrame(QStringLiteral("VZ_edit_holder"), FSettingsPanel);
+    FEditHolder = TPaneFrame::Panel(QStringLiteral("VZ_edit_holder"), FSettingsPanel);
     auto* editRow = new QHBoxLayout(FEditHolder);
     editRow->setContentsMargins(0, 0, 0, 0);
     FLoadImage = editButton(QStringLiteral("VZ_load_image_btn"), FEditHolder);

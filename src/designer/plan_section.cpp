@@ -1,6 +1,6 @@
 #include "designer/plan_section.h"
 
-#include "designer/pane_frame.h"
+#include "shell/pane_frame.h"
 #include "designer/plan_strip_pane.h"
 
 #include <QFrame>
@@ -11,12 +11,12 @@ TPlanSection::TPlanSection(QWidget& parent, const QWidget& central, const QWidge
     TPlanEditPanel::THooks editHooks, const std::function<QToolButton*(QWidget*)>& makeAddButton,
     std::function<void()> resized)
 {
-    FSectionPane = PaneFrame(QStringLiteral("SectionVirtualZone_Pane"), &parent);
+    FSectionPane = TPaneFrame::Panel(QStringLiteral("SectionVirtualZone_Pane"), &parent);
     auto* section = new QVBoxLayout(FSectionPane);
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(0);
     FImageLayoutHolder
-        = PaneFrame(QStringLiteral("ImageLayoutHolder"), FSectionPane, QStringLiteral("PanelBackgroundDarkBlue"));
+        = TPaneFrame::Panel(QStringLiteral("ImageLayoutHolder"), FSectionPane, QStringLiteral("PanelBackgroundDarkBlue"));
     auto* planArea = new QVBoxLayout(FImageLayoutHolder);
     planArea->setContentsMargins(0, 0, 0, 0);
     planArea->setSpacing(0);

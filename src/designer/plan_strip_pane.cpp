@@ -1,6 +1,6 @@
 #include "designer/plan_strip_pane.h"
 
-#include "designer/pane_frame.h"
+#include "shell/pane_frame.h"
 #include "designer/plan_view_math.h"
 
 #include <QFrame>
@@ -28,12 +28,12 @@ TPlanStripPane::TPlanStripPane(QWidget& section, const QWidget& central, const Q
     , FHeader(header)
     , FResized(std::move(resized))
 {
-    FPanelVirtZones = PaneFrame(QStringLiteral("Panel_virt_zones"), &section, QStringLiteral("PanelMini"));
+    FPanelVirtZones = TPaneFrame::Panel(QStringLiteral("Panel_virt_zones"), &section, QStringLiteral("PanelMini"));
     auto* stripColumn = new QVBoxLayout(FPanelVirtZones);
     stripColumn->setContentsMargins(0, 0, 0, 0);
     stripColumn->setSpacing(0);
     // The grip along the strip's top edge: dragging it gives the strip or the plan view more room.
-    FStripGrip = PaneFrame(QStringLiteral("Panel_resize_right"), FPanelVirtZones, QStringLiteral("ResizePanelTop"));
+    FStripGrip = TPaneFrame::Panel(QStringLiteral("Panel_resize_right"), FPanelVirtZones, QStringLiteral("ResizePanelTop"));
     FStripGrip->setFixedHeight(TPlanViewMath::StripGripHeight);
     FStripGrip->setCursor(Qt::SizeVerCursor);
     FStripGrip->installEventFilter(this);

@@ -11,13 +11,11 @@
 #include "shell/instance_guard.h"
 #include "shell/language_store.h"
 #include "shell/registry_strings.h"
+#include "shell/screenshot_watch.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QPixmap>
-#include <QTimer>
 
 const QString TPlandeskProgram::InstanceName = QStringLiteral("plandesk");
 
@@ -56,24 +54,11 @@ int TPlandeskProgram::Run(const TPlandeskOptions& options)
     TMainWindow window(std::move(parts));
     window.showMaximized();
 
-    QTimer watch;
-    QElapsedTimer since;
-    bool taken = false;
-    if (screenshot) {
-        since.start();
-        watch.setInterval(200);
-        QObject::connect(&watch, &QTimer::timeout, &window, [&] {
-            const bool loaded = window.AnimationInit() && !window.PanelHolderLoadProgress()->isVisible();
-            if (taken || (!loaded && since.elapsed() < options.ScreenshotTimeoutMs))
-                return;
-            taken = true;
-            watch.stop();
-            QTimer::singleShot(options.ScreenshotDelayMs, &window, [&] {
-                window.grab().save(options.ScreenshotFile);
-                window.close();
-            });
-        });
-        watch.start();
-    }
+    if (screenshot)
+        TScreenshotWatch::Start(
+            &window,
+            [&window] { return window.AnimationInit() && !window.PanelHolderLoadProgress()->isVisible(); },
+            options.ScreenshotFile, options.ScreenshotTimeoutMs, options.ScreenshotDelayMs,
+            [&window] { window.close(); });
     return QApplication::exec();
 }

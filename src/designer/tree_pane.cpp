@@ -4,7 +4,7 @@
 #include "designer/designer_tree_item.h"
 #include "designer/fire_tree_builder.h"
 #include "designer/intruder_tree_builder.h"
-#include "designer/pane_frame.h"
+#include "shell/pane_frame.h"
 #include "model/master_object.h"
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
@@ -30,7 +30,7 @@ TDesignerTree::TStyle treeStyle(TStyleBook style)
 
 TTreePane::TTreePane(QSplitter& body)
 {
-    FHolder = PaneFrame(QStringLiteral("TreeviewHolder"), &body, QStringLiteral("PanelMini"));
+    FHolder = TPaneFrame::Panel(QStringLiteral("TreeviewHolder"), &body, QStringLiteral("PanelMini"));
     auto* treeColumn = new QVBoxLayout(FHolder);
     treeColumn->setContentsMargins(0, 0, 0, 0);
     auto* treeSplit = new QSplitter(Qt::Vertical, FHolder);
@@ -40,7 +40,7 @@ TTreePane::TTreePane(QSplitter& body)
     FTreeView1->setObjectName(QStringLiteral("TreeView1"));
     FTreeView1->setHeaderHidden(true);
     FTreeView1->setUniformRowHeights(true);
-    FSettings = PaneFrame(QStringLiteral("Holder_layout_settings"), treeSplit, QStringLiteral("PanelControlPanel"));
+    FSettings = TPaneFrame::Panel(QStringLiteral("Holder_layout_settings"), treeSplit, QStringLiteral("PanelControlPanel"));
     auto* settings = new QVBoxLayout(FSettings);
     settings->setContentsMargins(0, 0, 0, 0);
     treeSplit->setSizes({ 600, SettingsHeight });

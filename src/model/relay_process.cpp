@@ -1,6 +1,7 @@
 #include "model/relay_process.h"
 
 #include "model/vantor_log.h"
+#include "model/vantor_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,6 +95,15 @@ TRelayProcess::TRelayProcess(const QString& program, const QStringList& argument
     : FPath(QFileInfo(program).isAbsolute() ? QDir::cleanPath(program) : ProgramFolderPath(program))
     , FArguments(arguments)
 {
+}
+
+TRelayProcess TRelayProcess::FromSettings(
+    const QString& programKey, const QString& argumentsKey, const QString& defaultName)
+{
+    QStringList arguments;
+    for (const QString& argument : TVantorSettings::Value(argumentsKey).toStringList())
+        arguments << argument.trimmed();
+    return TRelayProcess(TVantorSettings::Value(programKey, defaultName).toString(), arguments);
 }
 
 bool TRelayProcess::Start()

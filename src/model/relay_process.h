@@ -12,6 +12,14 @@ class TRelayProcess {
 public:
     // program: a file name in the running program's folder, or an absolute path.
     explicit TRelayProcess(const QString& program, const QStringList& arguments = {});
+    // The relay the settings name: its program under programKey (defaultName when unset) and its
+    // arguments under argumentsKey, each without the blanks around it.
+    static TRelayProcess FromSettings(
+        const QString& programKey, const QString& argumentsKey, const QString& defaultName);
+    // The settings of the camera relay, which both programs start.
+    static QString CamRelayProgramKey() { return QStringLiteral("relays/camrelay"); }
+    static QString CamRelayArgumentsKey() { return QStringLiteral("relays/camrelayArguments"); }
+    static QString CamRelayDefaultName() { return QStringLiteral("camrelay"); }
 
     // The absolute path the program is started from.
     const QString& Path() const { return FPath; }

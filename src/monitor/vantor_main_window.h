@@ -1,12 +1,18 @@
 #pragma once
-// watchdesk's main window: builds the site root and its logs, starts up (style, languages, panel sizes,
-// database, login, project load), starts the panel links once the project is read, and closes in a
-// fixed order that stops every link before anything they use goes. It also holds the database access
-// of the monitor, the language and style switches, the boxes and the footer commands.
+// watchdesk's main window: builds the site root and its logs and owns the panes it is made of: the
+// event pane (TMonitorEventPane), the site view with its trees and plan (TMonitorSiteView), the footer
+// with the forms it opens (TMonitorFooter) and the start-up and close sequence that runs the links
+// (TMonitorLifeCycle). It holds the database access of the monitor, the language and style switches,
+// the boxes and the popups, and keeps the handlers the rest of the program names as calls into its
+// panes.
 #include "monitor/form_host.h"
 #include "monitor/monitor_dialogs.h"
+#include "monitor/monitor_event_pane.h"
+#include "monitor/monitor_footer.h"
+#include "monitor/monitor_life_cycle.h"
 #include "monitor/monitor_link_host.h"
 #include "monitor/monitor_links.h"
+#include "monitor/monitor_site_view.h"
 #include "monitor/popup_target.h"
 #include "monitor/user_session.h"
 #include "project/loader_sink.h"
@@ -102,8 +108,8 @@ public:
     static const QString NameOperationLog; // "OPERATION FELK / TARVO"
     static const QString NameIntruderManager; // "Thread Manager [ALL VOSTREL THREADS]"
     // The colours of unconfirmed rows that need confirmation.
-    static constexpr quint32 PendingRowDark = 0xFFADD8E6;
-    static constexpr quint32 PendingRowLight = 0xFFA9A9A9;
+    static constexpr quint32 PendingRowDark = TMonitorEventPane::PendingRowDark;
+    static constexpr quint32 PendingRowLight = TMonitorEventPane::PendingRowLight;
     // The event list's longest length: the oldest row goes first.
     static constexpr std::size_t MaxEventRows = 100;
     // Caption colours of the site-model tree items.
@@ -119,19 +125,19 @@ public:
 
     // ---- start-up and shut-down ----
     // The first show's start-up sequence (runs once, right after the window is first shown).
-    void FormShow();
+    void FormShow() { FLifeCycle->FormShow(); }
     // The close query: true when the close is allowed (the links are stopped by then).
-    bool FormCloseQuery();
+    bool FormCloseQuery() { return FLifeCycle->FormCloseQuery(); }
     // Message 1025 ("KVP LOADED" starts the links, "KVP ERROR" reports the failed load).
-    void HandleWorkerMessage(TMessage& message);
+    void HandleWorkerMessage(TMessage& message) { FLifeCycle->HandleWorkerMessage(message); }
     // The camera at that position of the site's camera list shows its state on its tree row.
-    void RefreshCameraItem(int index);
+    void RefreshCameraItem(int index) { FSiteView->RefreshCameraItem(index); }
     // A panel command failed: "<panel GUID>|<key>" shows the error at the panel's row of the panels
     // tree, a bare key in the error box.
     void MsgError(const QString& message);
     // Message 1027: drops updates once the close began and malformed texts; the rest go to the site
     // view (logged until the trees of the site view are in place).
-    void WMUpdateIndicator(TMessage& message);
+    void WMUpdateIndicator(TMessage& message) { FSiteView->WMUpdateIndicator(message); }
     // Closes without the exit question (a run nobody attends); the stop order is the same.
     void CloseUnattended();
 
@@ -163,8 +169,8 @@ public:
     TStyleBook CurrentStyle() const { return FStyle; }
     void RestorePanelSizes();
     void FormResize();
-    void changeUser_btnClick();
-    void aboutBtnClick();
+    void changeUser_btnClick() { FFooter->changeUser_btnClick(); }
+    void aboutBtnClick() { FFooter->aboutBtnClick(); }
 
     // ---- boxes and tooltips ----
     int ShowCustomErrorMessage(const QString& msg, bool showCaption);
@@ -174,54 +180,57 @@ public:
     // The callout of the last failed command (none before the first).
     TCustomToolTip* helptooltip() const;
     // The callout of a footer or row button while the mouse is over it (none otherwise).
-    TCustomToolTip* FooterTip() const { return FFooterTip; }
+    TCustomToolTip* FooterTip() const { return FFooter->Tip(); }
     TPanelErrorCallout* ErrorCallout() const { return FErrorCallout; }
     // A command of that panel was given: the callout of its last failure closes.
     void PanelCommandGiven(const QUuid& panelId);
     TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
 
     // ---- footer and helpers ----
-    void Values_buttonClick();
-    void settingsUser_btnClick();
-    void sendMsg_btnClick();
-    void EmailOptionsBtnClick();
+    void Values_buttonClick() { FFooter->Values_buttonClick(); }
+    void settingsUser_btnClick() { FFooter->settingsUser_btnClick(); }
+    void sendMsg_btnClick() { FFooter->sendMsg_btnClick(); }
+    void EmailOptionsBtnClick() { FFooter->EmailOptionsBtnClick(); }
     void toggleStyleBtnClick();
     // Loads a project chosen by hand; offered (the debug layout) only while the site is empty.
-    void loadKvp_btnClick();
+    void loadKvp_btnClick() { FLifeCycle->loadKvp_btnClick(); }
     void UpdateLoadProjectCommand();
     void MovePrepareTviewForStyle();
-    void RecolourPendingEvents(int style);
+    void RecolourPendingEvents(int style) { FEventPane->RecolourPending(style == 1); }
     TPanelObject* findFelkPanelById(const QUuid& id) const;
     TVostrelPanel* findVostrelPanelById(const QUuid& id) const;
     TKeltoPanel* findKeltoPanelById(const QUuid& id) const;
 
     // ---- plan view and navigation ----
     // Shows a plan fitted into the plan panel (the plan items' click).
-    void ShowPlan(TvirtualZoneObject* plan);
+    void ShowPlan(TvirtualZoneObject* plan) { FSiteView->ShowPlan(plan); }
     // Shows a plan at the zoom box's zoom.
-    void VZ_pnl_click(TvirtualZoneObject* plan);
+    void VZ_pnl_click(TvirtualZoneObject* plan) { FSiteView->VZ_pnl_click(plan); }
     // Shows one sub-zone enlarged (the sub-zone items' click).
-    void ZoomToSubzone(TVirtualZoneSubObject* sub);
+    void ZoomToSubzone(TVirtualZoneSubObject* sub) { FSiteView->ZoomToSubzone(sub); }
     // Brings an alarmed device's plan to the front and makes the device blink.
-    void FocusSensorPlan(TsensorObject* sensor);
+    void FocusSensorPlan(TsensorObject* sensor) { FSiteView->FocusSensorPlan(sensor); }
     // A fire device's tree row clicked: selects it and shows its plan.
-    void ShowSensorItemPlan(TsensorObject* sensor);
+    void ShowSensorItemPlan(TsensorObject* sensor) { FSiteView->ShowSensorItemPlan(sensor); }
     // Selects the row of an item (found by its GUID) in the sites tree.
-    void SelectSiteItem(const QUuid& id);
+    void SelectSiteItem(const QUuid& id) { FSiteView->SelectSiteItem(id); }
     // A row of the sites tree clicked or double-clicked.
-    void SiteItemClicked(QTreeWidgetItem* item, bool doubleClick);
+    void SiteItemClicked(QTreeWidgetItem* item, bool doubleClick)
+    {
+        FSiteView->SiteItemClicked(item, doubleClick);
+    }
     // An intruder area, zone, output or siren row clicked: shows the plan it lies on (nothing for an
     // item that is not placed). False when the row shows no intruder item.
-    bool ShowIntruderItemPlan(const TSiteTreeRow& row);
+    bool ShowIntruderItemPlan(const TSiteTreeRow& row) { return FSiteView->ShowIntruderItemPlan(row); }
     // An intruder zone, output or siren row double-clicked: shows its plan and makes its picture blink
     // (nothing for an item that is not placed). False when the row shows no such item.
-    bool BlinkIntruderItem(const TSiteTreeRow& row);
+    bool BlinkIntruderItem(const TSiteTreeRow& row) { return FSiteView->BlinkIntruderItem(row); }
     // An intruder alarm (a new row, or a click on its row): the plan of the item with that GUID comes to
     // the front, its picture blinks and its row in the sites tree is selected; an area's plan is shown.
     // Nothing for an item that lies on no plan.
-    void FocusIntruderItemPlan(const QUuid& itemId);
+    void FocusIntruderItemPlan(const QUuid& itemId) { FSiteView->FocusIntruderItemPlan(itemId); }
     // A right click on an intruder item's row: its plan is shown and its tree row selected.
-    void ShowIntruderItemPlanById(const QUuid& itemId);
+    void ShowIntruderItemPlanById(const QUuid& itemId) { FSiteView->ShowIntruderItemPlanById(itemId); }
 
     // ---- camera and alarm sound buttons ----
     void Start_camera_btnClick();
@@ -239,7 +248,10 @@ public:
     // The load overlay: "Loading" or "Building", with the panel, zone and device texts; the bar at
     // current of overall, hidden when they meet. Never shown again once the project is loaded.
     void UpdateLoadProgress(bool isLoading, int currentProgress, int overallProgress, const QString& PanelData,
-        const QString& ZoneData, const QString& SensorData);
+        const QString& ZoneData, const QString& SensorData)
+    {
+        FLifeCycle->UpdateLoadProgress(isLoading, currentProgress, overallProgress, PanelData, ZoneData, SensorData);
+    }
     // The project's reading (none before the load starts).
     TMonitorProjectLoad* ProjectLoad() const { return FSiteReading.get(); }
     bool ProjectLoaded() const { return FProjectLoaded; }
@@ -252,7 +264,10 @@ public:
         Qt::MouseButton button = Qt::RightButton, const QRect& anchor = QRect());
     TObjectPopups* ObjectPopups() const { return FPopups; }
     // The model object of a row of the sites or panels tree (none for a plan row).
-    TPopupTarget PopupTargetOfRow(const QTreeWidgetItem* row) const;
+    TPopupTarget PopupTargetOfRow(const QTreeWidgetItem* row) const
+    {
+        return FSiteView->PopupTargetOfRow(row);
+    }
 
     // ---- the window's state that the rest of the program reads ----
     TMasterObject* master() const { return Fmaster.get(); }
@@ -260,30 +275,34 @@ public:
     TLogFile* OperationLogPointer() const { return FOperationLog.get(); }
     TMessagingSystem* MsgSys() const { return FMsgSys; }
     TEmailSettings& EmailSettings() { return *FEmailSettings; }
-    std::vector<std::unique_ptr<TeventLogItem>>& EventList();
-    TEventListModel& EventListModel() { return *FEvents; }
-    TEventListView* EventListView() const { return FEventView; }
+    std::vector<std::unique_ptr<TeventLogItem>>& EventList() { return FEventPane->Model().Rows(); }
+    TEventListModel& EventListModel() { return FEventPane->Model(); }
+    TEventListView* EventListView() const { return FEventPane->View(); }
     bool IsClosing() const { return FIsClosing; }
-    int currentFelkTarvoFirePriority() const;
+    int currentFelkTarvoFirePriority() const { return FEventPane->Model().FirePriority(); }
     bool LinksStarted() const { return FLinksStarted; }
 
     // Named controls (tests and the other parts of the window find them through these).
-    QComboBox* Language_combo() const { return FLanguageCombo; }
-    QTreeWidget* TreeView1() const { return FTreeView1; }
-    QTreeWidget* TreeViewPanels_Tview() const { return FTreeViewPanels; }
+    QComboBox* Language_combo() const { return FFooter->LanguageCombo(); }
+    QTreeWidget* TreeView1() const { return FSiteView->TreeView1(); }
+    QTreeWidget* TreeViewPanels_Tview() const { return FSiteView->TreeViewPanels(); }
     TBusyOverlay* PanelHolderLoadProgress() const { return FLoadProgress; }
     TBusyOverlay* ClosingOverlay() const { return FClosingOverlay; }
     QWidget* PanelHolderCC() const { return FPanelHolderCC; }
-    QWidget* PanelHolderRC() const { return FPanelHolderRC; }
-    QWidget* icon_holder_lout() const { return FIconHolder; }
-    QWidget* eventPnl() const { return FEventPnl; }
-    QWidget* treeview_pnl() const { return FTreeviewPnl; }
-    QWidget* PanelsList() const { return FPanelsList; }
-    QWidget* Panel1() const { return FPanel1; }
-    QToolButton* FooterButton(const QString& objectName) const;
-    TPlanScene* PlanScene() const;
-    TvirtualZoneObject* ShownPlan() const;
-    TPlanView* PlanView() const { return FPlanView; }
+    QWidget* PanelHolderRC() const { return FSiteView->PanelHolderRC(); }
+    QWidget* icon_holder_lout() const { return FFooter->IconHolder(); }
+    QWidget* eventPnl() const { return FEventPane->Panel(); }
+    QWidget* treeview_pnl() const { return FSiteView->TreeviewPnl(); }
+    QWidget* PanelsList() const { return FSiteView->PanelsList(); }
+    QWidget* Panel1() const { return FSiteView->Panel1(); }
+    QToolButton* FooterButton(const QString& objectName) const { return FFooter->FooterButton(objectName); }
+    TPlanScene* PlanScene() const { return FSiteView->PlanScene(); }
+    TvirtualZoneObject* ShownPlan() const { return FSiteView->ShownPlan(); }
+    TPlanView* PlanView() const { return FSiteView->PlanView(); }
+    // The panes.
+    TMonitorEventPane& EventPane() { return *FEventPane; }
+    TMonitorSiteView& SiteView() { return *FSiteView; }
+    TMonitorFooter& Footer() { return *FFooter; }
 
     // ---- TFormHost: what the dialogs ask of the window ----
     QString translateMessage(const QString& key) const override;
@@ -300,11 +319,14 @@ public:
     void OpenInbox() override { sendMsg_btnClick(); }
     void QuitProgram() override;
     // The logged user's name in the footer.
-    QLabel* LoggedUserLabel() const { return FLoggedUserLabel; }
+    QLabel* LoggedUserLabel() const { return FFooter->LoggedUserLabel(); }
 
     // ---- TMonitorLinkHost: what the links hand over, on the GUI thread ----
     QObject* LinkCallContext() override { return this; }
-    void SetLinkItemEnabled(const QUuid& key, bool enabled) override;
+    void SetLinkItemEnabled(const QUuid& key, bool enabled) override
+    {
+        FSiteView->SetLinkItemEnabled(key, enabled);
+    }
     void ShowLinkError(const QString& text) override;
     void ShowLinkProgress(int current, int overall, const QString& text) override;
     void HideLinkProgress() override;
@@ -323,7 +345,10 @@ public:
     TMonitorLinkStarter* Links() const { return FParts.Links.get(); }
 
     // TLoaderSink: the project's root file and its panel files, handed over by the loader threads.
-    void LoadKvpDocument(const QDomDocument& document, const QString& fileName) override;
+    void LoadKvpDocument(const QDomDocument& document, const QString& fileName) override
+    {
+        FLifeCycle->LoadKvpDocument(document, fileName);
+    }
     void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName) override;
     void PanelFileFailed(const QString& fileName, const QString& message) override;
     void ProjectFileFailed(const QString& fileName, const QString& message) override;
@@ -336,29 +361,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The two above: the item's plan to the front and its tree row selected; blink: its picture blinks.
-    void BringIntruderItemPlan(const QUuid& itemId, bool blink);
+    // The panes read and set the window's state.
+    friend class TMonitorFooter;
+    friend class TMonitorLifeCycle;
+    friend class TMonitorSiteView;
+
     void BuildForm();
-    QToolButton* AddFooterButton(const QString& objectName, const QString& key);
-    void SetFooterIcons();
     void WriteLog(const QString& line) const;
     void EndProcess(int code);
-    void StartLinks();
-    void StopLinks(bool logging);
-    void StopLink(const QString& name, std::unique_ptr<TVantorThreadBase>& link,
-        std::vector<std::unique_ptr<TVantorThreadBase>>& stopped);
-    void ShowClosingOverlay(const QString& message);
     void ShowLayouts();
     void FreeSite();
     QSqlDatabase& Db();
-    void ApplyAccessToControls();
-    void LoginAtStart();
+    void ApplyAccessToControls()
+    {
+        FFooter->ApplyAccess(CheckUserAccess(int(TUserAction::UserAdministration)));
+    }
     void SavePanelSizes();
     void ApplyPanelSizes();
-    void ColourTreeCaptions();
-    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
-        const TVirtualZoneSubObject* subZone);
-    QTreeWidgetItem* FindSiteItem(const QUuid& id) const;
+    void ColourTreeCaptions() { FSiteView->ColourTreeCaptions(FStyle); }
+    QTreeWidgetItem* FindSiteItem(const QUuid& id) const { return FSiteView->FindSiteItem(id); }
 
     TMonitorWindowParts FParts;
     std::unique_ptr<TUserSession> FSession;
@@ -371,19 +392,15 @@ private:
     std::unique_ptr<TEmailSettings> FEmailSettings;
     std::unique_ptr<TLogFile> FLog;
     std::unique_ptr<TLogFile> FOperationLog;
-    std::unique_ptr<TEventListModel> FEvents;
-    TEventListView* FEventView = nullptr;
+    std::unique_ptr<TMonitorEventPane> FEventPane;
+    std::unique_ptr<TMonitorSiteView> FSiteView;
+    std::unique_ptr<TMonitorFooter> FFooter;
+    std::unique_ptr<TMonitorLifeCycle> FLifeCycle;
     std::unique_ptr<TCameraButtons> FCameraButtons;
     TMessagingSystem* FMsgSys = nullptr;
     std::unique_ptr<TMonitorProjectLoad> FSiteReading;
     TObjectPopups* FPopups = nullptr;
 
-    // The links, held by the window for the time they run.
-    std::unique_ptr<TVantorThreadBase> FireExecutor;
-    std::vector<std::unique_ptr<TVantorThreadBase>> FirePollers;
-    std::unique_ptr<TVantorThreadBase> IntruderThreadManager;
-    std::unique_ptr<TVantorThreadBase> FireReplyDecoder;
-    std::unique_ptr<TMonitorCameraLink> MStateMachine;
     bool FLinksStarted = false;
     bool FProjectLoaded = false;
     // Why the project file could not be read, until the box for "KVP ERROR" says it.
@@ -397,7 +414,6 @@ private:
     bool FEnding = false;
     bool FAskOnClose = true;
     bool FCloseAllowed = false;
-    bool FRefitPending = false;
     bool FRepaintQueued = false;
     void DeliverLiveNotices();
     QElapsedTimer FLiveDelivery;
@@ -416,25 +432,8 @@ private:
     QWidget* FCentral = nullptr;
     QSplitter* FMainSplitter = nullptr;
     QSplitter* FPanelHolderCC = nullptr;
-    QWidget* FEventPnl = nullptr;
-    QWidget* FPanelsList = nullptr;
-    QWidget* FPanel1 = nullptr;
-    QWidget* FPanelHolderRC = nullptr;
-    QWidget* FTreeviewPnl = nullptr;
-    QWidget* FIconHolder = nullptr;
-    QWidget* FDebugLayout = nullptr;
-    QTreeWidget* FTreeView1 = nullptr;
-    QTreeWidget* FTreeViewPanels = nullptr;
-    TPlanView* FPlanView = nullptr;
-    QPushButton* FConfirmAll = nullptr;
-    QComboBox* FLanguageCombo = nullptr;
-    QLabel* FLoggedUserLabel = nullptr;
-    TFireAlarmPushButton* FFireAlarmButton = nullptr;
     TBusyOverlay* FLoadProgress = nullptr;
     TBusyOverlay* FClosingOverlay = nullptr;
-    // The icon buttons' help while the mouse is over one.
-    QPointer<TCustomToolTip> FFooterTip;
     TPanelErrorCallout* FErrorCallout = nullptr;
     TFullTextToolTip* FFullTextTip = nullptr;
-    QList<QToolButton*> FFooterButtons;
 };

@@ -16,21 +16,15 @@
 #include "model/master_object.h"
 #include "model/vantor_error.h"
 #include "model/vantor_log.h"
-#include "model/vantor_settings.h"
 #include "monitor/monitor_link_sink.h"
 
-const QString TWatchdeskLinks::KeyCamRelayProgram = QStringLiteral("relays/camrelay");
-const QString TWatchdeskLinks::KeyCamRelayArguments = QStringLiteral("relays/camrelayArguments");
+const QString TWatchdeskLinks::KeyCamRelayProgram = TRelayProcess::CamRelayProgramKey();
+const QString TWatchdeskLinks::KeyCamRelayArguments = TRelayProcess::CamRelayArgumentsKey();
 const QString TWatchdeskLinks::KeySoundRelayProgram = QStringLiteral("relays/soundrelay");
 const QString TWatchdeskLinks::KeySoundRelayArguments = QStringLiteral("relays/soundrelayArguments");
 const QString TWatchdeskLinks::ExecutorLogName = QStringLiteral("commExectuioner.txt");
 
 namespace {
-
-QStringList argumentsOf(const QString& key)
-{
-    return TVantorSettings::Value(key).toStringList();
-}
 
 // The camera link of the monitor: the state machine, which owns the camera thread.
 class TStateMachineLink : public TMonitorCameraLink {
@@ -51,10 +45,10 @@ private:
 TWatchdeskLinks::TWatchdeskLinks(const TFireLinkOptions& fireOptions, const TIntruderLinkTimings& intruder)
     : FFireOptions(fireOptions)
     , FIntruderTimings(intruder)
-    , FCamRelay(TVantorSettings::Value(KeyCamRelayProgram, QStringLiteral("camrelay")).toString(),
-          argumentsOf(KeyCamRelayArguments))
-    , FSoundRelay(TVantorSettings::Value(KeySoundRelayProgram, QStringLiteral("soundrelay")).toString(),
-          argumentsOf(KeySoundRelayArguments))
+    , FCamRelay(TRelayProcess::FromSettings(
+          KeyCamRelayProgram, KeyCamRelayArguments, TRelayProcess::CamRelayDefaultName()))
+    , FSoundRelay(TRelayProcess::FromSettings(
+          KeySoundRelayProgram, KeySoundRelayArguments, QStringLiteral("soundrelay")))
 {
 }
 

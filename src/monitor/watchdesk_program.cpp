@@ -11,12 +11,10 @@
 #include "shell/instance_guard.h"
 #include "shell/language_store.h"
 #include "shell/registry_strings.h"
+#include "shell/screenshot_watch.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QPixmap>
-#include <QTimer>
 
 const QString TWatchdeskProgram::InstanceName = QStringLiteral("watchdesk");
 
@@ -57,26 +55,15 @@ int TWatchdeskProgram::Run(const TWatchdeskOptions& options)
     TVantorMainWindow window(std::move(parts));
     window.show();
 
-    QTimer watch;
-    QElapsedTimer since;
-    bool taken = false;
-    if (screenshot) {
-        since.start();
-        watch.setInterval(200);
-        QObject::connect(&watch, &QTimer::timeout, &window, [&] {
-            const bool loaded = window.PanelHolderLoadProgress()
-                && !window.PanelHolderLoadProgress()->isVisible() && window.icon_holder_lout()->isVisible();
-            if (taken || (!loaded && since.elapsed() < options.ScreenshotTimeoutMs))
-                return;
-            taken = true;
-            watch.stop();
-            QTimer::singleShot(options.ScreenshotDelayMs, &window, [&] {
-                window.grab().save(options.ScreenshotFile);
-                window.CloseUnattended();
-            });
-        });
-        watch.start();
-    }
+    if (screenshot)
+        TScreenshotWatch::Start(
+            &window,
+            [&window] {
+                return window.PanelHolderLoadProgress() && !window.PanelHolderLoadProgress()->isVisible()
+                    && window.icon_holder_lout()->isVisible();
+            },
+            options.ScreenshotFile, options.ScreenshotTimeoutMs, options.ScreenshotDelayMs,
+            [&window] { window.CloseUnattended(); });
     const int code = QApplication::exec();
     return code;
 }

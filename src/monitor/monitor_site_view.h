@@ -1,0 +1,101 @@
+#pragma once
+// watchdesk's site view: the "Panels" tree under the events, the plan in the middle and the "Sites" tree
+// at the right. It finds the rows of items, brings an item's plan to the front and makes its picture
+// blink, and opens the popup of a clicked row or plan item through the window.
+#include "monitor/popup_target.h"
+#include "shell/style_switch.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QSizeF>
+#include <QUuid>
+
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TPlanScene;
+class TPlanView;
+class TSiteTreeRow;
+class TVantorMainWindow;
+class TVirtualZoneSubObject;
+class TsensorObject;
+class TvirtualZoneObject;
+struct TMessage;
+
+class TMonitorSiteView : public QObject {
+public:
+    explicit TMonitorSiteView(TVantorMainWindow& window);
+
+    // The panes: the panels tree ("PanelsListHolder") into the event column, the plan ("Panel1") and the
+    // sites tree ("PanelHolderRC") into the window's splitter.
+    void BuildPanelsList(QSplitter* column);
+    void BuildPlan(QSplitter* holder);
+    void BuildSitesTree(QSplitter* holder);
+    // The trees draw their rows' faces and open a row's popup on a right click.
+    void WireTreePopups();
+    // Before the site goes: the plan and both trees let go of its items.
+    void Clear();
+
+    // ---- plans ----
+    void ShowPlan(TvirtualZoneObject* plan);
+    void VZ_pnl_click(TvirtualZoneObject* plan);
+    void ZoomToSubzone(TVirtualZoneSubObject* sub);
+    void FocusSensorPlan(TsensorObject* sensor);
+    void ShowSensorItemPlan(TsensorObject* sensor);
+    // The plan fits the plan panel again.
+    void Refit();
+    TPlanScene* PlanScene() const;
+    TvirtualZoneObject* ShownPlan() const;
+
+    // ---- trees ----
+    void SelectSiteItem(const QUuid& id);
+    void SiteItemClicked(QTreeWidgetItem* item, bool doubleClick);
+    bool ShowIntruderItemPlan(const TSiteTreeRow& row);
+    bool BlinkIntruderItem(const TSiteTreeRow& row);
+    void FocusIntruderItemPlan(const QUuid& itemId);
+    void ShowIntruderItemPlanById(const QUuid& itemId);
+    QTreeWidgetItem* FindSiteItem(const QUuid& id) const;
+    // The top row of the panels tree that shows the panel with that GUID; none when none does.
+    QTreeWidgetItem* PanelRow(const QUuid& panelId) const;
+    TPopupTarget PopupTargetOfRow(const QTreeWidgetItem* row) const;
+    // The camera at that position of the site's camera list shows its state on its tree row.
+    void RefreshCameraItem(int index);
+    // The system plan's row follows the language.
+    void RenameSystemPlan();
+    // The rows of an item a link reports offline or disabled are greyed (shown again when back).
+    void SetLinkItemEnabled(const QUuid& key, bool enabled);
+    // Message 1027: drops updates once the close began and malformed texts; the rest go to the items.
+    void WMUpdateIndicator(TMessage& message);
+
+    // ---- looks ----
+    void ApplyStyle(TStyleBook style);
+    void ColourTreeCaptions(TStyleBook style);
+
+    QWidget* PanelsList() const { return FPanelsList; }
+    QTreeWidget* TreeViewPanels() const { return FTreeViewPanels; }
+    QWidget* Panel1() const { return FPanel1; }
+    TPlanView* PlanView() const { return FPlanView; }
+    QWidget* PanelHolderRC() const { return FPanelHolderRC; }
+    QWidget* TreeviewPnl() const { return FTreeviewPnl; }
+    QTreeWidget* TreeView1() const { return FTreeView1; }
+
+protected:
+    // The plan's viewport: refits after a resize, opens the popup of the plan item pressed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BringIntruderItemPlan(const QUuid& itemId, bool blink);
+    void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+        const TVirtualZoneSubObject* subZone);
+
+    TVantorMainWindow& FWindow;
+    QWidget* FPanelsList = nullptr;
+    QTreeWidget* FTreeViewPanels = nullptr;
+    QWidget* FPanel1 = nullptr;
+    TPlanView* FPlanView = nullptr;
+    QWidget* FPanelHolderRC = nullptr;
+    QWidget* FTreeviewPnl = nullptr;
+    QTreeWidget* FTreeView1 = nullptr;
+    bool FRefitPending = false;
+};
