@@ -1,14 +1,18 @@
 #pragma once
-// plandesk's main window: creates the site and its message bridge, builds the header, the body and the
-// footer, switches language and style, and is the window the project loading, the save, the export
-// import, the configuration archive and the object tree report to.
+// plandesk's main window: creates the site's message bridge and database connection, lays out its panes,
+// switches language and style, and is the window the project loading, the save, the export import, the
+// configuration archive and the object tree report to.
 //
-// The window owns its panes and keeps the handlers of their controls as calls into them: the tree pane
-// (TTreePane: the object tree above the property area), the property pane (TPropertyPane: the property
-// editor and the sub-zone panel), the plan edit panel floating over the plan view (TPlanEditPanel) and
-// the plan strip below it (TPlanStripPane). The plan view and the placing of items are the plan desk's
-// (TPlanDesk). The start-up, the reactions to what the loader, save and camera threads post, the save,
-// the import and the close are one run of the window (TDesignerSession).
+// The window owns its panes and keeps the handlers of their controls as calls into them: the header
+// (TDesignerHeader: toolbar, icon buttons and their callouts, language box), the tree pane (TTreePane:
+// the object tree above the property area), the property pane (TPropertyPane: the property editor and
+// the sub-zone panel), the plan section (TPlanSection: the plan view with the plan edit panel floating
+// over it, TPlanEditPanel, and the plan strip below, TPlanStripPane) and the footer (TDesignerFooter).
+// The plan view and the placing of items are the plan desk's (TPlanDesk), made and wired to the panes
+// by TPlanDeskHost, which also serves the tree's plan buttons. The start-up, the site's making and
+// freeing, the reactions to what the loader, save and camera threads post, the save, the import and the
+// close are one run of the window (TDesignerSession); panels leave the site through TPanelRemover and
+// the toolbar's forms are TDesignerDialogs'.
 #include "designer/designer_tree_handlers.h"
 #include "designer/panel_remover.h"
 #include "import/import_sink.h"
