@@ -24,3 +24,14 @@ inline std::function<void()> GuardedFormStep(
         }
     };
 }
+
+// The guard around a window pane's handler: whatever it raises is logged under its name, never passed on
+// into Qt's event loop.
+inline void GuardedStep(const char* where, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (...) {
+        TVantorLog::Caught(where);
+    }
+}

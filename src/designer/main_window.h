@@ -1,15 +1,20 @@
 #pragma once
-// plandesk's main window: creates the site and its message bridge, starts up (languages, database and
-// login, style, project load behind the progress overlay), reacts to what the loader, save and camera
-// threads post, saves the project, switches language and style, and closes in the order that lets a
-// save end and the camera relay hear its shutdown. It is also the window the project loading, the export
-// import, the configuration archive and the object tree report to.
+// plandesk's main window: creates the site's message bridge and database connection, lays out its panes,
+// switches language and style, and is the window the project loading, the save, the export import, the
+// configuration archive and the object tree report to.
 //
-// Places kept for the plan and editor parts: the plan area (PlanArea, with the plan view and the plan
-// edit panel), the plan strip (PlanStrip), the property editor area below the tree
-// (PropertyEditorArea), the camera list (CameraList) and the toolbar buttons (ToolbarButton); their
-// widgets are made elsewhere and put there.
+// The window owns its panes and keeps the handlers of their controls as calls into them: the header
+// (TDesignerHeader: toolbar, icon buttons and their callouts, language box), the tree pane (TTreePane:
+// the object tree above the property area), the property pane (TPropertyPane: the property editor and
+// the sub-zone panel), the plan section (TPlanSection: the plan view with the plan edit panel floating
+// over it, TPlanEditPanel, and the plan strip below, TPlanStripPane) and the footer (TDesignerFooter).
+// The plan view and the placing of items are the plan desk's (TPlanDesk), made and wired to the panes
+// by TPlanDeskHost, which also serves the tree's plan buttons. The start-up, the site's making and
+// freeing, the reactions to what the loader, save and camera threads post, the save, the import and the
+// close are one run of the window (TDesignerSession); panels leave the site through TPanelRemover and
+// the toolbar's forms are TDesignerDialogs'.
 #include "designer/designer_tree_handlers.h"
+#include "designer/panel_remover.h"
 #include "import/import_sink.h"
 #include "project/config_archive_sink.h"
 #include "project/panel_read_sink.h"
@@ -51,7 +56,11 @@ class TBusyOverlay;
 class TConfigArchive;
 class TConfiguratorLoginForm;
 
+class TDesignerDialogs;
+class TDesignerFooter;
+class TDesignerHeader;
 class TDesignerProjectLoader;
+class TDesignerSession;
 class TDesignerTree;
 class TEmailOptionsFrm;
 class TEmailSettings;
@@ -62,6 +71,11 @@ class TMasterObject;
 class TMessagingSystem;
 class TPanelFileReaders;
 class TPlanDesk;
+class TPlanDeskHost;
+class TPlanEditPanel;
+class TPlanSection;
+class TPlanStripPane;
+class TPropertyPane;
 class TPlanScene;
 class TPropertyEditor;
 class TSubzonePanel;
@@ -69,6 +83,7 @@ class TSubZoneNameForm;
 class TSubZoneSelectionForm;
 class TRemovePanelFileData;
 class TsaveWorker;
+class TTreePane;
 class TstateMachine;
 class TvirtualZoneObject;
 class TVostrelMaster;
@@ -143,12 +158,12 @@ public:
         const QString& ZoneData, const QString& SensorData) override;
     void UpdateLoadLabelNoProgress(const QString& updateMessage) override;
     // Whether the work area has been revealed (by the first message 1025).
-    bool AnimationInit() const { return animationInit; }
+    bool AnimationInit() const;
 
     // ---- project save and export import ----
     void SaveToSingleKvp();
     void SaveProject();
-    TsaveWorker* LastSaveWorker() const { return FLastSaveWorker.get(); }
+    TsaveWorker* LastSaveWorker() const;
     void LoadWQFNew_btnClick();
     // Starts the import of one export (or older site file); false when the file's kind is unknown.
     bool StartImport(const QString& path);
@@ -181,15 +196,15 @@ public:
 
     // ---- database and login ----
     bool check_db();
-    const QList<TUserList>& userList() const { return FUsers; }
-    const TUserList& loggedUser() const { return FLoggedUser; }
+    const QList<TUserList>& userList() const;
+    const TUserList& loggedUser() const;
 
     // ---- tips ----
     // A caption that may not fit gets the full-text tip (the property panels' labels, boxes, buttons).
     void WatchCaption(QWidget* control);
     // Every label, check box and push button below root.
     void WatchCaptions(QWidget* root);
-    TCustomToolTip* helptooltip() const { return FHelpTooltip; }
+    TCustomToolTip* helptooltip() const;
     TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
 
     // ---- state ----
@@ -199,46 +214,53 @@ public:
     TMessagingSystem* MsgSys() const { return FMsgSys; }
     TEmailSettings& EmailSettings() { return *FEmailSettings; }
     TRemovePanelFileData* FileRemover() const { return FFileRemover.get(); }
-    TDesignerTree* DesignerTree() const { return FTree.get(); }
+    TDesignerTree* DesignerTree() const;
     TPlanScene* PlanLayout() const { return FLayout; }
     TDesignerProjectLoader* ProjectLoader() const { return FLoader.get(); }
+    TExportImport* ExportImport() const { return FExportImport.get(); }
     TvirtualZoneObject* GlblVirtualZoneObject() const;
     // The plans, the plan view and the placing of items.
     TPlanDesk* PlanDesk() const { return FPlanDesk; }
     QSqlDatabase& Db() { return FDb; }
 
     // ---- named controls and the places of the other parts ----
-    QWidget* HolderButtonsLoutNew() const { return FToolbar; }
+    QWidget* HolderButtonsLoutNew() const;
     QToolButton* ToolbarButton(const QString& objectName) const;
-    QWidget* VZ_edit_holder() const { return FVZEditHolder; }
-    QWidget* VZ_settings_panel() const { return FVZSettingsPanel; }
+    QWidget* VZ_edit_holder() const;
+    QWidget* VZ_settings_panel() const;
     // The floating plan edit panel and its plan picture.
-    QWidget* VirtualZoneControlPanelLayout() const { return FVZControlPanelLayout; }
-    QWidget* VirtualZoneControlPanel() const { return FVZControlPanel; }
-    QLabel* VZ_image() const { return FVZImage_preview; }
-    bool ControlPanelOpen() const { return FControlPanelOpen; }
-    QPushButton* VZ_ADD_button() const { return FVZAdd; }
-    QPushButton* VZ_load_image_btn() const { return FVZLoadImage; }
-    QPushButton* VZ_cancel() const { return FVZCancel; }
-    QPushButton* VZ_Apply_button() const { return FVZApply; }
-    QPushButton* CloseControlPanel_btn() const { return FCloseControlPanel; }
-    QLineEdit* VZ_name_edit() const { return FVZNameEdit; }
-    QTreeWidget* TreeView1() const { return FTreeView1; }
-    QWidget* TreeviewHolder() const { return FTreeviewHolder; }
-    QWidget* PropertyEditorArea() const { return FHolderLayoutSettings; }
-    QWidget* SectionVirtualZone_Pane() const { return FSectionPane; }
-    QWidget* PlanArea() const { return FImageLayoutHolder; }
-    QGraphicsView* PlanView() const { return FPlanView; }
-    QWidget* Panel_virt_zones() const { return FPanelVirtZones; }
-    QWidget* PlanStrip() const { return FPlanStrip; }
-    QToolButton* addPlanButton() const { return FAddPlanButton; }
-    QListWidget* CameraList() const { return FCameraList; }
-    QComboBox* ComboBox2() const { return FComboBox2; }
-    QToolButton* ToggleStyleButton() const { return FToggleStyle; }
-    QToolButton* AboutBtn() const { return FAboutBtn; }
-    QProgressBar* AniIndicator1() const { return FAniIndicator; }
+    QWidget* VirtualZoneControlPanelLayout() const;
+    QWidget* VirtualZoneControlPanel() const;
+    QLabel* VZ_image() const;
+    bool ControlPanelOpen() const;
+    QPushButton* VZ_ADD_button() const;
+    QPushButton* VZ_load_image_btn() const;
+    QPushButton* VZ_cancel() const;
+    QPushButton* VZ_Apply_button() const;
+    QPushButton* CloseControlPanel_btn() const;
+    QLineEdit* VZ_name_edit() const;
+    QTreeWidget* TreeView1() const;
+    QWidget* TreeviewHolder() const;
+    QWidget* PropertyEditorArea() const;
+    QWidget* SectionVirtualZone_Pane() const;
+    QWidget* PlanArea() const;
+    QGraphicsView* PlanView() const;
+    QWidget* Panel_virt_zones() const;
+    QWidget* PlanStrip() const;
+    QToolButton* addPlanButton() const;
+    QListWidget* CameraList() const;
+    // The panes.
+    TTreePane& TreePane() const { return *FTreePane; }
+    TPropertyPane& PropertyPane() const { return *FPropertyPane; }
+    TPlanEditPanel& PlanEditPanel() const;
+    TPlanStripPane& PlanStripPane() const;
+    TDesignerHeader& Header() const { return *FHeader; }
+    QComboBox* ComboBox2() const;
+    QToolButton* ToggleStyleButton() const;
+    QToolButton* AboutBtn() const;
+    QProgressBar* AniIndicator1() const;
     TBusyOverlay* PanelHolderLoadProgress() const { return FLoadProgress; }
-    QLabel* error_lbl() const { return Ferror_lbl; }
+    QLabel* error_lbl() const;
 
     // ---- what the project loading, the import and the tree hand the window ----
     void ProcessPendingMessages() override;
@@ -277,8 +299,6 @@ public:
     void EditPlan(TvirtualZoneObject* plan);
     // A panel is being removed: its items stop blinking and leave their plans.
     void NotifyPanelRemoved(const QUuid& panelId);
-    // Called before a panel is freed: the plans and the property editor let go of its items.
-    template <class TPanel> void PanelGoing(const QUuid& panelId, const TPanel& panel);
 
     // ---- the tree's item handlers served by the plans ----
     void add_remove_Sensor(TsensorButton& button) override;
@@ -313,11 +333,11 @@ public:
     // The removal once the installer said Yes, by the panel's GUID: its files queued for deletion at the
     // next save, its rows and plan pictures gone, the panel out of the site. False when no such panel is
     // there (or, for the intruder families, the removal failed; error_lbl says why).
-    enum class TPanelFamily { Fire, Vostrel, Kelto };
+    using TPanelFamily = TPanelRemover::TPanelFamily;
     bool RemovePanel(TPanelFamily family, const QUuid& id);
 
     // ---- property editor: a tree item's click shows its panel ----
-    TPropertyEditor* PropertyEditor() const { return FPropertyEditor.get(); }
+    TPropertyEditor* PropertyEditor() const;
     void sensClicked(TsensorObject& sensor) override;
     void ZoneClick(TzoneObject& zone) override;
     void panelTview_clicked(TPanelObject& panel) override;
@@ -331,7 +351,7 @@ public:
     std::function<QString()> PickItemPicture;
     // The selected sub-zone's panel, and its Apply: the panel's values into the selected sub-zone, its
     // tree caption renamed and the sub-zone shown again with them.
-    TSubzonePanel* SubzonePanel() const { return FSubzonePanel; }
+    TSubzonePanel* SubzonePanel() const;
     // The dialogs that name a drawn sub-zone and choose the sub-zone of an item being placed.
     TSubZoneNameForm* SubZoneNameForm();
     TSubZoneSelectionForm* SubZoneSelectionForm();
@@ -351,29 +371,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The plan strip's grip: a press starts a drag, a move resizes the strip, a release ends it.
-    bool StripGripEvent(QEvent& event);
 
 private:
+    // The removal reaches the file remover and the save run; the run makes and frees the site.
+    friend class TPanelRemover;
+    friend class TDesignerSession;
+
     void BuildForm();
-    QToolButton* AddToolbarButton(const QString& objectName, const QString& key);
-    QToolButton* AddIconButton(QWidget* parent, const QString& objectName, const QString& key);
-    void SetStyleIcons();
-    void NewSite();
     void NewPropertyEditor();
-    void FreeSite();
+    void SetToolbarButtonsEnabled(QWidget* layout, bool enabled);
     void EndProcess(int code);
-    void RevealWorkArea();
-    void ShowIconTip(QWidget* button, const QString& key);
-    void HideIconTip();
-    void ClearPlanStrip();
-    void ShowPlanPreview(const QImage& picture);
-    void BuildPlanDesk();
-    void ReadProject();
     // Runs a handler of a control; whatever it raises is logged and shown, never passed on to Qt.
     void Guarded(const char* where, const std::function<void()>& step);
-    void AskPanelRemoval(TPanelFamily family, const QUuid& id);
-    void ToggleIntruderFromTree(TPlanItemPresentation& item, bool kelto);
 
     TMainWindowParts FParts;
     // The camera relay this window started (0: none, or started by FParts.StartCamRelay): camera
@@ -389,85 +398,34 @@ private:
     std::unique_ptr<TPanelFileReaders> FReaders;
     std::unique_ptr<TDesignerProjectLoader> FLoader;
     std::unique_ptr<TExportImport> FExportImport;
-    std::unique_ptr<TDesignerTree> FTree;
-    std::unique_ptr<TPropertyEditor> FPropertyEditor;
-    std::unique_ptr<TConfigArchive> FArchive;
     std::unique_ptr<TRemovePanelFileData> FFileRemover;
-    std::unique_ptr<TsaveWorker> FLastSaveWorker;
     std::unique_ptr<TstateMachine> FStateMachine;
     TMessagingSystem* FMsgSys = nullptr;
     TPlanDesk* FPlanDesk = nullptr;
-    TSubzonePanel* FSubzonePanel = nullptr;
-    QImage FVZImage;
-    bool IsEditingPlan = false;
-    // The plan the plan edit panel edits while IsEditingPlan is set.
-    QUuid FEditedPlan;
 
     QString FDbConnection;
     QSqlDatabase FDb;
-    QList<TUserList> FUsers;
-    TUserList FLoggedUser;
+    // Start-up, load, save and close.
+    std::unique_ptr<TDesignerSession> FSession;
 
-    bool animationInit = false;
     bool FShown = false;
-    bool FStartedUp = false;
-    bool FEnding = false;
-    bool FCloseAllowed = false;
-    std::int32_t FAllPanelsCounter = 0;
-    std::int32_t FProcessedPanelsCounter = 0;
-    QString FVZImageFilename;
-    float FVZImageScaleFactor = 1.0f;
-    bool showColorBox = false;
-    bool IsDrawArea = false;
-    QPointer<TanimationFade> AnimationObj;
-    QPointer<TEmailOptionsFrm> FEmailOptions;
-    QPointer<TaddRemoveSensor> FAddRemoveSensor;
-    // The tree the add-device form was made for; it empties when that tree goes with its site.
-    QPointer<TDesignerTree> FAddRemoveSensorTree;
-    QPointer<TCameraForm> FCameraForm;
-    QPointer<TSubZoneNameForm> FSubZoneNameForm;
-    QPointer<TSubZoneSelectionForm> FSubZoneSelectionForm;
+    // The dialogs of the toolbar and the plan.
+    std::unique_ptr<TDesignerDialogs> FDialogs;
+    // The removal of the tree's panels.
+    std::unique_ptr<TPanelRemover> FPanelRemover;
+    // The plan desk's making and wiring, the property editor's hooks and the tree's plan buttons.
+    std::unique_ptr<TPlanDeskHost> FPlanDeskHost;
 
     // Controls.
     QWidget* FCentral = nullptr;
-    QFrame* FHeader = nullptr;
-    QWidget* FToolbar = nullptr;
-    QList<QToolButton*> FToolbarButtons;
-    QList<QToolButton*> FIconButtons;
-    QProgressBar* FAniIndicator = nullptr;
-    QToolButton* FToggleStyle = nullptr;
-    QToolButton* FAboutBtn = nullptr;
-    QComboBox* FComboBox2 = nullptr;
+    std::unique_ptr<TDesignerHeader> FHeader;
     QSplitter* FBody = nullptr;
-    QFrame* FTreeviewHolder = nullptr;
-    QTreeWidget* FTreeView1 = nullptr;
-    QFrame* FHolderLayoutSettings = nullptr;
-    QFrame* FSectionPane = nullptr;
-    QFrame* FImageLayoutHolder = nullptr;
-    QGraphicsView* FPlanView = nullptr;
+    std::unique_ptr<TTreePane> FTreePane;
+    std::unique_ptr<TPropertyPane> FPropertyPane;
     TPlanScene* FLayout = nullptr;
-    QFrame* FVZControlPanelLayout = nullptr;
-    QFrame* FVZControlPanel = nullptr;
-    QLabel* FVZImage_preview = nullptr;
-    bool FControlPanelOpen = false;
-    QFrame* FVZSettingsPanel = nullptr;
-    QFrame* FVZEditHolder = nullptr;
-    QLineEdit* FVZNameEdit = nullptr;
-    QPushButton* FVZLoadImage = nullptr;
-    QPushButton* FVZAdd = nullptr;
-    QPushButton* FVZCancel = nullptr;
-    QPushButton* FVZApply = nullptr;
-    QPushButton* FCloseControlPanel = nullptr;
-    QFrame* FPanelVirtZones = nullptr;
-    QFrame* FStripGrip = nullptr;
-    bool FResizingPlanStrip = false;
-    QScrollArea* FPlanStripScroll = nullptr;
-    QWidget* FPlanStrip = nullptr;
-    QToolButton* FAddPlanButton = nullptr;
-    QListWidget* FCameraList = nullptr;
-    QFrame* FFooter = nullptr;
-    QLabel* Ferror_lbl = nullptr;
+    // The plan area with its edit panel, and the plan strip.
+    std::unique_ptr<TPlanSection> FPlanSection;
+    std::unique_ptr<TDesignerFooter> FFooter;
     TBusyOverlay* FLoadProgress = nullptr;
-    QPointer<TCustomToolTip> FHelpTooltip;
     TFullTextToolTip* FFullTextTip = nullptr;
 };

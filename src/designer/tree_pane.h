@@ -1,0 +1,59 @@
+#pragma once
+// The tree pane of plandesk's window, left of the plan: the object tree (TreeView1) above the property
+// area (Holder_layout_settings), in a splitter. It keeps the site's TDesignerTree, made anew with each
+// site, builds the fire and intruder rows into it as the loading and the import ask, and tells which site
+// object the current row stands for. Its widgets belong to the body they are made in.
+#include "shell/style_switch.h"
+
+#include <QSizeF>
+
+#include <memory>
+
+class QFrame;
+class QSplitter;
+class QTreeWidget;
+class QWidget;
+class TDesignerTree;
+class TDesignerTreeHandlers;
+class TDesignerTreeItem;
+class TMasterObject;
+class TPlanScene;
+class TvirtualZoneObject;
+class TzoneObject;
+
+class TTreePane {
+public:
+    explicit TTreePane(QSplitter& body);
+    ~TTreePane();
+    TTreePane(const TTreePane&) = delete;
+    TTreePane& operator=(const TTreePane&) = delete;
+
+    // A new site's tree, its rows' pictures waiting on layout and its clicks going to handlers.
+    void NewTree(TPlanScene& layout, TDesignerTreeHandlers& handlers, TStyleBook style);
+    // The site's tree and every row gone.
+    void FreeTree();
+    void SetStyle(TStyleBook style);
+    TDesignerTree* Tree() const { return FTree.get(); }
+
+    // ---- the rows, as the loading and the import ask (nothing without a tree) ----
+    void SetUpWQF_UI(TMasterObject& master, TvirtualZoneObject* shownPlan, QSizeF imageSize);
+    void AttachSubzoneItems(TMasterObject& master);
+    void BuildVostrelTree(TMasterObject& master);
+    void BuildKeltoTree(TMasterObject& master);
+
+    // ---- the current row ----
+    TDesignerTreeItem* CurrentRow() const;
+    // The fire zone of the current row: a zone, or the zone of a detector; none for any other row.
+    TzoneObject* CurrentFireZone(TMasterObject* master) const;
+
+    QFrame* TreeviewHolder() const { return FHolder; }
+    QTreeWidget* TreeView1() const { return FTreeView1; }
+    // The property area below the tree.
+    QFrame* PropertyEditorArea() const { return FSettings; }
+
+private:
+    QFrame* FHolder = nullptr;
+    QTreeWidget* FTreeView1 = nullptr;
+    QFrame* FSettings = nullptr;
+    std::unique_ptr<TDesignerTree> FTree;
+};
