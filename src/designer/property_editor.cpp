@@ -10,7 +10,6 @@
 #include "import/kelto_zone_type.h"
 #include "model/jorv_image_helpers.h"
 #include "model/kelto_area.h"
-#include "model/kelto_master.h"
 #include "model/kelto_panel.h"
 #include "model/kelto_siren.h"
 #include "model/kelto_zone.h"
@@ -18,14 +17,10 @@
 #include "model/panel_object.h"
 #include "model/sensor_object.h"
 #include "model/sensor_object_settings.h"
-#include "model/ui/image_sensor.h"
-#include "model/ui/plan_item_graphic.h"
-#include "model/ui/plan_scene.h"
 #include "model/vantor_log.h"
 #include "model/virtual_zone_object.h"
 #include "model/vostrel_area.h"
 #include "model/vostrel_device.h"
-#include "model/vostrel_master.h"
 #include "model/vostrel_panel.h"
 #include "model/vostrel_pgm.h"
 #include "model/vostrel_zone.h"
@@ -38,7 +33,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -47,10 +41,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
 namespace {
 
