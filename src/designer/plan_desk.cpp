@@ -4,9 +4,12 @@
 #include "designer/designer_tree_handlers.h"
 #include "designer/plan_blinker.h"
 #include "designer/plan_card.h"
+#include "designer/plan_item_placer.h"
+#include "designer/plan_strip.h"
+#include "designer/plan_tree_drag.h"
+#include "designer/plan_view_events.h"
 #include "designer/plan_view_math.h"
-#include "model/kelto/kelto_master.h"
-#include "model/kelto/kelto_panel.h"
+#include "designer/subzone_outline.h"
 #include "model/kelto/kelto_plan_item.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
@@ -22,41 +25,26 @@
 #include "model/ui/vostrel_image.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
-#include "model/vostrel/vostrel_area.h"
-#include "model/vostrel/vostrel_device.h"
-#include "model/vostrel/vostrel_master.h"
-#include "model/vostrel/vostrel_panel.h"
-#include "model/vostrel/vostrel_pgm.h"
-#include "model/vostrel/vostrel_zone.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/vostrel/vostrel_device.h"
+#include "model/vostrel/vostrel_pgm.h"
+#include "model/vostrel/vostrel_zone.h"
 #include "model/fire/zone_object.h"
 #include "project/picture_cache.h"
 #include "project/remove_panel_file_data.h"
 
 #include <QComboBox>
 #include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QGraphicsPathItem>
 #include <QGraphicsView>
-#include <QHBoxLayout>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPen>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QWheelEvent>
 
 #include <exception>
 
 const QString TPlanDesk::ItemMimeType = QStringLiteral("application/x-vantor-plan-item");
 
 namespace {
-
-const QString Camera = QStringLiteral("CAMERA");
 
 QString Braced(const QUuid& id)
 {
@@ -68,46 +56,6 @@ TPlanItemLook SensorLook(const TsensorObject& sensor)
     return TimageSensor::LookOf(sensor, sensor.CustomName().isEmpty() ? sensor.Name() : sensor.CustomName());
 }
 
-// The zone or output copies of a Vostrel panel found by index.
-template <typename T> QList<TPlanItemPresentation*> VostrelCopies(TVostrelPanel& panel, std::int32_t index)
-{
-    const TVostrelItemKind kind = std::is_same_v<T, TVostrelZone> ? TVostrelItemKind::Zone : TVostrelItemKind::PGM;
-    QList<TPlanItemPresentation*> copies;
-    for (const TVostrelItemRef& ref : panel.FindItemsByIndex(index, kind))
-        if (T* const* item = std::get_if<T*>(&ref))
-            copies << *item;
-    return copies;
-}
-
-bool& IsSetOf(TPlanItemPresentation& item, bool& dummy)
-{
-    if (auto* zone = dynamic_cast<TVostrelZone*>(&item))
-        return zone->IsSet;
-    if (auto* pgm = dynamic_cast<TVostrelPGM*>(&item))
-        return pgm->IsSet;
-    return dummy;
-}
-
-bool HasCopies(const TPlanItemPresentation& item)
-{
-    if (const auto* zone = dynamic_cast<const TVostrelZone*>(&item))
-        return zone->hasCopies;
-    if (const auto* pgm = dynamic_cast<const TVostrelPGM*>(&item))
-        return pgm->hasCopies;
-    return false;
-}
-
-QUuid PanelOf(const TPlanItemPresentation& item)
-{
-    if (const auto* zone = dynamic_cast<const TVostrelZone*>(&item))
-        return zone->PanelID;
-    if (const auto* pgm = dynamic_cast<const TVostrelPGM*>(&item))
-        return pgm->PanelID;
-    if (const auto* kelto = dynamic_cast<const TKeltoPlanItem*>(&item))
-        return kelto->PanelID;
-    return {};
-}
-
 } // namespace
 
 TPlanDesk::TPlanDesk(QGraphicsView& view, QWidget& strip, QObject* parent)
@@ -115,12 +63,8 @@ TPlanDesk::TPlanDesk(QGraphicsView& view, QWidget& strip, QObject* parent)
     , FView(view)
     , FStrip(strip)
     , FBlinker(std::make_unique<TPlanBlinker>())
+    , FPlacer(std::make_unique<TPlanItemPlacer>(*this))
 {
-    if (!FStrip.layout()) {
-        auto* cards = new QHBoxLayout(&FStrip);
-        cards->setContentsMargins(0, 0, 0, 0);
-        cards->addStretch(1);
-    }
     FZoom = new QComboBox(&FView);
     FZoom->setObjectName(QStringLiteral("cbZoom"));
     FZoom->addItems({ QStringLiteral("Fit"), QStringLiteral("25 %"), QStringLiteral("50 %"),
@@ -135,20 +79,16 @@ TPlanDesk::TPlanDesk(QGraphicsView& view, QWidget& strip, QObject* parent)
             TVantorLog::Caught("TPlanDesk: zoom");
         }
     });
-    FDropTimer = new QTimer(this);
-    FDropTimer->setSingleShot(true);
-    FDropTimer->setInterval(DropDelayMs);
-    connect(FDropTimer, &QTimer::timeout, this, [this] {
-        try {
-            DropOnPlan();
-        } catch (...) {
-            TVantorLog::Caught("TPlanDesk: drop");
-        }
-    });
-    FViewViewport = FView.viewport();
-    FViewViewport->installEventFilter(this);
-    FViewViewport->setAcceptDrops(true);
-    FView.setAcceptDrops(true);
+    FTreeDrag = new TPlanTreeDrag(
+        [this](QDrag& drag) {
+            if (Hooks.ExecDrag)
+                Hooks.ExecDrag(drag);
+            else
+                drag.exec(Qt::LinkAction);
+        },
+        [this](const QString& text) { Error(text); }, this);
+    FViewEvents = new TPlanViewEvents(
+        *this, FView, [this](const QString& text) { Error(text); }, this);
 }
 
 TPlanDesk::~TPlanDesk()
@@ -162,6 +102,7 @@ void TPlanDesk::SetSite(TMasterObject* master, TDesignerTree* tree, TPlanScene* 
     FMaster = master;
     FTree = tree;
     FScene = scene;
+    FPlacer->SetSite(master, tree);
     // The layout holds the items of every plan: an item whose caption, look or size changed is shown
     // only where the shown plan draws it.
     if (FScene)
@@ -174,24 +115,20 @@ void TPlanDesk::SetSite(TMasterObject* master, TDesignerTree* tree, TPlanScene* 
 void TPlanDesk::Reset()
 {
     FBlinker->CancelAll();
-    FDropTimer->stop();
-    for (const QPointer<TPlanCard>& card : std::as_const(FCards))
-        delete card.data();
-    FCards.clear();
+    FViewEvents->CancelDrop();
+    FStrip.Clear();
     FSelected = nullptr;
     FSubzoneView = false;
     FArea = nullptr;
     FDragged = nullptr;
     FMouseDown = false;
-    if (FDrawingPath && FScene)
-        delete FDrawingPath;
-    FDrawingPath = nullptr;
-    FDrawing.reset();
+    FOutline.Abandon();
     if (FScene)
         FScene->PlaceChangedItem = nullptr;
     FMaster = nullptr;
     FTree = nullptr;
     FScene = nullptr;
+    FPlacer->SetSite(nullptr, nullptr);
 }
 
 void TPlanDesk::Error(const QString& text) const
@@ -222,8 +159,7 @@ TPlanCard* TPlanDesk::AppendPlan(TvirtualZoneObject* plan, int slot)
 {
     if (!plan || plan->IsSystemVzone)
         return nullptr;
-    auto* card = new TPlanCard(plan->ID(), plan->Name, plan->Image, true, &FStrip);
-    card->setProperty("thumbnailX", TPlanViewMath::PlaceThumbnailX(slot));
+    TPlanCard* card = FStrip.Add(*plan, slot);
     connect(card, &TPlanCard::Clicked, this, [this](const QUuid& id) {
         TvirtualZoneObject* plan = FMaster ? FMaster->FindVirtZoneByID(id) : nullptr;
         if (!plan)
@@ -241,16 +177,6 @@ TPlanCard* TPlanDesk::AppendPlan(TvirtualZoneObject* plan, int slot)
             Error(ErrorMessage(e));
         }
     });
-    // Cards stand in the order of their slots (their X positions).
-    auto* cards = static_cast<QBoxLayout*>(FStrip.layout());
-    int at = 0;
-    for (; at < cards->count(); ++at) {
-        auto* other = qobject_cast<TPlanCard*>(cards->itemAt(at)->widget());
-        if (!other || other->property("thumbnailX").toInt() > TPlanViewMath::PlaceThumbnailX(slot))
-            break;
-    }
-    cards->insertWidget(at, card);
-    FCards << card;
     return card;
 }
 
@@ -299,7 +225,7 @@ bool TPlanDesk::RemovePlan(TvirtualZoneObject* plan)
         return false;
     FBlinker->CancelAll();
     const bool wasSelected = plan == FSelected;
-    UnplacePlanItems(*plan);
+    FPlacer->UnplacePlanItems(*plan);
     if (FArea && FindPlanOfSubzone(FArea) == plan) {
         FArea = nullptr;
         FSubzoneView = false;
@@ -308,10 +234,7 @@ bool TPlanDesk::RemovePlan(TvirtualZoneObject* plan)
         for (const auto& sub : plan->SubZonesList)
             FTree->RemoveItem(FTree->ItemOf(sub.get()));
     plan->SubZonesList.clear();
-    if (TPlanCard* card = CardOf(plan->ID())) {
-        FCards.removeAll(card);
-        delete card;
-    }
+    FStrip.Remove(plan->ID());
     QList<TvirtualZoneObject*>& plans = FMaster->VirtualZones();
     if (wasSelected) {
         HideAllItems();
@@ -343,27 +266,17 @@ bool TPlanDesk::RemovePlan(TvirtualZoneObject* plan)
 
 TPlanCard* TPlanDesk::CardOf(const QUuid& planId) const
 {
-    for (const QPointer<TPlanCard>& card : FCards)
-        if (card && card->PlanID() == planId)
-            return card;
-    return nullptr;
+    return FStrip.CardOf(planId);
 }
 
 QList<TPlanCard*> TPlanDesk::Cards() const
 {
-    QList<TPlanCard*> cards;
-    auto* layout = FStrip.layout();
-    for (int i = 0; layout && i < layout->count(); ++i)
-        if (auto* card = qobject_cast<TPlanCard*>(layout->itemAt(i)->widget()))
-            cards << card;
-    return cards;
+    return FStrip.Cards();
 }
 
 void TPlanDesk::RefreshCards()
 {
-    for (const QPointer<TPlanCard>& card : std::as_const(FCards))
-        if (card)
-            card->SetHighlighted(FSelected && card->PlanID() == FSelected->ID());
+    FStrip.Highlight(FSelected ? FSelected->ID() : QUuid());
     if (FSelected)
         if (TPlanCard* card = CardOf(FSelected->ID()))
             card->SetAreaFill(SelectedAreaFill);
@@ -573,8 +486,7 @@ bool TPlanDesk::DrawsIntruderItem(TPlanItemPresentation& item) const
 {
     if (!FSelected || FSubzoneView || !item.Added || item.VZoneID != FSelected->ID())
         return false;
-    bool dummy = true;
-    return !HasCopies(item) || IsSetOf(item, dummy);
+    return !TPlanItemPlacer::HasCopies(item) || TPlanItemPlacer::IsSet(item);
 }
 
 void TPlanDesk::RedrawIntruderItem(TPlanItemPresentation& item)
@@ -607,360 +519,27 @@ void TPlanDesk::RedrawSensor(TsensorObject& sensor)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Placing fire items
-
-void TPlanDesk::SetSensorButton(TsensorObject& sensor, bool placed)
-{
-    QPushButton* button = FTree ? FTree->ButtonOf(FTree->ItemOf(&sensor)) : nullptr;
-    if (!button)
-        return;
-    const bool camera = sensor.SensorGroup() == Camera;
-    if (placed)
-        FTree->SetButtonLook(*button, QStringLiteral("rem_btn"), 1,
-            camera ? QStringLiteral("tooltip_remove_camera_from_plan")
-                   : QStringLiteral("tooltip_remove_sensor_from_plan"));
-    else
-        FTree->SetButtonLook(*button, QStringLiteral("add_btn"), 0,
-            camera ? QStringLiteral("tooltip_add_camera_to_plan") : QStringLiteral("tooltip_add_sensor_to_plan"));
-}
+// Placing
 
 void TPlanDesk::ToggleSensorFromTree(TsensorObject& sensor)
 {
-    if (!FTree || !FSelected || FSelected->Image.isNull())
-        return;
-    QTreeWidgetItem* row = FTree->ItemOf(&sensor);
-    QList<TsensorObject*> list;
-    if (row && !row->isSelected()) {
-        FTree->Tree().clearSelection();
-        row->setSelected(true);
-    }
-    if (QTreeWidgetItem* parent = row ? row->parent() : nullptr) {
-        for (int i = 0; i < parent->childCount(); ++i) {
-            auto* child = dynamic_cast<TDesignerTreeItem*>(parent->child(i));
-            if (child && child->isSelected())
-                if (TsensorObject* s = child->As<TsensorObject>())
-                    list << s;
-        }
-    }
-    if (list.isEmpty())
-        list << &sensor;
-    TogglePlanSensors(list);
+    FPlacer->ToggleSensorFromTree(sensor);
 }
 
 void TPlanDesk::TogglePlanSensors(const QList<TsensorObject*>& sensors)
 {
-    bool chosen = false;
-    TVirtualZoneSubObject* sub = nullptr;
-    for (TsensorObject* sensor : sensors) {
-        if (sensor->added()) {
-            SetSensorButton(*sensor, false);
-            sensor->Setadded(false);
-            if (TPlanItemGraphic* graphic = FTree ? FTree->GraphicOf(sensor) : nullptr)
-                graphic->setVisible(false);
-            if (TvirtualZoneObject* plan = FMaster ? FMaster->FindVirtZoneByID(sensor->VzoneID()) : nullptr)
-                plan->sensors.removeAll(sensor);
-            if (sensor->SubZone() && FTree && FMaster) {
-                TPanelObject* panel = nullptr;
-                if (TzoneObject* zone = FMaster->FindZoneByID(sensor->PanelID(), sensor->ZoneID(), panel))
-                    if (QTreeWidgetItem* zoneRow = FTree->ItemOf(zone))
-                        FTree->MoveItem(FTree->ItemOf(sensor), zoneRow);
-            }
-            sensor->SetSubZone(nullptr);
-            continue;
-        }
-        if (!FSelected)
-            break;
-        if (!chosen) {
-            chosen = true;
-            if (FSubzoneView)
-                sub = FArea;
-            else if (!FSelected->SubZonesList.empty() && Hooks.ChooseSubZone)
-                sub = Hooks.ChooseSubZone(*FSelected);
-        }
-        sensor->SetSubZone(sub);
-        sensor->SetSubZoneId(sub ? sub->ID : QUuid());
-        if (sub && FTree)
-            if (QTreeWidgetItem* subRow = FTree->ItemOf(sub))
-                FTree->MoveItem(FTree->ItemOf(sensor), subRow);
-        if (!FSelected->sensors.contains(sensor))
-            FSelected->sensors.append(sensor);
-        sensor->SetVzoneID(FSelected->ID());
-        sensor->SetVzoneID_OLD(static_cast<std::int32_t>(FMaster->VirtualZones().indexOf(FSelected)));
-        sensor->Setadded(true);
-        if (const TSensorObjectSettings* s = FSelected->CurrentSettings()) {
-            sensor->SettextColor(s->TextColor());
-            sensor->setBackGround(s->BackgroundColor());
-            sensor->setHasBackground(s->HasBackground());
-            sensor->SettextBold(s->IsBold());
-            sensor->SettextVisible(s->IsTextVisible());
-            sensor->SetImageSize(s->ImageSizePercent());
-            sensor->SetFontSize(s->FontSize());
-        }
-        SetSensorButton(*sensor, true);
-        const TPlanItemGeometry::TCentred centred = TPlanItemGeometry::CenterInVZ(QSizeF(FSelected->Image.size()),
-            sub ? std::optional<QPointF>(sub->GetCenter()) : std::nullopt);
-        sensor->SetStartWidth(centred.StartWidth);
-        sensor->SetPosX(centred.PosX);
-        sensor->SetPosY(centred.PosY);
-        AlignSensor(*sensor);
-        if (TPlanItemGraphic* graphic = FTree ? FTree->GraphicOf(sensor) : nullptr)
-            graphic->setVisible(true);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Placing intruder items
-
-void TPlanDesk::SetIntruderButton(TPlanItemPresentation& item, bool placed)
-{
-    QPushButton* button = FTree ? FTree->ButtonOf(FTree->ItemOf(&item)) : nullptr;
-    if (!button)
-        return;
-    QString add = QStringLiteral("tooltip_add_sensor_to_plan");
-    QString remove = QStringLiteral("tooltip_remove_sensor_from_plan");
-    int index = placed ? 1 : 0;
-    if (dynamic_cast<TVostrelZone*>(&item) || dynamic_cast<TKeltoZone*>(&item)) {
-        add = QStringLiteral("tooltip_add_zone_to_plan");
-        remove = QStringLiteral("tooltip_remove_zone_from_plan");
-    } else if (dynamic_cast<TKeltoSiren*>(&item)) {
-        add = QStringLiteral("tooltip_add_siren_to_plan");
-        remove = QStringLiteral("tooltip_remove_siren_from_plan");
-    }
-    if (!dynamic_cast<TVostrelPGM*>(&item))
-        index = -1; // rows without pictures of the image list keep none
-    FTree->SetButtonLook(*button, placed ? QStringLiteral("rem_btn") : QStringLiteral("add_btn"), index,
-        placed ? remove : add);
-}
-
-void TPlanDesk::RemoveFromPlanList(TPlanItemPresentation& item, TvirtualZoneObject* plan)
-{
-    if (!plan)
-        return;
-    if (auto* p = dynamic_cast<TVostrelZone*>(&item))
-        plan->VostrelZones.removeAll(p);
-    else if (auto* p = dynamic_cast<TVostrelPGM*>(&item))
-        plan->VostrelPGMs.removeAll(p);
-    else if (auto* p = dynamic_cast<TVostrelDevice*>(&item))
-        plan->VostrelDevices.removeAll(p);
-    else if (auto* p = dynamic_cast<TKeltoZone*>(&item))
-        plan->KeltoZones.removeAll(p);
-    else if (auto* p = dynamic_cast<TKeltoSiren*>(&item))
-        plan->KeltoSirens.removeAll(p);
-}
-
-void TPlanDesk::AppendToPlanList(TPlanItemPresentation& item, TvirtualZoneObject& plan)
-{
-    if (auto* p = dynamic_cast<TVostrelZone*>(&item)) {
-        if (!plan.VostrelZones.contains(p))
-            plan.VostrelZones.append(p);
-    } else if (auto* p = dynamic_cast<TVostrelPGM*>(&item)) {
-        if (!plan.VostrelPGMs.contains(p))
-            plan.VostrelPGMs.append(p);
-    } else if (auto* p = dynamic_cast<TVostrelDevice*>(&item)) {
-        if (!plan.VostrelDevices.contains(p))
-            plan.VostrelDevices.append(p);
-    } else if (auto* p = dynamic_cast<TKeltoZone*>(&item)) {
-        if (!plan.KeltoZones.contains(p))
-            plan.KeltoZones.append(p);
-    } else if (auto* p = dynamic_cast<TKeltoSiren*>(&item)) {
-        if (!plan.KeltoSirens.contains(p))
-            plan.KeltoSirens.append(p);
-    }
-}
-
-void TPlanDesk::UnplaceIntruder(TPlanItemPresentation& item)
-{
-    bool dummy = false;
-    IsSetOf(item, dummy) = false;
-    SetIntruderButton(item, false);
-    item.Added = false;
-    item.SetCaptionShown(false);
-    if (TPlanItemGraphic* graphic = FTree ? FTree->GraphicOf(&item) : nullptr)
-        graphic->setVisible(false);
-    // Also off the lists of any other plan, so a plan's lists only hold what is placed on it.
-    if (FMaster)
-        for (TvirtualZoneObject* plan : std::as_const(FMaster->VirtualZones()))
-            RemoveFromPlanList(item, plan);
-}
-
-QList<TPlanItemPresentation*> TPlanDesk::CopiesOf(TPlanItemPresentation& item) const
-{
-    if (!HasCopies(item) || !FMaster || !FMaster->VostrelMaster())
-        return { &item };
-    TVostrelPanel* panel = FMaster->VostrelMaster()->FindPanelByID(PanelOf(item));
-    if (!panel)
-        return {};
-    QList<TPlanItemPresentation*> copies = dynamic_cast<TVostrelZone*>(&item)
-        ? VostrelCopies<TVostrelZone>(*panel, item.indexPosition)
-        : VostrelCopies<TVostrelPGM>(*panel, item.indexPosition);
-    if (copies.isEmpty())
-        copies << &item;
-    return copies;
-}
-
-void TPlanDesk::ToggleVostrelZoneOrPGM(TPlanItemPresentation& item)
-{
-    const QList<TPlanItemPresentation*> copies = CopiesOf(item);
-    if (copies.isEmpty())
-        return;
-    if (item.Added) {
-        for (TPlanItemPresentation* copy : copies)
-            UnplaceIntruder(*copy);
-        return;
-    }
-    if (!FSelected)
-        return;
-    QUuid chosen;
-    if (!FSelected->SubZonesList.empty() && Hooks.ChooseSubZone)
-        if (TVirtualZoneSubObject* sub = Hooks.ChooseSubZone(*FSelected))
-            chosen = sub->ID;
-    for (TPlanItemPresentation* copy : copies) {
-        copy->SubZoneId = chosen;
-        SetIntruderButton(*copy, true);
-        copy->Added = true;
-        copy->VZoneID = FSelected->ID();
-        AppendToPlanList(*copy, *FSelected);
-        bool dummy = false;
-        IsSetOf(*copy, dummy) = copy == &item;
-        if (copy == &item)
-            DrawIntruderItem(*copy);
-    }
-}
-
-void TPlanDesk::ToggleVostrelDevice(TVostrelDevice& device)
-{
-    if (device.Added) {
-        UnplaceIntruder(device);
-        return;
-    }
-    if (!FSelected)
-        return;
-    device.VZoneID = FSelected->ID();
-    AppendToPlanList(device, *FSelected);
-    QUuid chosen;
-    if (!FSelected->SubZonesList.empty() && Hooks.ChooseSubZone)
-        if (TVirtualZoneSubObject* sub = Hooks.ChooseSubZone(*FSelected))
-            chosen = sub->ID;
-    device.SubZoneId = chosen;
-    SetIntruderButton(device, true);
-    DrawIntruderItem(device);
-}
-
-void TPlanDesk::ToggleKelto(TKeltoPlanItem& eitem)
-{
-    if (!FMaster || !FMaster->KeltoMaster())
-        return;
-    TKeltoPanel* panel = FMaster->KeltoMaster()->FindPanelByID(eitem.PanelID);
-    if (!panel)
-        return;
-    const bool zone = dynamic_cast<TKeltoZone*>(&eitem) != nullptr;
-    const auto& matched
-        = panel->findItemsByIndex(eitem.indexPosition, zone ? TKeltoPanel::ZoneItems : TKeltoPanel::SirenItems);
-    if (matched.empty())
-        throw EVantorError(QStringLiteral("no item with index position ") + QString::number(eitem.indexPosition));
-    TPlanItemPresentation* current = nullptr;
-    if (auto* const* z = std::get_if<TKeltoZone*>(&matched.front()))
-        current = *z;
-    else if (auto* const* s = std::get_if<TKeltoSiren*>(&matched.front()))
-        current = *s;
-    if (!current)
-        return;
-    if (eitem.Added) {
-        UnplaceIntruder(*current);
-        if (current != &eitem)
-            UnplaceIntruder(eitem);
-        return;
-    }
-    if (!FSelected)
-        return;
-    eitem.VZoneID = FSelected->ID();
-    QUuid chosen;
-    if (!FSelected->SubZonesList.empty() && Hooks.ChooseSubZone)
-        if (TVirtualZoneSubObject* sub = Hooks.ChooseSubZone(*FSelected))
-            chosen = sub->ID;
-    current->SubZoneId = chosen;
-    SetIntruderButton(*current, true);
-    current->Added = true;
-    current->VZoneID = FSelected->ID();
-    AppendToPlanList(*current, *FSelected);
-    DrawIntruderItem(*current);
+    FPlacer->TogglePlanSensors(sensors);
 }
 
 void TPlanDesk::ToggleIntruderItem(TPlanItemPresentation& item)
 {
-    const bool kelto = dynamic_cast<TKeltoPlanItem*>(&item) != nullptr;
-    try {
-        if (kelto)
-            ToggleKelto(static_cast<TKeltoPlanItem&>(item));
-        else if (auto* device = dynamic_cast<TVostrelDevice*>(&item))
-            ToggleVostrelDevice(*device);
-        else
-            ToggleVostrelZoneOrPGM(item);
-    } catch (const std::exception& e) {
-        throw EVantorError((kelto ? QStringLiteral("Error adding Kelto item ") : QStringLiteral("Error adding Vostrel item "))
-            + ErrorMessage(e));
-    }
-}
-
-void TPlanDesk::UnplacePlanItems(TvirtualZoneObject& plan)
-{
-    // Each step takes its item out of the list; an item that stays is taken out here, so the loop ends.
-    while (!plan.sensors.isEmpty()) {
-        TsensorObject* sensor = plan.sensors.first();
-        if (sensor->added())
-            TogglePlanSensors({ sensor });
-        plan.sensors.removeAll(sensor);
-    }
-    const auto drain = [this](auto& list) {
-        while (!list.isEmpty()) {
-            auto* item = list.first();
-            UnplaceIntruder(*item);
-            list.removeAll(item);
-        }
-    };
-    drain(plan.VostrelDevices);
-    drain(plan.VostrelZones);
-    drain(plan.VostrelPGMs);
-    drain(plan.KeltoZones);
-    drain(plan.KeltoSirens);
+    FPlacer->ToggleIntruderItem(item);
 }
 
 void TPlanDesk::NotifyPanelRemoved(const QUuid& panelId)
 {
     FBlinker->CancelPanel(panelId);
-    if (!FMaster || panelId.isNull())
-        return;
-    for (TvirtualZoneObject* plan : std::as_const(FMaster->VirtualZones())) {
-        const QList<TsensorObject*> sensors = plan->sensors;
-        for (TsensorObject* sensor : sensors)
-            if (sensor->PanelID() == panelId) {
-                if (sensor->added())
-                    TogglePlanSensors({ sensor });
-                plan->sensors.removeAll(sensor);
-            }
-        QList<TPlanItemPresentation*> items;
-        for (auto* p : std::as_const(plan->VostrelZones))
-            items << p;
-        for (auto* p : std::as_const(plan->VostrelPGMs))
-            items << p;
-        for (auto* p : std::as_const(plan->KeltoZones))
-            items << p;
-        for (auto* p : std::as_const(plan->KeltoSirens))
-            items << p;
-        for (TPlanItemPresentation* item : std::as_const(items))
-            if (PanelOf(*item) == panelId) {
-                FBlinker->Cancel(item->ID);
-                UnplaceIntruder(*item);
-            }
-    }
-    // Bus devices name no panel: the panel's areas list them.
-    if (TVostrelPanel* panel = FMaster->VostrelMaster() ? FMaster->VostrelMaster()->FindPanelByID(panelId) : nullptr)
-        for (const auto& area : panel->VostrelAreas())
-            for (TVostrelDevice* device : area->VostrelDevices()) {
-                FBlinker->Cancel(device->ID);
-                if (device->Added)
-                    UnplaceIntruder(*device);
-            }
+    FPlacer->UnplacePanelItems(panelId);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -984,72 +563,36 @@ TvirtualZoneObject* TPlanDesk::FindPlanOfSubzone(const TVirtualZoneSubObject* su
 
 bool TPlanDesk::StartSubZone(TzoneObject* zone)
 {
-    if (FDrawing || !FSelected || !zone || !FScene)
+    if (FOutline.IsDrawing() || !FSelected || !zone || !FScene)
         return false;
     FSelected->ZoneID = zone->ID();
-    FDrawing = std::make_unique<TVirtualZoneSubObject>();
-    FDrawing->LineColor = NewLineColor;
-    FDrawing->LineWidth = static_cast<float>(NewLineWidth);
-    FCurrPoint = QPointF();
-    FLastPoint = QPointF();
+    FOutline.Start(*FScene, NewLineColor, NewLineWidth);
     ApplyZoom();
-    FDrawingPath = new QGraphicsPathItem;
-    FDrawingPath->setZValue(1000);
-    FDrawingPath->setPen(QPen(QColor::fromRgba(NewLineColor), 2));
-    FScene->addItem(FDrawingPath);
     return true;
 }
 
 void TPlanDesk::UpdateDrawingPath(const std::optional<QPointF>& rubberTo)
 {
-    if (!FDrawingPath || !FDrawing)
-        return;
-    // The outline so far, and the rubber band from the last point to the pointer, in view coordinates.
-    QPainterPath path;
-    const QSizeF image = ViewSize();
-    const QSizeF bitmap(BitmapSize());
-    bool first = true;
-    for (const TSubZonePoint& point : FDrawing->Points) {
-        const QPointF v = TPlanViewMath::BitmapPointToImage(QPointF(point.X, point.Y), image, bitmap);
-        if (first)
-            path.moveTo(v);
-        else
-            path.lineTo(v);
-        first = false;
-    }
-    if (rubberTo && !first && !FCurrPoint.isNull())
-        path.lineTo(*rubberTo);
-    FDrawingPath->setPath(path);
+    FOutline.UpdatePath(rubberTo, ViewSize(), QSizeF(BitmapSize()));
 }
 
 void TPlanDesk::AbandonDrawing()
 {
-    delete FDrawingPath;
-    FDrawingPath = nullptr;
-    FDrawing.reset();
+    FOutline.Abandon();
 }
 
 void TPlanDesk::AddSubzonePoint(const QPointF& p, bool rightButton)
 {
-    FCurrPoint = TPlanViewMath::ImageToBitmap(p, ViewSize(), QSizeF(BitmapSize()));
-    FDrawing->Points.push_back({ static_cast<float>(FCurrPoint.x()), static_cast<float>(FCurrPoint.y()) });
-    if (FLastPoint.isNull()) {
-        FLastPoint = FCurrPoint;
-    } else if (rightButton) {
-        FDrawing->Points.push_back({ static_cast<float>(FLastPoint.x()), static_cast<float>(FLastPoint.y()) });
+    if (FOutline.AddPoint(TPlanViewMath::ImageToBitmap(p, ViewSize(), QSizeF(BitmapSize())), rightButton)) {
         FinishSubzone();
         return;
-    } else {
-        FLastPoint = FCurrPoint;
     }
     UpdateDrawingPath(std::nullopt);
 }
 
 void TPlanDesk::FinishSubzone()
 {
-    std::unique_ptr<TVirtualZoneSubObject> area = std::move(FDrawing);
-    delete FDrawingPath;
-    FDrawingPath = nullptr;
+    std::unique_ptr<TVirtualZoneSubObject> area = FOutline.Take();
     // The closing click and the repeated last point are not corners; an outline needs three corners
     // to enclose anything, so a shorter one is dropped without asking for a name.
     if (!area || area->Points.size() < 2 + 3) {
@@ -1092,21 +635,17 @@ void TPlanDesk::FinishSubzone()
 
 void TPlanDesk::SelectSubzone(TVirtualZoneSubObject* subZone)
 {
-    if (FDrawing)
+    if (FOutline.IsDrawing())
         AbandonDrawing();
     TvirtualZoneObject* owner = FindPlanOfSubzone(subZone);
     if (!owner || !FScene)
         return;
     FArea = subZone;
-    for (const QPointer<TPlanCard>& card : std::as_const(FCards))
-        if (card)
-            card->SetAreaFill(card->PlanID() == owner->ID() ? subZone->LineColor : 0);
+    FStrip.ShowAreaFill(owner->ID(), subZone->LineColor);
     if (owner != FSelected) {
         FBlinker->CancelAll();
         FSelected = owner;
-        for (const QPointer<TPlanCard>& card : std::as_const(FCards))
-            if (card)
-                card->SetHighlighted(card->PlanID() == owner->ID());
+        FStrip.Highlight(owner->ID());
     }
     FSubzoneView = true;
     ShowPicture();
@@ -1182,7 +721,7 @@ void TPlanDesk::PressAt(const QPointF& p, Qt::MouseButton button)
 {
     FMouseDown = true;
     FPressView = FView.mapFromScene(p);
-    if (FDrawing || button != Qt::LeftButton)
+    if (FOutline.IsDrawing() || button != Qt::LeftButton)
         return;
     TPlanItemGraphic* graphic = GraphicAt(p);
     if (!graphic)
@@ -1217,7 +756,7 @@ void TPlanDesk::PressAt(const QPointF& p, Qt::MouseButton button)
 
 void TPlanDesk::MoveTo(const QPointF& p)
 {
-    if (FDrawing) {
+    if (FOutline.IsDrawing()) {
         UpdateDrawingPath(p);
         return;
     }
@@ -1242,7 +781,7 @@ void TPlanDesk::MoveTo(const QPointF& p)
 void TPlanDesk::ReleaseAt(const QPointF& p, Qt::MouseButton button)
 {
     FMouseDown = false;
-    if (FDrawing) {
+    if (FOutline.IsDrawing()) {
         AddSubzonePoint(p, button == Qt::RightButton);
         return;
     }
@@ -1280,7 +819,7 @@ void TPlanDesk::DoubleClickAt(const QPointF& p)
 {
     if (FSubzoneView)
         return;
-    if (FDrawing) {
+    if (FOutline.IsDrawing()) {
         // Closes the outline: the first release of the double-click has added its own point.
         AddSubzonePoint(QPointF(), true);
         return;
@@ -1301,136 +840,14 @@ void TPlanDesk::DoubleClickAt(const QPointF& p)
 
 void TPlanDesk::WatchTree(QTreeWidget& tree)
 {
-    if (FTreeViewport)
-        FTreeViewport->removeEventFilter(this);
-    FWatchedTree = &tree;
-    FTreeViewport = tree.viewport();
-    FTreeViewport->installEventFilter(this);
+    FTreeDrag->Watch(tree);
 }
 
 void TPlanDesk::DropOnPlan()
 {
-    FDropTimer->stop();
-    if (!FWatchedTree)
-        return;
-    auto* row = dynamic_cast<TDesignerTreeItem*>(FWatchedTree->currentItem());
-    if (!row || !row->isSelected())
-        row = nullptr;
-    if (!row) {
-        const QList<QTreeWidgetItem*> selected = FWatchedTree->selectedItems();
-        row = selected.isEmpty() ? nullptr : dynamic_cast<TDesignerTreeItem*>(selected.first());
-    }
-    if (TsensorObject* sensor = row ? row->As<TsensorObject>() : nullptr)
+    FViewEvents->CancelDrop();
+    if (TsensorObject* sensor = FTreeDrag->DroppedSensor())
         ToggleSensorFromTree(*sensor);
-}
-
-bool TPlanDesk::eventFilter(QObject* watched, QEvent* event)
-{
-    // Only the pointer's and the drags' events are the desk's; others also arrive while a watched view
-    // is being destroyed, when neither the view nor a pointer to it may be used.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        break;
-    default:
-        return QObject::eventFilter(watched, event);
-    }
-    try {
-        if (watched && watched == FViewViewport) {
-            switch (event->type()) {
-            case QEvent::MouseButtonPress: {
-                auto* e = static_cast<QMouseEvent*>(event);
-                PressAt(FView.mapToScene(e->position().toPoint()), e->button());
-                return FDragged != nullptr;
-            }
-            case QEvent::MouseMove: {
-                auto* e = static_cast<QMouseEvent*>(event);
-                MoveTo(FView.mapToScene(e->position().toPoint()));
-                return FDragged != nullptr || FMouseDown;
-            }
-            case QEvent::MouseButtonRelease: {
-                auto* e = static_cast<QMouseEvent*>(event);
-                ReleaseAt(FView.mapToScene(e->position().toPoint()), e->button());
-                return false;
-            }
-            case QEvent::MouseButtonDblClick: {
-                auto* e = static_cast<QMouseEvent*>(event);
-                DoubleClickAt(FView.mapToScene(e->position().toPoint()));
-                return true;
-            }
-            case QEvent::Wheel:
-                Wheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
-                return false;
-            case QEvent::DragEnter:
-            case QEvent::DragMove: {
-                auto* e = static_cast<QDragMoveEvent*>(event);
-                if (e->mimeData() && e->mimeData()->hasFormat(ItemMimeType)) {
-                    e->setDropAction(Qt::LinkAction);
-                    e->accept();
-                    return true;
-                }
-                return false;
-            }
-            case QEvent::Drop: {
-                auto* e = static_cast<QDropEvent*>(event);
-                if (e->mimeData() && e->mimeData()->hasFormat(ItemMimeType)) {
-                    e->setDropAction(Qt::LinkAction);
-                    e->accept();
-                    FDropTimer->start();
-                    return true;
-                }
-                return false;
-            }
-            default:
-                return false;
-            }
-        }
-        if (FWatchedTree && watched && watched == FTreeViewport) {
-            if (event->type() == QEvent::MouseButtonPress) {
-                auto* e = static_cast<QMouseEvent*>(event);
-                FTreeMouseDown = e->button() == Qt::RightButton;
-                FTreePress = e->position().toPoint();
-            } else if (event->type() == QEvent::MouseMove && FTreeMouseDown) {
-                auto* e = static_cast<QMouseEvent*>(event);
-                const QPoint d = e->position().toPoint() - FTreePress;
-                if (std::abs(d.x()) > TreeDragDistance || std::abs(d.y()) > TreeDragDistance) {
-                    FTreeMouseDown = false;
-                    auto* row = dynamic_cast<TDesignerTreeItem*>(FWatchedTree->itemAt(FTreePress));
-                    TsensorObject* sensor = row ? row->As<TsensorObject>() : nullptr;
-                    if (sensor) {
-                        FWatchedTree->setCurrentItem(row);
-                        auto* drag = new QDrag(FWatchedTree);
-                        auto* mime = new QMimeData;
-                        mime->setData(ItemMimeType, sensor->ID().toString().toLatin1());
-                        drag->setMimeData(mime);
-                        QPixmap picture(80, 80);
-                        picture.fill(Qt::transparent);
-                        if (!sensor->Icon().isNull())
-                            picture = QPixmap::fromImage(sensor->Icon().scaled(80, 80, Qt::KeepAspectRatio));
-                        drag->setPixmap(picture);
-                        if (Hooks.ExecDrag)
-                            Hooks.ExecDrag(*drag);
-                        else
-                            drag->exec(Qt::LinkAction);
-                        drag->deleteLater();
-                    }
-                }
-            } else if (event->type() == QEvent::MouseButtonRelease) {
-                FTreeMouseDown = false;
-            }
-        }
-    } catch (const std::exception& e) {
-        Error(ErrorMessage(e));
-    } catch (...) {
-        TVantorLog::Caught("TPlanDesk: mouse");
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1473,15 +890,12 @@ void TPlanDesk::LocateIntruderItem(TPlanItemPresentation& item)
     if (dynamic_cast<TKeltoPlanItem*>(&item))
         return;
     QList<TPlanItemPresentation*> targets;
-    bool dummy = false;
-    if (!HasCopies(item) || IsSetOf(item, dummy)) {
+    if (!TPlanItemPlacer::HasCopies(item) || TPlanItemPlacer::IsSet(item)) {
         targets << &item;
     } else {
-        for (TPlanItemPresentation* copy : CopiesOf(item)) {
-            bool d = false;
-            if (IsSetOf(*copy, d))
+        for (TPlanItemPresentation* copy : FPlacer->CopiesOf(item))
+            if (TPlanItemPlacer::IsSet(*copy))
                 targets << copy;
-        }
     }
     const QUuid shownPlan = FSelected ? FSelected->ID() : QUuid();
     for (TPlanItemPresentation* target : std::as_const(targets)) {
@@ -1492,7 +906,7 @@ void TPlanDesk::LocateIntruderItem(TPlanItemPresentation& item)
         const QUuid itemPlan = target->VZoneID;
         const auto stillShown = [this, itemPlan] { return FSelected && FSelected->ID() == itemPlan; };
         TPlanBlinker::TBlink blink;
-        blink.PanelID = PanelOf(*target);
+        blink.PanelID = TPlanItemPlacer::PanelOf(*target);
         blink.Cycles = 7;
         blink.IntervalMs = VostrelBlinkMs;
         blink.Step = [graphic, stillShown](int cycle) {

@@ -4,8 +4,12 @@
 // on the selected plan, dragging their icons, dragging fire items from the tree onto the plan, and
 // finding an item on its plan by making it blink. The main window owns one and hands it the site each
 // time a site is made; the numbers come from TPlanViewMath, the item geometry from TPlanItemGeometry.
-// Everything runs on the GUI thread.
+// The desk owns its parts: the cards (TPlanStrip), the placing of items (TPlanItemPlacer), the outline
+// being drawn (TSubzoneOutline), the view's and the tree's events (TPlanViewEvents, TPlanTreeDrag) and
+// the blinks (TPlanBlinker). Everything runs on the GUI thread.
 #include "designer/plan_card.h"
+#include "designer/plan_strip.h"
+#include "designer/subzone_outline.h"
 #include "model/items/plan_item_geometry.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
@@ -27,10 +31,8 @@
 
 class QComboBox;
 class QDrag;
-class QGraphicsPathItem;
 class QGraphicsView;
 class QPushButton;
-class QTimer;
 class QTreeWidget;
 class QWidget;
 class TDesignerTree;
@@ -39,8 +41,11 @@ class TMasterObject;
 class TPlanBlinker;
 class TPlanCard;
 class TPlanItemGraphic;
+class TPlanItemPlacer;
 class TPlanItemPresentation;
 class TPlanScene;
+class TPlanTreeDrag;
+class TPlanViewEvents;
 class TRemovePanelFileData;
 class TsensorObject;
 class TvirtualZoneObject;
@@ -124,8 +129,8 @@ public:
     // ---- sub-zones ----
     // Starts drawing a sub-zone of zone on the selected plan; false with no plan or zone.
     bool StartSubZone(TzoneObject* zone);
-    bool IsDrawArea() const { return FDrawing != nullptr; }
-    const TVirtualZoneSubObject* Drawing() const { return FDrawing.get(); }
+    bool IsDrawArea() const { return FOutline.IsDrawing(); }
+    const TVirtualZoneSubObject* Drawing() const { return FOutline.Area(); }
     // The selected sub-zone (the plan view shows it alone), or none.
     TVirtualZoneSubObject* Area() const { return FArea; }
     bool IsSubzoneView() const { return FSubzoneView; }
@@ -154,6 +159,8 @@ public:
     void ReleaseAt(const QPointF& p, Qt::MouseButton button);
     void DoubleClickAt(const QPointF& p);
     bool IsDraggingItem() const { return FDragged != nullptr; }
+    // A button is held on the view (a drag or a pan may follow).
+    bool IsPointerDown() const { return FMouseDown; }
 
     // ---- dragging fire items from the tree ----
     void WatchTree(QTreeWidget& tree);
@@ -188,10 +195,10 @@ Q_SIGNALS:
     // A sub-zone was selected and is shown alone.
     void SubzoneSelected(TVirtualZoneSubObject* subZone);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // The placer draws what it places.
+    friend class TPlanItemPlacer;
+
     void ShowPlanItems();
     void HideAllItems();
     // Whether the shown plan draws this intruder item (placed on it, the drawn copy, not in a sub-zone view).
@@ -199,16 +206,6 @@ private:
     void AlignSensor(TsensorObject& sensor);
     void DrawIntruderItem(TPlanItemPresentation& item);
     void PlaceIntruderGraphic(TPlanItemPresentation& item);
-    void SetSensorButton(TsensorObject& sensor, bool placed);
-    void SetIntruderButton(TPlanItemPresentation& item, bool placed);
-    void RemoveFromPlanList(TPlanItemPresentation& item, TvirtualZoneObject* plan);
-    void AppendToPlanList(TPlanItemPresentation& item, TvirtualZoneObject& plan);
-    void ToggleVostrelZoneOrPGM(TPlanItemPresentation& item);
-    void ToggleVostrelDevice(TVostrelDevice& device);
-    void ToggleKelto(TKeltoPlanItem& item);
-    QList<TPlanItemPresentation*> CopiesOf(TPlanItemPresentation& item) const;
-    void UnplaceIntruder(TPlanItemPresentation& item);
-    void UnplacePlanItems(TvirtualZoneObject& plan);
     void AbandonDrawing();
     void FinishSubzone();
     void AddSubzonePoint(const QPointF& p, bool rightButton);
@@ -220,22 +217,19 @@ private:
     TPlanItemGraphic* GraphicAt(const QPointF& p) const;
 
     QGraphicsView& FView;
-    QWidget& FStrip;
+    TPlanStrip FStrip;
     QComboBox* FZoom = nullptr;
     std::unique_ptr<TPlanBlinker> FBlinker;
+    std::unique_ptr<TPlanItemPlacer> FPlacer;
     TMasterObject* FMaster = nullptr;
     TDesignerTree* FTree = nullptr;
     QPointer<TPlanScene> FScene;
     TRemovePanelFileData* FFileRemover = nullptr;
-    QList<QPointer<TPlanCard>> FCards;
 
     TvirtualZoneObject* FSelected = nullptr;
     bool FSubzoneView = false;
     TVirtualZoneSubObject* FArea = nullptr;
-    std::unique_ptr<TVirtualZoneSubObject> FDrawing;
-    QPointF FCurrPoint;
-    QPointF FLastPoint;
-    QGraphicsPathItem* FDrawingPath = nullptr;
+    TSubzoneOutline FOutline;
 
     // Item drag and pan.
     QPointer<TPlanItemGraphic> FDragged;
@@ -243,13 +237,7 @@ private:
     bool FMouseDown = false;
     QPoint FPressView;
 
-    // Tree drag.
-    QPointer<QTreeWidget> FWatchedTree;
-    // The viewports the desk watches, kept apart from their views: events reach the filter while a view
-    // is being destroyed, when it can no longer be asked for its viewport.
-    QPointer<QWidget> FViewViewport;
-    QPointer<QWidget> FTreeViewport;
-    bool FTreeMouseDown = false;
-    QPoint FTreePress;
-    QTimer* FDropTimer = nullptr;
+    // The view's events, and drags from the tree.
+    TPlanViewEvents* FViewEvents = nullptr;
+    TPlanTreeDrag* FTreeDrag = nullptr;
 };

@@ -2,33 +2,29 @@
 
 #include "designer/designer_tree.h"
 #include "designer/fire_tree_builder.h"
+#include "designer/intruder_item_panes.h"
 #include "designer/intruder_tree_builder.h"
+#include "designer/panel_connection_pane.h"
 #include "designer/property_validation.h"
+#include "designer/settings_pane.h"
 #include "import/kelto_zone_type.h"
-#include "model/fire/panel_object.h"
-#include "model/fire/sensor_object.h"
-#include "model/fire/zone_object.h"
 #include "model/items/jorv_image_helpers.h"
 #include "model/kelto/kelto_area.h"
-#include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
 #include "model/plans/master_object.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
 #include "model/plans/sensor_object_settings.h"
-#include "model/plans/virtual_zone_object.h"
 #include "model/services/vantor_log.h"
-#include "model/ui/image_sensor.h"
-#include "model/ui/plan_item_graphic.h"
-#include "model/ui/plan_scene.h"
+#include "model/plans/virtual_zone_object.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_device.h"
-#include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
-#include "shell/caption_translator.h"
-#include "shell/style_switch.h"
+#include "model/fire/zone_object.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -37,66 +33,19 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
 namespace {
 
-const QString ItemIndent(17, QLatin1Char(' '));
 const QString AreaIndent(2, QLatin1Char(' '));
-
-QFrame* settingsPanel(QWidget* parent, const char* name)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    TStyleSwitch::SetStyleLookup(panel, QStringLiteral("PanelMini"));
-    panel->hide();
-    return panel;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* key)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    TCaptionTranslator::SetKey(b, QString::fromLatin1(key));
-    TStyleSwitch::SetStyleLookup(b, QStringLiteral("plon button"));
-    return b;
-}
-
-QLabel* caption(QWidget* parent, const char* key, const char* name = nullptr)
-{
-    auto* l = new QLabel(parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    TCaptionTranslator::SetKey(l, QString::fromLatin1(key));
-    return l;
-}
-
-// The character rules of the address, port and PC ID fields: what cannot be typed never reaches them.
-void keepOnly(QLineEdit* field, const char* pattern)
-{
-    field->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), field));
-}
 
 // A button's handler: whatever it raises is logged, never passed on into Qt's event loop.
 template <typename F> auto guarded(const char* where, F step)
@@ -110,57 +59,9 @@ template <typename F> auto guarded(const char* where, F step)
     };
 }
 
-TPlanItemLook LookOf(const TsensorObject& sensor)
-{
-    return TimageSensor::LookOf(sensor, sensor.CustomName());
-}
-
-void showPercent(TItemDisplayPanel& p, int value)
-{
-    p.Percent->setText(QString::number(value) + QLatin1Char('%'));
-}
-
-void showPicture(QLabel* label, const QImage& picture)
-{
-    label->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
-}
-
-// What an intruder item panel shows of its item: its size, custom name, colours and font size ...
-void fillItemLook(TItemDisplayPanel& p, const TPlanItemPresentation& item)
-{
-    p.SizeBar->setValue(item.ImageSize);
-    showPercent(p, item.ImageSize);
-    p.CustomName->setText(item.CustomName());
-    p.SetRectColor(p.ForeColor, item.textColor());
-    p.SetRectColor(p.BackColor, item.textBackground());
-    p.SelectFontSize(item.FontSize());
-}
-
-// ... and its caption's three switches.
-void fillItemChecks(TItemDisplayPanel& p, const TPlanItemPresentation& item)
-{
-    p.TextBackground->setChecked(item.hasBackground());
-    p.Bold->setChecked(item.textBold());
-    p.Visible->setChecked(item.textVisible());
-}
-
 bool isCamera(const TsensorObject& sensor)
 {
     return sensor.SensorGroup() == QLatin1String("CAMERA");
-}
-
-// The display values both intruder families' item panels set on an item.
-void ApplyDisplayValues(TPlanItemPresentation& item, const TItemDisplayPanel::TValues& v, int fontSize)
-{
-    item.ImageSize = v.ImageSize;
-    item.setTextColor(v.TextColor);
-    item.setHasBackground(v.HasBackground);
-    item.setBackGround(v.Background);
-    item.SetTextBold(v.Bold);
-    item.setFontSize(static_cast<float>(fontSize));
-    item.SetTextLabelVis(v.Visible);
-    if (v.Visible && v.HasBackground)
-        item.setHasBackground(true);
 }
 
 } // namespace
@@ -169,14 +70,12 @@ TPropertyEditor::TPropertyEditor(QWidget& holder, TDesignerTree& tree, TMasterOb
     TVostrelMaster& vostrel, TKeltoMaster& kelto, TPropertyEditorHooks hooks, QObject* parent)
     : QObject(parent)
     , FHolder(holder)
-    , FTree(tree)
     , FMaster(master)
-    , FVostrel(vostrel)
-    , FKelto(kelto)
-    , FHooks(std::move(hooks))
+    , FContext(holder, tree, master, std::move(hooks))
 {
     BuildPanels();
     WireSensorPanel();
+    FItems = new TIntruderItemPanes(FContext, vostrel, kelto, *FVostrelItemPanel, *FKeltoItemPanel, this);
     WireVostrelPanel();
     WireKeltoPanel();
 }
@@ -205,16 +104,16 @@ void TPropertyEditor::BuildPanels()
     add(FSensorPanel);
 
     // Fire zone: its name row.
-    FZonePanel = settingsPanel(&FHolder, "Zone_clicked_pnl");
+    FZonePanel = new TSettingsPane("Zone_clicked_pnl", &FHolder);
     auto* zoneColumn = new QVBoxLayout(FZonePanel);
     FZoneNameRow = new QWidget(FZonePanel);
     FZoneNameRow->setObjectName(QStringLiteral("layZoneProperty"));
     auto* zoneRow = new QHBoxLayout(FZoneNameRow);
-    zoneRow->addWidget(caption(FZoneNameRow, "Visible name:"));
-    FZoneNameEdit = edit(FZoneNameRow, "ZoneName_edit");
+    zoneRow->addWidget(TSettingsPane::Caption(FZoneNameRow, "Visible name:"));
+    FZoneNameEdit = TSettingsPane::Edit(FZoneNameRow, "ZoneName_edit");
     FZoneNameEdit->setMaxLength(20);
     zoneRow->addWidget(FZoneNameEdit, 1);
-    auto* zoneSave = button(FZoneNameRow, "zone_button_save", "Save changes");
+    auto* zoneSave = TSettingsPane::Button(FZoneNameRow, "zone_button_save", "Save changes");
     zoneRow->addWidget(zoneSave);
     zoneColumn->addWidget(FZoneNameRow);
     zoneColumn->addStretch(1);
@@ -223,21 +122,22 @@ void TPropertyEditor::BuildPanels()
     connect(FZoneNameEdit, &QLineEdit::returnPressed, zoneSave, &QPushButton::click);
 
     // Fire panel settings.
-    FFirePanelPanel = settingsPanel(&FHolder, "PanelName_pnl");
+    FFirePanelPanel = new TSettingsPane("PanelName_pnl", &FHolder);
     auto* fire = new QGridLayout(FFirePanelPanel);
-    fire->addWidget(caption(FFirePanelPanel, "panel_settings_name"), 0, 0);
-    FFireName = edit(FFirePanelPanel, "PanelName_edit");
+    fire->addWidget(TSettingsPane::Caption(FFirePanelPanel, "panel_settings_name"), 0, 0);
+    FFireName = TSettingsPane::Edit(FFirePanelPanel, "PanelName_edit");
     fire->addWidget(FFireName, 1, 0);
-    fire->addWidget(caption(FFirePanelPanel, "panel_settings_ip"), 0, 1);
-    FFireIP = edit(FFirePanelPanel, "PanelIP_edit");
-    keepOnly(FFireIP, "[0-9.]*");
+    fire->addWidget(TSettingsPane::Caption(FFirePanelPanel, "panel_settings_ip"), 0, 1);
+    FFireIP = TSettingsPane::Edit(FFirePanelPanel, "PanelIP_edit");
+    TSettingsPane::KeepOnly(FFireIP, "[0-9.]*");
     fire->addWidget(FFireIP, 1, 1);
-    fire->addWidget(caption(FFirePanelPanel, "panel_settings_port", "FELKPanelPortLabel"), 0, 2);
-    FFirePort = edit(FFirePanelPanel, "FelkPanelPortEdit");
-    keepOnly(FFirePort, "[0-9]*");
+    fire->addWidget(
+        TSettingsPane::Caption(FFirePanelPanel, "panel_settings_port", "FELKPanelPortLabel"), 0, 2);
+    FFirePort = TSettingsPane::Edit(FFirePanelPanel, "FelkPanelPortEdit");
+    TSettingsPane::KeepOnly(FFirePort, "[0-9]*");
     fire->addWidget(FFirePort, 1, 2);
-    FFireSave = button(FFirePanelPanel, "PanelName_saveBtn", "Save");
-    auto* fireCancel = button(FFirePanelPanel, "panelNameCancel_btn", "Cancel");
+    FFireSave = TSettingsPane::Button(FFirePanelPanel, "PanelName_saveBtn", "Save");
+    auto* fireCancel = TSettingsPane::Button(FFirePanelPanel, "panelNameCancel_btn", "Cancel");
     fire->addWidget(FFireSave, 2, 1);
     fire->addWidget(fireCancel, 2, 2);
     // Each caption right above its field, the rows at the top.
@@ -256,125 +156,93 @@ void TPropertyEditor::BuildPanels()
     add(FVostrelItemPanel);
 
     // Vostrel area.
-    FVostrelAreaPanel = settingsPanel(&FHolder, "VostrelZoneSettings_panel");
+    FVostrelAreaPanel = new TSettingsPane("VostrelZoneSettings_panel", &FHolder);
     auto* vArea = new QHBoxLayout(FVostrelAreaPanel);
     vArea->setAlignment(Qt::AlignTop);
-    vArea->addWidget(caption(FVostrelAreaPanel, "Visible name:"));
-    FVostrelAreaName = edit(FVostrelAreaPanel, "VostrelZoneName");
+    vArea->addWidget(TSettingsPane::Caption(FVostrelAreaPanel, "Visible name:"));
+    FVostrelAreaName = TSettingsPane::Edit(FVostrelAreaPanel, "VostrelZoneName");
     FVostrelAreaName->setMaxLength(20);
     vArea->addWidget(FVostrelAreaName, 1);
-    auto* vAreaSave = button(FVostrelAreaPanel, "VostrelZoneSave", "Save changes");
+    auto* vAreaSave = TSettingsPane::Button(FVostrelAreaPanel, "VostrelZoneSave", "Save changes");
     vArea->addWidget(vAreaSave);
     add(FVostrelAreaPanel);
     connect(vAreaSave, &QPushButton::clicked, this, guarded("VostrelZoneSaveClick", [this] { VostrelZoneSaveClick(); }));
     connect(FVostrelAreaName, &QLineEdit::returnPressed, vAreaSave, &QPushButton::click);
 
     // Intruder panel settings: the same fields for both families.
-    auto intruderPanel = [&](const char* panelName, const char* ipName, const char* portName,
-                             const char* nameName, const char* pcidName, const char* pcidLabel,
-                             const char* saveName, const char* cancelName, QLineEdit*& ip, QLineEdit*& port,
-                             QLineEdit*& name, QLineEdit*& pcid, const std::function<void()>& save) {
-        QFrame* panel = settingsPanel(&FHolder, panelName);
-        auto* grid = new QGridLayout(panel);
-        grid->addWidget(caption(panel, "panel_settings_ip"), 0, 0);
-        ip = edit(panel, ipName);
-        keepOnly(ip, "[0-9.]*");
-        grid->addWidget(ip, 1, 0);
-        grid->addWidget(caption(panel, "panel_settings_port"), 0, 1);
-        port = edit(panel, portName);
-        keepOnly(port, "[0-9]*");
-        grid->addWidget(port, 1, 1);
-        grid->addWidget(caption(panel, "panel_settings_name"), 2, 0);
-        name = edit(panel, nameName);
-        grid->addWidget(name, 3, 0);
-        grid->addWidget(caption(panel, "panel_settings_pcid", pcidLabel), 2, 1);
-        pcid = edit(panel, pcidName);
-        // The PC ID is a panel secret: typed blind, never read back into the field; empty keeps it.
-        keepOnly(pcid, "[0-9]{0,4}");
-        pcid->setMaxLength(4);
-        pcid->setEchoMode(QLineEdit::Password);
-        TCaptionTranslator::SetKey(pcid, QStringLiteral("pcid_unchanged"));
-        grid->addWidget(pcid, 3, 1);
-        auto* saveButton = button(panel, saveName, "Save");
-        auto* cancel = button(panel, cancelName, "Cancel");
-        grid->addWidget(saveButton, 4, 0);
-        grid->addWidget(cancel, 4, 1);
-        grid->setRowStretch(5, 1);
-        add(panel);
-        connect(saveButton, &QPushButton::clicked, this, guarded("panel settings save", save));
-        connect(cancel, &QPushButton::clicked, this, guarded("panelNameCancel_btnClick", [this] { panelNameCancel_btnClick(); }));
-        for (QLineEdit* field : { ip, port, pcid })
-            connect(field, &QLineEdit::returnPressed, saveButton, &QPushButton::click);
-        QLineEdit* nameField = name;
-        connect(nameField, &QLineEdit::returnPressed, this, [nameField, saveButton] {
-            if (!nameField->text().isEmpty())
-                saveButton->click();
-        });
-        return panel;
+    auto connectionPane = [&](const TPanelConnectionPane::TNames& names, const std::function<void()>& save) {
+        auto* pane = new TPanelConnectionPane(names, &FHolder);
+        add(pane);
+        connect(pane->Save, &QPushButton::clicked, this, guarded("panel settings save", save));
+        connect(pane->Cancel, &QPushButton::clicked, this,
+            guarded("panelNameCancel_btnClick", [this] { panelNameCancel_btnClick(); }));
+        return pane;
     };
-    FVostrelPanelPanel = intruderPanel("VostrelPanelSettings_panel", "VostrelPanelIP_EDIT", "VostrelPort_EDIT",
-        "VostrelPanelName_Edit", "PCIDEdit", "PCIDCodeLabel", "VostrelPanelSave_btn", "VostrelPanel_cancel",
-        FVostrelIP, FVostrelPort, FVostrelName, FVostrelPCID, [this] { VostrelPanelSave_btnClick(); });
+    FVostrelPanelPanel = connectionPane(
+        { "VostrelPanelSettings_panel", "VostrelPanelIP_EDIT", "VostrelPort_EDIT", "VostrelPanelName_Edit",
+            "PCIDEdit", "PCIDCodeLabel", "VostrelPanelSave_btn", "VostrelPanel_cancel" },
+        [this] { VostrelPanelSave_btnClick(); });
 
     FKeltoItemPanel = new TItemDisplayPanel(TItemDisplayPanel::TFamily::Kelto, &FHolder);
     add(FKeltoItemPanel);
 
-    FKeltoAreaPanel = settingsPanel(&FHolder, "KeltoAreaSettingsPanel");
+    FKeltoAreaPanel = new TSettingsPane("KeltoAreaSettingsPanel", &FHolder);
     auto* kArea = new QHBoxLayout(FKeltoAreaPanel);
     kArea->setAlignment(Qt::AlignTop);
-    kArea->addWidget(caption(FKeltoAreaPanel, "Visible name:"));
-    FKeltoAreaName = edit(FKeltoAreaPanel, "KeltoAreaNameEdit");
+    kArea->addWidget(TSettingsPane::Caption(FKeltoAreaPanel, "Visible name:"));
+    FKeltoAreaName = TSettingsPane::Edit(FKeltoAreaPanel, "KeltoAreaNameEdit");
     kArea->addWidget(FKeltoAreaName, 1);
-    auto* kAreaSave = button(FKeltoAreaPanel, "KeltoAreaSaveButton", "Save changes");
+    auto* kAreaSave = TSettingsPane::Button(FKeltoAreaPanel, "KeltoAreaSaveButton", "Save changes");
     kArea->addWidget(kAreaSave);
     add(FKeltoAreaPanel);
     connect(kAreaSave, &QPushButton::clicked, this, guarded("KeltoAreaSaveButtonClick", [this] { KeltoAreaSaveButtonClick(); }));
     connect(FKeltoAreaName, &QLineEdit::returnPressed, kAreaSave, &QPushButton::click);
 
-    FKeltoPanelPanel = intruderPanel("KeltoPanelSettingsPanel", "KeltoPanelIPEdit", "KeltoPanelPortEdit",
-        "KeltoPanelNameEdit", "KeltoPanelPCIDCodeEdit", "KeltoPanelPCIDCodeLabel", "KeltoPanelSaveButton",
-        "KeltoPanelCancelButton", FKeltoIP, FKeltoPort, FKeltoName, FKeltoPCID,
-        [this] { KeltoPanelSaveButtonClick(); });
+    FKeltoPanelPanel
+        = connectionPane({ "KeltoPanelSettingsPanel", "KeltoPanelIPEdit", "KeltoPanelPortEdit",
+                             "KeltoPanelNameEdit", "KeltoPanelPCIDCodeEdit", "KeltoPanelPCIDCodeLabel",
+                             "KeltoPanelSaveButton", "KeltoPanelCancelButton" },
+            [this] { KeltoPanelSaveButtonClick(); });
 }
 
 void TPropertyEditor::WireSensorPanel()
 {
     TItemDisplayPanel* p = FSensorPanel;
     connect(p->SizeBar, &QSlider::valueChanged, this, [this, p](int value) {
-        showPercent(*p, value);
+        TPropertyContext::ShowPercent(*p, value);
         if (FSensor && !FFilling) {
             FSensor->SetImageSize(value);
-            RefreshSensor(*FSensor);
+            FContext.RefreshSensor(*FSensor);
         }
     });
     connect(p->Bold, &QCheckBox::toggled, this, [this](bool on) {
         if (FSensor && !FFilling) {
             FSensor->SettextBold(on);
-            RefreshSensor(*FSensor);
+            FContext.RefreshSensor(*FSensor);
         }
     });
     connect(p->Visible, &QCheckBox::toggled, this, [this, p](bool on) {
-        TvirtualZoneObject* plan = ShownPlan();
+        TvirtualZoneObject* plan = FContext.ShownPlan();
         if (FFilling || !FSensor || !plan || FSensor->VzoneID() != plan->ID())
             return;
         FSensor->SettextVisible(on);
         if (!on)
             p->TextBackground->setChecked(false);
-        RefreshSensor(*FSensor);
+        FContext.RefreshSensor(*FSensor);
     });
     connect(p->TextBackground, &QCheckBox::toggled, this, [this](bool on) {
-        TvirtualZoneObject* plan = ShownPlan();
+        TvirtualZoneObject* plan = FContext.ShownPlan();
         if (FFilling || !FSensor || !plan || FSensor->VzoneID() != plan->ID() || !FSensor->added())
             return;
         FSensor->setHasBackground(on);
-        RefreshSensor(*FSensor);
+        FContext.RefreshSensor(*FSensor);
     });
     connect(p->FontSize, &QComboBox::currentIndexChanged, this, [this, p](int) {
         if (FFilling || !FSensor)
             return;
         FSensor->SetFontSize(static_cast<float>(p->ChosenFontSize()));
         FSensor->SettextVisible(p->Visible->isChecked());
-        RefreshSensor(*FSensor);
+        FContext.RefreshSensor(*FSensor);
     });
     connect(p, &TItemDisplayPanel::PickerColorChanged, this, [this, p](QPushButton* rect, std::uint32_t argb) {
         if (!FSensor)
@@ -383,7 +251,7 @@ void TPropertyEditor::WireSensorPanel()
             FSensor->SettextColor(argb);
         else
             FSensor->setBackGround(argb);
-        RefreshSensor(*FSensor);
+        FContext.RefreshSensor(*FSensor);
     });
     connect(p, &TItemDisplayPanel::BackgroundClicked, p, &TItemDisplayPanel::ClosePicker);
     connect(p->Apply, &QPushButton::clicked, this, guarded("Apply_buttonClick", [this] { Apply_buttonClick(); }));
@@ -395,202 +263,29 @@ void TPropertyEditor::WireSensorPanel()
     connect(p->CustomName, &QLineEdit::returnPressed, p->Apply, &QPushButton::click);
 }
 
-void TPropertyEditor::WireIntruderItemPanel(TItemDisplayPanel* p,
-    std::function<TPlanItemPresentation*()> held, const char* apply, std::function<void()> applyStep,
-    const char* applyToAll, std::function<void()> applyToAllStep, const char* loadImage,
-    std::function<void()> loadImageStep)
+void TPropertyEditor::WireItemButtons(TItemDisplayPanel& p, const char* apply,
+    std::function<void()> applyStep, const char* applyToAll, std::function<void()> applyToAllStep,
+    const char* loadImage, std::function<void()> loadImageStep)
 {
-    connect(p->FontSize, &QComboBox::currentIndexChanged, this, [this, p, held](int) {
-        if (TPlanItemPresentation* item = held(); item && !FFilling)
-            item->setFontSize(static_cast<float>(p->ChosenFontSize()));
-    });
-    connect(p->Bold, &QCheckBox::toggled, this, [this, held](bool on) {
-        if (TPlanItemPresentation* item = held(); item && !FFilling)
-            item->SetTextBold(on);
-    });
-    connect(p->Visible, &QCheckBox::toggled, this, [this, p, held](bool on) {
-        TPlanItemPresentation* item = held();
-        if (FFilling || !item || !OnShownPlan(*item))
-            return;
-        item->SetTextLabelVis(on);
-        if (!on)
-            p->TextBackground->setChecked(false);
-    });
-    connect(p->TextBackground, &QCheckBox::toggled, this, [this, held](bool on) {
-        TPlanItemPresentation* item = held();
-        if (!FFilling && item && OnShownPlan(*item))
-            item->setHasBackground(on);
-    });
-    connect(
-        p, &TItemDisplayPanel::PickerColorChanged, this, [p, held](QPushButton* rect, std::uint32_t argb) {
-            TPlanItemPresentation* item = held();
-            if (!item)
-                return;
-            if (rect == p->ForeColor)
-                item->setTextColor(argb);
-            else
-                item->setBackGround(argb);
-        });
-    connect(p, &TItemDisplayPanel::BackgroundClicked, p, &TItemDisplayPanel::ClosePicker);
-    connect(p->Apply, &QPushButton::clicked, this, guarded(apply, std::move(applyStep)));
-    connect(p->ApplyToAll, &QPushButton::clicked, this, guarded(applyToAll, std::move(applyToAllStep)));
-    connect(p->LoadImage, &QPushButton::clicked, this, guarded(loadImage, std::move(loadImageStep)));
-    connect(p->Close, &QPushButton::clicked, p, &QWidget::hide);
-    connect(p->CustomName, &QLineEdit::returnPressed, p->Apply, &QPushButton::click);
+    connect(p.Apply, &QPushButton::clicked, this, guarded(apply, std::move(applyStep)));
+    connect(p.ApplyToAll, &QPushButton::clicked, this, guarded(applyToAll, std::move(applyToAllStep)));
+    connect(p.LoadImage, &QPushButton::clicked, this, guarded(loadImage, std::move(loadImageStep)));
 }
 
 void TPropertyEditor::WireVostrelPanel()
 {
-    TItemDisplayPanel* p = FVostrelItemPanel;
-    connect(p->SizeBar, &QSlider::valueChanged, this, [this, p](int value) {
-        TPlanItemPresentation* item = HeldVostrelItem();
-        if (!item)
-            return;
-        showPercent(*p, value);
-        if (FFilling)
-            return;
-        item->ImageSize = value;
-        RefreshItem(*item);
-    });
-    WireIntruderItemPanel(
-        p, [this] { return HeldVostrelItem(); }, "Vostrel_ApplyBtnClick", [this] { Vostrel_ApplyBtnClick(); },
+    WireItemButtons(
+        *FVostrelItemPanel, "Vostrel_ApplyBtnClick", [this] { Vostrel_ApplyBtnClick(); },
         "Vostrel_ApplyToAllBtnClick", [this] { Vostrel_ApplyToAllBtnClick(); }, "Vostrel_LoadImageBtnClick",
         [this] { Vostrel_LoadImageBtnClick(); });
 }
 
 void TPropertyEditor::WireKeltoPanel()
 {
-    TItemDisplayPanel* p = FKeltoItemPanel;
-    // The size bar has no immediate effect: the size is taken at Apply.
-    connect(p->TypeCombo, &QComboBox::currentIndexChanged, this, [this](int) { KeltoZoneTypeComboBoxChange(); });
-    WireIntruderItemPanel(
-        p, [this]() -> TPlanItemPresentation* { return HeldKeltoItem(); }, "KeltoZoneApplyButtonClick",
-        [this] { KeltoZoneApplyButtonClick(); }, "KeltoZoneApplyToAllButtonClick",
-        [this] { KeltoZoneApplyToAllButtonClick(); }, "LoadImageButtonClick",
-        [this] { LoadImageButtonClick(); });
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Shared helpers
-
-TvirtualZoneObject* TPropertyEditor::ShownPlan() const
-{
-    return FHooks.ShownPlan ? FHooks.ShownPlan() : nullptr;
-}
-
-bool TPropertyEditor::OnShownPlan(const TPlanItemPresentation& item) const
-{
-    const TvirtualZoneObject* plan = ShownPlan();
-    return plan && item.Added && item.VZoneID == plan->ID();
-}
-
-void TPropertyEditor::ShowError(const QString& key, QLineEdit* focus)
-{
-    if (FHooks.ShowError)
-        FHooks.ShowError(key);
-    if (focus)
-        focus->setFocus();
-}
-
-void TPropertyEditor::ClearErrorLabel()
-{
-    if (FHooks.ErrorLabel)
-        FHooks.ErrorLabel->clear();
-}
-
-void TPropertyEditor::RefreshSensor(TsensorObject& sensor)
-{
-    if (FHooks.RedrawSensor)
-        FHooks.RedrawSensor(sensor);
-    else if (TPlanItemGraphic* graphic = FTree.GraphicOf(&sensor))
-        graphic->SetLook(LookOf(sensor));
-}
-
-void TPropertyEditor::RefreshItem(TPlanItemPresentation& item)
-{
-    if (FHooks.RedrawItem)
-        FHooks.RedrawItem(item);
-    else if (TPlanItemGraphic* graphic = FTree.GraphicOf(&item)) {
-        const QSizeF holder = FTree.Layout().HolderSize();
-        if (holder.width() > 0 && holder.height() > 0)
-            graphic->Realign(holder);
-    }
-}
-
-void TPropertyEditor::StoreCurrentSettings(const TItemDisplayPanel::TValues& v, int fontSize)
-{
-    TvirtualZoneObject* plan = ShownPlan();
-    TSensorObjectSettings* settings = plan ? plan->CurrentSettings() : nullptr;
-    if (!settings)
-        return;
-    settings->SetTextColor(v.TextColor);
-    settings->SetFontSize(static_cast<float>(fontSize));
-    settings->SetImageSizePercent(v.ImageSize);
-    settings->SetHasBackground(v.HasBackground);
-    settings->SetBackgroundColor(v.Background);
-    settings->SetIsBold(v.Bold);
-    settings->SetIsTextVisible(v.Visible);
-}
-
-void TPropertyEditor::SetRowText(const void* object, const QString& text)
-{
-    if (QTreeWidgetItem* row = FTree.ItemOf(object))
-        row->setText(0, text);
-}
-
-template <class TRefs> void TPropertyEditor::RenameCopies(const TRefs& copies, const QString& name)
-{
-    for (const auto& ref : copies) {
-        // Only items have captions; an area in the match list is passed over.
-        TPlanItemPresentation* copy = std::visit(
-            [](auto* found) -> TPlanItemPresentation* {
-                if constexpr (std::is_convertible_v<decltype(found), TPlanItemPresentation*>)
-                    return found;
-                else
-                    return nullptr;
-            },
-            ref);
-        if (copy) {
-            copy->setLabelText(name);
-            SetRowText(copy, ItemIndent + name);
-        }
-    }
-}
-
-template <typename F> void TPropertyEditor::WithTreeUpdatesSuspended(F&& step)
-{
-    // One repaint at the end, however many rows an apply changes.
-    QTreeWidget& tree = FTree.Tree();
-    const bool was = tree.updatesEnabled();
-    tree.setUpdatesEnabled(false);
-    try {
-        step();
-    } catch (...) {
-        tree.setUpdatesEnabled(was);
-        throw;
-    }
-    tree.setUpdatesEnabled(was);
-    tree.viewport()->update();
-}
-
-bool TPropertyEditor::PickPicture(QString& path, QImage& picture)
-{
-    path = FHooks.PickPicture ? FHooks.PickPicture() : QString();
-    if (path.isEmpty())
-        return false;
-    if (!TPropertyValidation::PictureSizeAllowed(TPropertyValidation::FileSizeOf(path))) {
-        ShowError(QStringLiteral("fsize_error"));
-        return false;
-    }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    picture = reader.read();
-    if (picture.isNull()) {
-        // Nothing changes: the item keeps its picture and its file name.
-        ShowError(QStringLiteral("image_load_error"));
-        return false;
-    }
-    return true;
+    WireItemButtons(
+        *FKeltoItemPanel, "KeltoZoneApplyButtonClick", [this] { KeltoZoneApplyButtonClick(); },
+        "KeltoZoneApplyToAllButtonClick", [this] { KeltoZoneApplyToAllButtonClick(); },
+        "LoadImageButtonClick", [this] { LoadImageButtonClick(); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -598,8 +293,7 @@ bool TPropertyEditor::PickPicture(QString& path, QImage& picture)
 
 void TPropertyEditor::ShowHideSettingsPanels(const QString& name)
 {
-    for (QFrame* panel : FHolder.findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
-        panel->setVisible(!name.isEmpty() && panel->objectName() == name);
+    FContext.ShowHideSettingsPanels(name);
 }
 
 void TPropertyEditor::ShowSettingsPanel(QWidget* panel)
@@ -608,12 +302,12 @@ void TPropertyEditor::ShowSettingsPanel(QWidget* panel)
         child->setVisible(child == panel);
     if (panel)
         panel->raise();
-    if (FHooks.SensorButtonRole && panel != FSensorPanel && panel != FZonePanel)
-        FHooks.SensorButtonRole(0);
+    if (FContext.Hooks().SensorButtonRole && panel != FSensorPanel && panel != FZonePanel)
+        FContext.Hooks().SensorButtonRole(0);
     // A plan's sub-zones belong to one fire zone: new ones only for that zone, or on a plan without one.
-    const TvirtualZoneObject* plan = ShownPlan();
-    if (FHooks.SubzoneButtonVisible)
-        FHooks.SubzoneButtonVisible(panel && panel == FZonePanel && plan
+    const TvirtualZoneObject* plan = FContext.ShownPlan();
+    if (FContext.Hooks().SubzoneButtonVisible)
+        FContext.Hooks().SubzoneButtonVisible(panel && panel == FZonePanel && plan
             && (plan->ZoneID.isNull() || (FZone && plan->ZoneID == FZone->ID())));
 }
 
@@ -633,14 +327,15 @@ void TPropertyEditor::sensClicked(TsensorObject& sensor)
     FSensor = &sensor;
     FCamera = isCamera(sensor) ? &sensor : nullptr;
     FSensorPanel->ClosePicker();
-    TvirtualZoneObject* plan = ShownPlan();
+    TvirtualZoneObject* plan = FContext.ShownPlan();
     if (!(plan && sensor.VzoneID() == plan->ID()) && sensor.added()) {
-        if (TvirtualZoneObject* its = FMaster.FindVirtZoneByID(sensor.VzoneID()); its && FHooks.ShowPlan)
-            FHooks.ShowPlan(its);
+        if (TvirtualZoneObject* its = FMaster.FindVirtZoneByID(sensor.VzoneID());
+            its && FContext.Hooks().ShowPlan)
+            FContext.Hooks().ShowPlan(its);
     }
     ShowSettingsPanel(FSensorPanel);
-    if (FHooks.SensorButtonRole)
-        FHooks.SensorButtonRole(FCamera ? 0 : 2);
+    if (FContext.Hooks().SensorButtonRole)
+        FContext.Hooks().SensorButtonRole(FCamera ? 0 : 2);
     FillSensorPanel(sensor);
 }
 
@@ -651,7 +346,7 @@ void TPropertyEditor::FillSensorPanel(TsensorObject& sensor)
     try {
         if (sensor.Model().isEmpty())
             sensor.SetModel(sensor.Name());
-        ClearErrorLabel();
+        FContext.ClearErrorLabel();
         p->NameLabel->setText(sensor.Model());
         p->CustomName->setText(sensor.CustomName());
         p->SetRectColor(p->ForeColor, sensor.textColor());
@@ -661,7 +356,7 @@ void TPropertyEditor::FillSensorPanel(TsensorObject& sensor)
         p->Visible->setChecked(sensor.textVisible());
         p->Bold->setChecked(sensor.textBold());
         p->TextBackground->setChecked(sensor.hasBackground());
-        showPicture(p->Preview, sensor.Icon());
+        TPropertyContext::ShowPicture(p->Preview, sensor.Icon());
         p->SelectFontSize(sensor.FontSize());
     } catch (...) {
         TVantorLog::Caught("FillSensorPanel");
@@ -676,14 +371,14 @@ void TPropertyEditor::ApplySensorSettings(TsensorObject* sensor, bool applyToAll
     TItemDisplayPanel* p = FSensorPanel;
     const TItemDisplayPanel::TValues v = p->Values();
     const int fontSize = p->ChosenFontSize();
-    WithTreeUpdatesSuspended([&] {
+    FContext.WithTreeUpdatesSuspended([&] {
         const QString name = p->CustomName->text();
         if (!applyToAll && !name.isEmpty()) {
             sensor->SetCustomName(name);
             if (isCamera(*sensor))
                 sensor->SetName(name);
             try {
-                SetRowText(sensor, TFireTreeBuilder::SensorText(*sensor));
+                FContext.SetRowText(sensor, TFireTreeBuilder::SensorText(*sensor));
             } catch (...) {
                 // A device whose address is no number keeps its row text; the name is applied all the same.
                 TVantorLog::Caught("ApplySensorSettings row text");
@@ -697,10 +392,10 @@ void TPropertyEditor::ApplySensorSettings(TsensorObject* sensor, bool applyToAll
         sensor->SettextBold(v.Bold);
         sensor->SetFontSize(static_cast<float>(fontSize));
         sensor->SettextVisible(v.Visible);
-        ClearErrorLabel();
+        FContext.ClearErrorLabel();
     });
-    RefreshSensor(*sensor);
-    StoreCurrentSettings(v, fontSize);
+    FContext.RefreshSensor(*sensor);
+    FContext.StoreCurrentSettings(v, fontSize);
 }
 
 void TPropertyEditor::Apply_buttonClick()
@@ -717,9 +412,9 @@ void TPropertyEditor::resetBtnClick()
 {
     const TItemDisplayPanel::TValues defaults;
     FSensorPanel->SetValues(defaults);
-    StoreCurrentSettings(defaults, 12);
+    FContext.StoreCurrentSettings(defaults, 12);
     apply_to_allClick();
-    TvirtualZoneObject* plan = ShownPlan();
+    TvirtualZoneObject* plan = FContext.ShownPlan();
     if (!plan)
         return;
     for (TsensorObject* sensor : std::as_const(plan->sensors)) {
@@ -734,10 +429,10 @@ void TPropertyEditor::resetBtnClick()
         }
         sensor->SetIcon(typePicture);
         sensor->SetFilename(QString());
-        RefreshSensor(*sensor);
+        FContext.RefreshSensor(*sensor);
     }
     if (FSensor)
-        showPicture(FSensorPanel->Preview, FSensor->Icon());
+        TPropertyContext::ShowPicture(FSensorPanel->Preview, FSensor->Icon());
 }
 
 void TPropertyEditor::Button5Click()
@@ -746,12 +441,12 @@ void TPropertyEditor::Button5Click()
         return;
     QString path;
     QImage picture;
-    if (!PickPicture(path, picture))
+    if (!FContext.PickPicture(path, picture))
         return;
     FSensor->SetIcon(picture);
     FSensor->SetFilename(TPropertyValidation::PictureFilename(FSensor->ID(), path));
-    showPicture(FSensorPanel->Preview, picture);
-    RefreshSensor(*FSensor);
+    TPropertyContext::ShowPicture(FSensorPanel->Preview, picture);
+    FContext.RefreshSensor(*FSensor);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -762,18 +457,18 @@ void TPropertyEditor::ZoneClick(TzoneObject& zone)
     FZone = &zone;
     FZoneNameEdit->setText(zone.CustomName());
     ShowSettingsPanel(FZonePanel);
-    if (FHooks.SensorButtonRole)
-        FHooks.SensorButtonRole(1);
+    if (FContext.Hooks().SensorButtonRole)
+        FContext.Hooks().SensorButtonRole(1);
 }
 
 void TPropertyEditor::zone_button_saveClick()
 {
-    if (FHooks.FitPlanImage)
-        FHooks.FitPlanImage();
+    if (FContext.Hooks().FitPlanImage)
+        FContext.Hooks().FitPlanImage();
     const QString name = FZoneNameEdit->text();
     if (FZone && !name.isEmpty()) {
         FZone->SetCustomName(name);
-        SetRowText(FZone, TFireTreeBuilder::ZoneText(*FZone));
+        FContext.SetRowText(FZone, TFireTreeBuilder::ZoneText(*FZone));
     }
     FZonePanel->hide();
 }
@@ -794,15 +489,15 @@ void TPropertyEditor::PanelName_saveBtnClick()
     // Everything is checked before anything is stored: a refused field leaves the panel as it was.
     const QString ip = FFireIP->text();
     if (!ip.isEmpty() && TPropertyValidation::IPAddressInvalid(ip))
-        return ShowError(QStringLiteral("text_wrong_ip"), FFireIP);
+        return FContext.ShowError(QStringLiteral("text_wrong_ip"), FFireIP);
     const auto port = TPropertyValidation::ParsePort(FFirePort->text());
     if (!port)
-        return ShowError(QStringLiteral("text_wrong_port"), FFirePort);
+        return FContext.ShowError(QStringLiteral("text_wrong_port"), FFirePort);
     if (!FFireName->text().isEmpty())
         FPanel->SetName(FFireName->text());
     FPanel->Setport(QString::number(*port));
     FPanel->SetIP(ip);
-    SetRowText(FPanel, TFireTreeBuilder::PanelText(*FPanel));
+    FContext.SetRowText(FPanel, TFireTreeBuilder::PanelText(*FPanel));
     ShowSettingsPanel(nullptr);
 }
 
@@ -814,102 +509,20 @@ void TPropertyEditor::panelNameCancel_btnClick()
 // ---------------------------------------------------------------------------------------------------
 // Vostrel
 
-TPlanItemPresentation* TPropertyEditor::HeldVostrelItem() const
-{
-    if (FVostrelItem.PGM())
-        return FVostrelItem.PGM();
-    if (FVostrelItem.Zone())
-        return FVostrelItem.Zone();
-    return FVostrelItem.Device();
-}
-
 void TPropertyEditor::VostrelClicked(TPlanItemPresentation& item)
 {
-    if (auto* pgm = dynamic_cast<TVostrelPGM*>(&item))
-        FVostrelItem.SetPGM(pgm);
-    else if (auto* zone = dynamic_cast<TVostrelZone*>(&item))
-        FVostrelItem.SetZone(zone);
-    else if (auto* device = dynamic_cast<TVostrelDevice*>(&item))
-        FVostrelItem.SetDevice(device);
-    else
-        return;
-    FillVostrelPanel(item);
-    ShowPlanOf(item);
-    ShowHideSettingsPanels(FVostrelItemPanel->objectName());
+    FItems->VostrelClicked(item);
 }
 
 void TPropertyEditor::FillVostrelPanel(TPlanItemPresentation& item)
 {
-    TItemDisplayPanel* p = FVostrelItemPanel;
-    FFilling = true;
-    showPicture(p->Preview, item.Icon());
-    QString name;
-    if (auto* pgm = dynamic_cast<TVostrelPGM*>(&item))
-        name = pgm->Name;
-    else if (auto* zone = dynamic_cast<TVostrelZone*>(&item))
-        name = zone->Name;
-    else if (auto* device = dynamic_cast<TVostrelDevice*>(&item)) {
-        name = device->Name;
-        if (item.CustomName().isEmpty())
-            item.setLabelText(name);
-    }
-    p->NameLabel->setText(name);
-    fillItemLook(*p, item);
-    fillItemChecks(*p, item);
-    FFilling = false;
-}
-
-void TPropertyEditor::RenameVostrelCopies(TPlanItemPresentation& item, const QString& name)
-{
-    QUuid panelId;
-    TVostrelItemKind kind = TVostrelItemKind::Zone;
-    if (auto* pgm = dynamic_cast<TVostrelPGM*>(&item)) {
-        panelId = pgm->PanelID;
-        kind = TVostrelItemKind::PGM;
-    } else if (auto* zone = dynamic_cast<TVostrelZone*>(&item)) {
-        panelId = zone->PanelID;
-    } else {
-        return; // a device has no copies
-    }
-    TVostrelPanel* panel = FVostrel.FindPanelByID(panelId);
-    if (!panel)
-        throw std::runtime_error("panel not found");
-    RenameCopies(panel->FindItemsByIndex(item.indexPosition, kind), name);
-}
-
-void TPropertyEditor::ApplyIntruderItem(TPlanItemPresentation& item, bool applyToAll, TItemDisplayPanel& p,
-    const std::function<void(const QString&)>& renameCopies, const std::function<void()>& ownValues)
-{
-    const TItemDisplayPanel::TValues v = p.Values();
-    const int fontSize = p.ChosenFontSize();
-    bool ended = false;
-    WithTreeUpdatesSuspended([&] {
-        const QString name = p.CustomName->text();
-        if (!applyToAll && !name.isEmpty()) {
-            item.setLabelText(name);
-            SetRowText(&item, ItemIndent + name);
-            try {
-                renameCopies(name);
-            } catch (const std::runtime_error&) {
-                // An item whose panel is gone keeps its display values.
-                ended = true;
-                return;
-            }
-        }
-        p.ClosePicker();
-        ApplyDisplayValues(item, v, fontSize);
-        ownValues();
-        ClearErrorLabel();
-        RefreshItem(item);
-    });
-    if (!ended)
-        StoreCurrentSettings(v, fontSize);
+    FItems->FillVostrelPanel(item);
 }
 
 void TPropertyEditor::ApplyToAllOnShownPlan(int copyMode, TItemDisplayPanel::TFamily intruders)
 {
     CopySettings(copyMode);
-    if (TvirtualZoneObject* plan = ShownPlan()) {
+    if (TvirtualZoneObject* plan = FContext.ShownPlan()) {
         for (TsensorObject* sensor : std::as_const(plan->sensors))
             ApplySensorSettings(sensor, true);
         if (intruders == TItemDisplayPanel::TFamily::Kelto) {
@@ -930,69 +543,10 @@ void TPropertyEditor::ApplyToAllOnShownPlan(int copyMode, TItemDisplayPanel::TFa
     (intruders == TItemDisplayPanel::TFamily::Kelto ? FKeltoItemPanel : FVostrelItemPanel)->ClosePicker();
 }
 
-QImage TPropertyEditor::LoadItemPicture(TPlanItemPresentation& item, TItemDisplayPanel& p, bool namesFile)
+void TPropertyEditor::ShowConnectionPane(TPanelConnectionPane& pane)
 {
-    QString path;
-    QImage picture;
-    if (!PickPicture(path, picture))
-        return QImage();
-    item.SetImageBitmap(picture);
-    if (namesFile)
-        item.Filename = TPropertyValidation::PictureFilename(item.ID, path);
-    showPicture(p.Preview, picture);
-    RefreshItem(item);
-    return picture;
-}
-
-void TPropertyEditor::ShowPlanOf(const TPlanItemPresentation& item)
-{
-    if (item.Added && FHooks.ShowPlan)
-        if (TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(item.VZoneID); plan && plan != ShownPlan())
-            FHooks.ShowPlan(plan);
-}
-
-template <class TPanel>
-void TPropertyEditor::ShowPanelSettings(
-    TPanel& panel, QFrame& settings, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
-{
-    // The PC ID is a secret: never shown again, an empty field keeps it.
-    pcid.clear();
-    name.setText(panel.PanelName);
-    ip.setText(panel.IP);
-    port.setText(TPropertyValidation::PortText(panel.Port));
-    ShowHideSettingsPanels(settings.objectName());
-    ip.setFocus();
-}
-
-template <class TPanel>
-bool TPropertyEditor::SavePanelSettings(
-    TPanel* panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid)
-{
-    if (!panel)
-        return false;
-    // Every field is checked first: a refused one leaves the panel as it was.
-    const QString address = ip.text();
-    if (!address.isEmpty() && TPropertyValidation::IPAddressInvalid(address)) {
-        ShowError(QStringLiteral("text_wrong_ip"), &ip);
-        return false;
-    }
-    const auto number = TPropertyValidation::ParsePort(port.text());
-    if (!number) {
-        ShowError(QStringLiteral("text_wrong_port"), &port);
-        return false;
-    }
-    if (!TPropertyValidation::PCIDValid(pcid.text())) {
-        ShowError(QStringLiteral("text_wrong_pcid"), &pcid);
-        return false;
-    }
-    if (!name.text().isEmpty())
-        panel->PanelName = name.text();
-    panel->Port = *number;
-    panel->IP = address;
-    if (!pcid.text().isEmpty())
-        panel->PCID = pcid.text();
-    pcid.clear();
-    return true;
+    ShowHideSettingsPanels(pane.objectName());
+    pane.IP->setFocus();
 }
 
 template <class TArea>
@@ -1010,20 +564,17 @@ template <class TArea> void TPropertyEditor::SaveAreaName(TArea* area, const QLi
         return;
     area->Name = text;
     area->Caption = AreaIndent + text;
-    SetRowText(area, area->Caption);
+    FContext.SetRowText(area, area->Caption);
 }
 
 void TPropertyEditor::ApplyVostrelItem(TPlanItemPresentation* item, bool applyToAll)
 {
-    if (item)
-        ApplyIntruderItem(
-            *item, applyToAll, *FVostrelItemPanel,
-            [&](const QString& name) { RenameVostrelCopies(*item, name); }, [] {});
+    FItems->ApplyVostrelItem(item, applyToAll);
 }
 
 void TPropertyEditor::Vostrel_ApplyBtnClick()
 {
-    ApplyVostrelItem(HeldVostrelItem(), false);
+    ApplyVostrelItem(FItems->HeldVostrelItem(), false);
 }
 
 void TPropertyEditor::Vostrel_ApplyToAllBtnClick()
@@ -1034,9 +585,7 @@ void TPropertyEditor::Vostrel_ApplyToAllBtnClick()
 
 void TPropertyEditor::Vostrel_LoadImageBtnClick()
 {
-    // A device keeps its picture inside its own record; PGMs and zones name a picture file.
-    if (TPlanItemPresentation* item = HeldVostrelItem())
-        LoadItemPicture(*item, *FVostrelItemPanel, !FVostrelItem.Device());
+    FItems->LoadVostrelPicture();
 }
 
 void TPropertyEditor::VostrelAreaClick(TVostrelArea& area)
@@ -1052,104 +601,43 @@ void TPropertyEditor::VostrelZoneSaveClick()
 void TPropertyEditor::VostrelPanelClick(TVostrelPanel& panel)
 {
     FVostrelPanel = &panel;
-    ShowPanelSettings(panel, *FVostrelPanelPanel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID);
+    FVostrelPanelPanel->Fill(panel);
+    ShowConnectionPane(*FVostrelPanelPanel);
 }
 
 void TPropertyEditor::VostrelPanelSave_btnClick()
 {
-    if (SavePanelSettings(FVostrelPanel, *FVostrelName, *FVostrelIP, *FVostrelPort, *FVostrelPCID))
-        SetRowText(FVostrelPanel, TIntruderTreeBuilder::VostrelPanelText(*FVostrelPanel));
+    if (FVostrelPanelPanel->Store(
+            FVostrelPanel, [this](const QString& key, QLineEdit* field) { FContext.ShowError(key, field); }))
+        FContext.SetRowText(FVostrelPanel, TIntruderTreeBuilder::VostrelPanelText(*FVostrelPanel));
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Kelto
 
-TKeltoPlanItem* TPropertyEditor::HeldKeltoItem() const
-{
-    if (FKeltoItem.Zone())
-        return FKeltoItem.Zone();
-    return FKeltoItem.Siren();
-}
-
 void TPropertyEditor::KeltoClicked(TPlanItemPresentation& item)
 {
-    if (auto* zone = dynamic_cast<TKeltoZone*>(&item)) {
-        FKeltoItem.SetZone(zone);
-        FKeltoItem.SetSiren(nullptr);
-    } else if (auto* siren = dynamic_cast<TKeltoSiren*>(&item)) {
-        FKeltoItem.SetZone(nullptr);
-        FKeltoItem.SetSiren(siren);
-    } else {
-        return;
-    }
-    FillKeltoPanel(*HeldKeltoItem());
-    ShowPlanOf(item);
-    ShowHideSettingsPanels(FKeltoItemPanel->objectName());
+    FItems->KeltoClicked(item);
 }
 
 void TPropertyEditor::FillKeltoPanel(TKeltoPlanItem& item)
 {
-    TItemDisplayPanel* p = FKeltoItemPanel;
-    FFilling = true;
-    FKeltoPreview = item.Icon();
-    showPicture(p->Preview, FKeltoPreview);
-    fillItemLook(*p, item);
-    FFilling = false;
-    // A type entry that changes shows that type's picture in the preview.
-    const int type = p->TypeCombo->findText(TKeltoZoneType::ZoneTypeCodeToTypeName(item.ZoneType));
-    if (type >= 0)
-        p->TypeCombo->setCurrentIndex(type);
-    FFilling = true;
-    fillItemChecks(*p, item);
-    FFilling = false;
+    FItems->FillKeltoPanel(item);
 }
 
 void TPropertyEditor::KeltoZoneTypeComboBoxChange()
 {
-    const QString name = FKeltoItemPanel->TypeCombo->currentText();
-    if (name.isEmpty())
-        return;
-    const QString code = TKeltoZoneType::ZoneTypeNameToTypeCode(name);
-    try {
-        FKeltoPreview = TJorvImageHelpers::loadImageFromFile(
-            QStringLiteral("JORV/images"), QStringLiteral("z") + code, QStringLiteral("png"));
-    } catch (...) {
-        TVantorLog::Caught("KeltoZoneTypeComboBoxChange");
-        FKeltoPreview = TJorvImageHelpers::loadImageFromResource(QStringLiteral("unknown_img"));
-    }
-    showPicture(FKeltoItemPanel->Preview, FKeltoPreview);
-}
-
-void TPropertyEditor::RenameKeltoCopies(TKeltoPlanItem& item, const QString& name)
-{
-    TKeltoPanel* panel = FKelto.FindPanelByID(item.PanelID);
-    if (!panel)
-        throw std::runtime_error("panel not found");
-    const int kind = dynamic_cast<TKeltoSiren*>(&item) ? TKeltoPanel::SirenItems : TKeltoPanel::ZoneItems;
-    const std::vector<TKeltoItemRef> copies = panel->findItemsByIndex(item.indexPosition, kind);
-    RenameCopies(copies, name);
+    FItems->KeltoTypeChanged();
 }
 
 void TPropertyEditor::ApplyKeltoItem(TKeltoPlanItem* item, bool applyToAll)
 {
-    if (!item)
-        return;
-    TItemDisplayPanel* p = FKeltoItemPanel;
-    ApplyIntruderItem(
-        *item, applyToAll, *p, [&](const QString& name) { RenameKeltoCopies(*item, name); },
-        [&] {
-            if (!p->TypeCombo->currentText().isEmpty())
-                item->ZoneType = TKeltoZoneType::ZoneTypeNameToTypeCode(p->TypeCombo->currentText());
-            if (!FKeltoPreview.isNull())
-                item->SetImageBitmap(FKeltoPreview);
-            if (const TKeltoPlanItem* held = HeldKeltoItem())
-                item->Filename = held->Filename;
-        });
+    FItems->ApplyKeltoItem(item, applyToAll);
 }
 
 void TPropertyEditor::KeltoZoneApplyButtonClick()
 {
-    ApplyKeltoItem(HeldKeltoItem(), false);
+    ApplyKeltoItem(FItems->HeldKeltoItem(), false);
 }
 
 void TPropertyEditor::KeltoZoneApplyToAllButtonClick()
@@ -1160,9 +648,7 @@ void TPropertyEditor::KeltoZoneApplyToAllButtonClick()
 
 void TPropertyEditor::LoadImageButtonClick()
 {
-    if (TKeltoPlanItem* item = HeldKeltoItem())
-        if (const QImage picture = LoadItemPicture(*item, *FKeltoItemPanel, true); !picture.isNull())
-            FKeltoPreview = picture;
+    FItems->LoadKeltoPicture();
 }
 
 void TPropertyEditor::KeltoAreaClick(TKeltoArea& area)
@@ -1178,13 +664,15 @@ void TPropertyEditor::KeltoAreaSaveButtonClick()
 void TPropertyEditor::KeltoPanelClick(TKeltoPanel& panel)
 {
     FKeltoPanel = &panel;
-    ShowPanelSettings(panel, *FKeltoPanelPanel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID);
+    FKeltoPanelPanel->Fill(panel);
+    ShowConnectionPane(*FKeltoPanelPanel);
 }
 
 void TPropertyEditor::KeltoPanelSaveButtonClick()
 {
-    if (SavePanelSettings(FKeltoPanel, *FKeltoName, *FKeltoIP, *FKeltoPort, *FKeltoPCID))
-        SetRowText(FKeltoPanel, TIntruderTreeBuilder::KeltoPanelText(*FKeltoPanel));
+    if (FKeltoPanelPanel->Store(
+            FKeltoPanel, [this](const QString& key, QLineEdit* field) { FContext.ShowError(key, field); }))
+        FContext.SetRowText(FKeltoPanel, TIntruderTreeBuilder::KeltoPanelText(*FKeltoPanel));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1216,13 +704,11 @@ void TPropertyEditor::ForgetSelections()
     FCamera = nullptr;
     FZone = nullptr;
     FPanel = nullptr;
-    FVostrelItem.Clear();
     FVostrelArea = nullptr;
     FVostrelPanel = nullptr;
-    FKeltoItem.Clear();
     FKeltoArea = nullptr;
     FKeltoPanel = nullptr;
-    FKeltoPreview = QImage();
+    FItems->Forget();
     ShowSettingsPanel(nullptr);
 }
 
@@ -1253,23 +739,13 @@ void TPropertyEditor::ForgetSelectionsOf(const TVostrelPanel& panel)
         FVostrelPanel = nullptr;
         shown = shown || FVostrelPanelPanel->isVisibleTo(&FHolder);
     }
-    for (const auto& area : panel.VostrelAreas()) {
+    for (const auto& area : panel.VostrelAreas())
         if (FVostrelArea == area.get()) {
             FVostrelArea = nullptr;
             shown = shown || FVostrelAreaPanel->isVisibleTo(&FHolder);
         }
-        const QList<TPlanItemPresentation*> held { FVostrelItem.PGM(), FVostrelItem.Zone(), FVostrelItem.Device() };
-        for (TVostrelZone* item : area->VostrelZones())
-            if (held.contains(item))
-                FVostrelItem.Clear();
-        for (TVostrelPGM* item : area->VostrelPGMs())
-            if (held.contains(item))
-                FVostrelItem.Clear();
-        for (TVostrelDevice* item : area->VostrelDevices())
-            if (held.contains(item))
-                FVostrelItem.Clear();
-    }
-    if (!HeldVostrelItem() && FVostrelItemPanel->isVisibleTo(&FHolder))
+    FItems->ForgetVostrelItemsOf(panel);
+    if (!FItems->HeldVostrelItem() && FVostrelItemPanel->isVisibleTo(&FHolder))
         shown = true;
     if (shown)
         ShowSettingsPanel(nullptr);
@@ -1287,11 +763,8 @@ void TPropertyEditor::ForgetSelectionsOf(const TKeltoPanel& panel)
             FKeltoArea = nullptr;
             shown = shown || FKeltoAreaPanel->isVisibleTo(&FHolder);
         }
-    if (TKeltoPlanItem* item = HeldKeltoItem(); item && item->PanelID == panel.ID) {
-        FKeltoItem.Clear();
-        FKeltoPreview = QImage();
+    if (FItems->ForgetKeltoItemOf(panel))
         shown = shown || FKeltoItemPanel->isVisibleTo(&FHolder);
-    }
     if (shown)
         ShowSettingsPanel(nullptr);
 }

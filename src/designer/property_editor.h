@@ -4,9 +4,13 @@
 // fills and shows its panel; the panels edit the in-memory site, which reaches disk at the next project
 // save. Panel settings are checked whole before any of them is stored; an item's display values go to
 // the item at once or at Apply, to every item of the shown plan at "Apply to all", and back to the
-// defaults at "Reset All". GUI thread only.
+// defaults at "Reset All". The editor keeps the fire panes and the area and connection panes; the intruder
+// item panes' fields are TIntruderItemPanes', an intruder panel's connection pane is a TPanelConnectionPane,
+// and the steps every pane shares are TPropertyContext's. GUI thread only.
+#include "designer/intruder_item_panes.h"
 #include "designer/item_display_panel.h"
 #include "designer/kelto_global_object.h"
+#include "designer/property_context.h"
 #include "designer/vostrel_global_object.h"
 
 #include <QImage>
@@ -28,6 +32,7 @@ class TKeltoMaster;
 class TKeltoPanel;
 class TKeltoPlanItem;
 class TMasterObject;
+class TPanelConnectionPane;
 class TPanelObject;
 class TPlanItemPresentation;
 class TsensorObject;
@@ -36,29 +41,6 @@ class TVostrelArea;
 class TVostrelMaster;
 class TVostrelPanel;
 class TzoneObject;
-
-// What the editor asks of the window around it.
-struct TPropertyEditorHooks {
-    // Shows the error box with the text of a language key.
-    std::function<void(const QString& key)> ShowError;
-    // The plan the plan view shows (none when none), and showing another one.
-    std::function<TvirtualZoneObject*()> ShownPlan;
-    std::function<void(TvirtualZoneObject*)> ShowPlan;
-    // The picture open dialog: the chosen file, empty when cancelled.
-    std::function<QString()> PickPicture;
-    // The plan picture fitted into the view again.
-    std::function<void()> FitPlanImage;
-    // An item's look, size and place on the plan view drawn again after its values changed; unset, only
-    // the look (fire items) or the stored size and place (intruder items) are taken.
-    std::function<void(TsensorObject&)> RedrawSensor;
-    std::function<void(TPlanItemPresentation&)> RedrawItem;
-    // The toolbar's add/remove device button: 0 hidden, 1 add (a fire zone), 2 remove (a detector).
-    std::function<void(int role)> SensorButtonRole;
-    // The toolbar's new sub-zone button shown or hidden.
-    std::function<void(bool visible)> SubzoneButtonVisible;
-    // The footer's error line, cleared by fills and applies.
-    QLabel* ErrorLabel = nullptr;
-};
 
 class TPropertyEditor : public QObject {
     Q_OBJECT
@@ -127,10 +109,10 @@ public:
     TsensorObject* GlblCameraObject() const { return FCamera; }
     TzoneObject* GlblZoneObject() const { return FZone; }
     TPanelObject* GlblPanelObject() const { return FPanel; }
-    const TVostrelGlobalObject& GlblVostrelObject() const { return FVostrelItem; }
+    const TVostrelGlobalObject& GlblVostrelObject() const { return FItems->VostrelItem(); }
     TVostrelArea* GlblVostrelArea() const { return FVostrelArea; }
     TVostrelPanel* GlblVostrelPanel() const { return FVostrelPanel; }
-    const TKeltoGlobalObject& GlblKeltoObject() const { return FKeltoItem; }
+    const TKeltoGlobalObject& GlblKeltoObject() const { return FItems->KeltoItem(); }
     TKeltoArea* GlblKeltoArea() const { return FKeltoArea; }
     TKeltoPanel* GlblKeltoPanel() const { return FKeltoPanel; }
     // Every selection ended and every panel hidden (the site is about to go).
@@ -152,73 +134,34 @@ private:
     void WireSensorPanel();
     void WireVostrelPanel();
     void WireKeltoPanel();
-    TvirtualZoneObject* ShownPlan() const;
-    bool OnShownPlan(const TPlanItemPresentation& item) const;
-    void ShowError(const QString& key, QLineEdit* focus = nullptr);
-    void ClearErrorLabel();
-    void RefreshSensor(TsensorObject& sensor);
-    void RefreshItem(TPlanItemPresentation& item);
-    void StoreCurrentSettings(const TItemDisplayPanel::TValues& values, int fontSize);
-    TPlanItemPresentation* HeldVostrelItem() const;
-    TKeltoPlanItem* HeldKeltoItem() const;
-    // Reads a picked picture: the file's path when one was chosen, fits and loads; else empty.
-    bool PickPicture(QString& path, QImage& picture);
-    void RenameVostrelCopies(TPlanItemPresentation& item, const QString& name);
-    void RenameKeltoCopies(TKeltoPlanItem& item, const QString& name);
-    // The name and tree row of each copy (the same index on the same panel) of a renamed item.
-    template <class TRefs> void RenameCopies(const TRefs& copies, const QString& name);
-    // The display half of an intruder item panel: the wiring of its fields and buttons to the item it
-    // holds (none: nothing changes); apply, applyToAll and loadImage name the handlers of its buttons.
-    void WireIntruderItemPanel(TItemDisplayPanel* p, std::function<TPlanItemPresentation*()> held,
-        const char* apply, std::function<void()> applyStep, const char* applyToAll,
-        std::function<void()> applyToAllStep, const char* loadImage, std::function<void()> loadImageStep);
-    // Writes an intruder item panel into item: a new name (not at "Apply to all") to the item, its row and
-    // its copies (renameCopies, which throws std::runtime_error when the item's panel is gone: the item
-    // then keeps its display values); then the display values, then ownValues (the family's own fields).
-    void ApplyIntruderItem(TPlanItemPresentation& item, bool applyToAll, TItemDisplayPanel& p,
-        const std::function<void(const QString&)>& renameCopies, const std::function<void()>& ownValues);
+    // The buttons of an intruder item pane; apply, applyToAll and loadImage name their handlers.
+    void WireItemButtons(TItemDisplayPanel& p, const char* apply, std::function<void()> applyStep,
+        const char* applyToAll, std::function<void()> applyToAllStep, const char* loadImage,
+        std::function<void()> loadImageStep);
     // "Apply to all" of a panel: its values (copied to the other panels by CopySettings(copyMode)) go to
     // every fire device of the shown plan and to every item of one intruder family there.
     void ApplyToAllOnShownPlan(int copyMode, TItemDisplayPanel::TFamily intruders);
-    // The picture load of an intruder item panel: the picked picture on item, its preview and its plan
-    // picture; namesFile: the item names its picture file. The picture, or a null one when none was taken.
-    QImage LoadItemPicture(TPlanItemPresentation& item, TItemDisplayPanel& p, bool namesFile);
-    // A clicked item placed on a plan brings that plan into the view.
-    void ShowPlanOf(const TPlanItemPresentation& item);
+    // An intruder panel's connection pane shown, its address field focused.
+    void ShowConnectionPane(TPanelConnectionPane& pane);
     // An intruder area's name panel, and its save: a non-empty name goes to the area and its row.
     template <class TArea> void ShowAreaPanel(TArea& area, TArea*& held, QLineEdit& name, QFrame& panel);
     template <class TArea> void SaveAreaName(TArea* area, const QLineEdit& name);
-    // An intruder panel's connection fields (both families keep the same ones): filled from panel and shown
-    // in settings, the address field focused ...
-    template <class TPanel>
-    void ShowPanelSettings(
-        TPanel& panel, QFrame& settings, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid);
-    // ... and stored into panel, all of them or none: false, with the refused field's message shown and that
-    // field focused, when one is refused (or there is no panel).
-    template <class TPanel>
-    bool SavePanelSettings(TPanel* panel, QLineEdit& name, QLineEdit& ip, QLineEdit& port, QLineEdit& pcid);
-    void SetRowText(const void* object, const QString& text);
-    template <typename F> void WithTreeUpdatesSuspended(F&& step);
 
     QWidget& FHolder;
-    TDesignerTree& FTree;
     TMasterObject& FMaster;
-    TVostrelMaster& FVostrel;
-    TKeltoMaster& FKelto;
-    TPropertyEditorHooks FHooks;
+    TPropertyContext FContext;
+    // The Vostrel and Kelto item panes' own half.
+    TIntruderItemPanes* FItems = nullptr;
     bool FFilling = false;
 
     TsensorObject* FSensor = nullptr;
     TsensorObject* FCamera = nullptr;
     TzoneObject* FZone = nullptr;
     TPanelObject* FPanel = nullptr;
-    TVostrelGlobalObject FVostrelItem;
     TVostrelArea* FVostrelArea = nullptr;
     TVostrelPanel* FVostrelPanel = nullptr;
-    TKeltoGlobalObject FKeltoItem;
     TKeltoArea* FKeltoArea = nullptr;
     TKeltoPanel* FKeltoPanel = nullptr;
-    QImage FKeltoPreview;
     QList<QPointer<QWidget>> FPanels;
 
     TItemDisplayPanel* FSensorPanel = nullptr;
@@ -234,16 +177,8 @@ private:
     QPushButton* FFireSave = nullptr;
     QFrame* FVostrelAreaPanel = nullptr;
     QLineEdit* FVostrelAreaName = nullptr;
-    QFrame* FVostrelPanelPanel = nullptr;
-    QLineEdit* FVostrelIP = nullptr;
-    QLineEdit* FVostrelPort = nullptr;
-    QLineEdit* FVostrelName = nullptr;
-    QLineEdit* FVostrelPCID = nullptr;
+    TPanelConnectionPane* FVostrelPanelPanel = nullptr;
     QFrame* FKeltoAreaPanel = nullptr;
     QLineEdit* FKeltoAreaName = nullptr;
-    QFrame* FKeltoPanelPanel = nullptr;
-    QLineEdit* FKeltoIP = nullptr;
-    QLineEdit* FKeltoPort = nullptr;
-    QLineEdit* FKeltoName = nullptr;
-    QLineEdit* FKeltoPCID = nullptr;
+    TPanelConnectionPane* FKeltoPanelPanel = nullptr;
 };
