@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -24,8 +25,12 @@ size_t qHash(const TViewKey& key, size_t seed = 0) noexcept
     return qHashBits(&key.Id, sizeof(QUuid), seed);
 }
 
+// The views of one GUID: an item shows in its tree row and on its plan, so two are held in place and a
+// plan of thousands of items registers its views without a list allocated for each.
+using TViewList = QVarLengthArray<TLiveView*, 2>;
+
 struct TRegistry {
-    QHash<TViewKey, QList<TLiveView*>> ByKey;
+    QHash<TViewKey, TViewList> ByKey;
     QHash<TLiveView*, QUuid> KeyOf;
     // Context of the notices listener: lives as long as the application object.
     QObject* Listener = nullptr;
@@ -42,7 +47,7 @@ void Dispatch(const std::vector<TLiveNotice>& batch)
     TRegistry& r = Registry();
     for (const TLiveNotice& notice : batch) {
         // A copy: a view may unregister itself or others while it redraws.
-        const QList<TLiveView*> views = r.ByKey.value(TViewKey { notice.Key });
+        const TViewList views = r.ByKey.value(TViewKey { notice.Key });
         for (TLiveView* view : views) {
             if (r.KeyOf.contains(view))
                 view->LiveStateChanged(notice.Changes);
@@ -91,5 +96,6 @@ void TLiveViews::Unregister(TLiveView* view)
 
 QList<TLiveView*> TLiveViews::ViewsOf(const QUuid& key)
 {
-    return Registry().ByKey.value(TViewKey { key });
+    const TViewList views = Registry().ByKey.value(TViewKey { key });
+    return QList<TLiveView*>(views.begin(), views.end());
 }

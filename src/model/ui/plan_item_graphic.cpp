@@ -79,7 +79,6 @@ TPlanItemGraphic::TPlanItemGraphic(QGraphicsItem* parent)
     : QGraphicsObject(parent)
 {
     FFont = CaptionFontOf(FLook.FontSize, FLook.Bold).Font;
-    FStatic.setPerformanceHint(QStaticText::AggressiveCaching);
 }
 
 TPlanItemGraphic::~TPlanItemGraphic()
@@ -127,9 +126,7 @@ void TPlanItemGraphic::Remeasure()
     FFont = font.Font;
     // Whole pixels, so that caption boxes stand on the pixel grid.
     FTextSize = QSizeF(std::ceil(CaptionWidth(font, FLook.Caption)), std::ceil(font.Height));
-    FStatic.setText(FLook.Caption);
-    FStatic.setTextFormat(Qt::PlainText);
-    FStaticPrepared = false;
+    FStatic.reset();
 }
 
 void TPlanItemGraphic::SetIconRect(const QRectF& icon)
@@ -230,18 +227,23 @@ QPointF TPlanItemGraphic::CaptionTextAt() const
     return { FCaption.x() + (FCaption.width() - FTextSize.width()) / 2, FCaption.y() + 1 };
 }
 
-void TPlanItemGraphic::PaintCaption(QPainter* painter, const QPointF& origin) const
+QStaticText TPlanItemGraphic::PreparedCaption() const
+{
+    QStaticText text(FLook.Caption);
+    text.setTextFormat(Qt::PlainText);
+    text.setPerformanceHint(QStaticText::AggressiveCaching);
+    text.prepare(QTransform(), FFont);
+    return text;
+}
+
+void TPlanItemGraphic::PaintCaption(QPainter* painter, const QPointF& origin, const QStaticText& text) const
 {
     if (FLook.BackgroundVisible)
         painter->fillRect(FBackground.translated(-origin), QColor::fromRgba(FLook.Background));
     if (FLook.CaptionVisible && !FLook.Caption.isEmpty()) {
         painter->setFont(FFont);
-        if (!FStaticPrepared) {
-            FStatic.prepare(QTransform(), FFont);
-            FStaticPrepared = true;
-        }
         painter->setPen(QColor::fromRgba(FLook.TextColor));
-        painter->drawStaticText(CaptionTextAt() - origin, FStatic);
+        painter->drawStaticText(CaptionTextAt() - origin, text);
     }
 }
 
@@ -265,7 +267,8 @@ bool TPlanItemGraphic::PaintCaptionFace(QPainter* painter) const
         FCaptionFace = QPixmap(size);
         FCaptionFace.fill(Qt::transparent);
         QPainter face(&FCaptionFace);
-        PaintCaption(&face, box.topLeft());
+        // Laid out for this one drawing: the picture is what stays.
+        PaintCaption(&face, box.topLeft(), PreparedCaption());
         FCaptionFaceTextAt = textAt;
     }
     painter->drawPixmap(box.topLeft(), FCaptionFace);
@@ -291,8 +294,11 @@ void TPlanItemGraphic::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
     }
     // Caption text is the dearest part of a plan to draw: it is drawn once into a picture of its own and
     // then only copied, until it changes.
-    if (!PaintCaptionFace(painter))
-        PaintCaption(painter, QPointF());
+    if (PaintCaptionFace(painter))
+        return;
+    if (!FStatic)
+        FStatic = std::make_unique<QStaticText>(PreparedCaption());
+    PaintCaption(painter, QPointF(), *FStatic);
 }
 
 void TPlanItemGraphic::AttachPresentation(TPlanItemPresentation* item, const QImage& overlayPicture)

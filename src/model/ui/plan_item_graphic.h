@@ -14,6 +14,7 @@
 #include <QStaticText>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // Everything the view needs to draw an item, whatever the item's class.
@@ -77,8 +78,10 @@ private:
     void SyncFromPresentation();
     QPixmap ScaledIcon() const;
     QPointF CaptionTextAt() const;
+    // The caption's text laid out in its font, ready to draw.
+    QStaticText PreparedCaption() const;
     // The caption's background and text, drawn with origin at the painter's (0, 0).
-    void PaintCaption(QPainter* painter, const QPointF& origin) const;
+    void PaintCaption(QPainter* painter, const QPointF& origin, const QStaticText& text) const;
     // Copies the caption from its picture (made when missing); false where a copy would not look the same.
     bool PaintCaptionFace(QPainter* painter) const;
 
@@ -92,8 +95,9 @@ private:
     double FAnchorX = 0;
     double FAnchorTop = 0;
     QFont FFont;
-    mutable QStaticText FStatic;
-    mutable bool FStaticPrepared = false;
+    // The laid-out caption of an item drawn without its caption picture (scaled, turned or cached by the
+    // scene), made on the first such paint. Most items never need it: they copy their caption picture.
+    mutable std::unique_ptr<QStaticText> FStatic;
     QImage FOverlayPicture;
     QSizeF FHolder;
     TPlanItemPresentation* FItem = nullptr;
