@@ -67,11 +67,15 @@ bool TCommExecutionerBase::Add(std::unique_ptr<TBulkCommand> BulkCommand)
 
 void TCommExecutionerBase::SetProcessQueues(bool proc)
 {
+    bool waiting = false;
     {
         QMutexLocker lock(&FLock);
         FProcessing = proc;
+        // A job queued from now on wakes the loop itself (Add queues under this lock).
+        waiting = proc && (FPriority->Count() > 0 || FNormal->Count() > 0);
     }
-    if (proc)
+    // The poller switches processing on after every poll: only jobs that wait need the loop awake.
+    if (waiting)
         Nudge();
     if (!proc && QThread::currentThread() != this) {
         // Waits for the job in progress, if any.

@@ -86,8 +86,9 @@ protected:
     void WriteLog(const QString& line) const;
 
 private:
-    // The longest sleep of an idle executor (a job, the processing switch and a stop request end it).
-    static constexpr int IdleWaitMs = 5000;
+    // The longest sleep of an idle executor (a job, the processing switch and a stop request end it). A
+    // site runs one executor per fire panel, nearly all of them idle: they must not wake every few seconds.
+    static constexpr int IdleWaitMs = 60000;
     // One pass over the queues (only while processing is on).
     void Pass();
     // Waits until work may be there (a job came, processing was switched on), a stop request or ms.

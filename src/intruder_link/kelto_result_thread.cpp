@@ -73,11 +73,20 @@ std::int32_t TKeltoResultThread::RowEventType(const QString& text) const
     return EventId(text);
 }
 
-void TKeltoResultThread::ShowPanelPriority(TEventPriority priority, bool click, bool)
+void TKeltoResultThread::ShowPanelPriority(TEventPriority priority, bool click, bool cleared)
 {
-    QString image;
-    TResourceImageHelpers::ExtractIndicatorByPriority(priority, &FPanel->Live(), click, image);
-    PostIndicatorChange(QStringLiteral("panel"), FPanel->ID, image);
+    // Most status replies find a panel without trouble that shows so already: posting its green picture
+    // again would only wake the screen for nothing.
+    const bool shownAlready = cleared && !click && FPanel->Live().Read([](const TLiveValues& v) {
+        return v.Indicator.Source == TIndicatorSource::Resource
+            && v.Indicator.Picture == QLatin1String("green_circle")
+            && v.Indicator.Name == QLatin1String("green_circle");
+    });
+    if (!shownAlready) {
+        QString image;
+        TResourceImageHelpers::ExtractIndicatorByPriority(priority, &FPanel->Live(), click, image);
+        PostIndicatorChange(QStringLiteral("panel"), FPanel->ID, image);
+    }
     if (PanelPreviousStatus() == 4)
         FSink->SetLoadProgressVisible(true);
 }

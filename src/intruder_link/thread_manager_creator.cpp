@@ -14,6 +14,13 @@
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 
+namespace {
+
+// Once every panel's threads run, the creator only waits for its stop request (which wakes it).
+constexpr int IdleWaitMs = 60000;
+
+} // namespace
+
 TThreadManagerCreator::TThreadManagerCreator(
     TMasterObject* pMaster, TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)
     : FMaster(pMaster)
@@ -49,8 +56,9 @@ void TThreadManagerCreator::Execute()
         QMutexLocker lock(&FLock);
         FAllStarted = true;
     }
-    while (!Terminated())
-        SleepUnlessTerminated(50);
+    // Nothing more to do until the stop request, which wakes the wait.
+    while (!SleepUnlessTerminated(IdleWaitMs)) {
+    }
 }
 
 void TThreadManagerCreator::StartVostrelThreads()

@@ -13,6 +13,8 @@
 #include "records/event_log_item.h"
 #include "records/event_type_manager.h"
 
+#include <chrono>
+
 namespace {
 
 // The longest idle wait of the loop: a job and a stop request wake it before.
@@ -97,8 +99,7 @@ TUDLCommandExecutor::~TUDLCommandExecutor()
 void TUDLCommandExecutor::Terminate()
 {
     TVantorThreadBase::Terminate();
-    QMutexLocker lock(&FWorkLock);
-    FWorkArrived.wakeAll();
+    WakeForWork();
 }
 
 void TUDLCommandExecutor::WakeReplyReaders()
@@ -137,6 +138,25 @@ void TUDLCommandExecutor::HandleException(const QString& errorLine)
 
 bool TUDLCommandExecutor::Add(std::unique_ptr<TUDLBulkCommands> BulkCommand)
 {
+    const bool queued = Enqueue(std::move(BulkCommand));
+    if (queued)
+        WakeForWork();
+    return queued;
+}
+
+int TUDLCommandExecutor::Add(std::vector<std::unique_ptr<TUDLBulkCommands>> BulkCommands)
+{
+    int queued = 0;
+    for (std::unique_ptr<TUDLBulkCommands>& job : BulkCommands)
+        if (Enqueue(std::move(job)))
+            ++queued;
+    if (queued > 0)
+        WakeForWork();
+    return queued;
+}
+
+bool TUDLCommandExecutor::Enqueue(std::unique_ptr<TUDLBulkCommands> BulkCommand)
+{
     if (!BulkCommand)
         return false;
     try {
@@ -145,10 +165,7 @@ bool TUDLCommandExecutor::Add(std::unique_ptr<TUDLBulkCommands> BulkCommand)
         const std::int32_t type = BulkCommand->CommandType;
         const bool queued = priority ? FpriorityQueue.EnqueueUnlessSame(std::move(BulkCommand))
                                      : FNormalQueue.EnqueueUnlessSame(std::move(BulkCommand));
-        if (queued) {
-            QMutexLocker lock(&FWorkLock);
-            FWorkArrived.wakeAll();
-        } else if (priority && write) {
+        if (!queued && priority && write) {
             Log(QStringLiteral("Dropped %1 command for panel %2: the same command waits already")
                     .arg(UDLCommandTypeName(type), PanelText()));
             FSink->MsgError(
@@ -159,6 +176,16 @@ bool TUDLCommandExecutor::Add(std::unique_ptr<TUDLBulkCommands> BulkCommand)
         Log(QStringLiteral("Error adding a command: %1").arg(Message(e)));
         return false;
     }
+}
+
+void TUDLCommandExecutor::WakeForWork()
+{
+    // Taking the lock orders the wake-up after any look at the queues the loop is making; the loop is
+    // woken once the lock is free again, so that it does not wake only to wait for the lock.
+    {
+        std::lock_guard lock(FWorkLock);
+    }
+    FWorkArrived.notify_all();
 }
 
 int TUDLCommandExecutor::WaitingJobs() const
@@ -202,9 +229,9 @@ void TUDLCommandExecutor::Execute()
             Log(QStringLiteral("T%1CommandExecutor broken %2").arg(FFamily, Message(e)));
         }
         // Nothing to do: wait for a job or a stop request, either of which wakes the loop.
-        QMutexLocker lock(&FWorkLock);
+        std::unique_lock lock(FWorkLock);
         if (WaitingJobs() == 0 && !Terminated())
-            FWorkArrived.wait(&FWorkLock, QDeadlineTimer(IdleWaitMs));
+            FWorkArrived.wait_for(lock, std::chrono::milliseconds(IdleWaitMs));
     }
     FConnector->CloseConnection();
     Debug(QStringLiteral("%1CommandExecutor Terminated").arg(FFamily));
@@ -230,13 +257,15 @@ void TUDLCommandExecutor::ExecuteCommand(TUDLBulkCommands& job)
 
 bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
 {
-    const QString where = QStringLiteral("%1:%2").arg(job.IP).arg(job.Port);
+    // Formatted only for a line that is written: a poll connects every second.
+    const auto where = [&job] { return QStringLiteral("%1:%2").arg(job.IP).arg(job.Port); };
     int attempts = 0;
     bool connected = false;
     QString why;
     while (attempts < 3 && !Terminated()) {
         if (ReusesOpenConnection() && FConnector->StillConnected()) {
-            Debug(QStringLiteral("Connected to %1").arg(where));
+            if (DebugMode())
+                Debug(QStringLiteral("Connected to %1").arg(where()));
             connected = true;
             break;
         }
@@ -244,20 +273,20 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
             FConnector->ConnectSocket(job.IP, job.Port);
             if (!FConnector->Connected())
                 throw EVantorError(QStringLiteral("Error can't connect "));
-            if (!ReusesOpenConnection())
-                Debug(QStringLiteral("Connected to %1").arg(where));
+            if (!ReusesOpenConnection() && DebugMode())
+                Debug(QStringLiteral("Connected to %1").arg(where()));
             connected = true;
             break;
         } catch (const std::exception& e) {
             why = Message(e);
             ++attempts;
             FConnector->CloseConnection();
-            Log(QStringLiteral("Connect to %1 failed: %2").arg(where, why));
+            Log(QStringLiteral("Connect to %1 failed: %2").arg(where(), why));
             // Vostrel gives up at once after the third failure; Kelto waits after it too.
             if (attempts >= 3 && ReusesOpenConnection())
                 break;
-            if (attempts < 3)
-                Debug(QStringLiteral("Retrying connection to to %1").arg(where));
+            if (attempts < 3 && DebugMode())
+                Debug(QStringLiteral("Retrying connection to to %1").arg(where()));
             if (SleepUnlessTerminated(FTimings.ConnectRetryWaitMs))
                 return false;
         }
@@ -412,7 +441,8 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
     // that is still open (Vostrel) keeps it for that job instead of connecting anew. No connection is
     // kept between polls.
     if (ReusesOpenConnection() && WaitingJobs() > 0 && !Terminated()) {
-        Debug(QStringLiteral("Connection %1:%2 kept for the next job").arg(job.IP).arg(job.Port));
+        if (DebugMode())
+            Debug(QStringLiteral("Connection %1:%2 kept for the next job").arg(job.IP).arg(job.Port));
     } else {
         FConnector->CloseConnection();
         if (DebugMode())

@@ -27,11 +27,13 @@
 #include <QMutex>
 #include <QString>
 #include <QUuid>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class TIntruderLinkSink;
 class TLiveState;
@@ -71,6 +73,9 @@ public:
     // unless the same job already waits there (then it is freed, and a refused operator command is
     // logged and reported at its panel). True when queued.
     bool Add(std::unique_ptr<TUDLBulkCommands> BulkCommand);
+    // The jobs of one poll, each as Add takes it; the loop is woken once, for all of them. Returns how many
+    // were queued.
+    int Add(std::vector<std::unique_ptr<TUDLBulkCommands>> BulkCommands);
     // Also wakes the loop waiting for a job.
     void Terminate() override;
     // Ends a result thread's wait for a reply at once (it is to stop).
@@ -150,6 +155,9 @@ protected:
 private:
     enum class TSession : std::uint8_t { Accepted, Busy, Refused };
 
+    // Add without the wake-up.
+    bool Enqueue(std::unique_ptr<TUDLBulkCommands> BulkCommand);
+    void WakeForWork();
     void ExecuteCommand(TUDLBulkCommands& job);
     // Connects for job; false when the job ends here (stopped, or the panel could not be reached).
     bool Connect(TUDLBulkCommands& job);
@@ -197,8 +205,9 @@ private:
     // online row is due at its first reply.
     bool FLinkLost = false;
     // Wakes the loop when a job arrives.
-    mutable QMutex FWorkLock;
-    QWaitCondition FWorkArrived;
+    // A standard condition: woken outside the lock, the loop wakes once.
+    std::mutex FWorkLock;
+    std::condition_variable FWorkArrived;
     // The looks of the items greyed by a loss, as they were (under FDisplayLock).
     QHash<const TLiveState*, TLiveIndicator> FHeldLooks;
 };

@@ -103,6 +103,8 @@ void TUDLConnector::SendCommand(const QByteArray& command)
                 EUDLLinkError::TKind::NoAnswer);
         written += n;
     }
+    // A request of a few bytes goes out at once; the waits below are only for what the socket did not take.
+    Socket->flush();
     QDeadlineTimer deadline(FReadTimeoutMs);
     while (Socket->bytesToWrite() > 0) {
         if (!Socket->waitForBytesWritten(SliceMs)) {

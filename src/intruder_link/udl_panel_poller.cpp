@@ -65,8 +65,8 @@ void TUDLPanelPoller::Execute()
                     break;
                 continue;
             }
-            for (std::unique_ptr<TUDLBulkCommands>& job : StatusJobs())
-                Executor->Add(std::move(job));
+            // The jobs of a poll go in together: the executor wakes once for them.
+            Executor->Add(StatusJobs());
         } catch (const std::exception& e) {
             FLog->Write(QStringLiteral("%1PanelManager ex: %2").arg(FFamily, ErrorMessage(e)));
         }

@@ -2,6 +2,8 @@
 
 #include "intruder_link/udl_bulk_commands.h"
 
+#include <chrono>
+
 namespace {
 
 // How often a producer waiting for room looks at its stop request.
@@ -30,9 +32,9 @@ bool TUDLRepliesQueue::Enqueue(std::unique_ptr<TUDLBulkReply> BulkComm, const st
 {
     if (!BulkComm)
         return false;
-    QMutexLocker lock(&FLock);
+    std::unique_lock lock(FLock);
     while (int(FReplies.size()) >= Capacity && !(stopped && stopped()))
-        FRoom.wait(&FLock, QDeadlineTimer(RoomSliceMs));
+        FRoom.wait_for(lock, std::chrono::milliseconds(RoomSliceMs));
     if (int(FReplies.size()) >= FoldFrom) {
         for (auto it = FReplies.rbegin(); it != FReplies.rend(); ++it) {
             if ((*it)->CommandType != BulkComm->CommandType)
@@ -45,7 +47,10 @@ bool TUDLRepliesQueue::Enqueue(std::unique_ptr<TUDLBulkReply> BulkComm, const st
         }
     }
     FReplies.push_back(std::move(BulkComm));
-    FArrived.wakeAll();
+    // The reader is woken once the lock is free: woken under it, it would only wait for the lock again,
+    // a second wake-up for every reply.
+    lock.unlock();
+    FArrived.notify_all();
     return true;
 }
 
@@ -56,31 +61,32 @@ std::unique_ptr<TUDLBulkReply> TUDLRepliesQueue::Dequeue()
 
 std::unique_ptr<TUDLBulkReply> TUDLRepliesQueue::WaitDequeue(int timeoutMs, const std::function<bool()>& stopped)
 {
-    QMutexLocker lock(&FLock);
+    std::unique_lock lock(FLock);
     if (FReplies.empty() && timeoutMs > 0 && !(stopped && stopped()))
-        FArrived.wait(&FLock, QDeadlineTimer(timeoutMs));
+        FArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs));
     if (FReplies.empty())
         return nullptr;
     std::unique_ptr<TUDLBulkReply> reply = std::move(FReplies.front());
     FReplies.pop_front();
-    FRoom.wakeAll();
+    lock.unlock();
+    FRoom.notify_all();
     return reply;
 }
 
 void TUDLRepliesQueue::WakeReaders()
 {
-    QMutexLocker lock(&FLock);
-    FArrived.wakeAll();
+    std::lock_guard lock(FLock);
+    FArrived.notify_all();
 }
 
 int TUDLRepliesQueue::Count() const
 {
-    QMutexLocker lock(&FLock);
+    std::lock_guard lock(FLock);
     return int(FReplies.size());
 }
 
 int TUDLRepliesQueue::Dropped() const
 {
-    QMutexLocker lock(&FLock);
+    std::lock_guard lock(FLock);
     return FDropped;
 }

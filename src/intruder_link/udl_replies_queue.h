@@ -7,12 +7,11 @@
 // decoding it after that one would change nothing.
 #include "intruder_link/udl_bulk_reply.h"
 
-#include <QMutex>
-#include <QWaitCondition>
-
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class TUDLRepliesQueue {
 public:
@@ -38,9 +37,11 @@ public:
     static bool Repeats(const TUDLBulkReply& a, const TUDLBulkReply& b);
 
 private:
-    mutable QMutex FLock;
-    QWaitCondition FArrived;
-    QWaitCondition FRoom;
+    // Standard conditions: woken outside the lock, a waiting thread wakes once (a QWaitCondition wakes it
+    // under a lock of its own, which it then has to wait for again).
+    mutable std::mutex FLock;
+    std::condition_variable FArrived;
+    std::condition_variable FRoom;
     std::deque<std::unique_ptr<TUDLBulkReply>> FReplies; // under FLock
     int FDropped = 0; // under FLock
 };

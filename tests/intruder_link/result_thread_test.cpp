@@ -288,6 +288,27 @@ TEST(ResultThread, KeltoPanelTroubles)
     EXPECT_EQ(lost.Sink.ProgressShown(), QList<bool> { true });
 }
 
+// A Kelto panel without trouble that shows green already gets no picture posted for each status reply:
+// on a large site those posts woke the screen dozens of times a second for nothing. A panel that shows
+// something else is posted green as before.
+TEST(ResultThread, KeltoPanelShownGreenIsNotPostedAgain)
+{
+    TKeltoResults r;
+    r.Panel->Live().Update([](TLiveValues& v) { v.Link.Status = 1; });
+    const QString green = "panel:" + TValueText::GuidToText(r.Panel->ID) + ":green_circle";
+    const auto panelPosts = [&r] { return r.Sink.Indicators().filter("panel:"); };
+
+    r.Panel->Live().SetImageIndicatorResourceByName("gray_circle");
+    r.Status(0, {});
+    EXPECT_EQ(panelPosts(), QStringList { green });
+
+    r.Sink.Clear();
+    r.Panel->Live().SetImageIndicatorResourceByName("green_circle");
+    for (int type : { 0, 1, 2 })
+        r.Status(type, {});
+    EXPECT_TRUE(panelPosts().isEmpty());
+}
+
 TEST(ResultThread, BackOnlineAfterThreeStatusReplies)
 {
     TVostrelResults r;
