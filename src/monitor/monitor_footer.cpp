@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TMonitorFooter::TMonitorFooter(TVantorMainWindow& window)
     : FWindow(window)
 {
@@ -103,24 +105,29 @@ void TMonitorFooter::Build(QWidget* central, QVBoxLayout* column)
     connect(FLanguageCombo, &QComboBox::currentIndexChanged, this,
         [this](int index) { FWindow.Language_comboChange(index); });
     connect(FLanguageCombo, &QComboBox::activated, this, [this](int) { FWindow.Language_comboClick(); });
-    const auto onClick = [this](const QString& name, void (TVantorMainWindow::*handler)()) {
-        connect(FooterButton(name), &QToolButton::clicked, this, [this, handler] {
+    using THandler = void (TVantorMainWindow::*)();
+    const std::pair<const char*, THandler> clicks[] = {
+        { "changeUser_btn", &TVantorMainWindow::changeUser_btnClick },
+        { "settingsUser_btn", &TVantorMainWindow::settingsUser_btnClick },
+        { "sendMsg_btn", &TVantorMainWindow::sendMsg_btnClick },
+        { "EmailOptionsBtn", &TVantorMainWindow::EmailOptionsBtnClick },
+        { "Values_button", &TVantorMainWindow::Values_buttonClick },
+        { "toggleStyleBtn", &TVantorMainWindow::toggleStyleBtnClick },
+        { "aboutBtn", &TVantorMainWindow::aboutBtnClick },
+        { "loadKvp_btn", &TVantorMainWindow::loadKvp_btnClick },
+    };
+    TVantorMainWindow* window = &FWindow;
+    for (const auto& [name, handler] : clicks) {
+        const THandler click = handler;
+        connect(FooterButton(QLatin1String(name)), &QToolButton::clicked, this, [window, click] {
             // A command's failure is the window's to report; it never reaches Qt.
             try {
-                (FWindow.*handler)();
+                (window->*click)();
             } catch (...) {
-                FWindow.WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
+                window->WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
             }
         });
-    };
-    onClick(QStringLiteral("changeUser_btn"), &TVantorMainWindow::changeUser_btnClick);
-    onClick(QStringLiteral("settingsUser_btn"), &TVantorMainWindow::settingsUser_btnClick);
-    onClick(QStringLiteral("sendMsg_btn"), &TVantorMainWindow::sendMsg_btnClick);
-    onClick(QStringLiteral("EmailOptionsBtn"), &TVantorMainWindow::EmailOptionsBtnClick);
-    onClick(QStringLiteral("Values_button"), &TVantorMainWindow::Values_buttonClick);
-    onClick(QStringLiteral("toggleStyleBtn"), &TVantorMainWindow::toggleStyleBtnClick);
-    onClick(QStringLiteral("aboutBtn"), &TVantorMainWindow::aboutBtnClick);
-    onClick(QStringLiteral("loadKvp_btn"), &TVantorMainWindow::loadKvp_btnClick);
+    }
     connect(FooterButton(QStringLiteral("FullLog_button")), &QToolButton::clicked, this, [this] {
         try {
             FullLog_buttonClick();
