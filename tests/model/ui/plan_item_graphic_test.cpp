@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -284,6 +285,27 @@ TEST(PlanSceneBenchmark, DISABLED_TwoThousandItems)
     std::printf("BENCH plan scene, 2000 items: full repaint, each item cached whole by the scene %.1f ms (best "
                 "of %d: %.1f ms)\n",
         total / rounds, rounds, best);
+
+    // Opening a plan in the running program: the site's items exist and the fonts are loaded; only the
+    // scene and the items' views are made. The first build above also makes the 2,000 site items and is
+    // the first use of the process's fonts and heap.
+    std::vector<double> rebuilds;
+    for (int r = 0; r < 5; ++r) {
+        timer.restart();
+        TPlanScene again;
+        again.SetPlan(&plan, QSizeF(screen));
+        for (const auto& item : items) {
+            auto* itemView = new TPlanItemGraphic;
+            itemView->AttachPresentation(item.get());
+            again.AddPlanItem(itemView);
+        }
+        rebuilds.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double first = rebuilds.front();
+    std::sort(rebuilds.begin(), rebuilds.end());
+    std::printf("BENCH plan scene, 2000 items: build from a loaded site %.1f ms (median of 5; the first, next "
+                "to the plan above: %.1f ms)\n",
+        rebuilds[2], first);
     SUCCEED();
 }
 
