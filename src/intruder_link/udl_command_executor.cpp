@@ -13,6 +13,7 @@
 #include "records/event_log_item.h"
 #include "records/event_type_manager.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -188,6 +189,30 @@ void TUDLCommandExecutor::WakeForWork()
     FWorkArrived.notify_all();
 }
 
+void TUDLCommandExecutor::SetPollSource(TPollSource source)
+{
+    {
+        std::lock_guard lock(FWorkLock);
+        FPollSource = std::move(source);
+        FNextPoll = std::chrono::steady_clock::now();
+    }
+    FWorkArrived.notify_all();
+}
+
+void TUDLCommandExecutor::PollIfDue()
+{
+    std::vector<std::unique_ptr<TUDLBulkCommands>> jobs;
+    {
+        std::lock_guard lock(FWorkLock);
+        const auto now = std::chrono::steady_clock::now();
+        if (!FPollSource || now < FNextPoll)
+            return;
+        FNextPoll = now + std::chrono::milliseconds(FPollSource(jobs));
+    }
+    for (std::unique_ptr<TUDLBulkCommands>& job : jobs)
+        Enqueue(std::move(job));
+}
+
 int TUDLCommandExecutor::WaitingJobs() const
 {
     return FNormalQueue.Count() + FpriorityQueue.Count();
@@ -205,8 +230,36 @@ std::unique_ptr<TUDLBulkReply> TUDLCommandExecutor::TakeReply(int waitMs, const 
 
 void TUDLCommandExecutor::QueueReply(std::unique_ptr<TUDLBulkReply> reply)
 {
+    if (!reply)
+        return;
+    bool repeat = false;
+    const std::int32_t type = reply->CommandType;
+    if (type == TUDLBulkCommands::ZoneStatus || type == TUDLBulkCommands::AreaStatus
+        || type == TUDLBulkCommands::OutputStatus) {
+        if (reply->Error) {
+            FLastStatusReplies.remove(type);
+        } else {
+            std::pair<int, QByteArray> seen { int(reply->CommResult.size()),
+                reply->SumResult ? reply->SumResult->rwValue : QByteArray() };
+            const auto last = FLastStatusReplies.constFind(type);
+            repeat = last != FLastStatusReplies.constEnd() && *last == seen;
+            FLastStatusReplies.insert(type, std::move(seen));
+        }
+    }
+    // A reply with news wakes the result thread at once; a repeat waits for the end of the jobs waiting
+    // (a poll's), when the loop hands over what it held.
+    const bool wake = !repeat || WaitingJobs() == 0;
     // A full queue holds the executor back until its result thread has caught up.
-    FreplyQueue.Enqueue(std::move(reply), [this] { return Terminated(); });
+    FreplyQueue.Enqueue(std::move(reply), [this] { return Terminated(); }, wake);
+    FRepliesHeld = !wake;
+}
+
+void TUDLCommandExecutor::HandOverReplies()
+{
+    if (!FRepliesHeld)
+        return;
+    FRepliesHeld = false;
+    FreplyQueue.WakeReaders();
 }
 
 // ---- the loop ----
@@ -215,6 +268,7 @@ void TUDLCommandExecutor::Execute()
 {
     while (!Terminated()) {
         try {
+            PollIfDue();
             while (FpriorityQueue.hasPriority() && !Terminated()) {
                 std::unique_ptr<TUDLBulkCommands> job = FpriorityQueue.Dequeue();
                 if (!job)
@@ -228,10 +282,16 @@ void TUDLCommandExecutor::Execute()
         } catch (const std::exception& e) {
             Log(QStringLiteral("T%1CommandExecutor broken %2").arg(FFamily, Message(e)));
         }
-        // Nothing to do: wait for a job or a stop request, either of which wakes the loop.
+        if (WaitingJobs() == 0)
+            HandOverReplies();
+        // Nothing to do: wait for a job, the next poll or a stop request.
         std::unique_lock lock(FWorkLock);
-        if (WaitingJobs() == 0 && !Terminated())
-            FWorkArrived.wait_for(lock, std::chrono::milliseconds(IdleWaitMs));
+        const auto now = std::chrono::steady_clock::now();
+        auto until = now + std::chrono::milliseconds(IdleWaitMs);
+        if (FPollSource)
+            until = std::min(until, FNextPoll);
+        if (WaitingJobs() == 0 && !Terminated() && until > now)
+            FWorkArrived.wait_until(lock, until);
     }
     FConnector->CloseConnection();
     Debug(QStringLiteral("%1CommandExecutor Terminated").arg(FFamily));
@@ -247,6 +307,7 @@ void TUDLCommandExecutor::ExecuteCommand(TUDLBulkCommands& job)
         else
             RunReadJob(job);
     } catch (const std::exception& e) {
+        HandOverReplies();
         FConnector->CloseConnection();
         Log(QStringLiteral("Error executing command %1").arg(Message(e)));
         if (IsNoAnswer(e) && NoAnswer(job, Message(e)))
@@ -278,6 +339,8 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
             connected = true;
             break;
         } catch (const std::exception& e) {
+            // Whatever was read before is handed over before the panel may count as lost.
+            HandOverReplies();
             why = Message(e);
             ++attempts;
             FConnector->CloseConnection();
@@ -302,7 +365,10 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
 
 void TUDLCommandExecutor::PanelLost(const TUDLBulkCommands& job, const QString& why)
 {
+    HandOverReplies();
     Log(QStringLiteral("Panel %1 is lost: %2").arg(PanelText(), why));
+    // The first replies after its return wake the result thread at once.
+    FLastStatusReplies.clear();
     TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &FPanelLive, false);
     EditPanelSensorsOff();
     if (!FLinkLost) {
@@ -386,6 +452,7 @@ void TUDLCommandExecutor::DropOperatorCommand(
 
 bool TUDLCommandExecutor::NoAnswer(const TUDLBulkCommands& job, const QString& why)
 {
+    HandOverReplies();
     ++FSilentJobs;
     Log(QStringLiteral("No answer from panel %1 (%2 in a row): %3")
             .arg(PanelText())

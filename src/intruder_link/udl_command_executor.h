@@ -29,10 +29,12 @@
 #include <QUuid>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class TIntruderLinkSink;
@@ -76,6 +78,11 @@ public:
     // The jobs of one poll, each as Add takes it; the loop is woken once, for all of them. Returns how many
     // were queued.
     int Add(std::vector<std::unique_ptr<TUDLBulkCommands>> BulkCommands);
+    // The panel's poll, run by this thread when it is due: it puts the poll's jobs into jobs and returns
+    // the milliseconds to the next poll. It runs at once when set; an empty one ends the polling. Any
+    // thread; once this returns, a poll that was replaced or ended is no longer called.
+    using TPollSource = std::function<int(std::vector<std::unique_ptr<TUDLBulkCommands>>& jobs)>;
+    void SetPollSource(TPollSource source);
     // Also wakes the loop waiting for a job.
     void Terminate() override;
     // Ends a result thread's wait for a reply at once (it is to stop).
@@ -158,6 +165,8 @@ private:
     // Add without the wake-up.
     bool Enqueue(std::unique_ptr<TUDLBulkCommands> BulkCommand);
     void WakeForWork();
+    // Queues the poll's jobs when the poll is due.
+    void PollIfDue();
     void ExecuteCommand(TUDLBulkCommands& job);
     // Connects for job; false when the job ends here (stopped, or the panel could not be reached).
     bool Connect(TUDLBulkCommands& job);
@@ -188,6 +197,8 @@ private:
     std::unique_ptr<TUDLBulkReply> CreatePanelErrorBulkReply(
         const TUDLBulkCommands& job, std::int32_t code, std::uint8_t status) const;
     void QueueReply(std::unique_ptr<TUDLBulkReply> reply);
+    // Wakes the result thread for the replies queued without a wake-up.
+    void HandOverReplies();
 
     const QString FFamily;
     TLiveState& FPanelLive;
@@ -208,6 +219,16 @@ private:
     // A standard condition: woken outside the lock, the loop wakes once.
     std::mutex FWorkLock;
     std::condition_variable FWorkArrived;
+    // The panel's poll and its due time (under FWorkLock): the loop's wait ends when a poll is due, so an
+    // idle panel costs one wake-up per poll.
+    TPollSource FPollSource;
+    std::chrono::steady_clock::time_point FNextPoll;
+    // The last status reply of each kind queued without an error, as its result count and bytes
+    // (executor thread). A reply that repeats it changes nothing the result thread shows: it wakes that
+    // thread only once the jobs waiting are done, so an idle poll wakes it once, not once per job.
+    QHash<std::int32_t, std::pair<int, QByteArray>> FLastStatusReplies;
+    // Replies were queued without waking the result thread (executor thread).
+    bool FRepliesHeld = false;
     // The looks of the items greyed by a loss, as they were (under FDisplayLock).
     QHash<const TLiveState*, TLiveIndicator> FHeldLooks;
 };

@@ -7,6 +7,13 @@
 
 #include <cmath>
 
+namespace {
+
+// The longest wait of the poller's own thread: its stop request ends it before.
+constexpr int HoldStepMs = 60000;
+
+} // namespace
+
 TUDLPanelPoller::TUDLPanelPoller(const QString& family, TUDLCommandExecutor* executor,
     TIntruderLinkSink* sink, const TIntruderLinkTimings& timings)
     : FFamily(family)
@@ -27,6 +34,8 @@ void TUDLPanelPoller::StopThread()
 {
     Terminate();
     WaitFor();
+    // No poll of this poller runs once it is gone.
+    Executor->SetPollSource({});
 }
 
 int TUDLPanelPoller::BlocksFor(double count)
@@ -49,29 +58,32 @@ void TUDLPanelPoller::HandleException(const QString& errorLine)
 
 void TUDLPanelPoller::Execute()
 {
-    while (!Terminated()) {
-        const QString ip = PanelIP();
-        if (ip.isEmpty() || ip == QLatin1String("0.0.0.0") || PanelPort() == 0) {
-            FLog->Write(
-                QStringLiteral("Panel %1:%2 has no usable address: not polled").arg(ip).arg(PanelPort()));
-            Executor->EditPanelSensorsOff();
-            Terminate();
-            return;
-        }
-        try {
-            if (!CountsKnown()) {
-                Executor->Add(IdentJob());
-                if (SleepUnlessTerminated(FTimings.IdentPollMs))
-                    break;
-                continue;
-            }
-            // The jobs of a poll go in together: the executor wakes once for them.
-            Executor->Add(StatusJobs());
-        } catch (const std::exception& e) {
-            FLog->Write(QStringLiteral("%1PanelManager ex: %2").arg(FFamily, ErrorMessage(e)));
-        }
-        if (SleepUnlessTerminated(PeriodMs()))
-            break;
+    const QString ip = PanelIP();
+    if (ip.isEmpty() || ip == QLatin1String("0.0.0.0") || PanelPort() == 0) {
+        FLog->Write(QStringLiteral("Panel %1:%2 has no usable address: not polled").arg(ip).arg(PanelPort()));
+        Executor->EditPanelSensorsOff();
+        Terminate();
+        return;
     }
+    // The executor runs each poll at its time, so an idle panel wakes one thread per poll; this thread
+    // only holds the poll until it is told to stop.
+    Executor->SetPollSource([this](std::vector<std::unique_ptr<TUDLBulkCommands>>& jobs) { return Poll(jobs); });
+    while (!SleepUnlessTerminated(HoldStepMs)) {
+    }
+    Executor->SetPollSource({});
     LogStopped();
+}
+
+int TUDLPanelPoller::Poll(std::vector<std::unique_ptr<TUDLBulkCommands>>& jobs) const
+{
+    try {
+        if (!CountsKnown()) {
+            jobs.push_back(IdentJob());
+            return FTimings.IdentPollMs;
+        }
+        jobs = StatusJobs();
+    } catch (const std::exception& e) {
+        FLog->Write(QStringLiteral("%1PanelManager ex: %2").arg(FFamily, ErrorMessage(e)));
+    }
+    return PeriodMs();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The poller of one intruder panel: on a fixed rhythm it puts status jobs into the normal queue of the
-// panel's executor, or identification jobs while the panel's item counts are not known yet. It never
-// talks to the panel itself. A panel without a usable address is shown grey once and not polled.
+// panel's executor, or identification jobs while the panel's item counts are not known yet. The
+// executor's thread runs the poll at its time (see TUDLCommandExecutor::SetPollSource); the poller's own
+// thread hands the poll over and waits for its stop. It never talks to the panel itself. A panel without a usable address is shown grey once and not polled.
 //
 // Polling asks only what exists: a kind whose count is 0 gets no job, a block beyond the count is not
 // asked, and a panel with more than 128 zones or outputs has its first 128 polled.
@@ -35,6 +36,8 @@ protected:
     void HandleException(const QString& errorLine) override;
     void StopThread();
     void Debug(const QString& line) const;
+    // One poll (the executor's thread): its jobs, and the milliseconds to the next one.
+    int Poll(std::vector<std::unique_ptr<TUDLBulkCommands>>& jobs) const;
 
     // ---- what the families add ----
     virtual QString PanelIP() const = 0;

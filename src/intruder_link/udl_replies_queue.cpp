@@ -28,7 +28,8 @@ bool TUDLRepliesQueue::Repeats(const TUDLBulkReply& a, const TUDLBulkReply& b)
     return a.CommResult.size() == b.CommResult.size() && bytesOf(a) == bytesOf(b);
 }
 
-bool TUDLRepliesQueue::Enqueue(std::unique_ptr<TUDLBulkReply> BulkComm, const std::function<bool()>& stopped)
+bool TUDLRepliesQueue::Enqueue(
+    std::unique_ptr<TUDLBulkReply> BulkComm, const std::function<bool()>& stopped, bool wakeReader)
 {
     if (!BulkComm)
         return false;
@@ -47,6 +48,8 @@ bool TUDLRepliesQueue::Enqueue(std::unique_ptr<TUDLBulkReply> BulkComm, const st
         }
     }
     FReplies.push_back(std::move(BulkComm));
+    if (!wakeReader && int(FReplies.size()) < FoldFrom)
+        return true;
     // The reader is woken once the lock is free: woken under it, it would only wait for the lock again,
     // a second wake-up for every reply.
     lock.unlock();
@@ -75,7 +78,11 @@ std::unique_ptr<TUDLBulkReply> TUDLRepliesQueue::WaitDequeue(int timeoutMs, cons
 
 void TUDLRepliesQueue::WakeReaders()
 {
-    std::lock_guard lock(FLock);
+    // Taking the lock orders the wake-up after a reader's look at the queue; it is woken once the lock
+    // is free again.
+    {
+        std::lock_guard lock(FLock);
+    }
     FArrived.notify_all();
 }
 

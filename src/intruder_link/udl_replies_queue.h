@@ -20,7 +20,10 @@ public:
 
     // Queues the reply; false when it was dropped as a repeat. While the queue is full it waits for room,
     // asking stopped() between short waits: when that holds, the reply is queued all the same.
-    bool Enqueue(std::unique_ptr<TUDLBulkReply> BulkComm, const std::function<bool()>& stopped = {});
+    // wakeReader false: a waiting reader is not woken for this reply (unless FoldFrom replies wait); the
+    // next reply queued with a wake-up, or WakeReaders(), hands it over.
+    bool Enqueue(std::unique_ptr<TUDLBulkReply> BulkComm, const std::function<bool()>& stopped = {},
+        bool wakeReader = true);
     // The first reply, or none.
     std::unique_ptr<TUDLBulkReply> Dequeue();
     // The first reply, waiting up to timeoutMs for one to come; stopped() (asked under the queue's lock)

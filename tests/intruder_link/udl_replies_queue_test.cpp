@@ -1,5 +1,6 @@
-// The reply queue between an executor and its result thread: bounded, and a reply that would change
-// nothing after the newest waiting one of its kind is dropped once replies pile up.
+// The reply queue between an executor and its result thread: bounded, a reply may be queued without
+// waking the reader, and a reply that would change nothing after the newest waiting one of its kind is
+// dropped once replies pile up.
 #include "intruder_link/udl_bulk_commands.h"
 #include "intruder_link/udl_replies_queue.h"
 
@@ -126,4 +127,49 @@ TEST(UDLRepliesQueue, AWaitingReaderIsWokenByAReplyOrAtOnceWhenItIsToStop)
     waiting.join();
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->SumResult->rwValue, Bytes(3));
+}
+
+TEST(UDLRepliesQueue, AReplyQueuedWithoutAWakeUpIsHandedOverByTheNextWakeUpInOrder)
+{
+    TUDLRepliesQueue queue;
+    std::unique_ptr<TUDLBulkReply> taken;
+    std::atomic_bool returned { false };
+    std::thread reader([&] {
+        taken = queue.WaitDequeue(600000);
+        returned = true;
+    });
+    queue.Enqueue(Reply(TUDLBulkCommands::ZoneStatus, Bytes(1)), {}, false);
+    queue.WakeReaders();
+    EXPECT_TRUE(waitUntil([&] { return returned.load(); }, std::chrono::seconds(30)));
+    reader.join();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->SumResult->rwValue, Bytes(1));
+
+    // A held reply goes with the next one that wakes the reader, before it.
+    returned = false;
+    std::thread second([&] {
+        taken = queue.WaitDequeue(600000);
+        returned = true;
+    });
+    queue.Enqueue(Reply(TUDLBulkCommands::AreaStatus, Bytes(2)), {}, false);
+    queue.Enqueue(Reply(TUDLBulkCommands::ZoneStatus, Bytes(3)));
+    second.join();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->SumResult->rwValue, Bytes(2));
+    std::unique_ptr<TUDLBulkReply> next = queue.Dequeue();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->SumResult->rwValue, Bytes(3));
+
+    // Held replies that pile up wake the reader all the same.
+    returned = false;
+    std::thread third([&] {
+        taken = queue.WaitDequeue(600000);
+        returned = true;
+    });
+    for (int i = 0; i < TUDLRepliesQueue::FoldFrom; ++i)
+        queue.Enqueue(Reply(TUDLBulkCommands::ZoneStatus, Bytes(10 + i)), {}, false);
+    EXPECT_TRUE(waitUntil([&] { return returned.load(); }, std::chrono::seconds(30)));
+    third.join();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->SumResult->rwValue, Bytes(10));
 }
