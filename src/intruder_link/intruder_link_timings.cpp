@@ -20,7 +20,7 @@ TIntruderLinkTimings TIntruderLinkTimings::FromSettings()
     read("VostrelPollMs", t.VostrelPollMs);
     read("KeltoPollMs", t.KeltoPollMs);
     read("IdentPollMs", t.IdentPollMs);
-    read("ErrorBytePauseMs", t.ErrorBytePauseMs);
+    read("ErrorFoldMs", t.ErrorFoldMs);
     read("BackOnlinePauseMs", t.BackOnlinePauseMs);
     read("SilentJobsForOffline", t.SilentJobsForOffline);
     return t;

@@ -14,11 +14,14 @@ struct TIntruderLinkTimings {
     int VostrelPollMs = 1000;
     int KeltoPollMs = 5000;
     int IdentPollMs = 2000;
-    // How long after a panel error byte's row the same byte again is only counted (one row with the count
-    // follows), and the result thread's pause before it declares a panel back online.
-    int ErrorBytePauseMs = 2000;
+    // Repeats of one error row of a panel's own reads (a panel error byte, a failed read) are folded: one
+    // row when the error starts, then at most one row with the count of its repeats per this time while
+    // it lasts, and one when it ends. 0: every error makes its row.
+    int ErrorFoldMs = 600000;
+    // The result thread's pause before it declares a panel back online.
     int BackOnlinePauseMs = 5000;
-    // Read jobs in a row that get no answer before the panel counts as lost (as three failed connects).
+    // Jobs in a row that get no answer, or none that can be read, before the panel counts as lost (as
+    // three failed connects).
     int SilentJobsForOffline = 3;
 
     // The defaults, overridden by whatever the shared settings hold under "intruder_link/<name>".

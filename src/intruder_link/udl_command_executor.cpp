@@ -40,10 +40,22 @@ QString Message(const std::exception& e)
     return ErrorMessage(e);
 }
 
-bool IsNoAnswer(const std::exception& e)
+EUDLLinkError::TKind KindOf(const std::exception& e)
 {
     const auto* link = dynamic_cast<const EUDLLinkError*>(&e);
-    return link && link->Kind() == EUDLLinkError::TKind::NoAnswer;
+    return link ? link->Kind() : EUDLLinkError::TKind::Other;
+}
+
+bool IsNoAnswer(const std::exception& e)
+{
+    return KindOf(e) == EUDLLinkError::TKind::NoAnswer;
+}
+
+// The panel answered, but with nothing that can be read: a broken frame, or one too short for what is
+// read from it.
+bool IsUnreadable(const std::exception& e)
+{
+    return KindOf(e) == EUDLLinkError::TKind::BadReply;
 }
 
 } // namespace
@@ -310,7 +322,9 @@ void TUDLCommandExecutor::ExecuteCommand(TUDLBulkCommands& job)
         HandOverReplies();
         FConnector->CloseConnection();
         Log(QStringLiteral("Error executing command %1").arg(Message(e)));
-        if (IsNoAnswer(e) && NoAnswer(job, Message(e)))
+        // A panel whose answers cannot be read is as lost as one that does not answer; once it counts as
+        // lost, its loss is what is reported.
+        if ((IsNoAnswer(e) || IsUnreadable(e)) && NoAnswer(job, Message(e)))
             return;
         QueueReply(CreateErrorBulkReply(job, ErrExecuting));
     }
@@ -454,7 +468,7 @@ bool TUDLCommandExecutor::NoAnswer(const TUDLBulkCommands& job, const QString& w
 {
     HandOverReplies();
     ++FSilentJobs;
-    Log(QStringLiteral("No answer from panel %1 (%2 in a row): %3")
+    Log(QStringLiteral("No usable answer from panel %1 (%2 in a row): %3")
             .arg(PanelText())
             .arg(FSilentJobs)
             .arg(why));
@@ -475,7 +489,6 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
         try {
             FConnector->SendCommand(request.cmd);
             const QByteArray reply = FConnector->ReadReply(true);
-            PanelAnswered();
             if (DebugMode()) {
                 Debug(QStringLiteral("VALUE OF READ COMMAND IS :::::: %1")
                           .arg(TUDLFrameCodec::LogHex(request.cmd)));
@@ -485,10 +498,13 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
                 throw EUDLLinkError(
                     QStringLiteral("Reply too short for its status byte"), EUDLLinkError::TKind::BadReply);
             if (IsBusyReply(TUDLFrameCodec::Byte(reply, TUDLFrameCodec::StatusOffset))) {
+                PanelAnswered();
                 SleepUnlessTerminated(FTimings.BusyRetryWaitMs);
                 break;
             }
             CheckReadReplyLength(request.cmd, reply);
+            // Only a reply that can be read shows that the panel is there.
+            PanelAnswered();
             request.CommRes = reply;
             job.BulkResult.append(reply);
         } catch (const std::exception& e) {
@@ -498,7 +514,7 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
                 return;
             }
             QueueReply(CreateErrorBulkReply(job, ErrCantSend));
-            throw EVantorError(QStringLiteral("Can't execute command ") + Message(e));
+            throw EUDLLinkError(QStringLiteral("Can't execute command ") + Message(e), KindOf(e));
         }
         // The pause lies between two requests of the job, not after its last one.
         if (i + 1 < count && SleepUnlessTerminated(FTimings.RequestGapMs))
@@ -523,14 +539,24 @@ void TUDLCommandExecutor::CheckReadReplyLength(const QByteArray& request, const 
     if (!TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::StatusOffset))
         throw EUDLLinkError(
             QStringLiteral("Reply too short for its status byte"), EUDLLinkError::TKind::BadReply);
-    // A reply that carries states must reach at least the trouble registers: the bytes behind a shorter
-    // one are its checksum and end marker, which decoded as troubles would report troubles nobody has.
-    if (TUDLFrameCodec::Byte(reply, TUDLFrameCodec::StatusOffset) == TUDLFrameCodec::StatusAccepted
-        && TUDLFrameCodec::HasByte(request, TUDLFrameCodec::CodeOffset)
-        && TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset) == StatusRequestCode
-        && !TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::TroubleHighOffset))
+    // A panel error byte (busy included) is read for itself alone. Any other reply, a refusal as well as
+    // an accepted one, is decoded for what its request reads: it must reach the last byte decoded. The
+    // bytes behind a shorter one are its checksum and end marker, which decoded as trouble registers or
+    // counts would report troubles or items nobody has.
+    const std::uint8_t status = TUDLFrameCodec::Byte(reply, TUDLFrameCodec::StatusOffset);
+    if (status != TUDLFrameCodec::StatusAccepted && status != TUDLFrameCodec::StatusRefused)
+        return;
+    if (!TUDLFrameCodec::HasByte(request, TUDLFrameCodec::CodeOffset))
+        return;
+    const std::uint8_t code = TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset);
+    if (code == StatusRequestCode && !TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::TroubleHighOffset))
         throw EUDLLinkError(
             QStringLiteral("Status reply too short for its trouble registers"), EUDLLinkError::TKind::BadReply);
+    // Both families report their zones at the same place; the outputs after them are Vostrel's alone, and
+    // its result thread reads them only from a reply that holds them.
+    if (code == IdentRequestCode && !TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::IdentZonesOffset))
+        throw EUDLLinkError(
+            QStringLiteral("Identification reply too short for its counts"), EUDLLinkError::TKind::BadReply);
 }
 
 // ---- write jobs ----
@@ -540,18 +566,22 @@ TUDLCommandExecutor::TSession TUDLCommandExecutor::SessionStep(
 {
     FConnector->SendCommand(sent);
     reply = FConnector->ReadReply(true);
-    PanelAnswered();
     if (!TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::StatusOffset))
         throw EUDLLinkError(
             QStringLiteral("Reply too short for its status byte"), EUDLLinkError::TKind::BadReply);
     status = TUDLFrameCodec::Byte(reply, TUDLFrameCodec::StatusOffset);
-    if (IsBusyReply(status))
+    if (IsBusyReply(status)) {
+        PanelAnswered();
         return TSession::Busy;
-    if (CheckReply(reply, code, TUDLFrameCodec::Byte(sent, TUDLFrameCodec::CodeOffset)))
+    }
+    if (CheckReply(reply, code, TUDLFrameCodec::Byte(sent, TUDLFrameCodec::CodeOffset))) {
+        PanelAnswered();
         return TSession::Refused;
+    }
     if (!TUDLFrameCodec::HasByte(reply, needOffset))
         throw EUDLLinkError(
             QStringLiteral("Reply too short for the bytes read from it"), EUDLLinkError::TKind::BadReply);
+    PanelAnswered();
     return TSession::Accepted;
 }
 
@@ -703,8 +733,9 @@ void TUDLCommandExecutor::RereadStatus()
             }
             QueueReply(CreateOkReply(*job));
         } catch (const std::exception& e) {
+            // The next part is asked all the same, on the connection as it is: whatever of the failed
+            // reply is still on it is dropped before the next request goes out.
             Log(QStringLiteral("Reading the states again failed: %1").arg(Message(e)));
-            FConnector->CloseConnection();
             QueueReply(CreateErrorBulkReply(*job, part.error));
         }
     }

@@ -5,13 +5,15 @@
 // queue that the panel's result thread empties. The family classes add the panel, the offline display
 // and what differs between the two panel families.
 //
-// Beyond the plain exchange: after any failed step the connection is closed, so a late reply never
-// answers the next job; a refused user code ends the command at once, only a busy panel is asked again
-// (with a new session on the same connection, or on a new one when the panel closed it); read jobs that
-// get no answer count like failed connects, so a panel that takes connections but stops answering is
-// shown offline too; a lost panel is back only once a reply has been read from it, and its loss and its
-// return write one journal row each; operator commands waiting for a panel that is lost are dropped,
-// logged and reported; every wait ends promptly when the thread is told to stop.
+// Beyond the plain exchange: after a failed job the connection is closed, so a late reply never answers
+// the next job (the states read again after a write go on with their next part on the same connection);
+// a reply too short for what is decoded from it fails its step, whatever its status byte; a refused user
+// code ends the command at once, only a busy panel is asked again (with a new session on the same
+// connection, or on a new one when the panel closed it); jobs that get no answer, or none that can be
+// read, count like failed connects, so a panel that takes connections but stops answering, or answers
+// only garbage, is shown offline too; a lost panel is back only once a reply has been read from it, and
+// its loss and its return write one journal row each; operator commands waiting for a panel that is lost
+// are dropped, logged and reported; every wait ends promptly when the thread is told to stop.
 #include "intruder_link/intruder_link_timings.h"
 #include "intruder_link/jorv_error_map.h"
 #include "intruder_link/udl_bulk_commands.h"
@@ -171,9 +173,11 @@ private:
     // Connects for job; false when the job ends here (stopped, or the panel could not be reached).
     bool Connect(TUDLBulkCommands& job);
     void RunReadJob(TUDLBulkCommands& job);
-    // Fails a read step whose reply is too short for what the result thread decodes from it.
+    // Fails a read step whose reply is too short for what the result thread decodes from it, whatever
+    // its status byte.
     static void CheckReadReplyLength(const QByteArray& request, const QByteArray& reply);
     static constexpr std::uint8_t StatusRequestCode = 0x14;
+    static constexpr std::uint8_t IdentRequestCode = 0x71;
     void RunWriteJob(TUDLBulkCommands& job);
     TSession OpenWriteSession(
         QByteArray& reply, std::int32_t& code, std::uint8_t& status, const QString& userCode);
@@ -188,7 +192,8 @@ private:
     void PanelAnswered();
     // The journal row of the panel going offline or coming back.
     void LinkRow(bool online);
-    // A read or write step got no answer; true when that made the panel count as lost.
+    // A read or write step got no answer, or none that could be read; true when that made the panel count
+    // as lost.
     bool NoAnswer(const TUDLBulkCommands& job, const QString& why);
     void DropOperatorCommand(const TUDLBulkCommands& job, const QString& why, const QString& key);
 
@@ -210,7 +215,7 @@ private:
     TUDLCommandsQueue FpriorityQueue;
     TUDLRepliesQueue FreplyQueue;
     std::unique_ptr<TSharedLog> FLog;
-    // Read jobs in a row that got no answer (executor thread).
+    // Jobs in a row that got no answer, or none that could be read (executor thread).
     int FSilentJobs = 0;
     // The panel was lost and has not answered since (executor thread): its offline row is written, its
     // online row is due at its first reply.

@@ -412,11 +412,15 @@ void TUDLResultThread::Execute()
 
 int TUDLResultThread::NextReplyWaitMs() const
 {
-    // Folded error bytes are reported once their pause has passed, even when no reply comes. A reply and
-    // a stop request end the wait before.
-    if (FErrorRun.Active && FErrorRun.Folded > 0)
-        return int(std::clamp<qint64>(FTimings.ErrorBytePauseMs - FErrorRun.Since.elapsed(), 1, IdleWaitMs));
-    return IdleWaitMs;
+    // The rows of folded errors are written when they fall due, even when no reply comes. A reply and a
+    // stop request end the wait before.
+    qint64 wait = IdleWaitMs;
+    for (const auto& [key, run] : FErrorRuns) {
+        wait = std::min(wait, FTimings.ErrorFoldMs - run.LastSeen.elapsed());
+        if (run.Folded > 0)
+            wait = std::min(wait, FTimings.ErrorFoldMs - run.LastRow.elapsed());
+    }
+    return int(std::clamp<qint64>(wait, 1, IdleWaitMs));
 }
 
 void TUDLResultThread::Terminate()
@@ -430,47 +434,37 @@ void TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
 {
     FTexts.reset();
     const QByteArray& sum = reply.SumResult ? reply.SumResult->rwValue : QByteArray();
-    if (sum.size() >= 5 && reply.CommandType < 4) {
-        const std::uint8_t status = TUDLFrameCodec::Byte(sum, TUDLFrameCodec::StatusOffset);
+    const QByteArray& first
+        = !reply.CommResult.empty() && reply.CommResult.front() ? reply.CommResult.front()->rwValue : sum;
+    if (reply.CommandType < 4 && TUDLFrameCodec::HasByte(first, TUDLFrameCodec::StatusOffset)) {
+        const std::uint8_t status = TUDLFrameCodec::Byte(first, TUDLFrameCodec::StatusOffset);
         if (status != TUDLFrameCodec::StatusAccepted && status != TUDLFrameCodec::StatusRefused) {
-            // The same error byte again within the pause is counted, not shown: the panel's other
-            // replies, its alarms among them, never wait behind a stream of error rows.
-            if (FErrorRun.Active && FErrorRun.Status == status
-                && FErrorRun.Since.elapsed() < FTimings.ErrorBytePauseMs) {
-                ++FErrorRun.Folded;
-                return;
-            }
-            FlushErrorRun(true);
-            ErrorByteRow(status, 0);
-            FErrorRun.Active = true;
-            FErrorRun.Status = status;
-            FErrorRun.Folded = 0;
-            FErrorRun.Since.start();
+            // Repeats are counted, not shown one by one: the panel's other replies, its alarms among them,
+            // never wait behind a stream of error rows, and the journal is not flooded with them.
+            FoldedErrorRow(
+                QStringLiteral("byte %1").arg(int(status)), reply.CommandType, ErrorByteRow(status));
             return;
         }
     }
     if (reply.Error && !reply.Error->Msg.isEmpty()) {
-        const QString errorLabel = Tr("log_message_label_error", "Error");
-        ReportError(reply);
-        QString text = Translate(reply.Error->Msg);
-        if (text.isEmpty())
-            text = QStringLiteral("Error code: %1").arg(reply.Error->Code);
-        TRow row;
-        row.L2 = errorLabel;
-        row.R2 = text;
-        row.L3 = Tr("log_message_label_panel", "Panel");
-        row.R3 = PanelName();
-        row.Color = TBitwiseOperationHelper::Firebrick;
-        row.Estate = errorLabel;
-        row.EPanel = PanelName();
-        row.Razdelitel = QStringLiteral(":");
-        row.RowCount = 3;
-        row.eventType = RowEventType(reply.Error->Msg);
-        CreateLogItem(row);
-        if (reply.CommandType > 4)
+        // An operator command's error answers the operator: it is always shown, and at the panel too.
+        if (TUDLBulkCommands::IsWriteType(reply.CommandType)) {
+            ReportError(reply);
+            CreateLogItem(CommandErrorRow(reply));
             FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);
+            return;
+        }
+        // An error of the panel's own reads: shown once while it lasts (an identification error at the
+        // panel too), its repeats counted.
+        FoldedErrorRow(QStringLiteral("error %1 %2").arg(reply.Error->Code).arg(reply.Error->Msg),
+            reply.CommandType, CommandErrorRow(reply), [this, &reply] {
+                ReportError(reply);
+                if (reply.CommandType > 4)
+                    FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);
+            });
         return;
     }
+    ReadsWentWell(reply.CommandType);
     switch (reply.CommandType) {
     case TUDLBulkCommands::ZoneStatus:
     case TUDLBulkCommands::AreaStatus:
@@ -497,7 +491,27 @@ void TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
     }
 }
 
-void TUDLResultThread::ErrorByteRow(std::uint8_t status, int repeats)
+TUDLResultThread::TRow TUDLResultThread::CommandErrorRow(const TUDLBulkReply& reply) const
+{
+    const QString errorLabel = Tr("log_message_label_error", "Error");
+    QString text = Translate(reply.Error->Msg);
+    if (text.isEmpty())
+        text = QStringLiteral("Error code: %1").arg(reply.Error->Code);
+    TRow row;
+    row.L2 = errorLabel;
+    row.R2 = text;
+    row.L3 = Tr("log_message_label_panel", "Panel");
+    row.R3 = PanelName();
+    row.Color = TBitwiseOperationHelper::Firebrick;
+    row.Estate = errorLabel;
+    row.EPanel = PanelName();
+    row.Razdelitel = QStringLiteral(":");
+    row.RowCount = 3;
+    row.eventType = RowEventType(reply.Error->Msg);
+    return row;
+}
+
+TUDLResultThread::TRow TUDLResultThread::ErrorByteRow(std::uint8_t status) const
 {
     const QString panelLabel = Tr("log_message_label_panel", "Panel");
     const QString errorLabel = Tr("log_message_label_error", "Error");
@@ -507,8 +521,6 @@ void TUDLResultThread::ErrorByteRow(std::uint8_t status, int repeats)
         text = QStringLiteral("Error code: %1").arg(int(status));
     else if (text.isEmpty())
         text = key;
-    if (repeats > 0)
-        text += QStringLiteral(" (%1\u00D7)").arg(repeats);
     TRow row;
     row.L2 = errorLabel;
     row.R2 = text;
@@ -521,19 +533,87 @@ void TUDLResultThread::ErrorByteRow(std::uint8_t status, int repeats)
     row.RowCount = 4;
     row.EBothLogs = status == TUDLFrameCodec::StatusBusy;
     row.eventType = EventId(QStringLiteral("error"));
+    return row;
+}
+
+void TUDLResultThread::FoldedErrorRow(
+    const QString& key, std::int32_t commandType, const TRow& row, const std::function<void()>& first)
+{
+    if (FTimings.ErrorFoldMs <= 0) {
+        if (first)
+            first();
+        CreateLogItem(row);
+        return;
+    }
+    const auto found = FErrorRuns.find(key);
+    if (found == FErrorRuns.end()) {
+        if (first)
+            first();
+        CreateLogItem(row);
+        TErrorRun& run = FErrorRuns[key];
+        run.First = row;
+        run.Text = row.R2;
+        run.LastRow.start();
+        run.LastSeen.start();
+        run.Failing.insert(commandType);
+        return;
+    }
+    TErrorRun& run = found->second;
+    ++run.Folded;
+    run.LastSeen.start();
+    run.Failing.insert(commandType);
+    if (run.LastRow.elapsed() >= FTimings.ErrorFoldMs)
+        ErrorRunRow(run, false);
+}
+
+void TUDLResultThread::ReadsWentWell(std::int32_t commandType)
+{
+    for (auto it = FErrorRuns.begin(); it != FErrorRuns.end();) {
+        TErrorRun& run = it->second;
+        run.Failing.remove(commandType);
+        if (run.Failing.isEmpty()) {
+            ErrorRunRow(run, true);
+            it = FErrorRuns.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TUDLResultThread::ErrorRunRow(TErrorRun& run, bool ended)
+{
+    TRow row = run.First;
+    row.R2 = run.Text;
+    if (run.Folded > 0)
+        row.R2 += QStringLiteral(" (%1\u00D7)").arg(run.Folded);
+    if (ended) {
+        // The end of an error calls for no action: its row needs no confirmation and is not red.
+        row.L2 = Tr("log_message_label_error_ended", "Error ended");
+        row.Estate = row.L2 + QStringLiteral(": ") + row.R2;
+        row.Color = 0xFF000000u;
+        row.EBothLogs = false;
+    } else if (run.First.Estate != run.First.L2) {
+        // A row whose state names the error (an error byte's) names its count too.
+        row.Estate = row.L2 + QStringLiteral(": ") + row.R2;
+    }
+    run.Folded = 0;
+    run.LastRow.start();
     CreateLogItem(row);
 }
 
 void TUDLResultThread::FlushErrorRun(bool now)
 {
-    if (!FErrorRun.Active || FErrorRun.Folded == 0)
-        return;
-    if (!now && FErrorRun.Since.elapsed() < FTimings.ErrorBytePauseMs)
-        return;
-    const int folded = FErrorRun.Folded;
-    FErrorRun.Folded = 0;
-    FErrorRun.Since.start();
-    ErrorByteRow(FErrorRun.Status, folded);
+    for (auto it = FErrorRuns.begin(); it != FErrorRuns.end();) {
+        TErrorRun& run = it->second;
+        if (run.LastSeen.elapsed() >= FTimings.ErrorFoldMs) {
+            ErrorRunRow(run, true);
+            it = FErrorRuns.erase(it);
+            continue;
+        }
+        if (run.Folded > 0 && (now || run.LastRow.elapsed() >= FTimings.ErrorFoldMs))
+            ErrorRunRow(run, false);
+        ++it;
+    }
 }
 
 void TUDLResultThread::ReportError(const TUDLBulkReply& reply)
@@ -603,7 +683,10 @@ void TUDLResultThread::ParsePanelStatus(const TUDLBulkReply& reply)
         return;
     }
     const QByteArray& bytes = reply.SumResult ? reply.SumResult->rwValue : QByteArray();
-    if (bytes.size() < 9)
+    // The trouble registers are read from the first block's reply, and only when it holds them: behind a
+    // shorter reply come its checksum and end marker.
+    const QByteArray& first = reply.CommResult.front() ? reply.CommResult.front()->rwValue : QByteArray();
+    if (!TUDLFrameCodec::HasByte(first, TUDLFrameCodec::TroubleHighOffset))
         return;
     const std::uint8_t cop = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::CodeOffset);
     if (cop != 0x94) {

@@ -5,11 +5,15 @@
 // panel and its items in the site model (each decoded item changed in one step of its live state). It
 // also declares a panel that was offline online again. The family classes add the object decoders.
 //
-// Beyond the plain decoding: panel error bytes never hold the panel's other replies back (repeats are
-// folded into one row with their count instead of a pause after each row); every error row names its
-// panel; one change makes one row and one set of mails, however many plans show the item; an alarm step (fire sound and mails) runs at most once per item per reply, only for an alarm
-// that rises, and its mails carry the alarm's own text; a panel trouble that clears and returns is
-// reported again, and troubles standing when a panel comes back are reported.
+// Beyond the plain decoding: panel error bytes never hold the panel's other replies back, and the error
+// rows of the panel's own reads do not flood the journal: each error (an error byte, a failed read) makes
+// one row when it starts, at most one row with the count of its repeats per fold window while it lasts,
+// and one when it ends (errors that alternate are folded each on its own); an operator command's error
+// always makes its rows; every error row names its panel; a reply too short for the trouble registers
+// is never decoded as troubles; one change makes one row and one set of mails, however many plans show the
+// item; an alarm step (fire sound and mails) runs at most once per item per reply, only for an alarm that
+// rises, and its mails carry the alarm's own text; a panel trouble that clears and returns is reported again,
+// and troubles standing when a panel comes back are reported.
 #include "intruder_link/bitwise_operation_helper.h"
 #include "intruder_link/intruder_link_timings.h"
 #include "intruder_link/udl_bulk_reply.h"
@@ -19,12 +23,14 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -49,8 +55,9 @@ public:
     // Turns one reply into states, rows, pictures, sounds and mails, as the loop does with each reply it
     // takes. The loop's thread only, or any thread while the loop does not run.
     void HandleReply(const TUDLBulkReply& reply);
-    // Writes the row of error bytes folded so far: at once (now), or once their pause has passed. The
-    // loop does so after each turn.
+    // Writes the rows that folded errors have due: the count of the repeats of each error since its last
+    // row, at once (now) or once a fold window has passed since that row; and the end of each error that
+    // has not come again for a whole window. The loop does so after each turn.
     void FlushErrorRun(bool now);
 
     // Whether value is one of the priorities of set.
@@ -221,21 +228,34 @@ private:
     void CheckPanelStatus(std::uint8_t low, std::uint8_t high);
     TPanelTroubleTexts TroubleTexts() const;
 
-    // The row of one panel error byte; repeats: how many identical ones it stands for besides the first.
-    void ErrorByteRow(std::uint8_t status, int repeats);
+    // The row of one panel error byte, and of one error of a job.
+    TRow ErrorByteRow(std::uint8_t status) const;
+    TRow CommandErrorRow(const TUDLBulkReply& reply) const;
+    // Writes row, or only counts it when the same error of the panel's reads is already shown (key names
+    // the error). first: runs with the row that starts an error.
+    void FoldedErrorRow(const QString& key, std::int32_t commandType, const TRow& row,
+        const std::function<void()>& first = {});
+    // A reply of that command type was read without error: the errors of those reads have ended.
+    void ReadsWentWell(std::int32_t commandType);
     int NextReplyWaitMs() const;
     // The longest wait for a reply: a reply and a stop request end it before.
     static constexpr int IdleWaitMs = 5000;
 
-    // A run of identical panel error bytes: the first makes a row at once; the repeats that come within
-    // the error pause are counted, and one row with their count follows once the pause has passed.
+    // One error of the panel's reads while it lasts: its first row was written, its repeats since the last
+    // row are counted.
     struct TErrorRun {
-        bool Active = false;
-        std::uint8_t Status = 0;
+        TRow First;
+        QString Text; // the error's text, without a count
         int Folded = 0;
-        QElapsedTimer Since; // the run's last row
+        QElapsedTimer LastRow;
+        QElapsedTimer LastSeen;
+        // The command types of the reads whose last reply had this error; it ends when none is left.
+        QSet<std::int32_t> Failing;
     };
-    TErrorRun FErrorRun;
+    // A row of run: its count (the repeats since its last row), or its end.
+    void ErrorRunRow(TErrorRun& run, bool ended);
+    // By the error's key, in the order the keys sort.
+    std::map<QString, TErrorRun> FErrorRuns;
     int FNewStatesAfterOfflineCnt = 0;
     mutable std::optional<TItemTexts> FTexts;
     std::unique_ptr<TSharedLog> FLog;

@@ -21,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using namespace vantor::test;
@@ -38,7 +39,7 @@ TIntruderLinkTimings linkTimings()
     t.VostrelPollMs = 300;
     t.KeltoPollMs = 300;
     t.IdentPollMs = 200;
-    t.ErrorBytePauseMs = 100;
+    t.ErrorFoldMs = 60000; // an error row's repeats are counted, not shown, within a test
     t.BackOnlinePauseMs = 200;
     return t;
 }
@@ -390,30 +391,136 @@ TEST(IntruderLink, PanelsLostAndBackReportTheTroublesStandingThen)
     }
 }
 
-// A status reply that carries only its status byte ends with its checksum and end marker where the
-// trouble registers would be: it is a failed step, and no trouble is reported from it.
-TEST(IntruderLink, ShortStatusReplyReportsNoTroubles)
+// A status reply that carries only its status byte, or a refusal with a short body, ends with its
+// checksum and end marker where the trouble registers would be: it is a failed step, and no trouble is
+// reported from it, for both families.
+class ShortStatusReply : public ::testing::TestWithParam<std::tuple<const char*, const char*>> { };
+
+TEST_P(ShortStatusReply, ReportsNoTroubles)
 {
-    TPanelSimulator sim;
+    const QString family = std::get<0>(GetParam());
+    TPanelSimulator sim(1, family);
     ASSERT_TRUE(sim.Ready());
     sim.Command("counts 0 1 8 0");
     TIntruderSite site;
     TRecordingSink sink;
-    TVostrelPanel* panel = site.AddVostrel("V1", sim.Port());
-    site.AddZone(site.AddArea(panel, "Hall", 0), "Door", 5);
-    TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
+    TLiveState* panelLive = nullptr;
+    if (family == "vostrel") {
+        TVostrelPanel* panel = site.AddVostrel("P", sim.Port());
+        site.AddZone(site.AddArea(panel, "Hall", 0), "Door", 5);
+        panelLive = &panel->Live();
+    } else {
+        TKeltoPanel* panel = site.AddKelto("P", sim.Port());
+        site.AddZone(site.AddArea(panel, "Hall", 0), "Door", 5);
+        panelLive = &panel->Live();
+    }
+    TIntruderLinkTimings t = linkTimings();
+    t.VostrelPollMs = 100;
+    t.KeltoPollMs = 100;
+    TThreadManagerCreator manager(&site.Master, &sink, t);
     manager.start();
-    ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) { return CountsKnown(panel); }));
+    ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) {
+        return panelLive->Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; });
+    }));
     sink.Clear();
-    sim.Command("fault 0 short length=1 only=0x14 sub=0x20");
-    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.Rows().size() >= 4; }, 5000));
+    sim.Command(QStringLiteral("fault 0 %1 only=0x14 sub=0x20").arg(std::get<1>(GetParam())));
+    sim.Command("clearlog 0");
+    // Several area reads answered so, between zone reads that clear the troubles each time.
+    ASSERT_TRUE(
+        waitUntil([&] { return Blocks(sim.Requests(), 0x20).size() >= 3; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        waitUntil([&] { return Blocks(sim.Requests(), 0x00).size() >= 4; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.Rows().size() >= 2; }, 5000));
     for (const TRowCopy& r : sink.Rows()) {
         EXPECT_EQ(r.State, "Error") << r.R2.toStdString() << " " << r.R3.toStdString();
-        EXPECT_EQ(r.R3, "V1") << "an error row names its panel";
-        EXPECT_EQ(r.Panel, "V1");
+        EXPECT_EQ(r.R3, "P") << "an error row names its panel";
+        EXPECT_EQ(r.Panel, "P");
     }
-    EXPECT_TRUE(panel->Live().Read([](const TLiveValues& v) { return v.Link.OldStatusLow == 0; }));
+    for (const TSongCopy& song : sink.Songs())
+        EXPECT_NE(song.Song, 5) << "no warning sound";
+    EXPECT_TRUE(panelLive->Read([](const TLiveValues& v) { return v.Link.OldStatusLow == 0; }));
+    EXPECT_EQ(Status(*panelLive), 1) << "the panel's other reads are answered: it stays online";
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, ShortStatusReply,
+    ::testing::Combine(::testing::Values("vostrel", "kelto"),
+        ::testing::Values("short length=1", "refuse", "refuse length=3")));
+
+// A panel that answers every request at once, but with a wrong header: none of its replies can be read.
+// It is lost as a silent panel is (grey, one offline row), its error rows are folded instead of one per
+// failed read, and when it answers well again it is back (one online row) and its errors end, one row
+// each, for both families.
+class UnreadablePanel : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(UnreadablePanel, IsLostWithFoldedErrorRowsAndComesBack)
+{
+    const QString family = GetParam();
+    TPanelSimulator sim(1, family);
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("counts 0 1 8 1");
+    sim.Set(0, "area", 0, 0x01);
+    TIntruderSite site;
+    TRecordingSink sink;
+    TLiveState* panelLive = nullptr;
+    TLiveState* areaLive = nullptr;
+    if (family == "vostrel") {
+        TVostrelPanel* panel = site.AddVostrel("P", sim.Port());
+        TVostrelArea* area = site.AddArea(panel, "Hall", 0);
+        site.AddPGM(area, "Light", 0);
+        panelLive = &panel->Live();
+        areaLive = &area->Live();
+    } else {
+        TKeltoPanel* panel = site.AddKelto("P", sim.Port());
+        TKeltoArea* area = site.AddArea(panel, "Hall", 0);
+        site.AddSiren(area, "Horn", 0);
+        panelLive = &panel->Live();
+        areaLive = &area->Live();
+    }
+    TIntruderLinkTimings t = linkTimings();
+    t.VostrelPollMs = 100;
+    t.KeltoPollMs = 100;
+    TThreadManagerCreator manager(&site.Master, &sink, t);
+    manager.start();
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Area disarmed"); }));
+    ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) {
+        return panelLive->Read([](const TLiveValues& v) { return v.Link.PreviousStatus; }) == 1;
+    }));
+    sink.Clear();
+
+    sim.Command("fault 0 badheader");
+    ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) { return Status(*panelLive) == 4; }, 10000));
+    EXPECT_EQ(areaLive->Indicator().Picture, "gray_circle");
+    // Reads go on failing for a while: no further rows.
+    sim.Command("clearlog 0");
+    ASSERT_TRUE(waitUntil([&] { return sim.Requests().size() >= 9; }, std::chrono::seconds(10)));
+    QThread::msleep(100);
+    const auto rows = [&sink] {
+        QStringList list;
+        for (const TRowCopy& r : sink.Rows())
+            list << r.State + "|" + r.R2;
+        list.sort();
+        return list;
+    };
+    EXPECT_EQ(rows(), QStringList({ "Error|Error code: -4", "Error|Error code: -5", "Offline|P" }));
+    EXPECT_EQ(Status(*panelLive), 4) << "never shown online while nothing can be read";
+
+    sim.Command("fault 0 none");
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Online"); }));
+    ASSERT_TRUE(
+        sink.WaitFor([](const TRecordingSink& s) { return s.States().filter("Error ended").size() == 2; }));
+    QThread::msleep(150);
+    const QStringList after = rows();
+    EXPECT_EQ(after.filter("Offline").size(), 1);
+    EXPECT_EQ(after.filter("Online").size(), 1);
+    EXPECT_EQ(after.filter(QRegularExpression("^Error\\|")).size(), 2) << after.join(", ").toStdString();
+    // The repeats that were folded are counted in the rows that end the errors.
+    const QStringList ended = after.filter("Error ended: Error code: -4");
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_TRUE(ended.first().contains(QChar(0x00D7))) << ended.first().toStdString();
+    EXPECT_EQ(areaLive->Indicator().Picture, "green_circle");
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, UnreadablePanel, ::testing::Values("vostrel", "kelto"));
 
 // A panel answering one of its status reads with an error byte at every poll: the rows fold the repeats
 // with their count, and an alarm of the panel reaches the sink as soon as it is read, not after a
@@ -434,7 +541,7 @@ TEST(IntruderLink, ErrorBytesNeverHoldAnAlarmBack)
     TIntruderLinkTimings t = linkTimings();
     t.VostrelPollMs = 100;
     t.RequestGapMs = 0;
-    t.ErrorBytePauseMs = 200; // the system's 2 s, scaled as the poll period is
+    t.ErrorFoldMs = 500; // rows with the count at most every 500 ms, to see them within the test
     TThreadManagerCreator manager(&site.Master, &sink, t);
     manager.start();
     ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Zone closed"); }));
@@ -462,9 +569,9 @@ TEST(IntruderLink, ErrorBytesNeverHoldAnAlarmBack)
     }
     const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(shown - raised).count();
     EXPECT_LT(delay, 1500) << "an alarm waits for its poll, not for error rows";
-    // About ten error replies a second, one row per pause of 200 ms at most.
+    // About ten error replies a second, one row per fold window of 500 ms at most.
     EXPECT_GE(errorRows, 3);
-    EXPECT_LE(errorRows, errors.elapsed() / 200 + 3);
+    EXPECT_LE(errorRows, errors.elapsed() / 500 + 3);
     EXPECT_GE(folded, 1) << "repeats are counted in the rows";
     EXPECT_LT(manager.FindExecutorByPanelID(panel->ID)->WaitingReplies(), 5);
 }

@@ -42,7 +42,7 @@ template <class TReply> std::unique_ptr<TReply> Reply(std::int32_t type, const Q
 inline TIntruderLinkTimings QuickTimings()
 {
     TIntruderLinkTimings t;
-    t.ErrorBytePauseMs = 0;
+    t.ErrorFoldMs = 0;
     t.BackOnlinePauseMs = 50;
     return t;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <QThread>
 
 using namespace vantor::test;
 
@@ -81,21 +82,25 @@ TEST(ResultThread, PanelErrorBytes)
         EXPECT_EQ(r.Zone->Live().OldRegisterValue(), 255) << "no states are read from it";
     }
 
-    // The same byte again within the pause is counted, not shown; its count follows in one row once the
-    // pause has passed. Another byte is shown at once, after the count of the run before it.
+    // The same byte again within the fold window is counted, not shown; its count follows in one row
+    // once the window has passed (or at once when asked). Another byte is shown at once, as a run of
+    // its own.
     TVostrelResultThread defaults(&r.Site.Master, r.Executor.get(), &r.Sink);
     r.Sink.Clear();
     const auto error = [](int status) { return Reply<TVostrelBulkReply>(1, { Block(0x20, 0, {}, 0, 0, status) }); };
     for (int i = 0; i < 5; ++i)
         defaults.HandleReply(*error(0x21));
     defaults.FlushErrorRun(false);
-    EXPECT_EQ(r.Sink.Rows().size(), 1u) << "2 s have not passed";
+    EXPECT_EQ(r.Sink.Rows().size(), 1u) << "10 minutes have not passed";
     defaults.HandleReply(*error(0x22));
+    ASSERT_EQ(r.Sink.Rows().size(), 2u);
+    defaults.FlushErrorRun(true);
     const std::vector<TRowCopy> rows = r.Sink.Rows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].R2, "Zone not ready");
-    EXPECT_EQ(rows[1].R2, QStringLiteral("Zone not ready (4\u00D7)"));
-    EXPECT_EQ(rows[2].R2, "vostrel_error_22");
+    EXPECT_EQ(rows[1].R2, "vostrel_error_22");
+    EXPECT_EQ(rows[2].R2, QStringLiteral("Zone not ready (4\u00D7)"));
+    EXPECT_EQ(rows[2].State, QStringLiteral("Error: Zone not ready (4\u00D7)"));
     defaults.FlushErrorRun(true);
     EXPECT_EQ(r.Sink.Rows().size(), 3u) << "nothing folded since";
     // Status 0x51 with an error message goes to the command error step.
@@ -109,6 +114,107 @@ TEST(ResultThread, PanelErrorBytes)
     EXPECT_EQ(r.Sink.Rows()[0].R2, "Error code: -4");
     EXPECT_EQ(r.Sink.Rows()[0].R3, "V1") << "every error row names its panel";
     EXPECT_EQ(r.Sink.Rows()[0].Panel, "V1");
+}
+
+namespace {
+
+// Identical error rows of a panel's own reads are folded: one row when the error starts, at most one row
+// with the count of its repeats per fold window while it lasts, one when it ends (the reads that failed
+// read well again, or the error has not come again for a whole window). Each error is a run of its own,
+// so alternating errors fold too; an operator command's error is always shown.
+template <class TResults, class TReply, class TThread> void FoldsErrorRows()
+{
+    TResults r;
+    TIntruderLinkTimings t = QuickTimings();
+    t.ErrorFoldMs = 400;
+    r.Results = std::make_unique<TThread>(&r.Site.Master, r.Executor.get(), &r.Sink, t);
+    const auto readError
+        = [] { return ErrorReply<TReply>(TUDLBulkCommands::ZoneStatus, -4, "Can't send command"); };
+    const auto errorByte = [](std::int32_t type, int status) {
+        return Reply<TReply>(type, { Block(type == 1 ? 0x20 : 0x00, 0, {}, 0, 0, status) });
+    };
+    const auto rows = [&r] {
+        QStringList list;
+        for (const TRowCopy& row : r.Sink.Rows())
+            list << row.L2 + "|" + row.R2;
+        return list;
+    };
+    const QString times = QStringLiteral("\u00D7");
+
+    for (int i = 0; i < 5; ++i)
+        r.Handle(*readError());
+    r.Results->FlushErrorRun(false);
+    EXPECT_EQ(rows(), QStringList { "Error:|Error code: -4" });
+
+    // Alternating error bytes, one of them from two kinds of reads: one row each; each ends once all the
+    // reads it came from read well again.
+    r.Sink.Clear();
+    for (int i = 0; i < 6; ++i)
+        r.Handle(*errorByte(2, i % 2 ? 0x22 : 0x21));
+    r.Handle(*errorByte(1, 0x21));
+    EXPECT_EQ(rows(), QStringList({ "Error:|vostrel_error_21", "Error:|vostrel_error_22" }));
+    r.Status(1, {});
+    EXPECT_EQ(rows().size(), 2) << "the output reads still fail";
+    r.Status(2, {});
+    QStringList all = rows();
+    all.sort();
+    EXPECT_EQ(all,
+        QStringList({ "Error ended:|vostrel_error_21 (3" + times + ")",
+            "Error ended:|vostrel_error_22 (2" + times + ")", "Error:|vostrel_error_21",
+            "Error:|vostrel_error_22" }));
+
+    // An operator command's error answers the operator: never folded.
+    r.Sink.Clear();
+    for (int i = 0; i < 2; ++i)
+        r.Handle(*ErrorReply<TReply>(TUDLBulkCommands::ZoneBypass, -102, "vostrel_error_30"));
+    EXPECT_EQ(rows(), QStringList({ "Error:|Error code: -102", "Error:|Error code: -102" }));
+    EXPECT_EQ(r.Sink.Errors().size(), 2);
+
+    // The read error goes on: its count follows once a window has passed since its row.
+    r.Sink.Clear();
+    QThread::msleep(250);
+    r.Handle(*readError());
+    r.Results->FlushErrorRun(false);
+    EXPECT_TRUE(rows().isEmpty());
+    QThread::msleep(200);
+    r.Results->FlushErrorRun(false);
+    EXPECT_EQ(rows(), QStringList { "Error:|Error code: -4 (5" + times + ")" });
+    r.Handle(*readError());
+    r.Handle(*readError());
+    r.Results->FlushErrorRun(false);
+    EXPECT_EQ(rows().size(), 1) << "at most one row with the count per window";
+    // The reads that failed read well again: the error ends, with the repeats since its last row.
+    r.Status(0, {});
+    ASSERT_EQ(rows().size(), 2);
+    const TRowCopy ended = r.Sink.Rows().back();
+    EXPECT_EQ(ended.L2, "Error ended:");
+    EXPECT_EQ(ended.R2, "Error code: -4 (2" + times + ")");
+    EXPECT_EQ(ended.State, "Error ended: Error code: -4 (2" + times + ")");
+    EXPECT_EQ(ended.R3, r.Panel->PanelName) << "the row names its panel";
+    EXPECT_FALSE(ended.Confirm);
+    r.Handle(*readError());
+    EXPECT_EQ(rows().size(), 3) << "once ended, the error starts anew";
+    EXPECT_EQ(rows().back(), "Error:|Error code: -4");
+
+    // An error that does not come again for a whole window has ended.
+    r.Sink.Clear();
+    QThread::msleep(430);
+    r.Results->FlushErrorRun(false);
+    EXPECT_EQ(rows(), QStringList { "Error ended:|Error code: -4" });
+    r.Results->FlushErrorRun(true);
+    EXPECT_EQ(rows().size(), 1);
+}
+
+} // namespace
+
+TEST(ResultThread, RepeatedVostrelErrorRowsAreFolded)
+{
+    FoldsErrorRows<TVostrelResults, TVostrelBulkReply, TVostrelResultThread>();
+}
+
+TEST(ResultThread, RepeatedKeltoErrorRowsAreFolded)
+{
+    FoldsErrorRows<TKeltoResults, TKeltoBulkReply, TKeltoResultThread>();
 }
 
 TEST(ResultThread, CommandErrorsAndRefusals)

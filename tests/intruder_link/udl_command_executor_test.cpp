@@ -250,25 +250,53 @@ TEST_F(VostrelExecutor, ReadJobsBusyShortAndAfterAFailure)
     EXPECT_EQ(std::uint8_t(replies[0]->SumResult->rwValue.at(24)), 0x03);
 }
 
-TEST_F(VostrelExecutor, StatusReplyTooShortForItsTroubleRegistersFailsItsStep)
+// A reply too short for what is decoded from it fails its step, whatever its status byte: behind a short
+// reply come its checksum and end marker, which decoded as trouble registers or counts would report
+// troubles or counts the panel never sent. Error bytes carry nothing but their status and pass.
+TEST_F(VostrelExecutor, ReplyTooShortForWhatIsDecodedFailsItsStep)
 {
+    TIntruderLinkTimings t = fastTimings();
+    t.SilentJobsForOffline = 100; // each case fails one job: the panel is not to count as lost here
+    Executor = std::make_unique<TVostrelCommandExecutor>(Panel, &Sink, t);
     Executor->start();
-    // The reply carries its status byte only: what follows it are its checksum and end marker.
-    Sim.Command("fault 0 short length=1 count=1 only=0x14");
-    Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
-    auto replies = Replies(2);
-    ASSERT_EQ(replies.size(), 2u);
-    ASSERT_TRUE(replies[0]->Error);
-    EXPECT_EQ(replies[0]->Error->Code, -4);
-    ASSERT_TRUE(replies[1]->Error);
-    EXPECT_EQ(replies[1]->Error->Code, -5);
-    // Status bytes that carry no states stay short and pass: the result thread reads only their status.
-    Sim.Command("fault 0 error byte=0x21 count=1 only=0x14");
-    Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
-    replies = Replies(1);
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_FALSE(replies[0]->Error);
-    EXPECT_EQ(std::uint8_t(replies[0]->SumResult->rwValue.at(4)), 0x21);
+    struct TCase {
+        const char* fault;
+        std::int32_t type;
+        bool fails;
+    };
+    const TCase cases[] = {
+        { "short length=1 count=1 only=0x14", TUDLBulkCommands::AreaStatus, true },
+        { "refuse count=1 only=0x14", TUDLBulkCommands::AreaStatus, true },
+        { "refuse length=3 count=1 only=0x14", TUDLBulkCommands::AreaStatus, true },
+        { "short length=5 count=1 only=0x71", TUDLBulkCommands::Identification, true },
+        { "refuse length=2 count=1 only=0x71", TUDLBulkCommands::Identification, true },
+        { "error byte=0x21 count=1 only=0x14", TUDLBulkCommands::AreaStatus, false },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Sim.Command(QStringLiteral("fault 0 ") + c.fault);
+        if (c.type == TUDLBulkCommands::Identification) {
+            auto job = std::make_unique<TVostrelBulkCommands>(Panel, c.type, false);
+            job->CreatePanelIdent();
+            Executor->Add(std::move(job));
+        } else {
+            Executor->Add(StatusJob(c.type, 0x20, 0));
+        }
+        const auto replies = Replies(c.fails ? 2 : 1);
+        if (!c.fails) {
+            ASSERT_EQ(replies.size(), 1u);
+            EXPECT_FALSE(replies[0]->Error);
+            EXPECT_EQ(std::uint8_t(replies[0]->SumResult->rwValue.at(4)), 0x21);
+            continue;
+        }
+        ASSERT_EQ(replies.size(), 2u);
+        ASSERT_TRUE(replies[0]->Error);
+        EXPECT_EQ(replies[0]->Error->Code, -4);
+        EXPECT_TRUE(replies[0]->CommResult.empty()) << "nothing of the reply is handed on";
+        ASSERT_TRUE(replies[1]->Error);
+        EXPECT_EQ(replies[1]->Error->Code, -5);
+        EXPECT_TRUE(Replies(1, 100).empty());
+    }
 }
 
 TEST_F(VostrelExecutor, LostPanelTurnsGreyDropsCommandsAndComesBack)
@@ -314,9 +342,9 @@ TEST_F(VostrelExecutor, LostPanelTurnsGreyDropsCommandsAndComesBack)
     EXPECT_TRUE(Sim.Requests().size() == 1) << "no dropped command reached the panel";
 }
 
-// A panel that takes connections and stays silent, refuses them, or closes each one it takes: it is
-// shown offline once, stays offline whatever the connects do, and is back at its first reply. Its loss and
-// its return write one journal row each.
+// A panel that takes connections and stays silent, refuses them, closes each one it takes, or answers
+// nothing that can be read: it is shown offline once, stays offline whatever the connects do, and is back at
+// its first reply. Its loss and its return write one journal row each.
 class LostPanel : public VostrelExecutor, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(LostPanel, StaysOfflineUntilItAnswersWithOneRowEachWay)
@@ -373,7 +401,9 @@ TEST_P(LostPanel, StaysOfflineUntilItAnswersWithOneRowEachWay)
     poller.WaitFor();
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LostPanel, ::testing::Values("silent", "refuse", "drop"));
+// "badheader": the panel answers every request at once, each answer with a wrong header: none of its
+// replies can be read, which is a lost link as silence is.
+INSTANTIATE_TEST_SUITE_P(Modes, LostPanel, ::testing::Values("silent", "refuse", "drop", "badheader"));
 
 TEST_F(VostrelExecutor, SilentPanelCountsAsLost)
 {
@@ -497,3 +527,74 @@ TEST(KeltoExecutor, UnreachablePanelGreysOnceAndWaitsAfterEveryAttempt)
     EXPECT_EQ(sink.States(), QStringList({ "Offline", "Online" }));
     EXPECT_EQ(Status(panel->Live()), 1) << "shown online again at its first reply";
 }
+
+// The states read again after a write: a part that fails (its reply unreadable) gets its error reply, and
+// the parts after it are still asked on the same connection, for both families.
+class RereadAfterWrite : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(RereadAfterWrite, PartsAfterAFailedOneAreStillAsked)
+{
+    const bool kelto = QString(GetParam()) == "kelto";
+    TPanelSimulator sim(1, GetParam());
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    sim.Set(0, "area", 0, 0x01);
+    TIntruderSite site;
+    TRecordingSink sink;
+    std::unique_ptr<TUDLCommandExecutor> executor;
+    std::function<std::unique_ptr<TUDLBulkReply>()> next;
+    if (kelto) {
+        TKeltoPanel* panel = site.AddKelto("K1", sim.Port());
+        TKeltoZone* zone = site.AddZone(site.AddArea(panel, "Yard", 0), "Gate", 3);
+        auto* e = new TKeltoCommandExecutor(panel, &sink, fastTimings());
+        executor.reset(e);
+        next = [e] { return e->GetFirstReply(50); };
+        auto job = std::make_unique<TKeltoBulkCommands>(panel, TUDLBulkCommands::ZoneBypass, true, zone);
+        job->TainaMainaField = "1234";
+        e->Add(std::move(job));
+    } else {
+        TVostrelPanel* panel = site.AddVostrel("V1", sim.Port());
+        TVostrelZone* zone = site.AddZone(site.AddArea(panel, "Hall", 0), "Door", 3);
+        auto* e = new TVostrelCommandExecutor(panel, &sink, fastTimings());
+        executor.reset(e);
+        next = [e] { return e->GetFirstReply(50); };
+        auto job = std::make_unique<TVostrelBulkCommands>(panel, TUDLBulkCommands::ZoneBypass, true, zone);
+        job->TainaMainaField = "1234";
+        e->Add(std::move(job));
+    }
+    // The zone read after the command gets an answer with a wrong header.
+    sim.Command("fault 0 badheader count=1 only=0x14 sub=0x00");
+    executor->start();
+    const std::size_t expected = kelto ? 4 : 5; // session, command, zones, areas (, outputs)
+    std::vector<std::unique_ptr<TUDLBulkReply>> replies;
+    QElapsedTimer clock;
+    clock.start();
+    while (replies.size() < expected && clock.elapsed() < 5000)
+        if (auto reply = next())
+            replies.push_back(std::move(reply));
+    ASSERT_EQ(replies.size(), expected);
+    EXPECT_FALSE(replies[0]->Error);
+    EXPECT_FALSE(replies[1]->Error);
+    EXPECT_EQ(sim.Command("get 0 zone 3"), QStringList { "VALUE 4" }) << "the bypass was carried out";
+    EXPECT_EQ(replies[2]->CommandType, TUDLBulkCommands::ZoneStatus);
+    ASSERT_TRUE(replies[2]->Error);
+    EXPECT_EQ(replies[2]->Error->Code, -6);
+    EXPECT_EQ(replies[3]->CommandType, TUDLBulkCommands::AreaStatus);
+    EXPECT_FALSE(replies[3]->Error) << replies[3]->Error->Msg.toStdString();
+    ASSERT_TRUE(replies[3]->SumResult);
+    ASSERT_GT(replies[3]->SumResult->rwValue.size(), 24);
+    EXPECT_EQ(std::uint8_t(replies[3]->SumResult->rwValue.at(24)), 0x01);
+    if (!kelto) {
+        EXPECT_EQ(replies[4]->CommandType, TUDLBulkCommands::OutputStatus);
+        EXPECT_FALSE(replies[4]->Error);
+    }
+    // One connection for the whole command: the parts after the failed one ran on it.
+    EXPECT_EQ(sim.Command("stats 0").first().section(' ', 2, 2).toInt(), 1);
+    const auto requests = sim.Requests();
+    QList<int> reads;
+    for (const auto& r : requests)
+        if (r.Cop == 0x14)
+            reads << r.Sub;
+    EXPECT_EQ(reads, kelto ? QList<int>({ 0x00, 0x20 }) : QList<int>({ 0x00, 0x20, 0x40 }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, RereadAfterWrite, ::testing::Values("vostrel", "kelto"));

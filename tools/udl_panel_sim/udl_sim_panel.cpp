@@ -109,7 +109,19 @@ QByteArray TUDLSimPanel::Answer(std::uint8_t cop, const QByteArray& body, TSessi
     std::uint8_t replyCop = 0;
     if (!udlsim::ReplyCode(cop, replyCop))
         replyCop = std::uint8_t(cop | 0x80);
-    const auto status = [replyCop](std::uint8_t s) { return udlsim::Frame(replyCop, QByteArray(1, char(s))); };
+    // A status answer: the status byte alone, or (length above 1) followed by what a status or
+    // identification read would carry after its status byte (zeros for other requests), up to that length.
+    const auto status = [&](std::uint8_t s) {
+        if (FaultLength <= 1)
+            return udlsim::Frame(replyCop, QByteArray(1, char(s)));
+        QByteArray rest;
+        if (cop == 0x14 || cop == 0x71) {
+            const QByteArray answer = Handle(cop, body, session);
+            rest = answer.mid(5, std::uint8_t(answer.at(2)) - 1).left(FaultLength - 1);
+        }
+        rest.resize(FaultLength - 1, '\0');
+        return udlsim::Frame(replyCop, QByteArray(1, char(s)) + rest);
+    };
     switch (Fault) {
     case TFault::Busy:
         return udlsim::Doubled(status(udlsim::Busy));
@@ -152,6 +164,12 @@ QByteArray TUDLSimPanel::Answer(std::uint8_t cop, const QByteArray& body, TSessi
         frame.append(char(57));
         frame.append(char(replyCop));
         return frame;
+    }
+    case TFault::BadHeader: {
+        // The answer the request would get, its second header byte wrong.
+        QByteArray wire = udlsim::Doubled(Handle(cop, body, session));
+        wire[1] = char(udlsim::Head2 - 1);
+        return wire;
     }
     case TFault::Silent:
         return {};

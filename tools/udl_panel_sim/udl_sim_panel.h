@@ -2,7 +2,8 @@
 // One simulated intruder panel: a TCP listener that answers UDL requests from its zones, areas, outputs,
 // sirens and trouble registers, opens write sessions for the right user code and PC ID, and carries out
 // arming, disarming and bypass commands. On request it misbehaves: answers busy, refuses, sends an error
-// byte, a wrong reply code, a short or over-long frame, stays silent or drops the connection. Its frames
+// byte, a wrong reply code, a short or over-long frame or one with a wrong header, stays silent or drops
+// the connection. Its frames
 // are its own (udl_sim_frames.h), written from the protocol's description, not the link's codec.
 #include "udl_sim_frames.h"
 
@@ -23,7 +24,20 @@ class TUDLSimPanel : public QObject {
     Q_OBJECT
 
 public:
-    enum class TFault { None, Busy, Refuse, ErrorByte, WrongCop, Short, Long, BadLength, Silent, Drop, BusyDrop };
+    enum class TFault {
+        None,
+        Busy,
+        Refuse,
+        ErrorByte,
+        WrongCop,
+        Short,
+        Long,
+        BadLength,
+        Silent,
+        Drop,
+        BusyDrop,
+        BadHeader,
+    };
     struct TRequest {
         qint64 Ms = 0;
         std::uint8_t Cop = 0;
@@ -60,7 +74,9 @@ public:
     std::uint8_t FaultOnly = 0;
     // Only status reads of this sub-command (−1: any request).
     int FaultSub = -1;
-    // The body length of a short reply (the status byte is the body's first byte).
+    // The body length of a short reply (the status byte is the body's first byte); for a refusal or an
+    // error byte, the length of its body when above 1 (the status byte, then what the answer would carry
+    // after it).
     int FaultLength = 0;
 
     QList<TRequest> Requests;
