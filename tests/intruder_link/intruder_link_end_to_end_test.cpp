@@ -444,7 +444,13 @@ TEST_P(ShortStatusReply, ReportsNoTroubles)
 
 INSTANTIATE_TEST_SUITE_P(Replies, ShortStatusReply,
     ::testing::Combine(::testing::Values("vostrel", "kelto"),
-        ::testing::Values("short length=1", "refuse", "refuse length=3")));
+        ::testing::Values("short length=1", "refuse", "refuse length=3")),
+    [](const auto& info) {
+        // "vostrel_refuse_length_3": a name that stays the same from run to run.
+        QString name = QString(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+        name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+        return name.toStdString();
+    });
 
 // A panel that answers every request at once, but with a wrong header: none of its replies can be read.
 // It is lost as a silent panel is (grey, one offline row), its error rows are folded instead of one per
