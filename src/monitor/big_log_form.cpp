@@ -183,13 +183,28 @@ void TBigLogForm::Translate()
     stringGrid_log->setHorizontalHeaderLabels(headers);
 }
 
+void TBigLogForm::ShowRangeOnce(const QDateTime& from, const QDateTime& to)
+{
+    FShowFrom = from;
+    FShowTo = to;
+}
+
 void TBigLogForm::showEvent(QShowEvent* event)
 {
-    const QDate today = QDate::currentDate();
-    DateFrom_dateEdit->setDate(today);
-    DateTo_dateEdit->setDate(today);
-    TimeFrom_Edit->setTime(QTime(0, 0));
-    TimeTo_Edit->setTime(QTime(23, 59));
+    if (FShowFrom.isValid() && FShowTo.isValid()) {
+        DateFrom_dateEdit->setDate(FShowFrom.date());
+        TimeFrom_Edit->setTime(QTime(FShowFrom.time().hour(), FShowFrom.time().minute()));
+        DateTo_dateEdit->setDate(FShowTo.date());
+        TimeTo_Edit->setTime(QTime(FShowTo.time().hour(), FShowTo.time().minute()));
+        FPage = 1;
+        FShowFrom = FShowTo = QDateTime();
+    } else {
+        const QDate today = QDate::currentDate();
+        DateFrom_dateEdit->setDate(today);
+        DateTo_dateEdit->setDate(today);
+        TimeFrom_Edit->setTime(QTime(0, 0));
+        TimeTo_Edit->setTime(QTime(23, 59));
+    }
     FHost.ApplyStyle(this);
     Translate();
     QDialog::showEvent(event);

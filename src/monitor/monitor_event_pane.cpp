@@ -4,6 +4,9 @@
 #include "shell/caption_translator.h"
 #include "shell/language_store.h"
 #include "shell/pane_frame.h"
+#include "shell/style_switch.h"
+
+#include "model/services/vantor_log.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +37,21 @@ void TMonitorEventPane::Build(QSplitter* column, TEventListViewHost host)
     scroll->setObjectName(QStringLiteral("EventScrollBox"));
     scroll->setWidgetResizable(true);
     events->addWidget(scroll, 1);
+    // Shown from the first waiting event that the list could no longer hold, for the rest of the run.
+    FUnlisted = new QPushButton(FPanel);
+    FUnlisted->setObjectName(QStringLiteral("UnlistedEvents_btn"));
+    TStyleSwitch::SetStyleLookup(FUnlisted, QStringLiteral("buttonstylered"));
+    FUnlisted->setAutoDefault(false);
+    FUnlisted->hide();
+    QObject::connect(FUnlisted, &QPushButton::clicked, FUnlisted, [this] {
+        try {
+            UnlistedEvents_btnClick();
+        } catch (...) {
+            TVantorLog::Caught("TMonitorEventPane: unlisted events");
+        }
+    });
+    events->addWidget(FUnlisted);
+    FEvents->Hooks().UnlistedChanged = [this](int) { Retranslate(); };
     auto* controls = TPaneFrame::Panel(QStringLiteral("ControlsHolder"), FPanel);
     auto* controlsRow = new QHBoxLayout(controls);
     controlsRow->setContentsMargins(0, 0, 0, 0);
@@ -59,4 +77,36 @@ void TMonitorEventPane::RecolourPending(bool lightStyle)
     for (const auto& row : FEvents->Rows())
         if (row->BothLogs() && !row->Confirmed())
             row->SetBackground(lightStyle ? PendingRowLight : PendingRowDark);
+}
+
+QString TMonitorEventPane::UnlistedText(int count)
+{
+    if (count == 1)
+        return TranslateOr(QStringLiteral("label_unlisted_event_one"),
+            QStringLiteral("1 unconfirmed event no longer listed"));
+    return TranslateOr(
+        QStringLiteral("label_unlisted_events"), QStringLiteral("%1 unconfirmed events no longer listed"))
+        .arg(count);
+}
+
+void TMonitorEventPane::Retranslate()
+{
+    if (!FUnlisted)
+        return;
+    const int count = FEvents->UnlistedPending();
+    FUnlisted->setVisible(count > 0);
+    if (count <= 0)
+        return;
+    FUnlisted->setText(UnlistedText(count));
+    FUnlisted->setToolTip(TranslateOr(
+        QStringLiteral("tooltip_unlisted_events"), QStringLiteral("Show these events in the event log")));
+}
+
+void TMonitorEventPane::UnlistedEvents_btnClick()
+{
+    if (!ShowJournal || FEvents->UnlistedPending() <= 0)
+        return;
+    // The browser picks its rows by the moment they were journalled, to the minute: from the first
+    // waiting event that left the list to the last one.
+    ShowJournal(FEvents->UnlistedFirstJournalled(), FEvents->UnlistedLastJournalled());
 }

@@ -11,6 +11,7 @@
 #include <QUuid>
 
 class QSplitter;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -25,6 +26,9 @@ struct TMessage;
 
 class TMonitorSiteView : public QObject {
 public:
+    // How often a held selection checks whether the tree is free again.
+    static constexpr int ReleaseCheckMs = 100;
+
     explicit TMonitorSiteView(TVantorMainWindow& window);
 
     // The panes: the panels tree ("PanelsListHolder") into the event column, the plan ("Panel1") and the
@@ -50,6 +54,12 @@ public:
 
     // ---- trees ----
     void SelectSiteItem(const QUuid& id);
+    // An event's selection of its item's row. The sites tree is left as it is while the operator's
+    // pointer is over it or a popup is open (a row the operator aims at never moves away); the row of
+    // the latest such event is selected once the pointer has left the tree and no popup is open.
+    void FollowEventItem(const QUuid& id);
+    // Whether an event may move the sites tree now.
+    bool TreeFreeForEvents() const;
     void SiteItemClicked(QTreeWidgetItem* item, bool doubleClick);
     bool ShowIntruderItemPlan(const TSiteTreeRow& row);
     bool BlinkIntruderItem(const TSiteTreeRow& row);
@@ -98,4 +108,7 @@ private:
     QWidget* FTreeviewPnl = nullptr;
     QTreeWidget* FTreeView1 = nullptr;
     bool FRefitPending = false;
+    // The row an event asked for while the tree was held, and the check for the tree's release.
+    QUuid FHeldSelection;
+    QTimer* FReleaseCheck = nullptr;
 };

@@ -97,8 +97,8 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
             FSiteView->PlanView()->ShowSensorItemPlan(sensor);
     };
     events.SelectSensorItem = [this](TsensorObject* sensor) {
-        if (sensor)
-            SelectSiteItem(sensor->ID());
+        if (sensor && FSiteView)
+            FSiteView->FollowEventItem(sensor->ID());
     };
     events.FocusItemPlan = [this](const QUuid& itemId) { FocusIntruderItemPlan(itemId); };
     FEventPane = std::make_unique<TMonitorEventPane>(std::move(events));
@@ -266,6 +266,10 @@ void TVantorMainWindow::BuildForm()
     };
     eventHost.Translate = [](const QString& key) { return ::translateMessage(key); };
     FEventPane->Build(FPanelHolderCC, std::move(eventHost));
+    FEventPane->ShowJournal = [this](const QDateTime& from, const QDateTime& to) {
+        if (FParts.Dialogs.ShowJournalBetween)
+            FParts.Dialogs.ShowJournalBetween(*this, this, from, to);
+    };
     FSiteView->BuildPanelsList(FPanelHolderCC);
     // Middle: the plan; right: the sites tree.
     FSiteView->BuildPlan(FMainSplitter);
@@ -447,6 +451,7 @@ void TVantorMainWindow::Language_comboChange(int index)
         TLanguageStore::Instance().SetCurrent(name);
         FSiteView->RenameSystemPlan();
         TCaptionTranslator::ApplyToAllWindows();
+        FEventPane->Retranslate();
         TRegistryStrings::WriteRegistryString(RegLang, name);
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Error Message: ") + ErrorMessage(e));
