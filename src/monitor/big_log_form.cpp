@@ -197,6 +197,7 @@ void TBigLogForm::showEvent(QShowEvent* event)
         DateTo_dateEdit->setDate(FShowTo.date());
         TimeTo_Edit->setTime(QTime(FShowTo.time().hour(), FShowTo.time().minute()));
         FPage = 1;
+        FToOldestPage = true;
         FShowFrom = FShowTo = QDateTime();
     } else {
         const QDate today = QDate::currentDate();
@@ -295,6 +296,14 @@ void TBigLogForm::PageFilled(quint64 generation)
     ProgressBar->hide();
     stringGrid_log->show();
     PageLabel_lbl->setText(QStringLiteral("%1/%2").arg(FPage).arg(FPageTotal));
+    // A range opened for its oldest rows turns to them once its pages are counted.
+    if (FToOldestPage) {
+        FToOldestPage = false;
+        if (FPageTotal > 1 && FPage != FPageTotal) {
+            FPage = FPageTotal;
+            FillPages(false);
+        }
+    }
 }
 
 void TBigLogForm::ShowRows(const TLogPage& page)

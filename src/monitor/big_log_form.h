@@ -38,8 +38,8 @@ public:
     // How the report is opened; QDesktopServices::openUrl unless set (tests record it instead).
     void SetUrlOpener(std::function<bool(const QUrl&)> opener) { FOpenUrl = std::move(opener); }
 
-    // The next showing opens on this range (both whole minutes included), on its first page, instead of
-    // today; later showings open on today again.
+    // The next showing opens on this range (both whole minutes included) instead of today, on the page
+    // of its oldest rows (the last); later showings open on today again.
     void ShowRangeOnce(const QDateTime& from, const QDateTime& to);
 
     int Page() const { return FPage; }
@@ -108,4 +108,5 @@ private:
     quint64 FGeneration = 0;
     QDateTime FShowFrom;
     QDateTime FShowTo;
+    bool FToOldestPage = false;
 };

@@ -15,6 +15,65 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// A button as wide as its column whose text breaks into two lines, at the space nearest its middle, where
+// one line does not fit (a long count, a long language).
+class TWrappingButton : public QPushButton {
+public:
+    explicit TWrappingButton(QWidget* parent)
+        : QPushButton(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    void SetFullText(const QString& text)
+    {
+        FFull = text;
+        Fit();
+    }
+    QSize sizeHint() const override
+    {
+        const QSize hint = QPushButton::sizeHint();
+        return { std::min(hint.width(), 120), hint.height() };
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPushButton::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    void Fit()
+    {
+        // The style's frame and padding take about a line's height on the two sides together.
+        const int room = width() - fontMetrics().height() - 8;
+        QString shown = FFull;
+        if (fontMetrics().horizontalAdvance(FFull) > room) {
+            const qsizetype middle = FFull.size() / 2;
+            qsizetype best = -1;
+            for (qsizetype i = 0; i < FFull.size(); ++i)
+                if (FFull[i] == QLatin1Char(' ')
+                    && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+                    best = i;
+            if (best > 0)
+                shown = FFull.left(best) + QLatin1Char('\n') + FFull.mid(best + 1);
+        }
+        if (shown != text()) {
+            setText(shown);
+            updateGeometry();
+        }
+    }
+    QString FFull;
+};
+
+} // namespace
+
 TMonitorEventPane::TMonitorEventPane(TEventListHooks hooks)
     : FEvents(std::make_unique<TEventListModel>(std::move(hooks)))
 {
@@ -38,7 +97,7 @@ void TMonitorEventPane::Build(QSplitter* column, TEventListViewHost host)
     scroll->setWidgetResizable(true);
     events->addWidget(scroll, 1);
     // Shown from the first waiting event that the list could no longer hold, for the rest of the run.
-    FUnlisted = new QPushButton(FPanel);
+    FUnlisted = new TWrappingButton(FPanel);
     FUnlisted->setObjectName(QStringLiteral("UnlistedEvents_btn"));
     TStyleSwitch::SetStyleLookup(FUnlisted, QStringLiteral("buttonstylered"));
     FUnlisted->setAutoDefault(false);
@@ -97,7 +156,7 @@ void TMonitorEventPane::Retranslate()
     FUnlisted->setVisible(count > 0);
     if (count <= 0)
         return;
-    FUnlisted->setText(UnlistedText(count));
+    static_cast<TWrappingButton*>(FUnlisted)->SetFullText(UnlistedText(count));
     FUnlisted->setToolTip(TranslateOr(
         QStringLiteral("tooltip_unlisted_events"), QStringLiteral("Show these events in the event log")));
 }

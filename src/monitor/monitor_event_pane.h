@@ -47,6 +47,7 @@ public:
     // The text of the count: "label_unlisted_event_one" for one, else "label_unlisted_events" with the
     // count for %1.
     static QString UnlistedText(int count);
+    // The count's button; its text may break into two lines where one does not fit.
     QPushButton* UnlistedButton() const { return FUnlisted; }
 
     TEventListModel& Model() { return *FEvents; }

@@ -77,6 +77,8 @@ TEST_F(EventPaneAlarms, WaitingEventsThatLeaveTheListAreCountedAndOpenTheJournal
     TVantorMainWindow& window = run.Window();
     QPushButton* count = window.EventPane().UnlistedButton();
     ASSERT_NE(count, nullptr);
+    // The count's text, whether the column shows it on one line or two.
+    const auto countText = [count] { return count->text().replace(QLatin1Char('\n'), QLatin1Char(' ')); };
 
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     for (std::size_t i = 0; i < TEventListModel::MaxPendingRows; ++i)
@@ -86,9 +88,9 @@ TEST_F(EventPaneAlarms, WaitingEventsThatLeaveTheListAreCountedAndOpenTheJournal
 
     window.AddToLog(Alarm("one more"));
     EXPECT_TRUE(count->isVisible());
-    EXPECT_EQ(count->text(), "1 unconfirmed event no longer listed");
+    EXPECT_EQ(countText(), "1 unconfirmed event no longer listed");
     window.AddToLog(Alarm("and another"));
-    EXPECT_EQ(count->text(), "2 unconfirmed events no longer listed");
+    EXPECT_EQ(countText(), "2 unconfirmed events no longer listed");
     EXPECT_EQ(window.EventList().front()->EventDevice(), "2");
     EXPECT_TRUE(window.EventListModel().UnlistedFirstJournalled() >= start);
 
@@ -100,7 +102,7 @@ TEST_F(EventPaneAlarms, WaitingEventsThatLeaveTheListAreCountedAndOpenTheJournal
 
     // The count follows the language, and the exit question says how many events wait.
     window.SelectLanguage("Deutsch");
-    EXPECT_EQ(count->text(), "2 unbestätigte Ereignisse nicht mehr in der Liste");
+    EXPECT_EQ(countText(), "2 unbestätigte Ereignisse nicht mehr in der Liste");
     run.Boxes.Answer("Nein");
     EXPECT_FALSE(run.Close());
     window.SelectLanguage("English");

@@ -1,7 +1,8 @@
-// How long the GUI thread goes unanswered while a storm of 2,000 alarms reaches the window: fire alarms,
-// device faults and intruder zone alarms of a site of 30 fire panels and four intruder panels over four
-// plans, handed in from a link thread through the links' sink as fast as it takes them, with the window
-// shown at an operator's size. A 1 ms timer on the GUI thread measures its longest gap.
+// How long the GUI thread goes unanswered while a storm of 2,000 alarms reaches the window, handed in from
+// a link thread through the links' sink as fast as it takes them, on a site of 30 fire panels and four
+// intruder panels over four plans, with the window shown at an operator's size: fire alarms, device
+// faults and intruder zone alarms, then intruder zone alarms alone (each bringing its plan forward). A
+// 1 ms timer on the GUI thread measures its longest gap.
 #include "monitor_test_support.h"
 
 #include "model/fire/panel_object.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 using namespace vantor::test;
@@ -77,63 +79,78 @@ TEST(EventStormBenchmark, DISABLED_TwoThousandAlarms)
     ASSERT_FALSE(zones.isEmpty());
 
     TMonitorLinkSink sink(window, nullptr, false);
-    qint64 worstGapMs = 0;
-    QElapsedTimer gap;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] { worstGapMs = std::max(worstGapMs, gap.restart()); });
     const auto handled = [&window] {
         const TEventListModel& model = window.EventListModel();
-        return int(model.Rows().size()) + model.UnlistedPending();
+        return model.PendingCount() + model.UnlistedPending();
     };
-    const int before = handled();
+    // One storm: rows of the kinds makeRow gives, handed in from a link thread as fast as the sink takes
+    // them; the GUI thread's longest gap and the time until every row was handled.
+    const auto storm = [&](const char* name, const std::function<void(int, TeventLogItem&)>& makeRow) {
+        qint64 worstGapMs = 0;
+        QElapsedTimer gap;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] { worstGapMs = std::max(worstGapMs, gap.restart()); });
+        const int before = handled();
+        QElapsedTimer clock;
+        clock.start();
+        gap.start();
+        probe.start();
+        std::thread link([&] {
+            for (int i = 0; i < StormRows; ++i) {
+                auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
+                makeRow(i, *row);
+                sink.AddToLog(std::move(row));
+            }
+        });
+        const bool done
+            = waitUntil([&] { return handled() - before >= StormRows; }, std::chrono::seconds(120));
+        const qint64 stormMs = clock.elapsed();
+        link.join();
+        // What the last rows left to draw is drawn too.
+        waitUntil([] { return false; }, std::chrono::milliseconds(200));
+        probe.stop();
+        EXPECT_TRUE(done) << name << ": rows handled: " << handled() - before;
+        std::printf("BENCH event_storm_%s_rows %d\n", name, StormRows);
+        std::printf("BENCH event_storm_%s_all_rows_in_ms %lld\n", name, static_cast<long long>(stormMs));
+        std::printf("BENCH event_storm_%s_worst_gui_gap_ms %lld\n", name, static_cast<long long>(worstGapMs));
+        std::fflush(stdout);
+        EXPECT_LE(worstGapMs, AnswerWithinMs) << name;
+    };
 
-    QElapsedTimer storm;
-    storm.start();
-    gap.start();
-    probe.start();
-    std::thread link([&] {
-        for (int i = 0; i < StormRows; ++i) {
-            auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
-            switch (i % 4) {
-            case 0: { // a fire alarm
-                TsensorObject* device = devices.at((i / 4) % devices.size());
-                row->SetEventState("FIRE");
-                row->SetEventDevice(device->Name());
-                row->Setsensor(device);
-                break;
-            }
-            case 1: { // a device fault
-                TsensorObject* device = devices.at((i * 7) % devices.size());
-                row->SetEventState("Fault");
-                row->SetEventDevice(device->Name());
-                row->Setsensor(device);
-                break;
-            }
-            default: // an intruder zone alarm
-                row->SetEventState("Burglary alarm");
-                row->SetItem(zones.at(i % zones.size()), true);
-                break;
-            }
-            sink.AddToLog(std::move(row));
+    // Fire alarms, device faults and intruder zone alarms: the first fire takes the plan and keeps it.
+    storm("mixed", [&](int i, TeventLogItem& row) {
+        switch (i % 4) {
+        case 0: {
+            TsensorObject* device = devices.at((i / 4) % devices.size());
+            row.SetEventState("FIRE");
+            row.SetEventDevice(device->Name());
+            row.Setsensor(device);
+            break;
+        }
+        case 1: {
+            TsensorObject* device = devices.at((i * 7) % devices.size());
+            row.SetEventState("Fault");
+            row.SetEventDevice(device->Name());
+            row.Setsensor(device);
+            break;
+        }
+        default:
+            row.SetEventState("Burglary alarm");
+            row.SetItem(zones.at(i % zones.size()), true);
+            break;
         }
     });
-    const bool done = waitUntil([&] { return handled() - before >= StormRows; }, std::chrono::seconds(120));
-    const qint64 stormMs = storm.elapsed();
-    link.join();
-    // What the last rows left to draw is drawn too.
-    waitUntil([] { return false; }, std::chrono::milliseconds(200));
-    probe.stop();
-    ASSERT_TRUE(done);
-
-    std::printf("BENCH event_storm_rows %d\n", StormRows);
+    // Intruder zone alarms alone, no fire holding the plan: each brings its zone's plan forward.
+    window.EventListModel().ReleaseFireFocus();
+    storm("intruder", [&](int i, TeventLogItem& row) {
+        row.SetEventState("Burglary alarm");
+        row.SetItem(zones.at(i % zones.size()), true);
+    });
     std::printf("BENCH event_storm_listed_rows %d\n", int(window.EventList().size()));
     std::printf("BENCH event_storm_unlisted_rows %d\n", window.EventListModel().UnlistedPending());
-    std::printf("BENCH event_storm_all_rows_in_ms %lld\n", static_cast<long long>(stormMs));
-    std::printf("BENCH event_storm_worst_gui_gap_ms %lld\n", static_cast<long long>(worstGapMs));
     std::fflush(stdout);
-    EXPECT_LE(worstGapMs, AnswerWithinMs);
     EXPECT_EQ(window.EventList().size(), TEventListModel::MaxPendingRows);
 
     TEventLogThread::WaitUntilWritten(30000);

@@ -514,9 +514,17 @@ void TourAlarms(TScreenTour& tour, TVantorMainWindow& window, Simulator& vostrel
     // More waiting alarms than the event list holds.
     for (std::size_t i = 0; i <= TEventListModel::MaxPendingRows + 10; ++i) {
         auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
+        // As an intruder link writes an alarm row.
+        const QString zone = QStringLiteral("Door %1").arg(i);
+        row->SetLine2L(QStringLiteral("Vostrel 1: "));
+        row->SetLine2R(QStringLiteral("Area 1"));
+        row->SetLine3L(QStringLiteral("Zone: "));
+        row->SetLine3R(zone);
+        row->SetLine4R(QStringLiteral("Burglary alarm"));
+        row->SetTextColor(0xFFB22222u);
         row->SetEventState(QStringLiteral("Burglary alarm"));
-        row->SetEventPanel(QStringLiteral("Storm"));
-        row->SetEventDevice(QStringLiteral("Door %1").arg(i));
+        row->SetEventPanel(QStringLiteral("Vostrel 1"));
+        row->SetEventDevice(zone);
         window.AddToLog(std::move(row));
     }
     Settle(200);
