@@ -381,7 +381,21 @@ bool TMonitorSiteView::ShowIntruderItemPlan(const TSiteTreeRow& row)
 
 void TMonitorSiteView::FocusIntruderItemPlan(const QUuid& itemId)
 {
-    BringIntruderItemPlan(itemId, true);
+    // A storm of intruder alarms over several plans would build a plan for each alarm: the newest
+    // alarm's plan comes forward on a turn of the event loop of its own, at most once every
+    // FocusDwellMs, and alarms that come meanwhile only change which item that is.
+    FPendingFocus = itemId;
+    if (FFocusQueued)
+        return;
+    FFocusQueued = true;
+    const qint64 since = FLastFocus.isValid() ? FLastFocus.elapsed() : FocusDwellMs;
+    QTimer::singleShot(int(std::max<qint64>(0, FocusDwellMs - since)), this, [this] {
+        FFocusQueued = false;
+        const QUuid id = FPendingFocus;
+        FPendingFocus = QUuid();
+        FLastFocus.restart();
+        BringIntruderItemPlan(id, true);
+    });
 }
 
 void TMonitorSiteView::ShowIntruderItemPlanById(const QUuid& itemId)

@@ -5,6 +5,7 @@
 #include "monitor/popup_target.h"
 #include "shell/style_switch.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QSizeF>
@@ -28,6 +29,8 @@ class TMonitorSiteView : public QObject {
 public:
     // How often a held selection checks whether the tree is free again.
     static constexpr int ReleaseCheckMs = 100;
+    // The shortest time between two plans that intruder alarms bring forward.
+    static constexpr int FocusDwellMs = 200;
 
     explicit TMonitorSiteView(TVantorMainWindow& window);
 
@@ -63,6 +66,8 @@ public:
     void SiteItemClicked(QTreeWidgetItem* item, bool doubleClick);
     bool ShowIntruderItemPlan(const TSiteTreeRow& row);
     bool BlinkIntruderItem(const TSiteTreeRow& row);
+    // An intruder alarm's item: its plan comes forward, its picture blinks and its row is selected, on a
+    // later turn of the event loop (see FocusDwellMs).
     void FocusIntruderItemPlan(const QUuid& itemId);
     void ShowIntruderItemPlanById(const QUuid& itemId);
     QTreeWidgetItem* FindSiteItem(const QUuid& id) const;
@@ -111,4 +116,8 @@ private:
     // The row an event asked for while the tree was held, and the check for the tree's release.
     QUuid FHeldSelection;
     QTimer* FReleaseCheck = nullptr;
+    // The intruder alarm whose plan comes forward next, and when the last one did.
+    QUuid FPendingFocus;
+    bool FFocusQueued = false;
+    QElapsedTimer FLastFocus;
 };

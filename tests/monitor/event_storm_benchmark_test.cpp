@@ -119,6 +119,19 @@ TEST(EventStormBenchmark, DISABLED_TwoThousandAlarms)
         EXPECT_LE(worstGapMs, AnswerWithinMs) << name;
     };
 
+    // The machine's own noise: the same probe with nothing to do.
+    {
+        qint64 idleGapMs = 0;
+        QElapsedTimer gap;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] { idleGapMs = std::max(idleGapMs, gap.restart()); });
+        gap.start();
+        probe.start();
+        waitUntil([] { return false; }, std::chrono::milliseconds(1000));
+        std::printf("BENCH event_storm_idle_worst_gui_gap_ms %lld\n", static_cast<long long>(idleGapMs));
+    }
     // Fire alarms, device faults and intruder zone alarms: the first fire takes the plan and keeps it.
     storm("mixed", [&](int i, TeventLogItem& row) {
         switch (i % 4) {
