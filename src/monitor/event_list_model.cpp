@@ -261,8 +261,9 @@ void TEventListModel::RowClicked(TeventLogItem* row)
     if (!row || !Contains(row))
         return;
     if (!row->sensor()) {
-        if (row->ItemAlarm() && !row->ItemID().isNull() && FHooks.FocusItemPlan)
-            FHooks.FocusItemPlan(row->ItemID());
+        const auto& focus = FHooks.ClickItemPlan ? FHooks.ClickItemPlan : FHooks.FocusItemPlan;
+        if (row->ItemAlarm() && !row->ItemID().isNull() && focus)
+            focus(row->ItemID());
         return;
     }
     if (!IsFireAlarm(*row))

@@ -35,6 +35,8 @@ struct TEventListHooks {
     // Shows the plan of the intruder item with that GUID, makes its picture blink and selects its row
     // (an intruder alarm); an item that lies on no plan, or that the site no longer holds, is left be.
     std::function<void(const QUuid& itemId)> FocusItemPlan;
+    // The same for a click on the alarm's row: at once (FocusItemPlan when not given).
+    std::function<void(const QUuid& itemId)> ClickItemPlan;
     // A row that still waited for its confirmation leaves a full list. Its event is in the journal
     // already (unconfirmed); this records the leaving as what it is. Default: a line of the main log.
     std::function<void(const TeventLogItem&)> PendingRowDropped;

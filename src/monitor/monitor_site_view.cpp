@@ -398,6 +398,13 @@ void TMonitorSiteView::FocusIntruderItemPlan(const QUuid& itemId)
     });
 }
 
+void TMonitorSiteView::FocusIntruderItemPlanNow(const QUuid& itemId)
+{
+    FPendingFocus = QUuid();
+    FLastFocus.restart();
+    BringIntruderItemPlan(itemId, true);
+}
+
 void TMonitorSiteView::ShowIntruderItemPlanById(const QUuid& itemId)
 {
     BringIntruderItemPlan(itemId, false);

@@ -69,6 +69,8 @@ public:
     // An intruder alarm's item: its plan comes forward, its picture blinks and its row is selected, on a
     // later turn of the event loop (see FocusDwellMs).
     void FocusIntruderItemPlan(const QUuid& itemId);
+    // The same at once (the operator clicked the alarm's row); an alarm's focus still waiting is dropped.
+    void FocusIntruderItemPlanNow(const QUuid& itemId);
     void ShowIntruderItemPlanById(const QUuid& itemId);
     QTreeWidgetItem* FindSiteItem(const QUuid& id) const;
     // The top row of the panels tree that shows the panel with that GUID; none when none does.

@@ -101,6 +101,10 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
             FSiteView->FollowEventItem(sensor->ID());
     };
     events.FocusItemPlan = [this](const QUuid& itemId) { FocusIntruderItemPlan(itemId); };
+    events.ClickItemPlan = [this](const QUuid& itemId) {
+        if (FSiteView)
+            FSiteView->FocusIntruderItemPlanNow(itemId);
+    };
     FEventPane = std::make_unique<TMonitorEventPane>(std::move(events));
     FSiteView = std::make_unique<TMonitorSiteView>(*this);
     FFooter = std::make_unique<TMonitorFooter>(*this);
