@@ -402,7 +402,9 @@ void TUDLCommandExecutor::PanelLost(const TUDLBulkCommands& job, const QString& 
 void TUDLCommandExecutor::GreyItem(TLiveState& live)
 {
     if (!FHeldLooks.contains(&live))
-        FHeldLooks.insert(&live, live.Indicator());
+        FHeldLooks.insert(&live, live.Read([](const TLiveValues& v) {
+            return THeldLook { v.Indicator, v.State };
+        }));
     TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &live, false);
 }
 
@@ -410,8 +412,11 @@ void TUDLCommandExecutor::RestoreItem(TLiveState& live, TEventPriority orNone)
 {
     const auto held = FHeldLooks.constFind(&live);
     if (held != FHeldLooks.cend()) {
-        const TLiveIndicator look = held.value();
-        live.Update([&look](TLiveValues& v) { v.Indicator = look; });
+        const THeldLook look = held.value();
+        live.Update([&look](TLiveValues& v) {
+            v.Indicator = look.Indicator;
+            v.State = look.State;
+        });
         return;
     }
     TResourceImageHelpers::ChangeIndicatorByPriority(orNone, &live, false);

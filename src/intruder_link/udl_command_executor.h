@@ -234,8 +234,13 @@ private:
     QHash<std::int32_t, std::pair<int, QByteArray>> FLastStatusReplies;
     // Replies were queued without waking the result thread (executor thread).
     bool FRepliesHeld = false;
-    // The looks of the items greyed by a loss, as they were (under FDisplayLock).
-    QHash<const TLiveState*, TLiveIndicator> FHeldLooks;
+    // The looks of the items greyed by a loss, as they were: the indicator and the alarm overlay (under
+    // FDisplayLock).
+    struct THeldLook {
+        TLiveIndicator Indicator;
+        TZoneStateEnumerator State = TZoneStateEnumerator::NormalState;
+    };
+    QHash<const TLiveState*, THeldLook> FHeldLooks;
 };
 
 // Names of command types for log lines ("zone bypass", ...).

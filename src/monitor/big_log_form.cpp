@@ -183,13 +183,29 @@ void TBigLogForm::Translate()
     stringGrid_log->setHorizontalHeaderLabels(headers);
 }
 
+void TBigLogForm::ShowRangeOnce(const QDateTime& from, const QDateTime& to)
+{
+    FShowFrom = from;
+    FShowTo = to;
+}
+
 void TBigLogForm::showEvent(QShowEvent* event)
 {
-    const QDate today = QDate::currentDate();
-    DateFrom_dateEdit->setDate(today);
-    DateTo_dateEdit->setDate(today);
-    TimeFrom_Edit->setTime(QTime(0, 0));
-    TimeTo_Edit->setTime(QTime(23, 59));
+    if (FShowFrom.isValid() && FShowTo.isValid()) {
+        DateFrom_dateEdit->setDate(FShowFrom.date());
+        TimeFrom_Edit->setTime(QTime(FShowFrom.time().hour(), FShowFrom.time().minute()));
+        DateTo_dateEdit->setDate(FShowTo.date());
+        TimeTo_Edit->setTime(QTime(FShowTo.time().hour(), FShowTo.time().minute()));
+        FPage = 1;
+        FToOldestPage = true;
+        FShowFrom = FShowTo = QDateTime();
+    } else {
+        const QDate today = QDate::currentDate();
+        DateFrom_dateEdit->setDate(today);
+        DateTo_dateEdit->setDate(today);
+        TimeFrom_Edit->setTime(QTime(0, 0));
+        TimeTo_Edit->setTime(QTime(23, 59));
+    }
     FHost.ApplyStyle(this);
     Translate();
     QDialog::showEvent(event);
@@ -280,6 +296,14 @@ void TBigLogForm::PageFilled(quint64 generation)
     ProgressBar->hide();
     stringGrid_log->show();
     PageLabel_lbl->setText(QStringLiteral("%1/%2").arg(FPage).arg(FPageTotal));
+    // A range opened for its oldest rows turns to them once its pages are counted.
+    if (FToOldestPage) {
+        FToOldestPage = false;
+        if (FPageTotal > 1 && FPage != FPageTotal) {
+            FPage = FPageTotal;
+            FillPages(false);
+        }
+    }
 }
 
 void TBigLogForm::ShowRows(const TLogPage& page)

@@ -5,6 +5,7 @@
 // reading under way. The page shown and the page total last for the whole run.
 #include "records/log_page_index.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QString>
 #include <QUrl>
@@ -36,6 +37,10 @@ public:
     void SetDatabaseFile(const QString& file) { FDatabaseFile = file; }
     // How the report is opened; QDesktopServices::openUrl unless set (tests record it instead).
     void SetUrlOpener(std::function<bool(const QUrl&)> opener) { FOpenUrl = std::move(opener); }
+
+    // The next showing opens on this range (both whole minutes included) instead of today, on the page
+    // of its oldest rows (the last); later showings open on today again.
+    void ShowRangeOnce(const QDateTime& from, const QDateTime& to);
 
     int Page() const { return FPage; }
     int PageTotal() const { return FPageTotal; }
@@ -101,4 +106,7 @@ private:
     TLogPageIndex FIndex;
     std::unique_ptr<TLogPageThread> FThread;
     quint64 FGeneration = 0;
+    QDateTime FShowFrom;
+    QDateTime FShowTo;
+    bool FToOldestPage = false;
 };

@@ -67,6 +67,12 @@ bool TEventListModel::AnyPending() const
         FRows.cbegin(), FRows.cend(), [](const auto& r) { return r->BothLogs() && !r->Confirmed(); });
 }
 
+int TEventListModel::PendingCount() const
+{
+    return static_cast<int>(std::count_if(
+        FRows.cbegin(), FRows.cend(), [](const auto& r) { return r->BothLogs() && !r->Confirmed(); }));
+}
+
 void TEventListModel::JournalRow(const QString& confirmedOn, const TeventLogItem& row)
 {
     if (FHooks.Journal) {
@@ -95,6 +101,7 @@ void TEventListModel::Remove(std::size_t index)
     if (FHooks.RowRemoved)
         FHooks.RowRemoved(row);
     row->SetView(nullptr);
+    FJournalled.remove(row);
     FRows.erase(FRows.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -105,21 +112,41 @@ void TEventListModel::NotePending(bool before)
         FHooks.PendingChanged(now);
 }
 
-void TEventListModel::MakeRoom()
+void TEventListModel::Unlist(std::size_t index)
 {
-    while (FRows.size() >= MaxRows) {
-        // A row that needs nothing more from an operator goes first: it was journalled when it came.
-        const auto done
-            = std::find_if(FRows.begin(), FRows.end(), [](const auto& r) { return r->Confirmed(); });
-        if (done != FRows.end()) {
-            Remove(static_cast<std::size_t>(done - FRows.begin()));
-            continue;
-        }
-        // Every row still waits: the oldest leaves unconfirmed. The journal holds its event from when it
-        // came, unconfirmed; a second entry would read as a new event, so only the leaving is noted.
-        NotePendingRowDropped(*FRows.front());
-        Remove(0);
+    // The journal holds the row's event from when it came, unconfirmed and in nobody's name; a second
+    // entry would read as a new event, so only the leaving is noted, and counted for the operator.
+    const TeventLogItem& row = *FRows[index];
+    NotePendingRowDropped(row);
+    const QDateTime journalled = FJournalled.value(&row);
+    if (journalled.isValid()) {
+        if (!FUnlistedFirst.isValid() || journalled < FUnlistedFirst)
+            FUnlistedFirst = journalled;
+        if (!FUnlistedLast.isValid() || journalled > FUnlistedLast)
+            FUnlistedLast = journalled;
     }
+    ++FUnlisted;
+    Remove(index);
+    if (FHooks.UnlistedChanged)
+        FHooks.UnlistedChanged(FUnlisted);
+}
+
+void TEventListModel::Trim()
+{
+    // Rows that need nothing more from an operator go first, oldest first: each was journalled when it
+    // came. The search starts where the last one was found: rows before it all wait.
+    std::size_t from = 0;
+    while (FRows.size() > MaxRows) {
+        const auto done = std::find_if(FRows.begin() + static_cast<std::ptrdiff_t>(from), FRows.end(),
+            [](const auto& r) { return r->Confirmed(); });
+        if (done == FRows.end())
+            break;
+        from = static_cast<std::size_t>(done - FRows.begin());
+        Remove(from);
+    }
+    // Only waiting rows are left past 100: the oldest of them leave once there are more than 1,000.
+    while (FRows.size() > MaxPendingRows)
+        Unlist(0);
 }
 
 void TEventListModel::TakeFocus(TeventLogItem& row)
@@ -158,7 +185,6 @@ bool TEventListModel::Add(std::unique_ptr<TeventLogItem> row, quint32 pendingCol
     const bool pendingBefore = AnyPending();
     TeventLogItem* added = row.get();
     try {
-        MakeRoom();
         FRows.push_back(std::move(row));
         TakeFocus(*added);
         if (added->BothLogs())
@@ -168,9 +194,16 @@ bool TEventListModel::Add(std::unique_ptr<TeventLogItem> row, quint32 pendingCol
         if (FHooks.RowAdded)
             FHooks.RowAdded(added);
         JournalRow(QString(), *added);
+        FJournalled.insert(added, QDateTime::currentDateTime());
     } catch (...) {
         // The row stays as far as it got; the list never reports to the operator.
         TVantorLog::Caught("TEventListModel::Add");
+    }
+    // Room is made once the row is in: a row that needs nothing more may be the one that goes.
+    try {
+        Trim();
+    } catch (...) {
+        TVantorLog::Caught("TEventListModel::Add: room");
     }
     NotePending(pendingBefore);
     return true;
@@ -228,8 +261,9 @@ void TEventListModel::RowClicked(TeventLogItem* row)
     if (!row || !Contains(row))
         return;
     if (!row->sensor()) {
-        if (row->ItemAlarm() && !row->ItemID().isNull() && FHooks.FocusItemPlan)
-            FHooks.FocusItemPlan(row->ItemID());
+        const auto& focus = FHooks.ClickItemPlan ? FHooks.ClickItemPlan : FHooks.FocusItemPlan;
+        if (row->ItemAlarm() && !row->ItemID().isNull() && focus)
+            focus(row->ItemID());
         return;
     }
     if (!IsFireAlarm(*row))

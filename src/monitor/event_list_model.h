@@ -1,9 +1,14 @@
 #pragma once
 // What the event list does with its rows, apart from showing them: at most 100 rows, the oldest going
-// first when full (a row that still waits for its confirmation only when no other row can go; the
-// journal keeps the one entry it wrote when the row came, and the main log notes the row's leaving), the
-// fire focus that a fire alarm takes by the rank of its device group, and confirming one row or all of
-// them, each step journalled. GUI thread only; the view and the window supply what it asks of them.
+// first when full; a row that still waits for its confirmation never leaves while a row that needs
+// nothing more could go instead, and up to 1,000 of them stay listed however many others come. Past
+// that the oldest waiting row leaves unconfirmed: the journal keeps the one entry it wrote when the row
+// came (nobody's confirmation), the main log notes the leaving, and the list counts those rows, for the
+// operator to see and to look up in the journal. Also the fire focus that a fire alarm takes by the rank
+// of its device group, and confirming one row or all of them, each step journalled. GUI thread only; the
+// view and the window supply what it asks of them.
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -30,6 +35,8 @@ struct TEventListHooks {
     // Shows the plan of the intruder item with that GUID, makes its picture blink and selects its row
     // (an intruder alarm); an item that lies on no plan, or that the site no longer holds, is left be.
     std::function<void(const QUuid& itemId)> FocusItemPlan;
+    // The same for a click on the alarm's row: at once (FocusItemPlan when not given).
+    std::function<void(const QUuid& itemId)> ClickItemPlan;
     // A row that still waited for its confirmation leaves a full list. Its event is in the journal
     // already (unconfirmed); this records the leaving as what it is. Default: a line of the main log.
     std::function<void(const TeventLogItem&)> PendingRowDropped;
@@ -38,11 +45,16 @@ struct TEventListHooks {
     std::function<void(TeventLogItem*)> RowRemoved;
     // The list went from empty to holding a row that waits for confirmation, or the other way.
     std::function<void(bool anyPending)> PendingChanged;
+    // The count of waiting rows that left the full list unconfirmed changed.
+    std::function<void(int unlisted)> UnlistedChanged;
 };
 
 class TEventListModel {
 public:
+    // Rows listed while some of them need nothing more from an operator.
     static constexpr std::size_t MaxRows = 100;
+    // Rows that wait for a confirmation stay listed up to this many.
+    static constexpr std::size_t MaxPendingRows = 1000;
     // No fire focus held.
     static constexpr int NoFireFocus = 999;
 
@@ -78,6 +90,14 @@ public:
     // The listed row with that ID; none when it has left the list.
     TeventLogItem* Find(const QUuid& rowId) const;
     bool AnyPending() const;
+    // The listed rows that wait for a confirmation.
+    int PendingCount() const;
+
+    // Waiting rows that left the full list unconfirmed since the start, and when the first and the last
+    // of them were journalled (null while none left).
+    int UnlistedPending() const { return FUnlisted; }
+    QDateTime UnlistedFirstJournalled() const { return FUnlistedFirst; }
+    QDateTime UnlistedLastJournalled() const { return FUnlistedLast; }
     int FirePriority() const { return FFirePriority; }
     // The alarm sound was stopped: the next fire alarm of any group takes the focus.
     void ReleaseFireFocus() { FFirePriority = NoFireFocus; }
@@ -88,10 +108,12 @@ public:
     TEventListHooks& Hooks() { return FHooks; }
 
 private:
-    void MakeRoom();
+    // Brings a list that grew past its limits back within them.
+    void Trim();
     void Remove(std::size_t index);
     void JournalRow(const QString& confirmedOn, const TeventLogItem& row);
     void NotePendingRowDropped(const TeventLogItem& row);
+    void Unlist(std::size_t index);
     void TakeFocus(TeventLogItem& row);
     void NotePending(bool before);
 
@@ -99,4 +121,9 @@ private:
     std::vector<std::unique_ptr<TeventLogItem>> FRows;
     QStringList FFireTexts;
     int FFirePriority = NoFireFocus;
+    // When each listed row was journalled as it came (what the journal browser finds it by).
+    QHash<const TeventLogItem*, QDateTime> FJournalled;
+    int FUnlisted = 0;
+    QDateTime FUnlistedFirst;
+    QDateTime FUnlistedLast;
 };

@@ -34,6 +34,13 @@ TMonitorDialogs TMonitorDialogs::Forms()
         form.setWindowTitle(host.Caption(QStringLiteral("label_log_form_caption")));
         form.exec();
     };
+    dialogs.ShowJournalBetween
+        = [](TFormHost& host, QWidget* window, const QDateTime& from, const QDateTime& to) {
+              TBigLogForm form(host, window);
+              form.setWindowTitle(host.Caption(QStringLiteral("label_log_form_caption")));
+              form.ShowRangeOnce(from, to);
+              form.exec();
+          };
     dialogs.ShowLogin = [](TFormHost& host, TUserSession& session, QWidget* window) {
         if (TCustomMessageBox::Unattended())
             return;

@@ -5,6 +5,7 @@
 // command whose dialog is missing does nothing. Every dialog gets the window as its host (texts, boxes,
 // style, event rows) and the window's one user session, so a login in a dialog is the login every
 // access check of the window reads.
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,10 @@ struct TMonitorDialogs {
     std::function<void(TFormHost& host, TUserSession& session, QWidget* window)> ShowInbox;
     // FullLog_button: the event-log browser.
     std::function<void(TFormHost& host, QWidget* window)> ShowFullLog;
+    // The event-log browser opened on the events journalled between from and to (the count of waiting
+    // events that left the event list).
+    std::function<void(TFormHost& host, QWidget* window, const QDateTime& from, const QDateTime& to)>
+        ShowJournalBetween;
     // changeUser_btn, and start-up after a failed silent login: the login form, which logs a user in
     // through the session.
     std::function<void(TFormHost& host, TUserSession& session, QWidget* window)> ShowLogin;

@@ -4,6 +4,9 @@
 #include "shell/caption_translator.h"
 #include "shell/language_store.h"
 #include "shell/pane_frame.h"
+#include "shell/style_switch.h"
+
+#include "model/services/vantor_log.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +14,65 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// A button as wide as its column whose text breaks into two lines, at the space nearest its middle, where
+// one line does not fit (a long count, a long language).
+class TWrappingButton : public QPushButton {
+public:
+    explicit TWrappingButton(QWidget* parent)
+        : QPushButton(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    void SetFullText(const QString& text)
+    {
+        FFull = text;
+        Fit();
+    }
+    QSize sizeHint() const override
+    {
+        const QSize hint = QPushButton::sizeHint();
+        return { std::min(hint.width(), 120), hint.height() };
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPushButton::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    void Fit()
+    {
+        // The style's frame and padding take about a line's height on the two sides together.
+        const int room = width() - fontMetrics().height() - 8;
+        QString shown = FFull;
+        if (fontMetrics().horizontalAdvance(FFull) > room) {
+            const qsizetype middle = FFull.size() / 2;
+            qsizetype best = -1;
+            for (qsizetype i = 0; i < FFull.size(); ++i)
+                if (FFull[i] == QLatin1Char(' ')
+                    && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+                    best = i;
+            if (best > 0)
+                shown = FFull.left(best) + QLatin1Char('\n') + FFull.mid(best + 1);
+        }
+        if (shown != text()) {
+            setText(shown);
+            updateGeometry();
+        }
+    }
+    QString FFull;
+};
+
+} // namespace
 
 TMonitorEventPane::TMonitorEventPane(TEventListHooks hooks)
     : FEvents(std::make_unique<TEventListModel>(std::move(hooks)))
@@ -34,6 +96,21 @@ void TMonitorEventPane::Build(QSplitter* column, TEventListViewHost host)
     scroll->setObjectName(QStringLiteral("EventScrollBox"));
     scroll->setWidgetResizable(true);
     events->addWidget(scroll, 1);
+    // Shown from the first waiting event that the list could no longer hold, for the rest of the run.
+    FUnlisted = new TWrappingButton(FPanel);
+    FUnlisted->setObjectName(QStringLiteral("UnlistedEvents_btn"));
+    TStyleSwitch::SetStyleLookup(FUnlisted, QStringLiteral("buttonstylered"));
+    FUnlisted->setAutoDefault(false);
+    FUnlisted->hide();
+    QObject::connect(FUnlisted, &QPushButton::clicked, FUnlisted, [this] {
+        try {
+            UnlistedEvents_btnClick();
+        } catch (...) {
+            TVantorLog::Caught("TMonitorEventPane: unlisted events");
+        }
+    });
+    events->addWidget(FUnlisted);
+    FEvents->Hooks().UnlistedChanged = [this](int) { Retranslate(); };
     auto* controls = TPaneFrame::Panel(QStringLiteral("ControlsHolder"), FPanel);
     auto* controlsRow = new QHBoxLayout(controls);
     controlsRow->setContentsMargins(0, 0, 0, 0);
@@ -59,4 +136,36 @@ void TMonitorEventPane::RecolourPending(bool lightStyle)
     for (const auto& row : FEvents->Rows())
         if (row->BothLogs() && !row->Confirmed())
             row->SetBackground(lightStyle ? PendingRowLight : PendingRowDark);
+}
+
+QString TMonitorEventPane::UnlistedText(int count)
+{
+    if (count == 1)
+        return TranslateOr(QStringLiteral("label_unlisted_event_one"),
+            QStringLiteral("1 unconfirmed event no longer listed"));
+    return TranslateOr(
+        QStringLiteral("label_unlisted_events"), QStringLiteral("%1 unconfirmed events no longer listed"))
+        .arg(count);
+}
+
+void TMonitorEventPane::Retranslate()
+{
+    if (!FUnlisted)
+        return;
+    const int count = FEvents->UnlistedPending();
+    FUnlisted->setVisible(count > 0);
+    if (count <= 0)
+        return;
+    static_cast<TWrappingButton*>(FUnlisted)->SetFullText(UnlistedText(count));
+    FUnlisted->setToolTip(TranslateOr(
+        QStringLiteral("tooltip_unlisted_events"), QStringLiteral("Show these events in the event log")));
+}
+
+void TMonitorEventPane::UnlistedEvents_btnClick()
+{
+    if (!ShowJournal || FEvents->UnlistedPending() <= 0)
+        return;
+    // The browser picks its rows by the moment they were journalled, to the minute: from the first
+    // waiting event that left the list to the last one.
+    ShowJournal(FEvents->UnlistedFirstJournalled(), FEvents->UnlistedLastJournalled());
 }

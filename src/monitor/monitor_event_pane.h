@@ -1,12 +1,15 @@
 #pragma once
-// watchdesk's event pane: the "Events" column at the window's left with its rows waiting for an operator
-// and the "Confirm all" button. It owns the event list and its view; the window hands it the rows the
-// links queue and the look in force.
+// watchdesk's event pane: the "Events" column at the window's left with its rows waiting for an operator,
+// the count of waiting events that a full list could no longer hold (shown once there is one; a click
+// opens the journal on them) and the "Confirm all" button. It owns the event list and its view; the
+// window hands it the rows the links queue and the look in force.
 #include "monitor/event_list_model.h"
 #include "monitor/event_list_view.h"
 
+#include <QDateTime>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,18 @@ public:
     void Add(std::unique_ptr<TeventLogItem> row, bool lightStyle);
     // Unconfirmed rows that need confirmation take the colour of the look.
     void RecolourPending(bool lightStyle);
+    // The texts that carry a count follow the language in force.
+    void Retranslate();
+
+    // Opens the journal browser on the moments from to to (both whole minutes included).
+    std::function<void(const QDateTime& from, const QDateTime& to)> ShowJournal;
+    // The count's click: the journal browser on the waiting events that left the list.
+    void UnlistedEvents_btnClick();
+    // The text of the count: "label_unlisted_event_one" for one, else "label_unlisted_events" with the
+    // count for %1.
+    static QString UnlistedText(int count);
+    // The count's button; its text may break into two lines where one does not fit.
+    QPushButton* UnlistedButton() const { return FUnlisted; }
 
     TEventListModel& Model() { return *FEvents; }
     TEventListView* View() const { return FView; }
@@ -44,4 +59,5 @@ private:
     TEventListView* FView = nullptr;
     QWidget* FPanel = nullptr;
     QPushButton* FConfirmAll = nullptr;
+    QPushButton* FUnlisted = nullptr;
 };

@@ -338,6 +338,22 @@ void TMonitorLifeCycle::loadKvp_btnClick()
 // ---------------------------------------------------------------------------------------------------
 // Close
 
+QString TMonitorLifeCycle::ExitQuestion(int pending)
+{
+    // The operator learns what closing leaves behind: the events in the list that wait for a
+    // confirmation.
+    if (pending == 1)
+        return TranslateOr(QStringLiteral("confirm_exit_pending_one"),
+            QStringLiteral("One event in the event list has not been confirmed. Do you really want to close "
+                           "the program?"));
+    if (pending > 1)
+        return TranslateOr(QStringLiteral("confirm_exit_pending"),
+            QStringLiteral("%1 events in the event list have not been confirmed. Do you really want to close "
+                           "the program?"))
+            .arg(pending);
+    return TranslateOr(QStringLiteral("confirm_exit"), QStringLiteral("Are you sure?"));
+}
+
 bool TMonitorLifeCycle::FormCloseQuery()
 {
     TVantorMainWindow& w = FWindow;
@@ -345,9 +361,7 @@ bool TMonitorLifeCycle::FormCloseQuery()
         return true;
     // 1.
     if (w.Access().LoggedIn() && w.FAskOnClose) {
-        if (w.ShowCustomQuotationMessage(
-                TranslateOr(QStringLiteral("confirm_exit"), QStringLiteral("Are you sure?")))
-            != mrYes)
+        if (w.ShowCustomQuotationMessage(ExitQuestion(w.FEventPane->Model().PendingCount())) != mrYes)
             return false;
         const QString message = TranslateOr(QStringLiteral("closing_txt"), QStringLiteral("Closing..."));
         w.WriteLog(QStringLiteral("Closing..."));

@@ -27,6 +27,8 @@ public:
     void FormShow();
     // The close query: true when the close is allowed (the links are stopped by then).
     bool FormCloseQuery();
+    // The close question: how many events of the list wait for a confirmation (none: the plain question).
+    static QString ExitQuestion(int pending);
     // Starts the links once the project is read (once).
     void StartLinks();
     // Whatever a close query did not stop: the links, then the camera link.

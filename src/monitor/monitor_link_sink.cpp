@@ -7,6 +7,7 @@
 #include "records/event_log_item.h"
 #include "shell/language_store.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
@@ -45,29 +46,41 @@ TMonitorLinkSink::~TMonitorLinkSink()
         QMetaObject::invokeMethod(
             timer,
             [steps = FSteps, target = &FHost, timer] {
-                while (RunSteps(*steps, *target)) { }
+                while (RunSteps(*steps, *target, 0)) { }
                 timer->deleteLater();
             },
             Qt::QueuedConnection);
     }
 }
 
-bool TMonitorLinkSink::RunSteps(TStepQueue& queue, TMonitorLinkHost& host)
+bool TMonitorLinkSink::RunSteps(TStepQueue& queue, TMonitorLinkHost& host, int budgetMs)
 {
     std::deque<TStep> steps;
     {
         std::lock_guard lock(queue.Lock);
         steps.swap(queue.Steps);
     }
-    for (TStep& step : steps) {
+    if (steps.empty())
+        return false;
+    QElapsedTimer pass;
+    pass.start();
+    while (!steps.empty()) {
+        TStep step = std::move(steps.front());
+        steps.pop_front();
         // A step's failure is logged here; it never reaches Qt.
         try {
             step(host);
         } catch (...) {
             TVantorLog::Caught("TMonitorLinkSink: GUI step");
         }
+        if (budgetMs > 0 && !steps.empty() && pass.elapsed() >= budgetMs) {
+            std::lock_guard lock(queue.Lock);
+            queue.Steps.insert(queue.Steps.begin(), std::make_move_iterator(steps.begin()),
+                std::make_move_iterator(steps.end()));
+            break;
+        }
     }
-    return !steps.empty();
+    return true;
 }
 
 void TMonitorLinkSink::OnGui(TStep step)

@@ -26,6 +26,9 @@ class TMonitorLinkSink : public TFireLinkSink, public TIntruderLinkSink {
 public:
     // How often queued GUI steps are run while a burst of them lasts (milliseconds).
     static constexpr int StepPassMs = 10;
+    // A pass stops taking steps once it has run this long: what is left waits for the next tick, ahead
+    // of what comes meanwhile, so a storm of thousands of rows never holds the GUI thread for longer.
+    static constexpr int StepPassBudgetMs = 6;
 
     // host and msgSys: the main window's, living on the GUI thread; both outlive the links. Made on the
     // GUI thread.
@@ -71,8 +74,9 @@ private:
     };
     // Runs step on the GUI thread after what was queued before, and returns at once.
     void OnGui(TStep step);
-    // GUI thread: runs the queued steps; false when there were none.
-    static bool RunSteps(TStepQueue& queue, TMonitorLinkHost& host);
+    // GUI thread: runs the queued steps, within budgetMs (at least one step; 0: all); false when there
+    // were none.
+    static bool RunSteps(TStepQueue& queue, TMonitorLinkHost& host, int budgetMs = StepPassBudgetMs);
 
     TMonitorLinkHost& FHost;
     std::shared_ptr<TStepQueue> FSteps;

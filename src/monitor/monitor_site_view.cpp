@@ -31,7 +31,9 @@
 #include "shell/pane_frame.h"
 #include "shell/shell_icons.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -290,6 +292,53 @@ void TMonitorSiteView::SelectSiteItem(const QUuid& id)
         FTreeView1->setCurrentItem(item);
 }
 
+bool TMonitorSiteView::TreeFreeForEvents() const
+{
+    if (QApplication::activePopupWidget())
+        return false;
+    if (FWindow.FPopups)
+        for (const QFrame* popup : FWindow.FPopups->Popups())
+            if (popup->isVisible())
+                return false;
+    if (!FTreeView1 || !FTreeView1->isVisible())
+        return true;
+    return !FTreeView1->rect().contains(FTreeView1->mapFromGlobal(QCursor::pos()));
+}
+
+void TMonitorSiteView::FollowEventItem(const QUuid& id)
+{
+    if (TreeFreeForEvents()) {
+        FHeldSelection = QUuid();
+        SelectSiteItem(id);
+        return;
+    }
+    FHeldSelection = id;
+    if (!FReleaseCheck) {
+        // Checked a few times a second while a selection waits: the pointer's leaving and a popup's
+        // closing both end the hold, whatever closed the popup.
+        FReleaseCheck = new QTimer(this);
+        FReleaseCheck->setInterval(ReleaseCheckMs);
+        connect(FReleaseCheck, &QTimer::timeout, this, [this] {
+            if (FHeldSelection.isNull()) {
+                FReleaseCheck->stop();
+                return;
+            }
+            if (!TreeFreeForEvents())
+                return;
+            FReleaseCheck->stop();
+            const QUuid id = FHeldSelection;
+            FHeldSelection = QUuid();
+            try {
+                SelectSiteItem(id);
+            } catch (...) {
+                TVantorLog::Caught("TMonitorSiteView: held selection");
+            }
+        });
+    }
+    if (!FReleaseCheck->isActive())
+        FReleaseCheck->start();
+}
+
 void TMonitorSiteView::SiteItemClicked(QTreeWidgetItem* item, bool doubleClick)
 {
     try {
@@ -332,6 +381,27 @@ bool TMonitorSiteView::ShowIntruderItemPlan(const TSiteTreeRow& row)
 
 void TMonitorSiteView::FocusIntruderItemPlan(const QUuid& itemId)
 {
+    // A storm of intruder alarms over several plans would build a plan for each alarm: the newest
+    // alarm's plan comes forward on a turn of the event loop of its own, at most once every
+    // FocusDwellMs, and alarms that come meanwhile only change which item that is.
+    FPendingFocus = itemId;
+    if (FFocusQueued)
+        return;
+    FFocusQueued = true;
+    const qint64 since = FLastFocus.isValid() ? FLastFocus.elapsed() : FocusDwellMs;
+    QTimer::singleShot(int(std::max<qint64>(0, FocusDwellMs - since)), this, [this] {
+        FFocusQueued = false;
+        const QUuid id = FPendingFocus;
+        FPendingFocus = QUuid();
+        FLastFocus.restart();
+        BringIntruderItemPlan(id, true);
+    });
+}
+
+void TMonitorSiteView::FocusIntruderItemPlanNow(const QUuid& itemId)
+{
+    FPendingFocus = QUuid();
+    FLastFocus.restart();
     BringIntruderItemPlan(itemId, true);
 }
 
@@ -349,7 +419,11 @@ void TMonitorSiteView::BringIntruderItemPlan(const QUuid& itemId, bool blink)
         const TIntruderTarget target = IntruderTargetOf(IntruderObjectById(*FWindow.master(), itemId));
         if (target.PlanId.isNull())
             return;
-        SelectSiteItem(itemId);
+        // An alarm's own focus follows the event rules; a row the operator acted on is selected at once.
+        if (blink)
+            FollowEventItem(itemId);
+        else
+            SelectSiteItem(itemId);
         if (blink && target.Item)
             FPlanView->BlinkItem(target.Item);
         else

@@ -5,12 +5,14 @@
 #include "monitor/popup_target.h"
 #include "shell/style_switch.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QSizeF>
 #include <QUuid>
 
 class QSplitter;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -25,6 +27,11 @@ struct TMessage;
 
 class TMonitorSiteView : public QObject {
 public:
+    // How often a held selection checks whether the tree is free again.
+    static constexpr int ReleaseCheckMs = 100;
+    // The shortest time between two plans that intruder alarms bring forward.
+    static constexpr int FocusDwellMs = 200;
+
     explicit TMonitorSiteView(TVantorMainWindow& window);
 
     // The panes: the panels tree ("PanelsListHolder") into the event column, the plan ("Panel1") and the
@@ -50,10 +57,20 @@ public:
 
     // ---- trees ----
     void SelectSiteItem(const QUuid& id);
+    // An event's selection of its item's row. The sites tree is left as it is while the operator's
+    // pointer is over it or a popup is open (a row the operator aims at never moves away); the row of
+    // the latest such event is selected once the pointer has left the tree and no popup is open.
+    void FollowEventItem(const QUuid& id);
+    // Whether an event may move the sites tree now.
+    bool TreeFreeForEvents() const;
     void SiteItemClicked(QTreeWidgetItem* item, bool doubleClick);
     bool ShowIntruderItemPlan(const TSiteTreeRow& row);
     bool BlinkIntruderItem(const TSiteTreeRow& row);
+    // An intruder alarm's item: its plan comes forward, its picture blinks and its row is selected, on a
+    // later turn of the event loop (see FocusDwellMs).
     void FocusIntruderItemPlan(const QUuid& itemId);
+    // The same at once (the operator clicked the alarm's row); an alarm's focus still waiting is dropped.
+    void FocusIntruderItemPlanNow(const QUuid& itemId);
     void ShowIntruderItemPlanById(const QUuid& itemId);
     QTreeWidgetItem* FindSiteItem(const QUuid& id) const;
     // The top row of the panels tree that shows the panel with that GUID; none when none does.
@@ -98,4 +115,11 @@ private:
     QWidget* FTreeviewPnl = nullptr;
     QTreeWidget* FTreeView1 = nullptr;
     bool FRefitPending = false;
+    // The row an event asked for while the tree was held, and the check for the tree's release.
+    QUuid FHeldSelection;
+    QTimer* FReleaseCheck = nullptr;
+    // The intruder alarm whose plan comes forward next, and when the last one did.
+    QUuid FPendingFocus;
+    bool FFocusQueued = false;
+    QElapsedTimer FLastFocus;
 };

@@ -97,10 +97,14 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
             FSiteView->PlanView()->ShowSensorItemPlan(sensor);
     };
     events.SelectSensorItem = [this](TsensorObject* sensor) {
-        if (sensor)
-            SelectSiteItem(sensor->ID());
+        if (sensor && FSiteView)
+            FSiteView->FollowEventItem(sensor->ID());
     };
     events.FocusItemPlan = [this](const QUuid& itemId) { FocusIntruderItemPlan(itemId); };
+    events.ClickItemPlan = [this](const QUuid& itemId) {
+        if (FSiteView)
+            FSiteView->FocusIntruderItemPlanNow(itemId);
+    };
     FEventPane = std::make_unique<TMonitorEventPane>(std::move(events));
     FSiteView = std::make_unique<TMonitorSiteView>(*this);
     FFooter = std::make_unique<TMonitorFooter>(*this);
@@ -266,6 +270,10 @@ void TVantorMainWindow::BuildForm()
     };
     eventHost.Translate = [](const QString& key) { return ::translateMessage(key); };
     FEventPane->Build(FPanelHolderCC, std::move(eventHost));
+    FEventPane->ShowJournal = [this](const QDateTime& from, const QDateTime& to) {
+        if (FParts.Dialogs.ShowJournalBetween)
+            FParts.Dialogs.ShowJournalBetween(*this, this, from, to);
+    };
     FSiteView->BuildPanelsList(FPanelHolderCC);
     // Middle: the plan; right: the sites tree.
     FSiteView->BuildPlan(FMainSplitter);
@@ -447,6 +455,7 @@ void TVantorMainWindow::Language_comboChange(int index)
         TLanguageStore::Instance().SetCurrent(name);
         FSiteView->RenameSystemPlan();
         TCaptionTranslator::ApplyToAllWindows();
+        FEventPane->Retranslate();
         TRegistryStrings::WriteRegistryString(RegLang, name);
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Error Message: ") + ErrorMessage(e));

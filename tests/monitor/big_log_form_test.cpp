@@ -135,6 +135,37 @@ TEST_F(BigLogFormTest, PagesThroughTheDayNewestFirstAndWrapsAround)
     EXPECT_EQ(Cell(0, 3), "latest");
 }
 
+TEST_F(BigLogFormTest, OpensOnceOnTheRangeItIsGivenAtItsOldestRowsThenOnTodayAgain)
+{
+    AddDay();
+    // The events of 01:40 to 02:05 (rows 20 to 25), the minutes at both ends included.
+    Form->ShowRangeOnce(QDateTime(Day, QTime(1, 40, 12)), QDateTime(Day, QTime(2, 5, 0)));
+    Form->show();
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Form->DateFrom_dateEdit->date(), Day);
+    EXPECT_EQ(Form->TimeFrom_Edit->time(), QTime(1, 40));
+    EXPECT_EQ(Form->TimeTo_Edit->time(), QTime(2, 5));
+    EXPECT_EQ(Label(), "1/1");
+    ASSERT_EQ(Form->stringGrid_log->rowCount(), 6);
+    EXPECT_EQ(Cell(0, 3), "row 25");
+    EXPECT_EQ(Cell(5, 3), "row 20");
+
+    // A range of several pages opens on its oldest rows, the last page.
+    Form->hide();
+    Form->ShowRangeOnce(QDateTime(Day, QTime(1, 40)), QDateTime(Day, QTime(23, 59)));
+    Form->show();
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Label(), "3/3");
+    EXPECT_EQ(Cell(0, 3), "row 49");
+    EXPECT_EQ(Cell(Form->stringGrid_log->rowCount() - 1, 3), "row 20");
+
+    Form->hide();
+    Form->show();
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Form->DateFrom_dateEdit->date(), QDate::currentDate());
+    EXPECT_EQ(Form->TimeFrom_Edit->time(), QTime(0, 0));
+}
+
 TEST_F(BigLogFormTest, KeysAndTheWheel)
 {
     AddDay();

@@ -39,6 +39,7 @@ protected:
         hooks.PendingChanged = [this](bool pending) { Actions << (pending ? "pending" : "none pending"); };
         hooks.FocusItemPlan = [this](const QUuid& id) { Actions << "focus item " + ItemNames.value(id); };
         hooks.PendingRowDropped = [this](const TeventLogItem& row) { Dropped << row.EventDevice(); };
+        hooks.UnlistedChanged = [this](int count) { Unlisted << count; };
         Model = std::make_unique<TEventListModel>(std::move(hooks));
     }
 
@@ -81,6 +82,7 @@ protected:
 
     std::vector<Entry> Journal;
     QStringList Dropped;
+    QList<int> Unlisted;
     QStringList Actions;
     QHash<QString, QUuid> ItemIds;
     QHash<QUuid, QString> ItemNames;
@@ -105,30 +107,65 @@ TEST_F(EventListModel, AFullListLetsRowsThatNeedNothingGoFirstAndNeverConfirmsIn
     EXPECT_EQ(Devices().last(), "new");
     ASSERT_EQ(Journal.size(), 1u);
     EXPECT_EQ(Journal[0].device, "new");
-
-    // With only waiting rows left, the oldest of them goes unconfirmed. Its event is in the journal from
-    // when it came: a second entry would read as a new alarm, so only its leaving is noted.
-    while (Devices().contains("3") || Devices().contains("99")) // the rows that needed nothing
-        Model->Add(Row("filler", true), 0xFFA9A9A9);
-    Journal.clear();
-    const QString oldest = Devices().first();
-    Model->Add(Row("last", true), 0xFFA9A9A9);
+    // A row that needs nothing, coming to a list that is full, is the one that goes.
+    Model->Add(Row("plain", false), 0xFFA9A9A9);
     EXPECT_EQ(Model->Rows().size(), 100u);
+    EXPECT_FALSE(Devices().contains("3"));
+    EXPECT_TRUE(Devices().contains("plain"));
+
+    // Once every row waits, none leaves: the list grows to 1,000 waiting rows.
+    while (Devices().contains("99") || Devices().contains("plain")) // the rows that need nothing
+        Model->Add(Row("filler", true), 0xFFA9A9A9);
+    EXPECT_EQ(Model->Rows().size(), 100u);
+    const std::size_t waiting = Model->Rows().size();
+    for (std::size_t i = waiting; i < TEventListModel::MaxPendingRows; ++i)
+        Model->Add(Row("storm", true), 0xFFA9A9A9);
+    EXPECT_EQ(Model->Rows().size(), TEventListModel::MaxPendingRows);
+    EXPECT_EQ(Model->PendingCount(), 1000);
+    EXPECT_TRUE(Dropped.isEmpty());
+    EXPECT_EQ(Model->UnlistedPending(), 0);
+    EXPECT_EQ(Devices().first(), "1");
+
+    // The 1,001st waiting row: the oldest leaves unconfirmed. Its event is in the journal from when it
+    // came: a second entry would read as a new alarm, and nobody confirmed it, so only its leaving is
+    // noted and counted.
+    const QDateTime before = QDateTime::currentDateTime();
+    Journal.clear();
+    Model->Add(Row("last", true), 0xFFA9A9A9);
+    EXPECT_EQ(Model->Rows().size(), TEventListModel::MaxPendingRows);
     ASSERT_EQ(Journal.size(), 1u);
     EXPECT_EQ(Journal[0].device, "last");
-    EXPECT_EQ(Dropped, QStringList { oldest });
+    EXPECT_FALSE(Journal[0].confirmed);
+    EXPECT_TRUE(Journal[0].confirmedBy.isEmpty());
+    EXPECT_EQ(Dropped, QStringList { "1" });
+    EXPECT_EQ(Unlisted, QList<int> { 1 });
+    EXPECT_EQ(Model->UnlistedPending(), 1);
+    // Row "1" came before the storm began.
+    EXPECT_TRUE(Model->UnlistedFirstJournalled().isValid());
+    EXPECT_LE(Model->UnlistedFirstJournalled(), before);
+    EXPECT_EQ(Model->UnlistedFirstJournalled(), Model->UnlistedLastJournalled());
+
+    // Confirmed rows make room again; the count of the rows that left stays.
+    Model->Confirm(Model->Rows().front().get(), "op");
+    Model->Add(Row("plain", false), 0xFFA9A9A9);
+    Model->Add(Row("after", true), 0xFFA9A9A9);
+    EXPECT_EQ(Model->Rows().size(), TEventListModel::MaxPendingRows);
+    EXPECT_EQ(Model->UnlistedPending(), 1);
 }
 
 TEST_F(EventListModel, AnAlarmStormJournalsEachEventOnce)
 {
-    // 500 alarms that wait for a confirmation, none confirmed: 500 journal entries, one per alarm.
-    for (int i = 0; i < 500; ++i)
+    // 1,200 alarms that wait for a confirmation, none confirmed: 1,200 journal entries, one per alarm;
+    // the 200 oldest left the list, each counted once.
+    for (int i = 0; i < 1200; ++i)
         Model->Add(Row(QString::number(i), true, "Burglary alarm"), 0xFFA9A9A9);
-    ASSERT_EQ(Journal.size(), 500u);
-    for (int i = 0; i < 500; ++i)
+    ASSERT_EQ(Journal.size(), 1200u);
+    for (int i = 0; i < 1200; ++i)
         EXPECT_EQ(Journal[std::size_t(i)].device, QString::number(i));
-    EXPECT_EQ(Dropped.size(), 400);
-    EXPECT_EQ(Devices().first(), "400");
+    EXPECT_EQ(Dropped.size(), 200);
+    EXPECT_EQ(Model->UnlistedPending(), 200);
+    EXPECT_EQ(Devices().first(), "200");
+    EXPECT_LE(Model->UnlistedFirstJournalled(), Model->UnlistedLastJournalled());
 }
 
 TEST_F(EventListModel, RowsWithoutDateOrTimeAreDroppedAndOthersColouredOrConfirmedAtOnce)

@@ -156,7 +156,7 @@ TEST_F(EventListView, ARightClickConfirmsOnlyOnYesAndOnlyARowStillListed)
     // row that took its place in the column.
     TeventLogItem* early = Add("early", true);
     DuringQuestion = [this] {
-        for (std::size_t i = 0; i < TEventListModel::MaxRows; ++i)
+        for (std::size_t i = 0; i < TEventListModel::MaxPendingRows; ++i)
             Add("burst", true);
     };
     Press(early, Qt::RightButton);

@@ -3,15 +3,16 @@
 // releases the fire focus, whether a sound plays or not.
 #include "monitor_test_support.h"
 
-#include "model/plans/master_object.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_settings.h"
-#include "model/plans/virtual_zone_object.h"
-#include "model/fire/zone_object.h"
 #include "model/ui/site_tree_row.h"
 #include "monitor/event_list_model.h"
+#include "monitor/monitor_site_view.h"
 #include "monitor/plan_view.h"
 #include "records/event_log_item.h"
 #include "records/va_vod_helper.h"
@@ -112,6 +113,7 @@ TEST(MainWindowEvents, AFireRowFocusesItsPlanAndTheAlarmButtonReleasesTheFocus)
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTreeWidgetItemIterator>
 
@@ -292,13 +294,21 @@ TEST(MainWindowIntruderItems, AnAlarmRowBringsItsItemsPlanForwardForBothFamilies
     for (const Placed& p : placed) {
         SCOPED_TRACE(p.kind);
         window.ShowPlan(emptyPlan);
+        // The plan comes forward on a later turn of the event loop, at most every FocusDwellMs.
+        const auto settle = [] {
+            QElapsedTimer t;
+            t.start();
+            waitUntil([&t] { return t.elapsed() > 2 * TMonitorSiteView::FocusDwellMs; });
+        };
         report(p.item->ID, false);
+        settle();
         EXPECT_EQ(window.ShownPlan(), emptyPlan) << "a plain report";
         report(QUuid::createUuid(), true);
+        settle();
         EXPECT_EQ(window.ShownPlan(), emptyPlan) << "an item no plan holds";
 
         report(p.item->ID, true);
-        EXPECT_EQ(window.ShownPlan(), p.plan);
+        EXPECT_TRUE(waitUntil([&] { return window.ShownPlan() == p.plan; }));
         EXPECT_NE(window.PlanView()->ItemGraphic(p.item), nullptr);
         EXPECT_GT(window.PlanView()->BlinksRunning(), 0);
         const auto* current = dynamic_cast<const TSiteTreeRow*>(window.TreeView1()->currentItem());

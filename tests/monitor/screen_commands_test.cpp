@@ -25,6 +25,7 @@
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_zone.h"
+#include "monitor/event_list_model.h"
 #include "monitor/event_list_view.h"
 #include "monitor/object_popups.h"
 #include "monitor/panel_error_callout.h"
@@ -766,8 +767,9 @@ TEST_F(ScreenWithoutPanels, AFullEventListJournalsEachAlarmOnce)
 {
     ASSERT_TRUE(Run.WaitLoaded());
     TVantorMainWindow& window = Window();
-    // 101 alarms that wait for their confirmation, as a link hands them over; nobody confirms.
-    for (int i = 0; i < 101; ++i) {
+    // 1,001 alarms that wait for their confirmation, as a link hands them over; nobody confirms.
+    const int alarms = int(TEventListModel::MaxPendingRows) + 1;
+    for (int i = 0; i < alarms; ++i) {
         auto row = std::make_unique<TeventLogItem>(nullptr, true, 2);
         row->SetEventPanel("Vostrel 1");
         row->SetEventZone(QString("Zone %1").arg(i));
@@ -776,10 +778,10 @@ TEST_F(ScreenWithoutPanels, AFullEventListJournalsEachAlarmOnce)
         row->SetLine2R(QString("Zone %1").arg(i));
         window.AddToLog(std::move(row));
     }
-    // The screen holds the newest hundred.
-    ASSERT_EQ(window.EventList().size(), 100u);
+    // The screen holds the newest thousand.
+    ASSERT_EQ(window.EventList().size(), TEventListModel::MaxPendingRows);
     EXPECT_EQ(window.EventList().front()->EventZone(), "Zone 1");
-    EXPECT_EQ(window.EventList().back()->EventZone(), "Zone 100");
+    EXPECT_EQ(window.EventList().back()->EventZone(), "Zone 1000");
     EXPECT_TRUE(window.EventListView()->RowRect(window.EventList().front().get()).isValid());
     // The journal holds each alarm once, none confirmed; the first one's leaving is a line of the log.
     ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
@@ -796,7 +798,7 @@ TEST_F(ScreenWithoutPanels, AFullEventListJournalsEachAlarmOnce)
             EXPECT_EQ(q.value(2).toLongLong(), 0);
             EXPECT_EQ(q.value(3).toString(), "");
         }
-        EXPECT_EQ(zones, 101);
+        EXPECT_EQ(zones, alarms);
     }
     EXPECT_TRUE(
         waitUntil([] { return MainLogTexts().join('\n').contains("the oldest row leaves it unconfirmed"); }));

@@ -275,7 +275,8 @@ TEST_F(WatchdeskLinks, AnIntruderAlarmBringsItsZonesPlanToTheFront)
                     alarm = row.get();
             return alarm != nullptr;
         }));
-        EXPECT_EQ(window.ShownPlan(), zonePlan);
+        // The plan comes forward on a turn of the event loop of its own.
+        EXPECT_TRUE(waitUntil([&] { return window.ShownPlan() == zonePlan; }));
         EXPECT_NE(window.PlanView()->ItemGraphic(zone), nullptr);
         EXPECT_GT(window.PlanView()->BlinksRunning(), 0);
         const auto* selected = dynamic_cast<const TSiteTreeRow*>(window.TreeView1()->currentItem());

@@ -35,12 +35,17 @@
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
+#include "monitor/big_log_form.h"
+#include "monitor/event_list_model.h"
 #include "monitor/event_list_view.h"
+#include "monitor/monitor_event_pane.h"
 #include "monitor/object_popups.h"
 #include "monitor/panel_error_callout.h"
 #include "monitor/password_prompt.h"
+#include "monitor/plan_view.h"
 #include "monitor/vantor_main_window.h"
 #include "monitor/watchdesk_links.h"
+#include "records/event_log_item.h"
 #include "records/open_scope.h"
 #include "records/records_shutdown.h"
 #include "records/scoped_connection.h"
@@ -467,6 +472,96 @@ void TourCommandError(TScreenTour& tour, TVantorMainWindow& window, Simulator& v
     popups.timer_popupsTimer();
 }
 
+// Alarms the operator must not miss, after the other screens: the intruder panels are lost (their items
+// turn grey on the plan as in the tree, the standing alarms among them come back when the panels answer)
+// and a storm of waiting alarms fills the event list past what it holds (the count of those no longer
+// listed, and the journal it opens).
+void TourAlarms(TScreenTour& tour, TVantorMainWindow& window, Simulator& vostrelSim, Simulator& keltoSim)
+{
+    TMasterObject& master = *window.master();
+    TVostrelPanel* vostrel = master.VostrelMaster()->VostrelPanels().first();
+    TKeltoPanel* kelto = master.KeltoMaster()->KeltoPanels().first();
+    // The zones whose alarm the tour raised.
+    TPlanItemPresentation* alarmed[2] = {};
+    for (const auto& area : vostrel->VostrelAreas())
+        for (TVostrelZone* zone : area->VostrelZones())
+            if (!alarmed[0] && zone->indexPosition == 0)
+                alarmed[0] = zone;
+    for (const auto& area : kelto->KeltoAreas())
+        if (TKeltoZoneList* zones = area->KeltoZones())
+            for (const auto& zone : *zones)
+                if (!alarmed[1] && zone->indexPosition == 0)
+                    alarmed[1] = zone.get();
+    ASSERT_NE(alarmed[0], nullptr);
+    ASSERT_NE(alarmed[1], nullptr);
+    const auto status
+        = [](TLiveState& live) { return live.Read([](const TLiveValues& v) { return v.Link.Status; }); };
+    const auto graphic = [&window](TPlanItemPresentation* item) {
+        window.ShowPlan(window.master()->FindVirtZoneByID(item->VZoneID));
+        return window.PlanView()->ItemGraphic(item);
+    };
+
+    vostrelSim.Command(QStringLiteral("listen 0 off"));
+    keltoSim.Command(QStringLiteral("listen 0 off"));
+    EXPECT_TRUE(WaitFor([&] { return status(vostrel->Live()) == 4 && status(kelto->Live()) == 4; }, 30000))
+        << "both intruder panels are shown lost";
+    Settle(300);
+    for (TPlanItemPresentation* item : alarmed) {
+        const TPlanItemGraphic* picture = graphic(item);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->Look().Greyed) << "a lost panel's item is grey on the plan";
+    }
+    // More waiting alarms than the event list holds.
+    for (std::size_t i = 0; i <= TEventListModel::MaxPendingRows + 10; ++i) {
+        auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
+        // As an intruder link writes an alarm row.
+        const QString zone = QStringLiteral("Door %1").arg(i);
+        row->SetLine2L(QStringLiteral("Vostrel 1: "));
+        row->SetLine2R(QStringLiteral("Area 1"));
+        row->SetLine3L(QStringLiteral("Zone: "));
+        row->SetLine3R(zone);
+        row->SetLine4R(QStringLiteral("Burglary alarm"));
+        row->SetTextColor(0xFFB22222u);
+        row->SetEventState(QStringLiteral("Burglary alarm"));
+        row->SetEventPanel(QStringLiteral("Vostrel 1"));
+        row->SetEventDevice(zone);
+        window.AddToLog(std::move(row));
+    }
+    Settle(200);
+
+    for (const TTourVariant& variant : TScreenTour::Variants()) {
+        tour.Begin(variant);
+        window.SelectLanguage(variant.Language);
+        window.ApplyStyle(variant.Style);
+        Settle(100);
+        int n = 0;
+        for (TPlanItemPresentation* item : alarmed) {
+            graphic(item);
+            tour.Shot(&window, QStringLiteral("alarms-panels-lost-%1").arg(++n));
+        }
+        QPushButton* unlisted = window.EventPane().UnlistedButton();
+        EXPECT_TRUE(unlisted->isVisible());
+        tour.ShotModal(
+            QStringLiteral("alarms-journal-of-unlisted-events"), [&] { unlisted->click(); },
+            [](QWidget* form) {
+                if (auto* log = qobject_cast<TBigLogForm*>(form))
+                    log->WaitForFill();
+            });
+    }
+
+    vostrelSim.Command(QStringLiteral("listen 0 on"));
+    keltoSim.Command(QStringLiteral("listen 0 on"));
+    EXPECT_TRUE(WaitFor([&] { return status(vostrel->Live()) != 4 && status(kelto->Live()) != 4; }, 30000))
+        << "both intruder panels answer again";
+    Settle(300);
+    for (TPlanItemPresentation* item : alarmed) {
+        const TPlanItemGraphic* picture = graphic(item);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->Look().Greyed);
+        EXPECT_TRUE(picture->Look().Overlay) << "the standing alarm shows again";
+    }
+}
+
 TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyles)
 {
     TVantorSettings::SetValue(TVaVodHelper::KeyPort, FSoundPort.Port());
@@ -607,6 +702,7 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
                 window.ShowCustomErrorMessage(window.translateMessage(QStringLiteral("err_0004")), true);
             });
         }
+        TourAlarms(tour, window, vostrelSim, keltoSim);
         window.CloseUnattended();
     }
     TRecordsShutdown::Run();

@@ -91,14 +91,54 @@ QFont TPlanItemGraphic::CaptionFont(float fontSize, bool bold)
     return CaptionFontOf(fontSize, bold).Font;
 }
 
+QImage TPlanItemGraphic::GreyedPicture(const QImage& picture)
+{
+    if (picture.isNull())
+        return picture;
+    // A plan holds a handful of distinct pictures; each grey face is made once (GUI thread only).
+    static QHash<qint64, QImage> faces;
+    const auto found = faces.constFind(picture.cacheKey());
+    if (found != faces.cend())
+        return *found;
+    QImage grey = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            // Lightness kept but pressed towards a middle grey: no colour, and no strong contrast.
+            const int g = 96 + qGray(line[x]) * 3 / 8;
+            line[x] = qRgba(g, g, g, qAlpha(line[x]));
+        }
+    }
+    if (faces.size() > 256)
+        faces.clear();
+    faces.insert(picture.cacheKey(), grey);
+    return grey;
+}
+
+bool TPlanItemGraphic::ShowsGrey(TItemKind kind, const TLiveIndicator& indicator)
+{
+    switch (kind) {
+    case TItemKind::VostrelZone:
+    case TItemKind::VostrelPGM:
+    case TItemKind::VostrelDevice:
+    case TItemKind::KeltoZone:
+    case TItemKind::KeltoSiren:
+        return indicator.Source == TIndicatorSource::Resource
+            && indicator.Picture == QLatin1String("gray_circle");
+    default:
+        return false;
+    }
+}
+
 void TPlanItemGraphic::SetLook(const TPlanItemLook& look)
 {
     const bool remeasure
         = look.Caption != FLook.Caption || look.FontSize != FLook.FontSize || look.Bold != FLook.Bold;
     // Pictures are compared by identity: a state change swaps the picture, it never paints into it.
     const bool sameFace = !remeasure && look.Icon.cacheKey() == FLook.Icon.cacheKey()
-        && look.TextColor == FLook.TextColor && look.Background == FLook.Background
-        && look.Overlay == FLook.Overlay && look.OverlayPicture.cacheKey() == FLook.OverlayPicture.cacheKey();
+        && look.Greyed == FLook.Greyed && look.TextColor == FLook.TextColor
+        && look.Background == FLook.Background && look.Overlay == FLook.Overlay
+        && look.OverlayPicture.cacheKey() == FLook.OverlayPicture.cacheKey();
     const bool sameBounds = !remeasure && look.CaptionVisible == FLook.CaptionVisible
         && look.BackgroundVisible == FLook.BackgroundVisible && look.Overlay == FLook.Overlay
         && look.OverlayPicture.isNull() == FLook.OverlayPicture.isNull();
@@ -333,6 +373,9 @@ void TPlanItemGraphic::SyncFromPresentation()
     look.CaptionVisible = FItem->CaptionShown();
     look.BackgroundVisible = FItem->hasBackground();
     look.Overlay = FItem->Live().getStateIndicator() == TZoneStateEnumerator::AlarmState;
+    look.Greyed = ShowsGrey(FItem->Live().Kind(), FItem->Live().Indicator());
+    if (look.Greyed)
+        look.Icon = GreyedPicture(look.Icon);
     look.OverlayPicture = FOverlayPicture;
     SetLook(look);
     if (auto* plan = dynamic_cast<TPlanScene*>(scene()); plan && plan->PlaceChangedItem) {

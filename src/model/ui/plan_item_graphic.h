@@ -29,6 +29,8 @@ struct TPlanItemLook {
     bool BackgroundVisible = false;
     bool Overlay = false;
     QImage OverlayPicture;
+    // The icon is drawn grey: an intruder item whose panel is lost shows no state, as its tree row.
+    bool Greyed = false;
 };
 
 class TPlanItemGraphic : public QGraphicsObject, public TLiveView {
@@ -71,6 +73,12 @@ public:
     void LiveStateChanged(TLiveChanges changes) override;
 
     static QFont CaptionFont(float fontSize, bool bold);
+    // The grey face of a picture (its lightness kept, softened, its transparency kept); made once per
+    // picture.
+    static QImage GreyedPicture(const QImage& picture);
+    // Whether an item of that kind with that indicator is drawn grey: an intruder zone, output, bus device
+    // or siren whose indicator shows "gray_circle", the look of an item whose panel is lost.
+    static bool ShowsGrey(TItemKind kind, const TLiveIndicator& indicator);
 
 private:
     void Remeasure();

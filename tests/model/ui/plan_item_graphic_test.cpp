@@ -134,6 +134,76 @@ TEST(PlanItemGraphic, ChangesFromALinkThreadAreAppliedOnTheGuiThread)
     EXPECT_TRUE(notices.DeliveredOnGuiThread);
 }
 
+// An item of any kind, for the rules that tell kinds apart.
+class KindItem : public TPlanItemPresentation {
+public:
+    explicit KindItem(TItemKind kind)
+        : TPlanItemPresentation(TProgramMode::Monitor, TRules {}, kind)
+    {
+    }
+};
+
+TEST(PlanItemGraphic, AnIntruderItemGoesGreyWithItsTreeRowWhileItsPanelIsLostAndComesBackAsItWas)
+{
+    vantor::test::LiveNoticeRecorder notices;
+    const struct {
+        const char* What;
+        TItemKind Kind;
+        bool Greys;
+    } cases[] = {
+        { "Vostrel zone", TItemKind::VostrelZone, true },
+        { "Vostrel output", TItemKind::VostrelPGM, true },
+        { "Kelto zone", TItemKind::KeltoZone, true },
+        { "Kelto siren", TItemKind::KeltoSiren, true },
+        // A fire device's grey indicator is its own business: its picture stays.
+        { "fire device", TItemKind::Sensor, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        KindItem item(c.Kind);
+        item.Added = true;
+        item.SetImageBitmap(Solid(Qt::blue));
+        TPlanScene scene;
+        scene.SetHolderSize(QSizeF(800, 600));
+        auto* view = new TPlanItemGraphic;
+        view->AttachPresentation(&item, Solid(Qt::red, 32));
+        scene.AddPlanItem(view);
+        // A standing alarm: the icon with the alarm overlay.
+        item.Live().setStateIndicatorOverlay(TZoneStateEnumerator::AlarmState);
+        notices.Deliver();
+        const TLiveIndicator before = item.Live().Indicator();
+        ASSERT_TRUE(view->Look().Overlay);
+
+        // The panel is lost: the link shows the item by the priority of no state (its tree row's picture
+        // turns "gray_circle").
+        TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &item.Live(), false);
+        notices.Deliver();
+        EXPECT_EQ(item.Live().Indicator().Picture, "gray_circle");
+        EXPECT_EQ(view->Look().Greyed, c.Greys);
+        QImage shot = Render(scene, QSize(800, 600));
+        const QColor icon = shot.pixelColor(402, 302);
+        if (c.Greys) {
+            EXPECT_EQ(icon.red(), icon.green());
+            EXPECT_EQ(icon.green(), icon.blue());
+        } else {
+            EXPECT_EQ(icon, QColor(Qt::blue));
+        }
+
+        // The panel answers: the item shows what it showed before the loss.
+        item.Live().Update([&before](TLiveValues& v) {
+            v.Indicator = before;
+            v.State = TZoneStateEnumerator::AlarmState;
+        });
+        notices.Deliver();
+        EXPECT_FALSE(view->Look().Greyed);
+        EXPECT_TRUE(view->Look().Overlay);
+        shot = Render(scene, QSize(800, 600));
+        EXPECT_EQ(shot.pixelColor(402, 302), QColor(Qt::blue));
+        EXPECT_EQ(shot.pixelColor(420, 320), QColor(Qt::red));
+        delete view;
+    }
+}
+
 TEST(PlanItemGraphic, PlanPictureWithSubZones)
 {
     TvirtualZoneObject plan(Solid(Qt::white, 200), QStringLiteral("P"));

@@ -1,0 +1,174 @@
+// How long the GUI thread goes unanswered while a storm of 2,000 alarms reaches the window, handed in from
+// a link thread through the links' sink as fast as it takes them, on a site of 30 fire panels and four
+// intruder panels over four plans, with the window shown at an operator's size: fire alarms, device
+// faults and intruder zone alarms, then intruder zone alarms alone (each bringing its plan forward). A
+// 1 ms timer on the GUI thread measures its longest gap.
+#include "monitor_test_support.h"
+
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/kelto/kelto_zone.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/vostrel/vostrel_zone.h"
+#include "monitor/event_list_model.h"
+#include "monitor/monitor_link_sink.h"
+#include "records/event_log_item.h"
+#include "records/event_log_thread.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+using namespace vantor::test;
+
+namespace {
+
+constexpr int StormRows = 2000;
+// A frame at 60 Hz: the operator sees the screen answer within it.
+constexpr qint64 AnswerWithinMs = 16;
+
+TEST(EventStormBenchmark, DISABLED_TwoThousandAlarms)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    CopyLanguageFiles();
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 30;
+    options.ZonesPerPanel = 4;
+    options.DetectorsPerZone = 8;
+    options.Cameras = false;
+    options.Plans = 4;
+    options.SpreadOverPlans = true;
+    options.VostrelPanels = 2;
+    options.KeltoPanels = 2;
+    WriteProject(options);
+    AddSilentAccount(UserLevelNormal);
+    Journal links;
+    MonitorRun run(links);
+    bool loaded = false;
+    for (int i = 0; i < 5 && !loaded; ++i)
+        loaded = run.WaitLoaded();
+    ASSERT_TRUE(loaded);
+    TVantorMainWindow& window = run.Window();
+    window.showNormal();
+    window.setGeometry(0, 0, 1600, 900);
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+
+    // What the storm names: every detector, and every placed intruder zone.
+    QList<TsensorObject*> devices;
+    for (TPanelObject* panel : window.master()->Panels())
+        for (TzoneObject* zone : panel->Zones())
+            for (TsensorObject* device : zone->sensors())
+                devices << device;
+    QList<QUuid> zones;
+    for (TvirtualZoneObject* plan : window.master()->VirtualZones()) {
+        for (TVostrelZone* zone : plan->VostrelZones)
+            zones << zone->ID;
+        for (TKeltoZone* zone : plan->KeltoZones)
+            zones << zone->ID;
+    }
+    ASSERT_FALSE(devices.isEmpty());
+    ASSERT_FALSE(zones.isEmpty());
+
+    TMonitorLinkSink sink(window, nullptr, false);
+    const auto handled = [&window] {
+        const TEventListModel& model = window.EventListModel();
+        return model.PendingCount() + model.UnlistedPending();
+    };
+    // One storm: rows of the kinds makeRow gives, handed in from a link thread as fast as the sink takes
+    // them; the GUI thread's longest gap and the time until every row was handled.
+    const auto storm = [&](const char* name, const std::function<void(int, TeventLogItem&)>& makeRow) {
+        qint64 worstGapMs = 0;
+        QElapsedTimer gap;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] { worstGapMs = std::max(worstGapMs, gap.restart()); });
+        const int before = handled();
+        QElapsedTimer clock;
+        clock.start();
+        gap.start();
+        probe.start();
+        std::thread link([&] {
+            for (int i = 0; i < StormRows; ++i) {
+                auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
+                makeRow(i, *row);
+                sink.AddToLog(std::move(row));
+            }
+        });
+        const bool done
+            = waitUntil([&] { return handled() - before >= StormRows; }, std::chrono::seconds(120));
+        const qint64 stormMs = clock.elapsed();
+        link.join();
+        // What the last rows left to draw is drawn too.
+        waitUntil([] { return false; }, std::chrono::milliseconds(200));
+        probe.stop();
+        EXPECT_TRUE(done) << name << ": rows handled: " << handled() - before;
+        std::printf("BENCH event_storm_%s_rows %d\n", name, StormRows);
+        std::printf("BENCH event_storm_%s_all_rows_in_ms %lld\n", name, static_cast<long long>(stormMs));
+        std::printf("BENCH event_storm_%s_worst_gui_gap_ms %lld\n", name, static_cast<long long>(worstGapMs));
+        std::fflush(stdout);
+        EXPECT_LE(worstGapMs, AnswerWithinMs) << name;
+    };
+
+    // The machine's own noise: the same probe with nothing to do.
+    {
+        qint64 idleGapMs = 0;
+        QElapsedTimer gap;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] { idleGapMs = std::max(idleGapMs, gap.restart()); });
+        gap.start();
+        probe.start();
+        waitUntil([] { return false; }, std::chrono::milliseconds(1000));
+        std::printf("BENCH event_storm_idle_worst_gui_gap_ms %lld\n", static_cast<long long>(idleGapMs));
+    }
+    // Fire alarms, device faults and intruder zone alarms: the first fire takes the plan and keeps it.
+    storm("mixed", [&](int i, TeventLogItem& row) {
+        switch (i % 4) {
+        case 0: {
+            TsensorObject* device = devices.at((i / 4) % devices.size());
+            row.SetEventState("FIRE");
+            row.SetEventDevice(device->Name());
+            row.Setsensor(device);
+            break;
+        }
+        case 1: {
+            TsensorObject* device = devices.at((i * 7) % devices.size());
+            row.SetEventState("Fault");
+            row.SetEventDevice(device->Name());
+            row.Setsensor(device);
+            break;
+        }
+        default:
+            row.SetEventState("Burglary alarm");
+            row.SetItem(zones.at(i % zones.size()), true);
+            break;
+        }
+    });
+    // Intruder zone alarms alone, no fire holding the plan: each brings its zone's plan forward.
+    window.EventListModel().ReleaseFireFocus();
+    storm("intruder", [&](int i, TeventLogItem& row) {
+        row.SetEventState("Burglary alarm");
+        row.SetItem(zones.at(i % zones.size()), true);
+    });
+    std::printf("BENCH event_storm_listed_rows %d\n", int(window.EventList().size()));
+    std::printf("BENCH event_storm_unlisted_rows %d\n", window.EventListModel().UnlistedPending());
+    std::fflush(stdout);
+    EXPECT_EQ(window.EventList().size(), TEventListModel::MaxPendingRows);
+
+    TEventLogThread::WaitUntilWritten(30000);
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+} // namespace
