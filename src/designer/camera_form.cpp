@@ -695,12 +695,11 @@ TsensorObject* TCameraForm::CreateCamera(int family, void* group)
             added = area->AddSensor(std::move(owned));
             FMaster->KeltoCameras().append(added);
         }
-        if (FTree && family != FireFamily)
-            if (QTreeWidgetItem* areaRow = FTree->ItemOf(group)) {
-                TDesignerTreeItem* row = FTree->AddItem(added, areaRow);
-                row->setText(0, TreeText(*added));
-                FTree->AddRowPreview(row, FPreview, 1);
-            }
+        // An area's camera gets the row a fire camera has: preview, plan picture and place button.
+        if (FTree && family == VostrelFamily)
+            TIntruderTreeBuilder(*FTree, *FMaster).AddCameraRow(*static_cast<TVostrelArea*>(group), *added);
+        else if (FTree && family == KeltoFamily)
+            TIntruderTreeBuilder(*FTree, *FMaster).AddCameraRow(*static_cast<TKeltoArea*>(group), *added);
         FMaster->AllCameras().append(added);
     } catch (const std::exception& e) {
         if (view)

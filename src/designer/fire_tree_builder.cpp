@@ -80,6 +80,14 @@ QString TFireTreeBuilder::SensorText(const TsensorObject& sensor)
     return head + sensor.Model() + QLatin1Char(' ') + sensor.CustomName();
 }
 
+QString TFireTreeBuilder::AreaCameraText(const TsensorObject& camera)
+{
+    bool ok = false;
+    const int n = camera.NumberinTview().toInt(&ok, 10);
+    return SensorIndent + QLatin1Char('[') + QStringLiteral("%1").arg(ok ? n : 0, 3, 10, QLatin1Char('0'))
+        + QStringLiteral("] ") + camera.Name();
+}
+
 void TFireTreeBuilder::SetUpWQF_UI()
 {
     const QList<TPanelObject*> panels = FMaster.Panels();
@@ -209,11 +217,28 @@ void TFireTreeBuilder::BuildSensor(TPanelObject& panel, TzoneObject& zone, Tsens
             parent = subRow;
     }
     TDesignerTreeItem* row = FTree.AddItem(&sensor, parent);
+    row->setText(0, text);
+    FillSensorRow(*row, sensor, position, subZone);
+}
+
+QTreeWidgetItem* TFireTreeBuilder::AddAreaCameraRow(
+    QTreeWidgetItem& areaRow, TsensorObject& camera, int position)
+{
+    TVirtualZoneSubObject* subZone = camera.added() ? FindSubzoneByIdAll(camera.SubZoneId()) : nullptr;
+    TDesignerTreeItem* row = FTree.AddItem(&camera, &areaRow);
+    row->setText(0, AreaCameraText(camera));
+    FillSensorRow(*row, camera, position, subZone);
+    return row;
+}
+
+void TFireTreeBuilder::FillSensorRow(
+    QTreeWidgetItem& row, TsensorObject& sensor, int position, TVirtualZoneSubObject* subZone)
+{
+    const bool camera = sensor.SensorGroup() == Camera;
     const QImage preview = PreviewPicture(sensor);
     // The plan shows the same picture; the project save writes it as the item's icon.
     if (sensor.Icon().isNull())
         sensor.SetIcon(preview);
-    row->setText(0, text);
 
     const QSizeF holder = FTree.Layout().HolderSize();
     if (!sensor.added() && holder.width() > 0 && holder.height() > 0) {
@@ -230,10 +255,10 @@ void TFireTreeBuilder::BuildSensor(TPanelObject& panel, TzoneObject& zone, Tsens
     graphic->setVisible(false);
     FTree.SetGraphic(&sensor, graphic);
 
-    FTree.AddRowPreview(row, preview, 1);
+    FTree.AddRowPreview(&row, preview, 1);
     TsensorObject* target = &sensor;
     QPushButton* button = FTree.AddRowButton(
-        row, [target] { return new TsensorButton(target); }, 20);
+        &row, [target] { return new TsensorButton(target); }, 20);
     button->setObjectName(QStringLiteral("add_rem_btn_") + QString::number(position));
     if (sensor.added())
         FTree.SetButtonLook(*button, QStringLiteral("rem_btn"), 4,
@@ -251,7 +276,7 @@ void TFireTreeBuilder::BuildSensor(TPanelObject& panel, TzoneObject& zone, Tsens
             sensor.SetStartWidth(plan->Image.width());
         sensor.SetSubZone(subZone);
     }
-    FTree.OnApplyStyle(row);
+    FTree.OnApplyStyle(&row);
     Align(sensor);
 }
 

@@ -48,6 +48,10 @@ public:
     // the row raises (an unreadable icon file, a number that is not decimal); the caller then takes the
     // device out again.
     QTreeWidgetItem* AddSensorRow(TPanelObject& panel, TzoneObject& zone, TsensorObject& sensor);
+    // The row of a camera of an intruder area below the area's row, at the end: the same preview, plan
+    // picture (hidden until its plan is shown) and place button as a fire camera's. Its row stays below
+    // the area's row wherever the camera is placed. position: the camera's place in the area's list.
+    QTreeWidgetItem* AddAreaCameraRow(QTreeWidgetItem& areaRow, TsensorObject& camera, int position);
 
     static QString PanelText(const TPanelObject& panel);
     static QString ZoneText(const TzoneObject& zone);
@@ -55,12 +59,18 @@ public:
     static QString SensorText(const TsensorObject& sensor);
     // The detector number written with at least three digits; raises EConvertError when not decimal.
     static QString DetectorNumber(const QString& number);
+    // The row text of a camera of an intruder area: 17 blanks, its number in at least three digits in
+    // brackets, its name.
+    static QString AreaCameraText(const TsensorObject& camera);
 
 private:
     void BuildPanel(TPanelObject& panel);
     void BuildZone(TPanelObject& panel, TzoneObject& zone, QTreeWidgetItem* panelRow);
     void BuildSensor(TPanelObject& panel, TzoneObject& zone, TsensorObject& sensor, int position, int count,
         QTreeWidgetItem* zoneRow);
+    // What every device row has beside its text: preview, plan picture, place button, alignment.
+    void FillSensorRow(
+        QTreeWidgetItem& row, TsensorObject& sensor, int position, TVirtualZoneSubObject* subZone);
     QTreeWidgetItem* SubZoneRow(TVirtualZoneSubObject& subZone, QTreeWidgetItem* parent);
     TVirtualZoneSubObject* FindSubzoneByIdAll(const QUuid& id) const;
     QImage PreviewPicture(const TsensorObject& sensor);

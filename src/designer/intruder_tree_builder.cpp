@@ -2,6 +2,8 @@
 
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_handlers.h"
+#include "designer/fire_tree_builder.h"
+#include "model/fire/sensor_object.h"
 #include "model/items/jorv_image_helpers.h"
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_master.h"
@@ -55,51 +57,82 @@ void BuildNewPanels(const QList<TPanel*>& panels, const QString& failure, Build 
     }
 }
 
-// The rows of a panel's areas below its row: an area with something to show (hasItems) gets a row with its
-// caption ("defaultName n" when it has no name) in the area colour, filled by rows(area, areaRow); the
-// others get none.
-template <class TAreas, class HasItems, class Rows>
+// An area's row below its panel's row: its caption ("defaultName n" when it has no name) in the area colour.
+template <class TArea>
+QTreeWidgetItem* AreaRow(
+    TDesignerTree& tree, TArea& area, int index, QTreeWidgetItem* panelRow, const QString& defaultName)
+{
+    area.HasItems = true;
+    QTreeWidgetItem* row = tree.AddItem(&area, panelRow);
+    row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    if (area.Name.isEmpty())
+        area.Name = defaultName + QString::number(index + 1);
+    area.Caption = AreaIndent + area.Name;
+    row->setText(0, area.Caption);
+    row->setForeground(0, QColor::fromRgba(AreaColour));
+    SetFontSize(row, 16);
+    tree.OnApplyStyle(row);
+    return row;
+}
+
+// The rows of a panel's areas below its row, each filled by rows(area, areaRow, saved). An area read from
+// a project file (its reader sets HasItems: saved) keeps its row and its place in the file whatever it
+// holds, and so does everything in it; any other area gets a row when it has something to show
+// (shows(area)), and none otherwise.
+template <class TAreas, class Shows, class Rows>
 void AreaRows(TDesignerTree& tree, const TAreas& areas, QTreeWidgetItem* panelRow, const QString& defaultName,
-    const QString& panelText, HasItems hasItems, Rows rows)
+    const QString& panelText, Shows shows, Rows rows)
 {
     const int count = static_cast<int>(areas.size());
     for (int index = 0; index < count; ++index) {
         auto& area = *areas[static_cast<std::size_t>(index)];
-        area.HasItems = hasItems(area);
+        const bool saved = area.HasItems;
+        area.HasItems = saved || shows(area);
         if (!area.HasItems)
             continue;
-        QTreeWidgetItem* row = tree.AddItem(&area, panelRow);
-        row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        if (area.Name.isEmpty())
-            area.Name = defaultName + QString::number(index + 1);
-        area.Caption = AreaIndent + area.Name;
-        row->setText(0, area.Caption);
+        QTreeWidgetItem* row = AreaRow(tree, area, index, panelRow, defaultName);
         tree.Handlers().UpdateLoadProgress(true, index, count - 1, panelText, area.Name, QString());
-        row->setForeground(0, QColor::fromRgba(AreaColour));
-        SetFontSize(row, 16);
-        tree.OnApplyStyle(row);
-        rows(area, row);
+        rows(area, row, saved);
     }
 }
 
-// The rows of one kind of an area's zones or sirens: those of type "00" are not in use and get none; the
-// load progress follows each row.
+// Whether a zone, output or siren stays out of the tree and the panel file: one the panel does not use
+// (unused), unless it is placed on a plan or was read from a project file (saved): what the installer
+// placed or saved is never dropped.
+bool LeftOut(TPlanItemPresentation& item, bool unused, bool saved)
+{
+    item.IsSkipped = unused && !item.Added && !saved;
+    return item.IsSkipped;
+}
+
+// The rows of one kind of an area's zones or sirens: those of type "00" are not in use and get none (see
+// LeftOut); the load progress follows each row.
 template <class TItems, class Build>
-void TypedItemRows(
-    TDesignerTree& tree, const TItems& items, const QString& panelText, const QString& areaName, Build build)
+void TypedItemRows(TDesignerTree& tree, const TItems& items, const QString& panelText,
+    const QString& areaName, bool saved, Build build)
 {
     const int count = static_cast<int>(items.size());
     int index = -1;
     for (const auto& entry : items) {
         ++index;
         auto& item = *entry;
-        if (item.ZoneType == QLatin1String("00")) {
-            item.IsSkipped = true;
+        if (LeftOut(item, item.ZoneType == QLatin1String("00"), saved))
             continue;
-        }
-        item.IsSkipped = false;
         build(item);
         tree.Handlers().UpdateLoadProgress(true, index, count - 1, panelText, areaName, item.Name);
+    }
+}
+
+// The rows of an area's cameras, after its other rows; the area's other sensors get none.
+template <class TCameras>
+void CameraRows(TDesignerTree& tree, TMasterObject& master, const TCameras& cameras, QTreeWidgetItem& areaRow)
+{
+    int position = 0;
+    for (const auto& entry : cameras) {
+        TsensorObject& camera = *entry;
+        if (camera.IsCamera())
+            TFireTreeBuilder(tree, master).AddAreaCameraRow(areaRow, camera, position);
+        ++position;
     }
 }
 
@@ -176,14 +209,14 @@ void TIntruderTreeBuilder::BuildVostrelPanel(TVostrelPanel& panel)
     panel.CreatedGui = true;
     QTreeWidgetItem* row = PanelRow(FTree.AddItem(&panel, nullptr), VostrelPanelText(panel));
     const QString panelText = panel.PanelName + QLatin1Char('/') + panel.IP;
-    // Devices never get rows; an area without zones, outputs or devices gets none either.
-    const auto hasItems = [](const TVostrelArea& area) {
+    // Devices never get rows; an area without zones, outputs, devices or cameras gets none either.
+    const auto shows = [](const TVostrelArea& area) {
         return !area.VostrelZones().isEmpty() || !area.VostrelPGMs().isEmpty()
-            || !area.VostrelDevices().isEmpty();
+            || !area.VostrelDevices().isEmpty() || !area.Sensors().IsEmpty();
     };
-    AreaRows(FTree, panel.VostrelAreas(), row, QStringLiteral("AREA "), panelText, hasItems,
-        [&](TVostrelArea& area, QTreeWidgetItem* areaRow) {
-            TypedItemRows(FTree, area.VostrelZones(), panelText, area.Name, [&](TVostrelZone& zone) {
+    AreaRows(FTree, panel.VostrelAreas(), row, QStringLiteral("AREA "), panelText, shows,
+        [&](TVostrelArea& area, QTreeWidgetItem* areaRow, bool saved) {
+            TypedItemRows(FTree, area.VostrelZones(), panelText, area.Name, saved, [&](TVostrelZone& zone) {
                 BuildItem(FTree.AddItem(&zone, areaRow), zone, zone.Name, QStringLiteral("Zone"),
                     IsDefaultZoneName(zone.Name), QStringLiteral("z") + zone.ZoneType,
                     TVostrelImage::ZoneType, true, false, QStringLiteral("tooltip_add_zone_to_plan"),
@@ -195,18 +228,18 @@ void TIntruderTreeBuilder::BuildVostrelPanel(TVostrelPanel& panel)
                 TVostrelPGM& pgm = *pgms.at(k);
                 handlers.UpdateLoadProgress(
                     true, k, static_cast<int>(pgms.size()) - 1, panelText, area.Name, pgm.Name);
-                if (pgm.AttDeviceNumber == QLatin1String("00")
-                    && pgm.AttTerminalNumber == QLatin1String("00")) {
-                    pgm.IsSkipped = true;
+                if (LeftOut(pgm,
+                        pgm.AttDeviceNumber == QLatin1String("00")
+                            && pgm.AttTerminalNumber == QLatin1String("00"),
+                        saved))
                     continue;
-                }
-                pgm.IsSkipped = false;
                 QTreeWidgetItem* pgmRow = FTree.AddItem(&pgm, areaRow);
                 BuildItem(pgmRow, pgm, pgm.Name, QStringLiteral("PGM"), IsDefaultPGMName(pgm.Name),
                     QStringLiteral("pgm"), TVostrelImage::PGMType, true, true,
                     QStringLiteral("tooltip_add_sensor_to_plan"),
                     QStringLiteral("tooltip_remove_sensor_from_plan"));
             }
+            CameraRows(FTree, FMaster, area.Sensors(), *areaRow);
         });
     FTree.ShowOnly(row);
 }
@@ -216,31 +249,71 @@ void TIntruderTreeBuilder::BuildKeltoPanel(TKeltoPanel& panel)
     panel.CreatedGui = true;
     QTreeWidgetItem* row = PanelRow(FTree.AddItem(&panel, nullptr), KeltoPanelText(panel));
     const QString panelText = panel.PanelName + QLatin1Char('/') + panel.IP;
-    const auto hasItems = [](const TKeltoArea& area) {
+    const auto shows = [](const TKeltoArea& area) {
         const TKeltoZoneList* zones = area.KeltoZones();
         const TKeltoSirenList* sirens = area.KeltoSirens();
-        return (zones && !zones->empty()) || (sirens && !sirens->empty());
+        return (zones && !zones->empty()) || (sirens && !sirens->empty()) || !area.Sensors().empty();
     };
-    AreaRows(FTree, panel.KeltoAreas(), row, QStringLiteral("KELTO AREA "), panelText, hasItems,
-        [&](TKeltoArea& area, QTreeWidgetItem* areaRow) {
+    AreaRows(FTree, panel.KeltoAreas(), row, QStringLiteral("KELTO AREA "), panelText, shows,
+        [&](TKeltoArea& area, QTreeWidgetItem* areaRow, bool saved) {
             const TKeltoZoneList* zones = area.KeltoZones();
             const TKeltoSirenList* sirens = area.KeltoSirens();
             if (zones)
-                TypedItemRows(FTree, *zones, panelText, area.Name, [&](TKeltoZone& zone) {
+                TypedItemRows(FTree, *zones, panelText, area.Name, saved, [&](TKeltoZone& zone) {
                     BuildItem(FTree.AddItem(&zone, areaRow), zone, zone.Name, QStringLiteral("Zone"),
                         IsDefaultZoneName(zone.Name), QStringLiteral("z") + zone.ZoneType,
                         TKeltoImage::ZoneType, false, false, QStringLiteral("tooltip_add_zone_to_plan"),
                         QStringLiteral("tooltip_remove_zone_from_plan"));
                 });
             if (sirens)
-                TypedItemRows(FTree, *sirens, panelText, area.Name, [&](TKeltoSiren& siren) {
+                TypedItemRows(FTree, *sirens, panelText, area.Name, saved, [&](TKeltoSiren& siren) {
                     BuildItem(FTree.AddItem(&siren, areaRow), siren, siren.Name, QStringLiteral("Siren"),
                         IsDefaultSirenName(siren.Name), QStringLiteral("z") + siren.ZoneType,
                         TKeltoImage::SirenType, false, false, QStringLiteral("tooltip_add_siren_to_plan"),
                         QStringLiteral("tooltip_remove_sensor_from_plan"));
                 });
+            CameraRows(FTree, FMaster, area.Sensors(), *areaRow);
         });
     FTree.ShowOnly(row);
+}
+
+QTreeWidgetItem* TIntruderTreeBuilder::AddCameraRow(TVostrelArea& area, TsensorObject& camera)
+{
+    TVostrelMaster* master = FMaster.VostrelMaster();
+    TVostrelPanel* panel = master ? master->FindPanelByID(area.PanelID) : nullptr;
+    return CameraRow(area, panel, panel ? &panel->VostrelAreas() : nullptr, QStringLiteral("AREA "), camera,
+        static_cast<int>(area.Sensors().indexOf(&camera)));
+}
+
+QTreeWidgetItem* TIntruderTreeBuilder::AddCameraRow(TKeltoArea& area, TsensorObject& camera)
+{
+    TKeltoMaster* master = FMaster.KeltoMaster();
+    TKeltoPanel* panel = master ? master->FindPanelByID(area.PanelID) : nullptr;
+    int position = 0;
+    while (position < static_cast<int>(area.Sensors().size())
+        && area.Sensors()[static_cast<std::size_t>(position)].get() != &camera)
+        ++position;
+    return CameraRow(
+        area, panel, panel ? &panel->KeltoAreas() : nullptr, QStringLiteral("KELTO AREA "), camera, position);
+}
+
+template <class TArea, class TAreas>
+QTreeWidgetItem* TIntruderTreeBuilder::CameraRow(TArea& area, const void* panel, const TAreas* areas,
+    const QString& defaultName, TsensorObject& camera, int position)
+{
+    QTreeWidgetItem* areaRow = FTree.ItemOf(&area);
+    if (!areaRow) {
+        // An area without a row gets one now, after its panel's others; the next load puts it in order.
+        QTreeWidgetItem* panelRow = panel ? FTree.ItemOf(panel) : nullptr;
+        if (!panelRow || !areas)
+            return nullptr;
+        int index = 0;
+        while (index < static_cast<int>(areas->size())
+            && (*areas)[static_cast<std::size_t>(index)].get() != &area)
+            ++index;
+        areaRow = AreaRow(FTree, area, index, panelRow, defaultName);
+    }
+    return TFireTreeBuilder(FTree, FMaster).AddAreaCameraRow(*areaRow, camera, position);
 }
 
 void TIntruderTreeBuilder::BuildItem(QTreeWidgetItem* row, TPlanItemPresentation& item, QString& name,

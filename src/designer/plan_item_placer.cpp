@@ -183,7 +183,10 @@ void TPlanItemPlacer::TogglePlanSensors(const QList<TsensorObject*>& sensors)
         }
         sensor->SetSubZone(sub);
         sensor->SetSubZoneId(sub ? sub->ID : QUuid());
-        if (sub && FTree)
+        // A fire device's row goes below the sub-zone's row (under its fire zone); an intruder area's
+        // camera keeps its row below its area.
+        TPanelObject* firePanel = nullptr;
+        if (sub && FTree && FMaster && FMaster->FindZoneByID(sensor->PanelID(), sensor->ZoneID(), firePanel))
             if (QTreeWidgetItem* subRow = FTree->ItemOf(sub))
                 FTree->MoveItem(FTree->ItemOf(sensor), subRow);
         if (!Selected()->sensors.contains(sensor))

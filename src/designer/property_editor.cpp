@@ -378,7 +378,12 @@ void TPropertyEditor::ApplySensorSettings(TsensorObject* sensor, bool applyToAll
             if (isCamera(*sensor))
                 sensor->SetName(name);
             try {
-                FContext.SetRowText(sensor, TFireTreeBuilder::SensorText(*sensor));
+                // A camera of an intruder area keeps the row text of its kind.
+                const bool areaCamera
+                    = FMaster.VostrelCameras().contains(sensor) || FMaster.KeltoCameras().contains(sensor);
+                FContext.SetRowText(sensor,
+                    areaCamera ? TFireTreeBuilder::AreaCameraText(*sensor)
+                               : TFireTreeBuilder::SensorText(*sensor));
             } catch (...) {
                 // A device whose address is no number keeps its row text; the name is applied all the same.
                 TVantorLog::Caught("ApplySensorSettings row text");

@@ -142,6 +142,10 @@ std::unique_ptr<TFelkPanelFile::TRead> TFelkPanelFile::StreamFelkPanelFile(
     std::unique_ptr<TRead> read;
     TPanelObject* panel = nullptr;
     QXmlStreamReader reader(bytes);
+    // As the parsed reader reads: a prefix is part of an element's name (names are compared whole), so an
+    // element of an undeclared prefix is an element like any other (unknown ones are passed over), not a
+    // malformed file.
+    reader.setNamespaceProcessing(false);
     int depth = 0;
     bool zonesSeen = false;
     bool sensorsSeen = false;
@@ -173,7 +177,7 @@ std::unique_ptr<TFelkPanelFile::TRead> TFelkPanelFile::StreamFelkPanelFile(
                 break;
             }
             case TRole::Panel:
-                if (!zonesSeen && reader.name() == QLatin1String("ZONES")) {
+                if (!zonesSeen && reader.qualifiedName() == QLatin1String("ZONES")) {
                     zonesSeen = true;
                     role = TRole::Zones;
                 }
@@ -186,7 +190,7 @@ std::unique_ptr<TFelkPanelFile::TRead> TFelkPanelFile::StreamFelkPanelFile(
                 role = TRole::Zone;
                 break;
             case TRole::Zone:
-                if (!sensorsSeen && reader.name() == QLatin1String("SENSORS")) {
+                if (!sensorsSeen && reader.qualifiedName() == QLatin1String("SENSORS")) {
                     sensorsSeen = true;
                     // The zone's own properties stand before its items.
                     zone = AddZone(*panel, zoneProperties);

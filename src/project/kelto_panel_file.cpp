@@ -49,7 +49,8 @@ void SaveItems(QXmlStreamWriter& w, const List& list, const QString& container, 
     w.writeStartElement(container);
     w.writeAttribute(QStringLiteral("ID"), container);
     for (std::size_t j = 0; j < list.size(); ++j) {
-        if (list[j]->IsSkipped)
+        // What the panel does not use is left out, but never an item placed on a plan.
+        if (list[j]->IsSkipped && !list[j]->Added)
             continue;
         SaveItem(w, *list[j], prefix + QString::number(j + 1), systemPlanId, pictures);
     }
@@ -78,7 +79,8 @@ void TKeltoPanelFile::SaveKeltoPanelDocument(
         const auto& areas = panel.KeltoAreas();
         for (std::size_t i = 0; i < areas.size(); ++i) {
             TKeltoArea& area = *areas[i];
-            if (!area.HasItems)
+            // An area with nothing to show is left out, but never one with cameras.
+            if (!area.HasItems && area.Sensors().empty())
                 continue;
             area.SaveKeltoAreaNode(w, QStringLiteral("AREA_") + QString::number(i + 1));
             Records::SaveAreaCameras(w, QStringLiteral("KELTO_CAMERAS"), area.Sensors(), systemPlanId, pictures);

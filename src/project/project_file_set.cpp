@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -68,6 +69,37 @@ bool AlreadyHolds(const QString& path, const QByteArray& content)
     return same;
 }
 
+// Makes the folder relative (below the open folder root) one level at a time, each new level owner-only.
+// A level that is a link or no folder is left as it is and stops the walk: the write into it is refused
+// afterwards as lying outside the project. A level that cannot be made raises the system's reason.
+void MakeFolder(int root, const QString& relative)
+{
+    int at = ::dup(root);
+    if (at < 0)
+        throw EVantorError(QStringLiteral("Cannot create folder \"") + relative + QStringLiteral("\". ")
+            + TSystemFile::Reason());
+    const QStringList levels = relative.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < levels.size() && at >= 0; ++i) {
+        const QByteArray name = QFile::encodeName(levels[i]);
+        const bool made = ::mkdirat(at, name.constData(), 0700) == 0;
+        if (!made && errno != EEXIST) {
+            const int error = errno;
+            ::close(at);
+            throw EVantorError(QStringLiteral("Cannot create folder \"")
+                + levels.mid(0, i + 1).join(QLatin1Char('/')) + QStringLiteral("\". ")
+                + TSystemFile::Reason(error));
+        }
+        const int next = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Whatever the process's file mode mask took away, a new folder is exactly owner-only.
+        if (made && next >= 0)
+            ::fchmod(next, 0700);
+        ::close(at);
+        at = next;
+    }
+    if (at >= 0)
+        ::close(at);
+}
+
 } // namespace
 
 TProjectFileSet::TProjectFileSet(const QString& workFolder)
@@ -99,6 +131,27 @@ bool TProjectFileSet::Contains(const QString& relativePath) const
     return FIndex.contains(relativePath);
 }
 
+void TProjectFileSet::MakeFolders(
+    const QString& work, const std::vector<const std::pair<QString, QByteArray>*>& order)
+{
+    // A new working folder has no "config" yet: the first save makes what its files need, in the set's
+    // order, so that a failure is the one of the first file that needs the folder.
+    QStringList folders;
+    for (const auto* file : order) {
+        const qsizetype slash = file->first.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0 && !folders.contains(file->first.left(slash)))
+            folders << file->first.left(slash);
+    }
+    if (folders.isEmpty())
+        return;
+    TFolderHandle root(work);
+    if (root.fd < 0)
+        throw EVantorError(QStringLiteral("Cannot open the project folder \"") + work + QStringLiteral("\". ")
+            + TSystemFile::Reason());
+    for (const QString& folder : std::as_const(folders))
+        MakeFolder(root.fd, folder);
+}
+
 void TProjectFileSet::Commit()
 {
     FWrittenCount = 0;
@@ -115,6 +168,7 @@ void TProjectFileSet::Commit()
         order.push_back(root);
 
     const QString work = FWorkFolder.isEmpty() ? QDir::currentPath() : FWorkFolder;
+    MakeFolders(work, order);
     const QString workCanonical = QFileInfo(work).canonicalFilePath();
     // The config folder must be a folder of the project itself, not a link that leads elsewhere.
     QString configCanonical = QFileInfo(QDir(work).filePath(QStringLiteral("config"))).canonicalFilePath();

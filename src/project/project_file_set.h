@@ -22,9 +22,10 @@ public:
     bool Contains(const QString& relativePath) const;
     const std::vector<std::pair<QString, QByteArray>>& Files() const { return FFiles; }
 
-    // Writes the set. The folders must exist: the save does not create "config" or "config/images".
-    // Raises EVantorError with the file system's message; nothing of the set is in place then. The files
-    // are written by a few threads; a failure reported is the one of the first file in the set's order.
+    // Writes the set. The folders its files go into ("config", "config/images") are made when missing,
+    // owner-only, never through a link. Raises EVantorError with the file system's message; nothing of the
+    // set is in place then (folders made stay). The files are written by a few threads; a failure reported
+    // is the one of the first file in the set's order.
     void Commit();
     // The files the last Commit wrote (the others already held their bytes).
     int WrittenCount() const { return FWrittenCount; }
@@ -35,6 +36,10 @@ public:
     static const QString RootFileName; // "project.kvp"
 
 private:
+    // The folders of the files in order, below work.
+    static void MakeFolders(
+        const QString& work, const std::vector<const std::pair<QString, QByteArray>*>& order);
+
     QString FWorkFolder;
     std::vector<std::pair<QString, QByteArray>> FFiles;
     // Where each path stands in FFiles.

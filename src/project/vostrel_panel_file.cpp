@@ -28,7 +28,8 @@ void SaveItems(QXmlStreamWriter& w, const TItemList<Item>& list, const QString& 
     w.writeAttribute(QStringLiteral("ID"), container);
     for (int j = 0; j < list.Count(); ++j) {
         Item& item = *list.At(j);
-        if (item.IsSkipped)
+        // What the panel does not use is left out, but never an item placed on a plan.
+        if (item.IsSkipped && !item.Added)
             continue;
         if (pictures) {
             Records::PrepareItem(item, item.ID, systemPlanId, *pictures);
@@ -117,7 +118,8 @@ void TVostrelPanelFile::SaveVostrelPanelDocument(
         const auto& areas = panel.VostrelAreas();
         for (std::size_t i = 0; i < areas.size(); ++i) {
             TVostrelArea& area = *areas[i];
-            if (!area.HasItems)
+            // An area with nothing to show is left out, but never one with cameras.
+            if (!area.HasItems && area.Sensors().IsEmpty())
                 continue;
             area.SaveVostrelAreaNode(w, QStringLiteral("AREA_") + QString::number(i + 1));
             Records::SaveAreaCameras(w, QStringLiteral("VOSTREL_CAMERAS"), area.Sensors(), systemPlanId, pictures);

@@ -223,13 +223,14 @@ TSite::TSite(const TSiteOptions& options)
 
 TSite::~TSite() = default;
 
-std::unique_ptr<TsensorObject> TSite::IntruderCamera(const QUuid& panelId, bool placed)
+std::unique_ptr<TsensorObject> TSite::IntruderCamera(const QUuid& panelId, const QUuid& areaId, bool placed)
 {
     const int seed = static_cast<int>(FNext % 97);
     auto camera = std::make_unique<TsensorObject>(TProgramMode::Designer);
     camera->DefaultSettings();
     camera->SetID(Next());
     camera->SetPanelID(panelId);
+    camera->SetZoneID(areaId); // as the camera editor makes an area's camera
     camera->SetName(QStringLiteral("Area camera %1").arg(seed));
     camera->SetCustomName(camera->Name() + QStringLiteral(" ✓"));
     camera->SetNumberinTview(QString::number(seed % 10));
@@ -336,10 +337,10 @@ void TSite::AddVostrelPanel(int p)
     addZone(*areas[0], QStringLiteral("Lager"), true);
     addPgm(*areas[0], QStringLiteral("Blitzleuchte"), true);
     addDevice(*areas[0], QStringLiteral("Bedienteil"), true);
-    areas[0]->Sensors().Add(IntruderCamera(panel.ID, true));
-    areas[0]->Sensors().Add(IntruderCamera(panel.ID, false));
+    areas[0]->Sensors().Add(IntruderCamera(panel.ID, areas[0]->ID, true));
+    areas[0]->Sensors().Add(IntruderCamera(panel.ID, areas[0]->ID, false));
     addPgm(*areas[2], QStringLiteral("Tor"), false);
-    areas[3]->Sensors().Add(IntruderCamera(panel.ID, true));
+    areas[3]->Sensors().Add(IntruderCamera(panel.ID, areas[3]->ID, true));
     addDevice(*areas[3], QStringLiteral("Erweiterung"), false);
 
     QDomDocument sections;
@@ -402,12 +403,13 @@ void TSite::AddKeltoPanel(int p)
     add.operator()<TKeltoZone>(first, QStringLiteral("Door"), true, true);
     add.operator()<TKeltoZone>(first, QStringLiteral("Window"), false, false);
     add.operator()<TKeltoSiren>(first, QStringLiteral("Hall siren"), true, false);
-    first.AddSensor(IntruderCamera(panel.ID, true));
+    first.AddSensor(IntruderCamera(panel.ID, first.ID, true));
     TKeltoArea& second = *panel.KeltoAreas()[1];
     add.operator()<TKeltoSiren>(second, QStringLiteral("Yard siren"), false, false);
     add.operator()<TKeltoSiren>(second, QStringLiteral("Roof siren"), true, false);
-    panel.KeltoAreas()[2]->AddSensor(IntruderCamera(panel.ID, false));
-    panel.KeltoAreas()[2]->AddSensor(IntruderCamera(panel.ID, true));
+    TKeltoArea& third = *panel.KeltoAreas()[2];
+    third.AddSensor(IntruderCamera(panel.ID, third.ID, false));
+    third.AddSensor(IntruderCamera(panel.ID, third.ID, true));
     Kelto.KeltoPanels().append(&panel);
 }
 

@@ -66,7 +66,7 @@ private:
     void AddVostrelPanel(int p);
     void AddKeltoPanel(int p);
     // A camera of an intruder area, placed on the first plan or not.
-    std::unique_ptr<TsensorObject> IntruderCamera(const QUuid& panelId, bool placed);
+    std::unique_ptr<TsensorObject> IntruderCamera(const QUuid& panelId, const QUuid& areaId, bool placed);
 
     quint32 FNext = 1;
     QUuid Next() { return FixtureGuid(FNext++); }

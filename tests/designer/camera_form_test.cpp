@@ -10,11 +10,14 @@
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/state_machine.h"
 #include "designer/camera_form.h"
+#include "designer/intruder_tree_builder.h"
 #include "designer/sensor_list_item.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
 #include "model/services/messaging.h"
+#include "model/ui/image_sensor.h"
+#include "model/ui/sensor_button.h"
 #include "shell/language_store.h"
 
 #include <QCheckBox>
@@ -202,9 +205,12 @@ TEST_F(CameraForm, ZonesListedAndCamerasCreatedNumberedAndRefused)
     EXPECT_EQ(Master().AllCameras().last()->NumberinTview(), "3");
 }
 
-// Cameras of intruder areas join their family's camera list as well, and leave both again.
+// Cameras of intruder areas join their family's camera list as well, and leave both again; in the tree
+// such a camera gets the row a fire camera has, with its place button and its picture on the plan layout.
 TEST_F(CameraForm, AreaCamerasJoinAndLeaveTheFamilyLists)
 {
+    TIntruderTreeBuilder(Tree, Master()).BuildVostrelTree();
+    TIntruderTreeBuilder(Tree, Master()).BuildKeltoTree();
     for (const int family : { 2, 3 }) {
         SCOPED_TRACE(family);
         Choose(family, 0);
@@ -221,9 +227,28 @@ TEST_F(CameraForm, AreaCamerasJoinAndLeaveTheFamilyLists)
         EXPECT_EQ(familyList.size(), listed + 1);
         EXPECT_TRUE(familyList.contains(camera));
         ASSERT_EQ(Form->CamerasListBox->count(), entries + 1);
+        QTreeWidgetItem* row = Tree.ItemOf(camera);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(0),
+            QString(17, QLatin1Char(' '))
+                + QStringLiteral("[%1] Door").arg(camera->NumberinTview().toInt(), 3, 10, QLatin1Char('0')));
+        auto* button = qobject_cast<TsensorButton*>(Tree.ButtonOf(row));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->Sensor, camera);
+        EXPECT_EQ(button->property("tooltipKey").toString(), QStringLiteral("tooltip_add_camera_to_plan"));
+        auto* picture = dynamic_cast<TimageSensor*>(Tree.GraphicOf(camera));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->isVisible());
         Select(entries);
         EXPECT_EQ(Form->F2GlblCameraObject(), camera);
+        // Edited, its caption on the plan follows.
+        Form->camera_name_edit->setText("Gate");
+        ASSERT_TRUE(Form->Apply_btnClick());
+        EXPECT_EQ(picture->Look().Caption, QStringLiteral("Gate"));
+        Select(entries);
         Form->Del_btnClick();
+        EXPECT_EQ(Tree.ItemOf(camera), nullptr);
+        EXPECT_EQ(Tree.GraphicOf(camera), nullptr);
         EXPECT_EQ(Master().AllCameras().size(), all);
         EXPECT_FALSE(familyList.contains(camera));
         EXPECT_EQ(Form->CamerasListBox->count(), entries);

@@ -1,4 +1,5 @@
 #include "designer_test_support.h"
+#include "model/fire/sensor_object.h"
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
@@ -6,6 +7,7 @@
 #include "model/services/vantor_error.h"
 #include "model/services/xml_search_helpers.h"
 #include "model/ui/kelto_image.h"
+#include "model/ui/sensor_button.h"
 #include "model/ui/vostrel_image.h"
 #include "model/vostrel/vostrel_panel.h"
 
@@ -199,6 +201,61 @@ TEST(IntruderTreeBuilder, PlacedItemsCustomNamesAndAreasOfDevicesOnly)
     EXPECT_TRUE(f.Tree.GraphicOf(silent)->isVisible());
     EXPECT_FALSE(silent->CaptionShown()); // placed, caption hidden
     EXPECT_FALSE(f.Tree.GraphicOf(custom)->isVisible());
+}
+
+// What the panel does not use (zones and sirens of type "00", outputs on device and terminal "00") is
+// left out only when it came from an export: an area read from a project file (its reader sets HasItems)
+// keeps every row it saved, and an item placed on a plan is never left out. An area with cameras only
+// shows them.
+TEST(IntruderTreeBuilder, SavedAndPlacedItemsKeepTheirRowsWhateverThePanelUses)
+{
+    TTreeFixture f;
+    TVostrelPanel* panel = VostrelPanel(f);
+    TVostrelArea& imported = *panel->VostrelAreas()[0];
+    TVostrelZone* placedUnused = AddZone(imported, QStringLiteral("Door"), 0, QStringLiteral("00"));
+    placedUnused->Added = true;
+    TVostrelZone* unused = AddZone(imported, QStringLiteral("Hall"), 1, QStringLiteral("00"));
+    auto savedArea
+        = std::make_unique<TVostrelArea>(GetPropertyValue, QDomNode(), QDomNode(), TProgramMode::Designer);
+    savedArea->HasItems = true;
+    TVostrelArea& saved = *panel->AddVostrelArea(std::move(savedArea));
+    TVostrelZone* savedUnused = AddZone(saved, QStringLiteral("Store"), 2, QStringLiteral("00"));
+    auto pgm = std::make_unique<TVostrelPGM>(GetPropertyValue, TProgramMode::Designer);
+    pgm->AttDeviceNumber = QStringLiteral("00");
+    pgm->AttTerminalNumber = QStringLiteral("00");
+    TVostrelPGM* savedOutput = saved.VostrelPGMs().Add(std::move(pgm));
+    auto emptySaved
+        = std::make_unique<TVostrelArea>(GetPropertyValue, QDomNode(), QDomNode(), TProgramMode::Designer);
+    emptySaved->HasItems = true;
+    panel->AddVostrelArea(std::move(emptySaved));
+    auto camerasOnly
+        = std::make_unique<TVostrelArea>(GetPropertyValue, QDomNode(), QDomNode(), TProgramMode::Designer);
+    auto camera = std::make_unique<TsensorObject>(TProgramMode::Designer);
+    camera->SetsensType(QStringLiteral("3E7"));
+    camera->setSensorType();
+    camera->SetName(QStringLiteral("Yard"));
+    camera->SetNumberinTview(QStringLiteral("4"));
+    TsensorObject* yard = camerasOnly->Sensors().Add(std::move(camera));
+    panel->AddVostrelArea(std::move(camerasOnly));
+    panel->AddVostrelArea(
+        std::make_unique<TVostrelArea>(GetPropertyValue, QDomNode(), QDomNode(), TProgramMode::Designer));
+
+    TIntruderTreeBuilder(f.Tree, f.master).BuildVostrelTree();
+    QTreeWidgetItem* panelRow = f.Widget.topLevelItem(0);
+    EXPECT_EQ(f.Texts(panelRow),
+        (QStringList { QStringLiteral("  AREA 1"), QStringLiteral("  AREA 2"), QStringLiteral("  AREA 3"),
+            QStringLiteral("  AREA 4") }));
+    EXPECT_FALSE(panel->VostrelAreas()[4]->HasItems);
+    EXPECT_FALSE(placedUnused->IsSkipped);
+    EXPECT_TRUE(f.Tree.ItemOf(placedUnused));
+    EXPECT_TRUE(unused->IsSkipped);
+    EXPECT_FALSE(f.Tree.ItemOf(unused));
+    EXPECT_FALSE(savedUnused->IsSkipped);
+    EXPECT_FALSE(savedOutput->IsSkipped);
+    EXPECT_EQ(f.Texts(panelRow->child(1)).size(), 2);
+    EXPECT_EQ(f.Texts(panelRow->child(3)), QStringList { Blanks17 + QStringLiteral("[004] Yard") });
+    EXPECT_TRUE(qobject_cast<TsensorButton*>(f.Tree.ButtonOf(f.Tree.ItemOf(yard))));
+    EXPECT_TRUE(f.Tree.GraphicOf(yard));
 }
 
 TEST(IntruderTreeBuilder, DefaultNamesThatTheTreeDoesNotRepeat)

@@ -1,39 +1,45 @@
 // plandesk's main window driven as the installer drives it, with clicks on the cards, the plan view, the
 // tree, the buttons and the file dialogs: every edit lands on the plan or item the installer chose,
 // removing a sub-zone leaves the window working, what an edit changes shows on the plan at once, an
-// archive import forgets the old plans' display settings, the export dialog offers its filters, and a
-// plan picture of 16-bit channels loads.
+// archive import forgets the old plans' display settings, the export dialog offers its filters, a plan
+// picture of 16-bit channels loads, and the cameras of intruder areas are placed, dragged, edited, saved
+// and removed as fire cameras are.
 #include "designer_window_fixture.h"
 
+#include "designer/camera_form.h"
+#include "designer/color_panel.h"
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_item.h"
-#include "designer/color_panel.h"
 #include "designer/item_display_panel.h"
 #include "designer/plan_card.h"
 #include "designer/plan_desk.h"
 #include "designer/property_editor.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_zone.h"
 #include "model/plans/master_object.h"
-#include "model/fire/sensor_object.h"
 #include "model/plans/sensor_object_settings.h"
-#include "model/ui/plan_item_graphic.h"
-#include "model/ui/plan_scene.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/ui/image_sensor.h"
+#include "model/ui/plan_item_graphic.h"
+#include "model/ui/plan_scene.h"
+#include "model/ui/sensor_button.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
-#include "model/fire/zone_object.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -680,4 +686,134 @@ TEST_F(DesignerWindow, AnArchiveImportStartsEveryPlanFromTheDefaultDisplaySettin
     EXPECT_EQ(settings->ImageSizePercent(), 3);
     EXPECT_FALSE(settings->IsBold());
     EXPECT_FALSE(settings->KeyExists());
+}
+
+// Cameras of Vostrel and Kelto areas are rows of their areas with a place button, and lie on their plan as
+// fire cameras do: the placed ones show on it, the others are placed with the button or dropped from the
+// tree, dragged, edited in the camera editor, kept by a save, and go with their panel.
+TEST_F(DesignerWindow, CamerasOfIntruderAreasArePlacedDraggedEditedSavedAndRemovedAsFireCamerasAre)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 2;
+    options.Plans = 2;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    writeProject(options);
+
+    const auto areaCameras
+        = [this] { return Window->master()->VostrelCameras() + Window->master()->KeltoCameras(); };
+    // Each camera's row below its area's, with its place button and its picture on the plan layout.
+    const auto expectRows = [this](const QList<TsensorObject*>& cameras, const TvirtualZoneObject* shown) {
+        for (TsensorObject* camera : cameras) {
+            SCOPED_TRACE(camera->Name().toStdString());
+            auto* row = dynamic_cast<TDesignerTreeItem*>(Window->DesignerTree()->ItemOf(camera));
+            ASSERT_NE(row, nullptr);
+            auto* parent = dynamic_cast<TDesignerTreeItem*>(row->parent());
+            ASSERT_NE(parent, nullptr);
+            EXPECT_TRUE(parent->As<TVostrelArea>() || parent->As<TKeltoArea>());
+            auto* button = qobject_cast<TsensorButton*>(Window->DesignerTree()->ButtonOf(row));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->Sensor, camera);
+            EXPECT_EQ(button->property("styleLookup").toString(),
+                camera->added() ? QStringLiteral("rem_btn") : QStringLiteral("add_btn"));
+            auto* graphic = dynamic_cast<TimageSensor*>(Window->DesignerTree()->GraphicOf(camera));
+            ASSERT_NE(graphic, nullptr);
+            EXPECT_EQ(graphic->isVisible(), camera->added() && camera->VzoneID() == shown->ID());
+        }
+    };
+
+    QUuid placedId, droppedId;
+    QPointF stored;
+    {
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        TPlanDesk* desk = window.PlanDesk();
+        desk->Hooks.ChooseSubZone = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+        TvirtualZoneObject* plan = window.master()->VirtualZones().first();
+        desk->SelectPlan(plan);
+        window.PlanLayout()->SetHolderSize(QSizeF(700, 400));
+        const QList<TsensorObject*> cameras = areaCameras();
+        ASSERT_EQ(cameras.size(), 6);
+        expectRows(cameras, plan);
+
+        // A Kelto camera placed with its row's button, then dragged on the plan.
+        TsensorObject* placed = nullptr;
+        for (TsensorObject* camera : window.master()->KeltoCameras())
+            if (!placed && !camera->added())
+                placed = camera;
+        ASSERT_NE(placed, nullptr);
+        placedId = placed->ID();
+        clickRowButton(window, placed);
+        ASSERT_TRUE(placed->added());
+        EXPECT_EQ(placed->VzoneID(), plan->ID());
+        TPlanItemGraphic* graphic = window.DesignerTree()->GraphicOf(placed);
+        ASSERT_TRUE(graphic && graphic->isVisible());
+        const QPointF grab = freePointOf(window, graphic);
+        desk->PressAt(grab, Qt::LeftButton);
+        desk->MoveTo(grab + QPointF(60, 40));
+        desk->ReleaseAt(grab + QPointF(60, 40), Qt::LeftButton);
+        stored = QPointF(placed->PosX(), placed->PosY());
+        EXPECT_NE(stored, QPointF(50, 50));
+
+        // A Vostrel camera dropped on the plan from its row, as a right-button drag from the tree ends.
+        TsensorObject* dropped = nullptr;
+        for (TsensorObject* camera : window.master()->VostrelCameras())
+            if (!dropped && !camera->added())
+                dropped = camera;
+        ASSERT_NE(dropped, nullptr);
+        droppedId = dropped->ID();
+        QTreeWidgetItem* droppedRow = shownRow(window, dropped);
+        window.TreeView1()->setCurrentItem(droppedRow, 0, QItemSelectionModel::ClearAndSelect);
+        desk->DropOnPlan();
+        EXPECT_TRUE(dropped->added());
+        EXPECT_TRUE(window.DesignerTree()->GraphicOf(dropped)->isVisible());
+        expectRows(cameras, plan);
+
+        // Edited in the camera editor: the caption on the plan and the row follow.
+        TCameraForm* form = window.CameraForm();
+        ASSERT_NE(form, nullptr);
+        form->Prepare(window.master(), window.DesignerTree(), placed);
+        ASSERT_NE(form->CamerasListBox->currentItem(), nullptr);
+        form->camera_name_edit->setText(QStringLiteral("Gate"));
+        ASSERT_TRUE(form->Apply_btnClick());
+        EXPECT_EQ(placed->CustomName(), QStringLiteral("Gate"));
+        EXPECT_EQ(graphic->Look().Caption, QStringLiteral("Gate"));
+        EXPECT_TRUE(window.DesignerTree()->ItemOf(placed)->text(0).endsWith(QStringLiteral("] Gate")));
+        EXPECT_TRUE(graphic->isVisible());
+
+        ASSERT_TRUE(Save());
+        Window.reset();
+    }
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TvirtualZoneObject* plan = window.master()->VirtualZones().first();
+    window.PlanDesk()->SelectPlan(plan);
+    const QList<TsensorObject*> cameras = areaCameras();
+    ASSERT_EQ(cameras.size(), 6);
+    expectRows(cameras, plan);
+    for (TsensorObject* camera : cameras) {
+        if (camera->ID() == placedId) {
+            EXPECT_TRUE(camera->added());
+            EXPECT_EQ(QPointF(camera->PosX(), camera->PosY()), stored);
+            EXPECT_EQ(camera->CustomName(), QStringLiteral("Gate"));
+        }
+        if (camera->ID() == droppedId) {
+            EXPECT_TRUE(camera->added());
+        }
+    }
+
+    // The Kelto panel goes, and its cameras' rows and pictures with it.
+    QList<QPointer<TPlanItemGraphic>> pictures;
+    for (TsensorObject* camera : window.master()->KeltoCameras())
+        pictures << QPointer<TPlanItemGraphic>(window.DesignerTree()->GraphicOf(camera));
+    ASSERT_EQ(pictures.size(), 3);
+    ASSERT_TRUE(window.RemovePanel(
+        TMainWindow::TPanelFamily::Kelto, window.KeltoMasterObject()->KeltoPanels()[0]->ID));
+    EXPECT_TRUE(window.master()->KeltoCameras().isEmpty());
+    EXPECT_EQ(window.master()->AllCameras().size(), 1 + 3); // the fire camera and the Vostrel ones
+    for (const QPointer<TPlanItemGraphic>& picture : pictures)
+        EXPECT_TRUE(picture.isNull() || !window.PlanLayout()->PlanItems().contains(picture.data()));
 }

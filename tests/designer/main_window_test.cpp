@@ -10,19 +10,23 @@
 #include "designer/plan_desk.h"
 #include "designer/property_editor.h"
 #include "designer/subzone_panel.h"
-#include "model/plans/virtual_zone_sub_object.h"
 #include "model/fire/sensor_object.h"
+#include "model/kelto/kelto_area.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/plans/master_object.h"
+#include "model/plans/sensor_object_settings.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/messaging.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_settings.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_panel.h"
+#include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
-#include "model/plans/master_object.h"
-#include "model/services/messaging.h"
-#include "model/plans/sensor_object_settings.h"
-#include "model/services/vantor_settings.h"
-#include "model/plans/virtual_zone_object.h"
 #include "project/project_file_set.h"
 #include "project/project_root_file.h"
 #include "project/save_kvp_thread.h"
@@ -50,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -244,6 +249,86 @@ TEST_F(DesignerWindow, SaveGivesTheSiteOneSystemPlanAndWritesTheProject)
         EXPECT_TRUE(window.TreeView1()->isEnabled());
         EXPECT_TRUE(window.HolderButtonsLoutNew()->isVisible());
     }
+}
+
+// The project's files, by path: the root file and everything below config/.
+std::map<QString, QByteArray> projectFiles()
+{
+    std::map<QString, QByteArray> files;
+    QStringList paths { TProjectFileSet::RootFileName };
+    QDirIterator it(QStringLiteral("config"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files[path] = file.readAll();
+    }
+    return files;
+}
+
+// A site as the demo has it, saved by plandesk, loaded and saved again: the second save writes what the
+// first wrote, and what the installer placed or saved is in both: a Kelto area holding only cameras (one
+// placed), an empty Vostrel area, a Vostrel zone of type "00" that lies on no plan, an output the panel
+// does not use.
+TEST_F(DesignerWindow, ASaveLoadSaveWritesTheSameFilesAndKeepsWhatWasPlacedOrSaved)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 2;
+    options.ZonesPerPanel = 2;
+    options.DetectorsPerZone = 3;
+    options.Plans = 2;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    options.SpreadOverPlans = true;
+    QStringList kept; // GUID texts that every save must write
+    QString keltoFile, vostrelFile;
+    {
+        QDir().mkpath(QStringLiteral("config/images"));
+        vantor::fixture::TSite site(options);
+        const TVostrelPanel& vostrel = *site.VostrelPanels[0];
+        TVostrelArea& first = *vostrel.VostrelAreas()[0];
+        TVostrelZone& unplaced = *first.VostrelZones()[1];
+        ASSERT_FALSE(unplaced.Added);
+        unplaced.ZoneType = QStringLiteral("00");
+        TVostrelPGM& unused = *vostrel.VostrelAreas()[2]->VostrelPGMs()[0];
+        unused.AttDeviceNumber = QStringLiteral("00");
+        unused.AttTerminalNumber = QStringLiteral("00");
+        const TVostrelArea& empty = *vostrel.VostrelAreas()[1];
+        ASSERT_TRUE(
+            empty.VostrelZones().isEmpty() && empty.VostrelPGMs().isEmpty() && empty.Sensors().IsEmpty());
+        const TKeltoArea& cameras = *site.KeltoPanels[0]->KeltoAreas()[2];
+        ASSERT_EQ(cameras.Sensors().size(), 2u);
+        ASSERT_TRUE(cameras.KeltoZones()->empty() && cameras.KeltoSirens()->empty());
+        kept << TValueText::GuidToText(unplaced.ID) << TValueText::GuidToText(unused.ID)
+             << TValueText::GuidToText(empty.ID) << TValueText::GuidToText(cameras.ID);
+        for (const auto& camera : cameras.Sensors())
+            kept << TValueText::GuidToText(camera->ID());
+        vostrelFile = TProjectRootFile::PanelFilePath(vostrel.ID);
+        keltoFile = TProjectRootFile::PanelFilePath(site.KeltoPanels[0]->ID);
+        TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans);
+        worker.Execute();
+        ASSERT_TRUE(worker.Ferr.isEmpty()) << worker.Ferr.toStdString();
+    }
+    std::map<QString, QByteArray> saves[2];
+    for (auto& files : saves) {
+        Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        ASSERT_TRUE(Save());
+        Window.reset();
+        files = projectFiles();
+        const QByteArray panels = files[vostrelFile] + files[keltoFile];
+        for (const QString& id : std::as_const(kept))
+            EXPECT_TRUE(panels.contains(id.toLatin1())) << "left out: " << id.toStdString();
+    }
+    for (const auto& [path, bytes] : saves[0]) {
+        const auto again = saves[1].find(path);
+        if (again == saves[1].end())
+            ADD_FAILURE() << "not written again: " << path.toStdString();
+        else
+            EXPECT_TRUE(again->second == bytes) << "written differently: " << path.toStdString();
+    }
+    EXPECT_EQ(saves[1].size(), saves[0].size());
 }
 
 TEST_F(DesignerWindow, CloseQuestionDecidesWhetherTheWindowGoesAndAFailedSaveKeepsIt)

@@ -113,14 +113,49 @@ TEST_F(FelkPanelFileStream, ReadsWhatTheReaderOfAParsedFileReads)
     } cases[] = {
         { "two zones with items", PanelFile(Zone(1, zoneName, Items(3)) + Zone(2, zoneName, Items(2))) },
         { "a zone property after the items", PanelFile(Zone(1, QString(), Items(2), zoneName)) },
-        { "a zone without items", PanelFile(QStringLiteral("<ZONE_1>") + zoneName + QStringLiteral("</ZONE_1>")) },
+        { "a zone without items",
+            PanelFile(QStringLiteral("<ZONE_1>") + zoneName + QStringLiteral("</ZONE_1>")) },
         { "no zones", PanelFile(QString()) },
         { "unknown elements and a second ZONES are passed over",
-            PanelFile(Zone(1, zoneName + QStringLiteral("<NOTE><PROPERTY ID=\"ZoneName\" VALUE=\"deep\"/></NOTE>"),
-                          Items(1) + QStringLiteral("<SENSOR_9/>")))
+            PanelFile(
+                Zone(1, zoneName + QStringLiteral("<NOTE><PROPERTY ID=\"ZoneName\" VALUE=\"deep\"/></NOTE>"),
+                    Items(1) + QStringLiteral("<SENSOR_9/>")))
                 .replace("</PANEL>", "<ZONES><ZONE_7/></ZONES></PANEL>") },
         { "a property given twice keeps the first",
-            PanelFile(Zone(1, zoneName + QStringLiteral("<PROPERTY ID=\"ZoneName\" VALUE=\"second\"/>"), Items(1))) },
+            PanelFile(Zone(
+                1, zoneName + QStringLiteral("<PROPERTY ID=\"ZoneName\" VALUE=\"second\"/>"), Items(1))) },
+        // A prefix is part of the name: an element of an undeclared prefix is one neither reader knows.
+        { "elements of an undeclared prefix in the panel, a zone and an item",
+            PanelFile(
+                Zone(1, zoneName + QStringLiteral("<x:NOTE/>"),
+                    Items(1).replace(QStringLiteral("<PROPERTY ID=\"LoopIndex\""),
+                        QStringLiteral(
+                            "<x:NOTE a=\"1\"><y:DEEP>text</y:DEEP></x:NOTE><PROPERTY ID=\"LoopIndex\""))))
+                .replace("<ZONES>", "<x:NOTE/><ZONES>") },
+        { "a property of an undeclared prefix",
+            PanelFile(Zone(1, QStringLiteral("<x:PROPERTY ID=\"ZoneName\" VALUE=\"prefixed\"/>") + zoneName,
+                Items(1).replace(QStringLiteral("<PROPERTY ID=\"Name\""),
+                    QStringLiteral("<x:PROPERTY ID=\"Name\" VALUE=\"prefixed\"/><PROPERTY ID=\"Name\"")))) },
+        { "attributes of an undeclared prefix",
+            PanelFile(Zone(1, QStringLiteral("<PROPERTY x:ID=\"ZoneName\" VALUE=\"prefixed\"/>") + zoneName,
+                          Items(1)))
+                .replace("<PANEL ", "<PANEL x:Name=\"other\" ") },
+        { "containers of an undeclared prefix are not the panel's",
+            PanelFile(
+                Zone(1, zoneName, QString())
+                    .replace(QStringLiteral("<SENSORS></SENSORS>"),
+                        QStringLiteral("<x:SENSORS>") + Items(1) + QStringLiteral("</x:SENSORS><SENSORS>")
+                            + Items(2) + QStringLiteral("</SENSORS>")))
+                .replace(
+                    "<ZONES>", "<x:ZONES>" + Zone(5, zoneName, Items(1)).toUtf8() + "</x:ZONES><ZONES>") },
+        { "declared namespaces",
+            PanelFile(Zone(1, zoneName + QStringLiteral("<v:NOTE xmlns:v=\"urn:note\"/>"), Items(1)))
+                .replace("<PANEL ", "<PANEL xmlns=\"urn:vantor\" xmlns:x=\"urn:x\" ")
+                .replace("<ZONES>", "<ZONES><x:NOTE/>") },
+        { "a root element of an undeclared prefix",
+            PanelFile(Zone(1, zoneName, Items(1)))
+                .replace("<PANEL ", "<x:PANEL ")
+                .replace("</PANEL>", "</x:PANEL>") },
         { "UTF-16 with a signature",
             [&] {
                 const QString text = QString::fromUtf8(PanelFile(Zone(1, zoneName, Items(1))))

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -189,6 +190,9 @@ TEST(ProjectFileSet, OnlyTargetsThatAlreadyHoldTheirBytesAreLeftInPlace)
 TEST(ProjectFileSet, AFailingSetReportsItsFirstFailureAndLeavesTheEarlierFiles)
 {
     const QString work = FreshFolder(true);
+    // Files stand where two folders would go.
+    for (const char* blocker : { "config/gone_a", "config/gone_b" })
+        WriteFile(QDir(work).filePath(QString::fromLatin1(blocker)), "not a folder", OwnerOnly);
     TProjectFileSet previous(work);
     for (int i = 0; i < 300; ++i)
         previous.AddFile(QStringLiteral("config/images/p%1.png").arg(i), "old " + QByteArray::number(i));
@@ -199,7 +203,7 @@ TEST(ProjectFileSet, AFailingSetReportsItsFirstFailureAndLeavesTheEarlierFiles)
     for (int round = 0; round < 10; ++round) {
         TProjectFileSet files(work);
         for (int i = 0; i < 300; ++i) {
-            // Two files go to folders that are not there, the later one listed first.
+            // Two files go to folders that cannot be made, the later one listed first.
             if (i == 90)
                 files.AddFile(QStringLiteral("config/gone_b/late.png"), "x");
             if (i == 250)
@@ -211,12 +215,81 @@ TEST(ProjectFileSet, AFailingSetReportsItsFirstFailureAndLeavesTheEarlierFiles)
             files.Commit();
             FAIL() << "the set was written";
         } catch (const EVantorError& e) {
-            EXPECT_EQ(ErrorMessage(e),
-                "Cannot create file \"config/gone_b/late.png\". The folder does not exist or lies outside "
-                "the project");
+            EXPECT_EQ(ErrorMessage(e), "Cannot create file \"config/gone_b/late.png\". Not a directory");
         }
         ASSERT_EQ(ReadAll(work), before) << "round " << round;
     }
+}
+
+// A new working folder has no config folder: the set makes the folders its files go into, owner-only
+// whatever the file mode mask, and never through a link that leads out of the project.
+TEST(ProjectFileSet, TheFoldersOfItsFilesAreMadeOwnerOnlyAndNeverThroughALink)
+{
+    const QString outside = FreshFolder(false) + QStringLiteral("_outside");
+    QDir(outside).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const mode_t mask = ::umask(022);
+    const auto modeOf = [](const QString& path) {
+        struct stat st { };
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const QString longName(300, QLatin1Char('n'));
+    const struct {
+        const char* name;
+        // Puts the folder's earlier state in place; absent when it does nothing.
+        std::function<void(const QString&)> prepare;
+        const char* failure; // the start of the message; none when the set is written
+        bool configMade = false;
+    } cases[] = {
+        { "a new working folder", nullptr, nullptr, true },
+        // A folder that is there is left as it is.
+        { "config there, its pictures folder not",
+            [](const QString& work) { ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/config"))); },
+            nullptr },
+        { "config a link out of the project",
+            [&](const QString& work) { ASSERT_TRUE(QFile::link(outside, work + QStringLiteral("/config"))); },
+            "Cannot create file \"config/" },
+        { "the pictures folder a link out of the project",
+            [&](const QString& work) {
+                ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/config")));
+                ASSERT_TRUE(QFile::link(outside, work + QStringLiteral("/config/images")));
+            },
+            "Cannot create file \"config/images/" },
+        { "a folder name the system refuses", [](const QString&) {},
+            "Cannot create folder \"config/images/nnnn" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString work = FreshFolder(false);
+        if (c.prepare)
+            c.prepare(work);
+        TProjectFileSet files(work);
+        files.AddFile(QStringLiteral("config/{5A17E000-1D2C-4B3A-8F01-020304050607}.kvp"), "<PANEL/>");
+        files.AddFile(QStringLiteral("config/images/plan.bmp"), "plan");
+        if (QString::fromLatin1(c.name) == QLatin1String("a folder name the system refuses"))
+            files.AddFile(QStringLiteral("config/images/") + longName + QStringLiteral("/x.png"), "x");
+        files.AddFile(TProjectFileSet::RootFileName, "root");
+        if (!c.failure) {
+            files.Commit();
+            EXPECT_EQ(modeOf(QDir(work).filePath(QStringLiteral("config"))), c.configMade ? 0700u : 0755u);
+            EXPECT_EQ(modeOf(QDir(work).filePath(QStringLiteral("config/images"))), 0700u);
+            const TFiles written = ReadAll(work);
+            EXPECT_EQ(written.size(), 3u);
+            for (const auto& file : written)
+                EXPECT_EQ(modeOf(QDir(work).filePath(file.first)), 0600u) << file.first.toStdString();
+            continue;
+        }
+        try {
+            files.Commit();
+            ADD_FAILURE() << "the set was written";
+        } catch (const EVantorError& e) {
+            EXPECT_TRUE(ErrorMessage(e).startsWith(QLatin1String(c.failure)))
+                << ErrorMessage(e).toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(QDir(work).filePath(TProjectFileSet::RootFileName)));
+        EXPECT_TRUE(QDir(outside).isEmpty()) << "something was made outside the project";
+    }
+    ::umask(mask);
 }
 
 // The disk fills up in the middle of a file: the failure gives the system's reason, not an unknown

@@ -115,6 +115,35 @@ TEST(ProjectSave, WritesTheFileSetAndLoadsItBackEqual)
     EXPECT_EQ(ReadAll(work), files);
 }
 
+// The first save of a new working folder makes the folders its files need, owner-only, and the site
+// loads back from them.
+TEST(ProjectSave, ANewWorkingFolderGetsTheFoldersItsFilesNeed)
+{
+    TSiteOptions options;
+    options.FirePanels = 1;
+    options.VostrelPanels = 1;
+    options.KeltoPanels = 1;
+    TSite site(options);
+    const QString work = FreshFolder(false);
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    for (const char* folder : { "config", "config/images" }) {
+        const QFileInfo info(QDir(work).filePath(QString::fromLatin1(folder)));
+        EXPECT_TRUE(info.isDir() && !info.isSymLink()) << folder;
+        EXPECT_EQ(info.permissions() & 0x0777, 0x0700) << folder;
+    }
+    const TFiles files = ReadAll(work);
+    EXPECT_TRUE(files.count(TProjectRootFile::PanelFilePath(site.VostrelPanels[0]->ID)));
+    EXPECT_TRUE(files.count(TProjectRootFile::PanelFilePath(site.KeltoPanels[0]->ID)));
+    for (const auto& file : files)
+        EXPECT_EQ(QFileInfo(QDir(work).filePath(file.first)).permissions() & 0x0777, 0x0600)
+            << file.first.toStdString();
+    TLoadedSite loaded(work);
+    EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
+    EXPECT_EQ(loaded.master.Panels().size(), 1);
+    EXPECT_EQ(loaded.vostrel.VostrelPanels().size(), 1);
+    EXPECT_EQ(loaded.kelto.KeltoPanels().size(), 1);
+}
+
 TEST(ProjectSave, RealsWrittenUnderOneDecimalMarkLoadUnderTheOther)
 {
     const QString work = FreshFolder(false);
@@ -148,16 +177,20 @@ TEST(ProjectSave, AFailedSaveLeavesThePreviousSetAsItWas)
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
     const TFiles before = ReadAll(work);
 
-    // Changed everywhere, but the pictures folder is gone: nothing of the new set may land.
+    // Changed everywhere, but a file stands where the pictures folder was: nothing of the new set may land.
     site.Master.Panels()[0]->SetName(QStringLiteral("Renamed"));
     site.Plans[0].Name = QStringLiteral("Renamed plan");
     site.Plans[0].Image.fill(Qt::blue);
     site.Plans[0].Filename.clear();
     ASSERT_TRUE(QDir(work).rename(QStringLiteral("config/images"), QStringLiteral("images_away")));
+    QFile blocker(QDir(work).filePath(QStringLiteral("config/images")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     TRemovePanelFileData remover;
     remover.AddPanel(TProjectRootFile::PanelFilePath(site.Master.Panels()[1]->ID()));
     const QString error = Save(site.Plans, site.Master, work, &remover);
     EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(blocker.remove());
     ASSERT_TRUE(QDir(work).rename(QStringLiteral("images_away"), QStringLiteral("config/images")));
     EXPECT_EQ(ReadAll(work), before);
     // The removal waits for a save that succeeds.

@@ -55,8 +55,8 @@ using namespace vantor::tour;
 
 namespace {
 
-// The first tree row of each kind of object, named after it ("fire-panel", "vostrel-zone", ...): fire
-// devices split into detectors and cameras.
+// The first tree row of each kind of object, named after it ("fire-panel", "vostrel-zone", ...): devices
+// split into fire detectors, fire cameras and the cameras of Vostrel and Kelto areas.
 std::map<QString, TDesignerTreeItem*> RowsOfEachKind(QTreeWidget& view)
 {
     static const char* const kinds[] = { "", "fire-panel", "fire-zone", "fire-device", "subzone",
@@ -68,8 +68,12 @@ std::map<QString, TDesignerTreeItem*> RowsOfEachKind(QTreeWidget& view)
             continue;
         auto* row = static_cast<TDesignerTreeItem*>(*it);
         QString kind = QString::fromLatin1(kinds[row->Object().index()]);
-        if (TsensorObject* device = row->As<TsensorObject>(); device && device->IsCamera())
-            kind = QStringLiteral("fire-camera");
+        if (TsensorObject* device = row->As<TsensorObject>(); device && device->IsCamera()) {
+            const auto* area = dynamic_cast<TDesignerTreeItem*>(row->parent());
+            kind = area && area->As<TVostrelArea>() ? QStringLiteral("vostrel-camera")
+                : area && area->As<TKeltoArea>()    ? QStringLiteral("kelto-camera")
+                                                    : QStringLiteral("fire-camera");
+        }
         if (!kind.isEmpty() && !rows.count(kind))
             rows[kind] = row;
     }
@@ -113,9 +117,9 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
         QTreeWidget& view = *window.TreeView1();
         view.expandAll();
         const std::map<QString, TDesignerTreeItem*> rows = RowsOfEachKind(view);
-        for (const char* kind : { "fire-panel", "fire-zone", "fire-device", "fire-camera", "subzone", "vostrel-panel",
-                 "vostrel-area", "vostrel-zone", "vostrel-output", "kelto-panel", "kelto-area", "kelto-zone",
-                 "kelto-siren" })
+        for (const char* kind : { "fire-panel", "fire-zone", "fire-device", "fire-camera", "subzone",
+                 "vostrel-panel", "vostrel-area", "vostrel-zone", "vostrel-output", "vostrel-camera",
+                 "kelto-panel", "kelto-area", "kelto-zone", "kelto-siren", "kelto-camera" })
             EXPECT_TRUE(rows.count(QString::fromLatin1(kind))) << "the demo has a row of kind " << kind;
         const auto click = [&](TDesignerTreeItem* row) {
             view.setCurrentItem(row);
