@@ -128,9 +128,10 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
         };
         const auto click = [&](TDesignerTreeItem* row) {
             view.setCurrentItem(row);
-            view.scrollToItem(row);
             Q_EMIT view.itemClicked(row, 0);
             smallest();
+            view.scrollToItem(row);
+            Settle(20);
         };
         const auto rowOf = [&](const char* kind) {
             const auto it = rows.find(QString::fromLatin1(kind));
