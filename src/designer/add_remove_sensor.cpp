@@ -119,7 +119,10 @@ void TaddRemoveSensor::BuildForm()
     };
     sensorTypesCombo = new QComboBox(this);
     sensorTypesCombo->setObjectName(QStringLiteral("sensorTypesCombo"));
+    // A list of 15 rows below the field: the looks' sheets otherwise open it over the field, as high as
+    // the screen.
     sensorTypesCombo->setMaxVisibleItems(15);
+    sensorTypesCombo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     sensorTypesCombo->setIconSize(QSize(30, 30));
     SensorNameEdit = new QLineEdit(this);
     SensorNameEdit->setObjectName(QStringLiteral("SensorNameEdit"));

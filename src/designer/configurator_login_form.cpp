@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,9 +110,44 @@ void TConfiguratorLoginForm::FillUsers()
 void TConfiguratorLoginForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+        owner->installEventFilter(this);
+    CentreOnOwner();
     pass_edit->setFocus();
     // The panel comes in after a short pause: it fades in while it grows to the form's width.
     TFormFade::FadeIn(Panel1, width(), 500, 200);
+}
+
+void TConfiguratorLoginForm::hideEvent(QHideEvent* event)
+{
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+        owner->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+bool TConfiguratorLoginForm::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+        // After the owner's own handling, once its new geometry is in place.
+        QTimer::singleShot(0, this, [this] { CentreOnOwner(); });
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TConfiguratorLoginForm::CentreOnOwner()
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !isVisible())
+        return;
+    const QRect frame = owner->frameGeometry();
+    move(frame.center() - QPoint(width() / 2, height() / 2));
 }
 
 TUserList TConfiguratorLoginForm::loggedUser() const

@@ -59,9 +59,14 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
+    // Centred on the main window, and kept there while the window still changes its size or place (it
+    // is maximised after the form came up).
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CentreOnOwner();
     void FillUsers();
     bool Check(int index, const QString& password);
     void Failed(const QString& username);

@@ -3,6 +3,7 @@
 #include "camera_link/state_machine.h"
 #include "designer/add_remove_sensor.h"
 #include "designer/camera_form.h"
+#include "designer/designer_header.h"
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_item.h"
 #include "designer/email_options_form.h"
@@ -11,9 +12,9 @@
 #include "designer/sub_zone_name_form.h"
 #include "designer/sub_zone_selection_form.h"
 #include "designer/tree_pane.h"
-#include "model/plans/master_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
+#include "model/plans/master_object.h"
 #include "shell/custom_message_box.h"
 
 #include <QListWidget>
@@ -91,9 +92,11 @@ bool TDesignerDialogs::RemoveSensorFromPlan(TsensorObject* sensor)
     TMasterObject* master = FWindow.master();
     if (!master || !tree || !TaddRemoveSensor::RemoveSensorFromPlan(*master, *tree, sensor))
         return false;
-    // Nothing shows the device any more: its property panel goes with it.
+    // Nothing shows the device any more: its property panel goes with it, and so does the toolbar's
+    // button, which had no device left to remove.
     FWindow.PropertyPane().HidePanels({ QStringLiteral("sens_edit_panel") });
     FWindow.TreeView1()->setCurrentItem(nullptr);
+    FWindow.Header().SetSensorButtonRole(0, FWindow.CurrentStyle());
     return true;
 }
 

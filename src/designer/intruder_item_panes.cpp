@@ -261,9 +261,11 @@ QImage TIntruderItemPanes::LoadItemPicture(TPlanItemPresentation& item, TItemDis
 
 void TIntruderItemPanes::ShowPlanOf(const TPlanItemPresentation& item)
 {
+    // Another plan, or the item's own plan while one of its sub-zones is shown alone (a view that draws
+    // no intruder item): the whole plan comes into view with the item on it.
     if (item.Added && FContext.Hooks().ShowPlan)
         if (TvirtualZoneObject* plan = FContext.Master().FindVirtZoneByID(item.VZoneID);
-            plan && plan != FContext.ShownPlan())
+            plan && (plan != FContext.ShownPlan() || FContext.ShownSubzone()))
             FContext.Hooks().ShowPlan(plan);
 }
 
@@ -349,6 +351,10 @@ void TIntruderItemPanes::ApplyKeltoItem(TKeltoPlanItem* item, bool applyToAll)
     ApplyIntruderItem(
         *item, applyToAll, *p, [&](const QString& name) { RenameKeltoCopies(*item, name); },
         [&] {
+            // "Apply to all" hands on the display values alone: every other item keeps its type and
+            // picture.
+            if (applyToAll)
+                return;
             if (!p->TypeCombo->currentText().isEmpty())
                 item->ZoneType = TKeltoZoneType::ZoneTypeNameToTypeCode(p->TypeCombo->currentText());
             if (!FKeltoPreview.isNull())

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -97,19 +98,44 @@ TItemDisplayPanel::TItemDisplayPanel(TFamily family, QWidget* parent)
     setObjectName(name(n.Panel));
     TStyleSwitch::SetStyleLookup(this, QStringLiteral("PanelMini"));
 
-    // The picture and its buttons on the left, the caption settings on the right, the Apply row below
-    // across both, where its captions have room in every language.
+    // Top: the picture, and beside it the item's name, the size bar and the picture's buttons. Below,
+    // across the panel's width so that every caption has room in every language: the caption's colours,
+    // font size and switches in a grid, the visible name, and the Apply row.
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(4);
-    auto* row = new QHBoxLayout;
-    column->addLayout(row);
-    auto* left = new QVBoxLayout;
-    row->addLayout(left);
+    auto* top = new QHBoxLayout;
+    column->addLayout(top);
     Preview = named(new QLabel(this), n.Preview);
     Preview->setFixedSize(90, 92);
     Preview->setScaledContents(true);
-    left->addWidget(Preview);
+    top->addWidget(Preview, 0, Qt::AlignTop);
+    auto* beside = new QVBoxLayout;
+    top->addLayout(beside, 1);
+
+    auto* nameRow = new QHBoxLayout;
+    auto* nameCaption = new QLabel(this);
+    TCaptionTranslator::SetKey(nameCaption, QStringLiteral("Sensor name:"));
+    nameRow->addWidget(nameCaption);
+    if (family == TFamily::Kelto) {
+        TypeCombo = named(new QComboBox(this), n.NameLabel);
+        TypeCombo->addItems({ QStringLiteral("UNKNOWN"), QStringLiteral("NONE"), QStringLiteral("KELTO MC"),
+            QStringLiteral("KELTO FD"), QStringLiteral("KELTO PIR"), QStringLiteral("KELTO FLD"),
+            QStringLiteral("KELTO PIR CAMERA"), QStringLiteral("KELTO PIR EXTERNAL"), QStringLiteral("KELTO SR") });
+        TypeCombo->setCurrentIndex(-1);
+        TypeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        TypeCombo->setMinimumContentsLength(8);
+        nameRow->addWidget(TypeCombo, 1);
+    } else {
+        NameLabel = named(new QLabel(this), n.NameLabel);
+        NameLabel->setTextFormat(Qt::PlainText);
+        QFont bold = NameLabel->font();
+        bold.setBold(true);
+        NameLabel->setFont(bold);
+        nameRow->addWidget(NameLabel, 1);
+    }
+    beside->addLayout(nameRow);
+
     auto* sizeRow = new QHBoxLayout;
     SizeBar = named(new QSlider(Qt::Horizontal, this), n.SizeBar);
     SizeBar->setRange(2, 8);
@@ -118,79 +144,79 @@ TItemDisplayPanel::TItemDisplayPanel(TFamily family, QWidget* parent)
     SizeBar->setValue(3);
     Percent = named(new QLabel(QStringLiteral("3%"), this), n.Percent);
     TStyleSwitch::SetStyleLookup(Percent, QStringLiteral("labelYellow"));
-    sizeRow->addWidget(SizeBar);
+    sizeRow->addWidget(SizeBar, 1);
     sizeRow->addWidget(Percent);
-    left->addLayout(sizeRow);
-    LoadImage = button(this, n.LoadImage, "Load image",
-        family == TFamily::Fire ? "buttonstyleDarkBlue" : "plon button");
-    Close = button(this, n.Close, "Close", "buttonstylered");
-    left->addWidget(LoadImage);
-    left->addWidget(Close);
+    beside->addLayout(sizeRow);
+    // The label always reads the bar, whether or not the bar acts on the item at once.
+    connect(SizeBar, &QSlider::valueChanged, Percent,
+        [this](int value) { Percent->setText(QString::number(value) + QLatin1Char('%')); });
 
-    auto* right = new QGridLayout;
-    row->addLayout(right, 1);
-    int r = 0;
-    auto* nameCaption = new QLabel(this);
-    TCaptionTranslator::SetKey(nameCaption, QStringLiteral("Sensor name:"));
-    right->addWidget(nameCaption, r, 0);
-    if (family == TFamily::Kelto) {
-        TypeCombo = named(new QComboBox(this), n.NameLabel);
-        TypeCombo->addItems({ QStringLiteral("UNKNOWN"), QStringLiteral("NONE"), QStringLiteral("KELTO MC"),
-            QStringLiteral("KELTO FD"), QStringLiteral("KELTO PIR"), QStringLiteral("KELTO FLD"),
-            QStringLiteral("KELTO PIR CAMERA"), QStringLiteral("KELTO PIR EXTERNAL"), QStringLiteral("KELTO SR") });
-        TypeCombo->setCurrentIndex(-1);
-        right->addWidget(TypeCombo, r++, 1, 1, 3);
-    } else {
-        NameLabel = named(new QLabel(this), n.NameLabel);
-        NameLabel->setTextFormat(Qt::PlainText);
-        QFont bold = NameLabel->font();
-        bold.setBold(true);
-        NameLabel->setFont(bold);
-        right->addWidget(NameLabel, r++, 1, 1, 3);
-    }
+    auto* pictureButtons = new QHBoxLayout;
+    LoadImage = button(
+        this, n.LoadImage, "Load image", family == TFamily::Fire ? "buttonstyleDarkBlue" : "plon button");
+    Close = button(this, n.Close, "Close", "buttonstylered");
+    pictureButtons->addWidget(LoadImage);
+    pictureButtons->addWidget(Close);
+    pictureButtons->addStretch(1);
+    beside->addLayout(pictureButtons);
+    beside->addStretch(1);
+
+    auto* grid = new QGridLayout;
+    column->addLayout(grid);
     auto* colourCaption = new QLabel(this);
     TCaptionTranslator::SetKey(colourCaption, QStringLiteral("Pick Color:"));
-    right->addWidget(colourCaption, r, 0);
+    grid->addWidget(colourCaption, 0, 0);
     ForeColor = named(new QPushButton(this), n.ForeColor);
     ForeColor->setFixedSize(25, 17);
-    right->addWidget(ForeColor, r, 1);
+    grid->addWidget(ForeColor, 0, 1);
     auto* fontCaption = new QLabel(this);
     TCaptionTranslator::SetKey(fontCaption, QStringLiteral("Font size:"));
-    right->addWidget(fontCaption, r, 2);
+    grid->addWidget(fontCaption, 0, 2);
     FontSize = named(new QComboBox(this), n.FontSize);
     for (int size = 10; size <= 18; ++size)
         FontSize->addItem(QString::number(size));
     FontSize->setCurrentIndex(2);
-    right->addWidget(FontSize, r++, 3);
+    grid->addWidget(FontSize, 0, 3);
     TextBackground = named(new QCheckBox(this), n.TextBackground);
     TCaptionTranslator::SetKey(TextBackground, QStringLiteral("Text Background"));
-    right->addWidget(TextBackground, r, 0);
+    grid->addWidget(TextBackground, 1, 0);
     BackColor = named(new QPushButton(this), n.BackColor);
     BackColor->setFixedSize(25, 17);
-    right->addWidget(BackColor, r, 1);
+    grid->addWidget(BackColor, 1, 1);
     Bold = named(new QCheckBox(this), n.Bold);
     TCaptionTranslator::SetKey(Bold, QStringLiteral("Bold text"));
-    right->addWidget(Bold, r, 2);
+    grid->addWidget(Bold, 1, 2, 1, 2);
     Visible = named(new QCheckBox(this), n.Visible);
     TCaptionTranslator::SetKey(Visible, QStringLiteral("Visible"));
     Visible->setChecked(family != TFamily::Kelto);
-    right->addWidget(Visible, r++, 3);
+    grid->addWidget(Visible, 2, 0);
+    grid->setColumnStretch(4, 1);
+
+    auto* nameEditRow = new QHBoxLayout;
     auto* visibleName = new QLabel(this);
     TCaptionTranslator::SetKey(visibleName, QStringLiteral("Visible name:"));
-    right->addWidget(visibleName, r, 0);
+    nameEditRow->addWidget(visibleName);
     CustomName = named(new QLineEdit(this), n.CustomName);
-    right->addWidget(CustomName, r++, 1, 1, 3);
+    nameEditRow->addWidget(CustomName, 1);
+    column->addLayout(nameEditRow);
+
     auto* buttons = new QHBoxLayout;
     Apply = button(this, n.Apply, "Apply", "plon button");
     // Every family's button reads the same text in the language shown.
     ApplyToAll = button(this, n.ApplyToAll, "apply_to_all", "plon button");
     buttons->addWidget(Apply);
     buttons->addWidget(ApplyToAll);
-    if (family == TFamily::Fire) {
-        Reset = button(this, "resetBtn", "Reset All", "buttonstylered");
-        buttons->addWidget(Reset);
-    }
+    buttons->addStretch(1);
     column->addLayout(buttons);
+    if (family == TFamily::Fire) {
+        // On a row of its own: beside the other two its caption has no room in every language.
+        auto* reset = new QHBoxLayout;
+        Reset = button(this, "resetBtn", "Reset All", "buttonstylered");
+        reset->addStretch(1);
+        reset->addWidget(Reset);
+        column->addLayout(reset);
+    }
+    column->addStretch(1);
 
     // The picker lies over the panel beside the rectangle that holds it; hidden until a rectangle opens it.
     Picker = named(new TColorPanel(this), n.Picker);
@@ -227,6 +253,25 @@ void TItemDisplayPanel::SetValues(const TValues& values)
     Bold->setChecked(values.Bold);
     TextBackground->setChecked(values.HasBackground);
     FontSize->setCurrentIndex(values.FontIndex);
+    SetRectColor(BackColor, values.Background);
+    SetRectColor(ForeColor, values.TextColor);
+}
+
+void TItemDisplayPanel::ShowValues(const TValues& values)
+{
+    {
+        const QSignalBlocker size(SizeBar);
+        const QSignalBlocker visible(Visible);
+        const QSignalBlocker bold(Bold);
+        const QSignalBlocker background(TextBackground);
+        const QSignalBlocker font(FontSize);
+        SizeBar->setValue(values.ImageSize);
+        Visible->setChecked(values.Visible);
+        Bold->setChecked(values.Bold);
+        TextBackground->setChecked(values.HasBackground);
+        FontSize->setCurrentIndex(values.FontIndex);
+    }
+    Percent->setText(QString::number(SizeBar->value()) + QLatin1Char('%'));
     SetRectColor(BackColor, values.Background);
     SetRectColor(ForeColor, values.TextColor);
 }

@@ -44,6 +44,8 @@ public:
     // Sets the controls; each control whose value changes runs its change handler, as a user's change
     // does (the colour rectangles have none).
     void SetValues(const TValues& values);
+    // Shows the values without running any change handler: the item the panel holds keeps its own.
+    void ShowValues(const TValues& values);
 
     // Selects the first font size entry reading as size ("12" for 12.0); false, selection kept, when none.
     bool SelectFontSize(float size);

@@ -38,6 +38,7 @@
 #include <QDrag>
 #include <QGraphicsView>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <exception>
@@ -89,6 +90,16 @@ TPlanDesk::TPlanDesk(QGraphicsView& view, QWidget& strip, QObject* parent)
         [this](const QString& text) { Error(text); }, this);
     FViewEvents = new TPlanViewEvents(
         *this, FView, [this](const QString& text) { Error(text); }, this);
+    FEdgeScroll = new QTimer(this);
+    FEdgeScroll->setInterval(EdgeScrollMs);
+    connect(FEdgeScroll, &QTimer::timeout, this, [this] {
+        try {
+            EdgeScrollTick();
+        } catch (...) {
+            FEdgeScroll->stop();
+            TVantorLog::Caught("TPlanDesk: edge scroll");
+        }
+    });
 }
 
 TPlanDesk::~TPlanDesk()
@@ -121,6 +132,7 @@ void TPlanDesk::Reset()
     FSubzoneView = false;
     FArea = nullptr;
     FDragged = nullptr;
+    FEdgeScroll->stop();
     FMouseDown = false;
     FOutline.Abandon();
     if (FScene)
@@ -413,15 +425,16 @@ void TPlanDesk::PlaceIntruderGraphic(TPlanItemPresentation& item)
     if (!graphic || !FScene)
         return;
     const QSizeF holder = FScene->HolderSize();
-    if (item.SubZoneId.isNull()) {
+    // In a sub-zone the icon's corner sits on the sub-zone's centre; the stored percentages stay, so
+    // an item taken out of its sub-zone goes back where it was. A sub-zone the shown plan does not hold
+    // (gone, or of another plan) leaves the item at its percentages too, not in the plan's corner.
+    const TVirtualZoneSubObject* sub = FindSubzoneById(item.SubZoneId);
+    if (!sub) {
         graphic->Realign(holder);
         return;
     }
-    // In a sub-zone the icon's corner sits on the sub-zone's centre; the stored percentages stay, so
-    // an item taken out of its sub-zone goes back where it was.
-    const TVirtualZoneSubObject* sub = FindSubzoneById(item.SubZoneId);
-    const QPointF corner = TPlanItemGeometry::SubZoneCentreInImage(
-        sub ? std::optional<QRectF>(sub->GetRect()) : std::nullopt, holder, QSizeF(BitmapSize()));
+    const QPointF corner
+        = TPlanItemGeometry::SubZoneCentreInImage(sub->GetRect(), holder, QSizeF(BitmapSize()));
     const double side = TPlanItemGeometry::IconSide(holder.width(), item.ImageSize);
     graphic->SetIconRect(QRectF(corner, QSizeF(side, side)));
 }
@@ -773,9 +786,54 @@ void TPlanDesk::MoveTo(const QPointF& p)
         }
         return;
     }
+    DragTo(p);
+    FDragView = FView.mapFromScene(p);
+    FollowDragEdge();
+}
+
+void TPlanDesk::DragTo(const QPointF& p)
+{
     const QSizeF size = FDragged->IconRect().size();
     const QPointF topLeft = TPlanViewMath::DragIconTopLeft(p, FGrab, size, ViewSize());
     FDragged->SetIconRect(QRectF(topLeft, size));
+}
+
+bool TPlanDesk::IsEdgeScrolling() const
+{
+    return FEdgeScroll->isActive();
+}
+
+void TPlanDesk::FollowDragEdge()
+{
+    // Only while the pointer lies at an edge the view can still scroll towards.
+    const QPoint step
+        = FDragged ? TPlanViewMath::EdgeScrollStep(FDragView, FView.viewport()->size()) : QPoint();
+    const QScrollBar* across = FView.horizontalScrollBar();
+    const QScrollBar* down = FView.verticalScrollBar();
+    const bool room = (step.x() < 0 && across->value() > across->minimum())
+        || (step.x() > 0 && across->value() < across->maximum())
+        || (step.y() < 0 && down->value() > down->minimum())
+        || (step.y() > 0 && down->value() < down->maximum());
+    if (!room)
+        FEdgeScroll->stop();
+    else if (!FEdgeScroll->isActive())
+        FEdgeScroll->start();
+}
+
+void TPlanDesk::EdgeScrollTick()
+{
+    if (!FDragged) {
+        FEdgeScroll->stop();
+        return;
+    }
+    const QPoint step = TPlanViewMath::EdgeScrollStep(FDragView, FView.viewport()->size());
+    QScrollBar* across = FView.horizontalScrollBar();
+    QScrollBar* down = FView.verticalScrollBar();
+    across->setValue(across->value() + step.x());
+    down->setValue(down->value() + step.y());
+    // The plan moved under the pointer: the item follows the pointer, not the plan.
+    DragTo(FView.mapToScene(FDragView));
+    FollowDragEdge();
 }
 
 void TPlanDesk::ReleaseAt(const QPointF& p, Qt::MouseButton button)
@@ -787,6 +845,7 @@ void TPlanDesk::ReleaseAt(const QPointF& p, Qt::MouseButton button)
     }
     QPointer<TPlanItemGraphic> graphic = FDragged;
     FDragged = nullptr;
+    FEdgeScroll->stop();
     if (!graphic)
         return;
     graphic->setZValue(0);

@@ -33,6 +33,7 @@ class QComboBox;
 class QDrag;
 class QGraphicsView;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QWidget;
 class TDesignerTree;
@@ -159,6 +160,10 @@ public:
     void ReleaseAt(const QPointF& p, Qt::MouseButton button);
     void DoubleClickAt(const QPointF& p);
     bool IsDraggingItem() const { return FDragged != nullptr; }
+    // An item dragged to the edge of a view that shows part of the plan scrolls the view, the item
+    // under the pointer, at this pace, while the pointer stays there.
+    static constexpr int EdgeScrollMs = 30;
+    bool IsEdgeScrolling() const;
     // A button is held on the view (a drag or a pan may follow).
     bool IsPointerDown() const { return FMouseDown; }
 
@@ -215,6 +220,11 @@ private:
     void RefreshCards();
     void Error(const QString& text) const;
     TPlanItemGraphic* GraphicAt(const QPointF& p) const;
+    // The dragged icon under the pointer at p (scene coordinates), kept on the layout.
+    void DragTo(const QPointF& p);
+    // Starts or stops the edge scroll for the pointer where the drag left it; one tick of it.
+    void FollowDragEdge();
+    void EdgeScrollTick();
 
     QGraphicsView& FView;
     TPlanStrip FStrip;
@@ -236,6 +246,9 @@ private:
     QPointF FGrab;
     bool FMouseDown = false;
     QPoint FPressView;
+    // The pointer of an item drag, in the view's viewport, and the edge scroll's timer.
+    QPoint FDragView;
+    QTimer* FEdgeScroll = nullptr;
 
     // The view's events, and drags from the tree.
     TPlanViewEvents* FViewEvents = nullptr;

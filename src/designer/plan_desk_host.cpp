@@ -43,6 +43,10 @@ TPlanDesk* TPlanDeskHost::MakePlanDesk(QGraphicsView& view)
     auto* desk = new TPlanDesk(view, *w.PlanStrip(), &w);
     connect(w.SubzonePanel(), &TSubzonePanel::ApplyClicked, this,
         [&w] { GuardedStep("btnApplySubzoneChangesClick", [&w] { w.btnApplySubzoneChangesClick(); }); });
+    connect(desk, &TPlanDesk::PlanSelected, this, [&w](TvirtualZoneObject* plan) {
+        if (TPropertyEditor* editor = w.PropertyEditor())
+            GuardedStep("PlanShown", [editor, plan] { editor->PlanShown(plan); });
+    });
     connect(desk, &TPlanDesk::SubzoneSelected, this,
         [&w](TVirtualZoneSubObject* sub) { w.PropertyPane().ShowSubzone(*sub); });
     desk->Hooks.Confirm = [&w] {
@@ -96,6 +100,10 @@ TPropertyEditorHooks TPlanDeskHost::PropertyEditorHooks()
     hooks.ShowError = [&w](const QString& key) { w.ShowCustomErrorMessage(w.translateMessage(key), true); };
     hooks.ShownPlan = [&w] { return w.GlblVirtualZoneObject(); };
     hooks.ShowPlan = [&w](TvirtualZoneObject* plan) { w.VZ_pnl_click(plan); };
+    hooks.ShownSubzone = [&w]() -> TVirtualZoneSubObject* {
+        const TPlanDesk* desk = w.PlanDesk();
+        return desk && desk->IsSubzoneView() ? desk->Area() : nullptr;
+    };
     hooks.PickPicture = [&w] {
         if (w.PickItemPicture)
             return w.PickItemPicture();

@@ -13,11 +13,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -26,6 +28,8 @@ namespace {
 
 constexpr int PlanPreviewWidth = 150;
 constexpr int PlanPreviewHeight = 100;
+// Room kept around the panel inside the plan area.
+constexpr int PanelMargin = 8;
 
 QPushButton* editButton(const QString& name, QWidget* parent)
 {
@@ -65,8 +69,10 @@ TPlanEditPanel::TPlanEditPanel(QWidget& planArea, THooks hooks)
     TCaptionTranslator::SetKey(FNameEdit, QStringLiteral("Plan name:"));
     edit->addWidget(FNameEdit);
     FEditHolder = TPaneFrame::Panel(QStringLiteral("VZ_edit_holder"), FSettingsPanel);
-    auto* editRow = new QHBoxLayout(FEditHolder);
-    editRow->setContentsMargins(0, 0, 0, 0);
+    // The buttons shown, two to a row: their captions have room in every language, even over the
+    // narrowest plan view.
+    FButtons = new QGridLayout(FEditHolder);
+    FButtons->setContentsMargins(0, 0, 0, 0);
     FLoadImage = editButton(QStringLiteral("VZ_load_image_btn"), FEditHolder);
     FAdd = editButton(QStringLiteral("VZ_ADD_button"), FEditHolder);
     FCancel = editButton(QStringLiteral("VZ_cancel"), FEditHolder);
@@ -75,13 +81,16 @@ TPlanEditPanel::TPlanEditPanel(QWidget& planArea, THooks hooks)
     TCaptionTranslator::SetKey(FClose, QStringLiteral("Close"));
     TStyleSwitch::SetStyleLookup(FClose, QStringLiteral("buttonstylered"));
     TStyleSwitch::SetStyleLookup(FAdd, QStringLiteral("buttonstylegreen"));
-    for (QPushButton* b : { FLoadImage, FAdd, FCancel, FApply, FClose })
-        editRow->addWidget(b);
     edit->addWidget(FEditHolder);
     edit->addStretch(1);
     controlRow->addWidget(FSettingsPanel, 1);
     FSettingsPanel->hide();
     FLayout->hide();
+    // A caption that changes (another language) sizes the panel anew.
+    FEditHolder->installEventFilter(this);
+    FSettingsPanel->installEventFilter(this);
+    planArea.installEventFilter(this);
+    Arrange();
     connect(FClose, &QPushButton::clicked, this,
         [this] { GuardedStep("CloseControlPanel_btnClick", [this] { CloseControlPanel_btnClick(); }); });
 }
@@ -116,7 +125,39 @@ bool TPlanEditPanel::eventFilter(QObject* watched, QEvent* event)
         GuardedStep("VZ_imageClick", [this] { VZ_load_image_btnClick(); });
         return true;
     }
+    const bool relayout
+        = (watched == FEditHolder || watched == FSettingsPanel) && event->type() == QEvent::LayoutRequest;
+    const bool moved = watched == FLayout->parentWidget() && event->type() == QEvent::Resize;
+    if ((relayout || moved) && !FArrangePending) {
+        FArrangePending = true;
+        QTimer::singleShot(0, this, [this] {
+            FArrangePending = false;
+            GuardedStep("TPlanEditPanel::Arrange", [this] { Arrange(); });
+        });
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void TPlanEditPanel::Arrange()
+{
+    // The shown buttons in their order, two to a row.
+    QList<QPushButton*> shown;
+    for (QPushButton* b : { FLoadImage, FAdd, FCancel, FApply, FClose }) {
+        FButtons->removeWidget(b);
+        if (!b->isHidden())
+            shown << b;
+    }
+    for (int i = 0; i < shown.size(); ++i)
+        FButtons->addWidget(shown[i], i / 2, i % 2);
+    // While it fades in or out the fade sizes the panel; it is sized when the fade ends.
+    if (AnimationObj)
+        return;
+    FLayout->adjustSize();
+    QWidget* area = FLayout->parentWidget();
+    // The plan area keeps room for the panel, whatever the size of the window.
+    const QSize room = FLayout->sizeHint() + QSize(2 * PanelMargin, 2 * PanelMargin);
+    area->setMinimumSize(room);
+    FLayout->move(area->width() / 2 - FLayout->width() / 2, area->height() / 2 - FLayout->height() / 2);
 }
 
 void TPlanEditPanel::EditPlan(TvirtualZoneObject* plan)
@@ -132,6 +173,7 @@ void TPlanEditPanel::EditPlan(TvirtualZoneObject* plan)
     FApply->show();
     FAdd->hide();
     FCancel->show();
+    Arrange();
 }
 
 void TPlanEditPanel::VZ_cancelClick()
@@ -147,6 +189,7 @@ void TPlanEditPanel::VZ_cancelClick()
     FAdd->setEnabled(false);
     FCancel->hide();
     ShowPlanPreview(QImage());
+    Arrange();
 }
 
 void TPlanEditPanel::ShowPlanPreview(const QImage& picture)
@@ -178,19 +221,19 @@ void TPlanEditPanel::AddButtonImageClick(bool fromButton)
     if (fromButton)
         VZ_cancelClick();
     FSettingsPanel->show();
-    FLayout->adjustSize();
-    const QWidget* parent = FLayout->parentWidget();
-    FLayout->move(parent->width() / 2 - FLayout->width() / 2, parent->height() / 2 - FLayout->height() / 2);
+    Arrange();
     FLayout->raise();
     FOpen = true;
     FLayout->show();
     AnimationObj = new TanimationFade(this, TAnimationVid::FadeInGrow, FPanel,
         TAnimationSettings(QStringLiteral("Opacity"), 0, 1, TanimationFade::FixedDuration), FLayout->width());
-    AnimationObj->OnAnimationFinish = [](TanimationHelperBase* fade) {
-        // Grown: the panel paints without its opacity effect again.
+    AnimationObj->OnAnimationFinish = [this](TanimationHelperBase* fade) {
+        // Grown: the panel paints without its opacity effect again, sized for what it shows now.
         if (auto* done = qobject_cast<TanimationFade*>(fade)) {
             TanimationFade::ClearOpacity(done->Target());
             done->deleteLater();
+            AnimationObj = nullptr;
+            Arrange();
         }
     };
 }
@@ -210,6 +253,8 @@ void TPlanEditPanel::CloseControlPanel_btnClick()
             done->Target()->setMaximumWidth(QWIDGETSIZE_MAX);
             TanimationFade::ClearOpacity(done->Target());
             done->deleteLater();
+            AnimationObj = nullptr;
+            Arrange();
         }
     };
 }
@@ -242,6 +287,7 @@ bool TPlanEditPanel::LoadPlanPicture(const QString& file)
     FApply->setVisible(IsEditingPlan);
     FAdd->setVisible(!IsEditingPlan);
     FAdd->setEnabled(!IsEditingPlan);
+    Arrange();
     return true;
 }
 
@@ -265,4 +311,5 @@ void TPlanEditPanel::VZ_Apply_buttonClick()
     FDesk->AddPlan(FNameEdit->text(), FImage, FImageFilename);
     VZ_cancelClick();
     FNameEdit->hide();
+    Arrange();
 }

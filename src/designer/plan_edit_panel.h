@@ -15,6 +15,7 @@
 
 class QEvent;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +76,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The shown buttons laid out, the panel sized for them and centred, and the plan area's least size
+    // kept to the panel's.
+    void Arrange();
 
     THooks FHooks;
     TPlanDesk* FDesk = nullptr;
@@ -84,6 +88,7 @@ private:
     // The plan the panel edits while IsEditingPlan is set.
     QUuid FEditedPlan;
     bool FOpen = false;
+    bool FArrangePending = false;
     QPointer<TanimationFade> AnimationObj;
 
     QFrame* FLayout = nullptr;
@@ -91,6 +96,7 @@ private:
     QLabel* FPreview = nullptr;
     QFrame* FSettingsPanel = nullptr;
     QFrame* FEditHolder = nullptr;
+    QGridLayout* FButtons = nullptr;
     QLineEdit* FNameEdit = nullptr;
     QPushButton* FLoadImage = nullptr;
     QPushButton* FAdd = nullptr;

@@ -1,28 +1,29 @@
 #include "designer/plan_item_placer.h"
 
 #include "designer/designer_tree.h"
+#include "designer/designer_tree_handlers.h"
 #include "designer/plan_blinker.h"
 #include "designer/plan_desk.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/items/plan_item_geometry.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_plan_item.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
 #include "model/plans/master_object.h"
-#include "model/items/plan_item_geometry.h"
-#include "model/fire/sensor_object.h"
 #include "model/plans/sensor_object_settings.h"
-#include "model/ui/plan_item_graphic.h"
-#include "model/services/vantor_error.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/vantor_error.h"
+#include "model/ui/plan_item_graphic.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_device.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
-#include "model/fire/zone_object.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -134,10 +135,11 @@ void TPlanItemPlacer::ToggleSensorFromTree(TsensorObject& sensor)
         return;
     QTreeWidgetItem* row = FTree->ItemOf(&sensor);
     QList<TsensorObject*> list;
-    if (row && !row->isSelected()) {
-        FTree->Tree().clearSelection();
-        row->setSelected(true);
-    }
+    // The device becomes the tree's current row; alone selected unless it was selected already (with
+    // the other devices of its zone it is placed together with).
+    if (row)
+        FTree->Tree().setCurrentItem(
+            row, 0, row->isSelected() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
     if (QTreeWidgetItem* parent = row ? row->parent() : nullptr) {
         for (int i = 0; i < parent->childCount(); ++i) {
             auto* child = dynamic_cast<TDesignerTreeItem*>(parent->child(i));
@@ -149,6 +151,9 @@ void TPlanItemPlacer::ToggleSensorFromTree(TsensorObject& sensor)
     if (list.isEmpty())
         list << &sensor;
     TogglePlanSensors(list);
+    // The device's property panel shows it, as a click on its row does: the next Apply edits this
+    // device and no other.
+    FTree->Handlers().sensClicked(sensor);
 }
 
 void TPlanItemPlacer::TogglePlanSensors(const QList<TsensorObject*>& sensors)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 QSize TPlanViewMath::LoadedPlanSize(const QSize& picture)
 {
@@ -114,6 +115,24 @@ QPointF TPlanViewMath::DragIconTopLeft(
     if (y < grab.y())
         y = grab.y();
     return { x - grab.x(), y - grab.y() };
+}
+
+QPoint TPlanViewMath::EdgeScrollStep(const QPoint& pointer, const QSize& viewport)
+{
+    const auto step = [](int at, int length) {
+        if (length <= 2 * EdgeBand)
+            return 0;
+        int depth = 0;
+        if (at < EdgeBand)
+            depth = at - EdgeBand;
+        else if (at >= length - EdgeBand)
+            depth = at - (length - EdgeBand) + 1;
+        if (depth == 0)
+            return 0;
+        const int speed = std::clamp((std::abs(depth) + 1) / 2, 1, EdgeBand);
+        return depth < 0 ? -speed : speed;
+    };
+    return { step(pointer.x(), viewport.width()), step(pointer.y(), viewport.height()) };
 }
 
 QPointF TPlanViewMath::DropPercent(const QPointF& topLeft, const QSizeF& layout)

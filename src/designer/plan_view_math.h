@@ -5,6 +5,7 @@
 // is selected after the selected one is removed. Pure functions; the plan controller and views call them.
 // Degenerate sizes (zero or negative) never divide: the functions say what they give for them.
 #include <QList>
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
@@ -54,6 +55,11 @@ public:
     // Whole percentages stored for an icon dropped at topLeft on a layout: rnd(x / width x 100), halves to
     // even; 0 on an empty side.
     static QPointF DropPercent(const QPointF& topLeft, const QSizeF& layout);
+    // How far the view scrolls at each tick while an item is dragged with the pointer at pointer in a
+    // viewport of size viewport: nothing inside, towards a side within EdgeBand of it or beyond it, the
+    // further in (or out) the faster, at most EdgeBand a tick.
+    static constexpr int EdgeBand = 24;
+    static QPoint EdgeScrollStep(const QPoint& pointer, const QSize& viewport);
 
     // ---- sub-zones ----
     // The bitmap a sub-zone is shown on: its bounding rectangle's size, truncated to whole pixels.

@@ -60,6 +60,11 @@ TvirtualZoneObject* TPropertyContext::ShownPlan() const
     return FHooks.ShownPlan ? FHooks.ShownPlan() : nullptr;
 }
 
+TVirtualZoneSubObject* TPropertyContext::ShownSubzone() const
+{
+    return FHooks.ShownSubzone ? FHooks.ShownSubzone() : nullptr;
+}
+
 bool TPropertyContext::OnShownPlan(const TPlanItemPresentation& item) const
 {
     const TvirtualZoneObject* plan = ShownPlan();

@@ -18,6 +18,7 @@ class TMasterObject;
 class TPlanItemPresentation;
 class TsensorObject;
 class TvirtualZoneObject;
+class TVirtualZoneSubObject;
 
 // What the editor asks of the window around it.
 struct TPropertyEditorHooks {
@@ -26,6 +27,8 @@ struct TPropertyEditorHooks {
     // The plan the plan view shows (none when none), and showing another one.
     std::function<TvirtualZoneObject*()> ShownPlan;
     std::function<void(TvirtualZoneObject*)> ShowPlan;
+    // The sub-zone the plan view shows alone, or none while it shows the whole plan.
+    std::function<TVirtualZoneSubObject*()> ShownSubzone;
     // The picture open dialog: the chosen file, empty when cancelled.
     std::function<QString()> PickPicture;
     // The plan picture fitted into the view again.
@@ -54,6 +57,8 @@ public:
     // The plan the plan view shows, or none; whether an item is placed on it.
     TvirtualZoneObject* ShownPlan() const;
     bool OnShownPlan(const TPlanItemPresentation& item) const;
+    // The sub-zone the plan view shows alone, or none.
+    TVirtualZoneSubObject* ShownSubzone() const;
     // Shows the holder's pane of that name and hides the other panes; an empty name hides them all.
     void ShowHideSettingsPanels(const QString& name) const;
     // The error box with the text of a language key, and the refused field focused.

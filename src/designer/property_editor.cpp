@@ -8,23 +8,24 @@
 #include "designer/property_validation.h"
 #include "designer/settings_pane.h"
 #include "import/kelto_zone_type.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
 #include "model/items/jorv_image_helpers.h"
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
 #include "model/plans/master_object.h"
-#include "model/fire/panel_object.h"
-#include "model/fire/sensor_object.h"
 #include "model/plans/sensor_object_settings.h"
-#include "model/services/vantor_log.h"
 #include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/vantor_log.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_device.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
-#include "model/fire/zone_object.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -319,6 +320,29 @@ QWidget* TPropertyEditor::ShownPanel() const
     return nullptr;
 }
 
+void TPropertyEditor::PlanShown(const TvirtualZoneObject* plan)
+{
+    const QUuid id = plan ? plan->ID() : QUuid();
+    if (id == FShownPlan)
+        return;
+    FShownPlan = id;
+    QWidget* shown = ShownPanel();
+    const auto onPlan = [&id](const TPlanItemPresentation* item) {
+        return item && item->Added && !id.isNull() && item->VZoneID == id;
+    };
+    bool keep = true;
+    if (shown == FSensorPanel)
+        keep = FSensor && FSensor->added() && !id.isNull() && FSensor->VzoneID() == id;
+    else if (shown == FVostrelItemPanel)
+        keep = onPlan(FItems->HeldVostrelItem());
+    else if (shown == FKeltoItemPanel)
+        keep = onPlan(FItems->HeldKeltoItem());
+    if (!keep)
+        ShowSettingsPanel(nullptr);
+    else if (shown == FZonePanel)
+        ShowSettingsPanel(shown); // the new sub-zone button follows the plan now shown
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Fire devices
 
@@ -328,7 +352,11 @@ void TPropertyEditor::sensClicked(TsensorObject& sensor)
     FCamera = isCamera(sensor) ? &sensor : nullptr;
     FSensorPanel->ClosePicker();
     TvirtualZoneObject* plan = FContext.ShownPlan();
-    if (!(plan && sensor.VzoneID() == plan->ID()) && sensor.added()) {
+    const TVirtualZoneSubObject* subZone = FContext.ShownSubzone();
+    // Its plan comes into view when another plan is shown, or a sub-zone of its plan that it is not in.
+    const bool drawn
+        = plan && sensor.VzoneID() == plan->ID() && (!subZone || sensor.SubZoneId() == subZone->ID);
+    if (!drawn && sensor.added()) {
         if (TvirtualZoneObject* its = FMaster.FindVirtZoneByID(sensor.VzoneID());
             its && FContext.Hooks().ShowPlan)
             FContext.Hooks().ShowPlan(its);
@@ -410,7 +438,7 @@ void TPropertyEditor::Apply_buttonClick()
 
 void TPropertyEditor::apply_to_allClick()
 {
-    ApplyToAllOnShownPlan(0, TItemDisplayPanel::TFamily::Vostrel);
+    ApplyToAllOnShownPlan(0, TItemDisplayPanel::TFamily::Fire);
 }
 
 void TPropertyEditor::resetBtnClick()
@@ -418,11 +446,16 @@ void TPropertyEditor::resetBtnClick()
     const TItemDisplayPanel::TValues defaults;
     FSensorPanel->SetValues(defaults);
     FContext.StoreCurrentSettings(defaults, 12);
-    apply_to_allClick();
+    CopySettings(0);
+    FSensorPanel->ClosePicker();
     TvirtualZoneObject* plan = FContext.ShownPlan();
     if (!plan)
         return;
-    for (TsensorObject* sensor : std::as_const(plan->sensors)) {
+    // Every fire device of the plan, detectors and cameras alike, goes back to the defaults and to the
+    // picture of its type.
+    const QList<TsensorObject*> sensors = plan->sensors;
+    for (TsensorObject* sensor : sensors) {
+        ApplySensorSettings(sensor, true);
         // Back to the picture of the device's type, or the unknown-type picture.
         QImage typePicture;
         try {
@@ -524,28 +557,48 @@ void TPropertyEditor::FillVostrelPanel(TPlanItemPresentation& item)
     FItems->FillVostrelPanel(item);
 }
 
-void TPropertyEditor::ApplyToAllOnShownPlan(int copyMode, TItemDisplayPanel::TFamily intruders)
+void TPropertyEditor::ApplyToAllOnShownPlan(int copyMode, TItemDisplayPanel::TFamily family)
 {
     CopySettings(copyMode);
     if (TvirtualZoneObject* plan = FContext.ShownPlan()) {
-        for (TsensorObject* sensor : std::as_const(plan->sensors))
-            ApplySensorSettings(sensor, true);
-        if (intruders == TItemDisplayPanel::TFamily::Kelto) {
-            for (TKeltoZone* item : std::as_const(plan->KeltoZones))
-                ApplyKeltoItem(item, true);
-            for (TKeltoSiren* item : std::as_const(plan->KeltoSirens))
-                ApplyKeltoItem(item, true);
-        } else {
-            for (TVostrelDevice* item : std::as_const(plan->VostrelDevices))
-                ApplyVostrelItem(item, true);
-            for (TVostrelZone* item : std::as_const(plan->VostrelZones))
-                ApplyVostrelItem(item, true);
-            for (TVostrelPGM* item : std::as_const(plan->VostrelPGMs))
-                ApplyVostrelItem(item, true);
+        // Only the items of the held item's family and kind: a detector's values go to the plan's
+        // detectors, a camera's to its cameras, a Vostrel zone's to its Vostrel zones, and so on.
+        switch (family) {
+        case TItemDisplayPanel::TFamily::Fire: {
+            const QList<TsensorObject*> sensors = plan->sensors;
+            for (TsensorObject* sensor : sensors)
+                if (!FSensor || isCamera(*sensor) == isCamera(*FSensor))
+                    ApplySensorSettings(sensor, true);
+            break;
+        }
+        case TItemDisplayPanel::TFamily::Vostrel: {
+            const TVostrelGlobalObject& held = FItems->VostrelItem();
+            if (held.Device())
+                for (TVostrelDevice* item : std::as_const(plan->VostrelDevices))
+                    ApplyVostrelItem(item, true);
+            else if (held.Zone())
+                for (TVostrelZone* item : std::as_const(plan->VostrelZones))
+                    ApplyVostrelItem(item, true);
+            else if (held.PGM())
+                for (TVostrelPGM* item : std::as_const(plan->VostrelPGMs))
+                    ApplyVostrelItem(item, true);
+            break;
+        }
+        case TItemDisplayPanel::TFamily::Kelto: {
+            const TKeltoGlobalObject& held = FItems->KeltoItem();
+            if (held.Zone())
+                for (TKeltoZone* item : std::as_const(plan->KeltoZones))
+                    ApplyKeltoItem(item, true);
+            else if (held.Siren())
+                for (TKeltoSiren* item : std::as_const(plan->KeltoSirens))
+                    ApplyKeltoItem(item, true);
+            break;
+        }
         }
     }
     FSensorPanel->ClosePicker();
-    (intruders == TItemDisplayPanel::TFamily::Kelto ? FKeltoItemPanel : FVostrelItemPanel)->ClosePicker();
+    FVostrelItemPanel->ClosePicker();
+    FKeltoItemPanel->ClosePicker();
 }
 
 void TPropertyEditor::ShowConnectionPane(TPanelConnectionPane& pane)
@@ -685,18 +738,20 @@ void TPropertyEditor::KeltoPanelSaveButtonClick()
 
 void TPropertyEditor::CopySettings(int mode)
 {
+    // The panels show the copied values; the item each of them holds keeps its own until that panel's
+    // Apply (a copy never edits an item of another family).
     switch (mode) {
     case 0:
-        FVostrelItemPanel->SetValues(FSensorPanel->Values());
-        FKeltoItemPanel->SetValues(FSensorPanel->Values());
+        FVostrelItemPanel->ShowValues(FSensorPanel->Values());
+        FKeltoItemPanel->ShowValues(FSensorPanel->Values());
         break;
     case 1:
-        FSensorPanel->SetValues(FVostrelItemPanel->Values());
-        FKeltoItemPanel->SetValues(FSensorPanel->Values());
+        FSensorPanel->ShowValues(FVostrelItemPanel->Values());
+        FKeltoItemPanel->ShowValues(FSensorPanel->Values());
         break;
     case 2:
-        FSensorPanel->SetValues(FKeltoItemPanel->Values());
-        FVostrelItemPanel->SetValues(FSensorPanel->Values());
+        FSensorPanel->ShowValues(FKeltoItemPanel->Values());
+        FVostrelItemPanel->ShowValues(FSensorPanel->Values());
         break;
     default:
         break;

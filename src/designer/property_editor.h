@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 
@@ -59,6 +60,9 @@ public:
     void ShowSettingsPanel(QWidget* panel);
     // The panel shown now, or none.
     QWidget* ShownPanel() const;
+    // The plan view shows plan: when it is another plan than before, an item panel whose item is not on
+    // it closes (its Apply would edit an item the installer no longer sees).
+    void PlanShown(const TvirtualZoneObject* plan);
 
     // ---- fire devices, zones and panels ----
     void sensClicked(TsensorObject& sensor);
@@ -100,8 +104,9 @@ public:
     void KeltoPanelClick(TKeltoPanel& panel);
     void KeltoPanelSaveButtonClick();
 
-    // Copies the seven display values: 0 fire panel to Vostrel and Kelto, 1 Vostrel to fire to Kelto,
-    // 2 Kelto to fire to Vostrel.
+    // Copies the seven display values between the panels: 0 fire panel to Vostrel and Kelto, 1 Vostrel
+    // to fire to Kelto, 2 Kelto to fire to Vostrel. Only the panels change: the items they hold keep
+    // their values.
     void CopySettings(int mode);
 
     // ---- selections ----
@@ -138,9 +143,10 @@ private:
     void WireItemButtons(TItemDisplayPanel& p, const char* apply, std::function<void()> applyStep,
         const char* applyToAll, std::function<void()> applyToAllStep, const char* loadImage,
         std::function<void()> loadImageStep);
-    // "Apply to all" of a panel: its values (copied to the other panels by CopySettings(copyMode)) go to
-    // every fire device of the shown plan and to every item of one intruder family there.
-    void ApplyToAllOnShownPlan(int copyMode, TItemDisplayPanel::TFamily intruders);
+    // "Apply to all" of a panel: its display values (shown in the other panels by CopySettings(copyMode))
+    // go to every item of the shown plan of the same family and kind as the item the panel holds (every
+    // fire device when the fire panel holds none). No type, picture or name changes.
+    void ApplyToAllOnShownPlan(int copyMode, TItemDisplayPanel::TFamily family);
     // An intruder panel's connection pane shown, its address field focused.
     void ShowConnectionPane(TPanelConnectionPane& pane);
     // An intruder area's name panel, and its save: a non-empty name goes to the area and its row.
@@ -153,6 +159,7 @@ private:
     // The Vostrel and Kelto item panes' own half.
     TIntruderItemPanes* FItems = nullptr;
     bool FFilling = false;
+    QUuid FShownPlan;
 
     TsensorObject* FSensor = nullptr;
     TsensorObject* FCamera = nullptr;

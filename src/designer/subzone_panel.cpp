@@ -40,20 +40,26 @@ TSubzonePanel::TSubzonePanel(QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("SubzonePanel"));
+    // Each field under its caption, so that the captions of every language have the panel's width.
     auto* form = new QFormLayout(this);
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    const auto caption = [this](const char* name, const char* key) {
+        auto* label = named(new QLabel(this), name);
+        TCaptionTranslator::SetKey(label, QString::fromLatin1(key));
+        return label;
+    };
 
     edSubzoneName = named(new QLineEdit(this), "edSubzoneName");
-    form->addRow(edSubzoneName);
+    form->addRow(caption("lblSubzoneName", "subzone_name"), edSubzoneName);
 
     auto* colourRow = new QHBoxLayout;
     cpLineColor2 = named(new QSlider(Qt::Horizontal, this), "cpLineColor2");
     cpLineColor2->setRange(0, 359);
     ColorSwatch = named(new QLabel(this), "SubzoneColorSwatch");
     ColorSwatch->setFixedSize(24, 16);
-    ColorSwatch->setAutoFillBackground(true);
     colourRow->addWidget(cpLineColor2, 1);
     colourRow->addWidget(ColorSwatch);
-    form->addRow(colourRow);
+    form->addRow(caption("lblSubzoneLineColour", "subzone_line_colour"), colourRow);
     // Only a move of the bar picks a new colour: showing a sub-zone keeps its exact colour.
     connect(cpLineColor2, &QSlider::valueChanged, this, [this](int hue) {
         if (FSettingColor)
@@ -71,7 +77,7 @@ TSubzonePanel::TSubzonePanel(QWidget* parent)
     lblLineWidth2 = named(new QLabel(WidthText(5), this), "lblLineWidth2");
     widthRow->addWidget(tbLineWidth2, 1);
     widthRow->addWidget(lblLineWidth2);
-    form->addRow(widthRow);
+    form->addRow(caption("lblSubzoneLineWidth", "subzone_line_width"), widthRow);
     connect(tbLineWidth2, &QSlider::valueChanged, this, [this](int value) { lblLineWidth2->setText(WidthText(value)); });
 
     auto* labelRow = new QHBoxLayout;
@@ -79,7 +85,7 @@ TSubzonePanel::TSubzonePanel(QWidget* parent)
     edLabelY = named(new QLineEdit(this), "edLabelY");
     labelRow->addWidget(edLabelX);
     labelRow->addWidget(edLabelY);
-    form->addRow(labelRow);
+    form->addRow(caption("lblSubzoneLabelPosition", "subzone_label_position"), labelRow);
 
     btnApplySubzoneChanges = named(new QPushButton(this), "btnApplySubzoneChanges");
     TCaptionTranslator::SetKey(btnApplySubzoneChanges, QStringLiteral("Apply"));
@@ -107,9 +113,10 @@ void TSubzonePanel::SetColor(std::uint32_t argb)
 
 void TSubzonePanel::ShowSwatch()
 {
-    QPalette palette = ColorSwatch->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(FColor));
-    ColorSwatch->setPalette(palette);
+    // The swatch's own sheet: the looks' sheets paint every widget's background, a palette colour
+    // would not show.
+    ColorSwatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
+                                   .arg(QColor::fromRgba(FColor).name(QColor::HexRgb)));
 }
 
 void TSubzonePanel::Fill(const TVirtualZoneSubObject& subZone)

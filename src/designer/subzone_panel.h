@@ -1,8 +1,8 @@
 #pragma once
-// The property panel of a selected sub-zone in the designer's property area: its name, line colour (a
-// hue bar with a swatch), line width (a bar of 1 to 10 pixels with its "N px" label) and the position of
-// its name box relative to its first corner. Fill shows a sub-zone; ApplyTo writes the panel into one.
-// GUI thread only.
+// The property panel of a selected sub-zone in the designer's property area, each field under its
+// caption: its name, line colour (a hue bar with a swatch), line width (a bar of 1 to 10 pixels with its
+// "N px" label) and the position of its name box relative to its first corner. Fill shows a sub-zone; ApplyTo
+// writes the panel into one. GUI thread only.
 #include <QFrame>
 #include <QString>
 

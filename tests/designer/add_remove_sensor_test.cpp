@@ -1,6 +1,6 @@
-// The add-device form: the input checks as a table, a device built under its zone with its tree row
-// and hidden plan picture, a device that cannot be built leaving nothing behind, and a device taken
-// off its plan and out of its zone again.
+// The add-device form: the input checks as a table, the type list's height, a device built under its
+// zone with its tree row and hidden plan picture, a device that cannot be built leaving nothing behind,
+// and a device taken off its plan and out of its zone again.
 #include "designer_test_support.h"
 #include "site_fixture.h"
 #include "test_support.h"
@@ -14,7 +14,10 @@
 #include "model/plans/virtual_zone_object.h"
 #include "model/ui/plan_item_graphic.h"
 #include "shell/language_store.h"
+#include "shell/style_switch.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -168,6 +171,28 @@ TEST(AddDevice, InputChecksInOrder)
     EXPECT_EQ(taken.Message,
         (text.isEmpty() ? QStringLiteral("Address is already taken by another device") : text)
             + " : Detector 2");
+}
+
+TEST(AddDevice, TheTypeListOpensFifteenRowsHighInEitherLook)
+{
+    TFormFixture f;
+    const QString sheet = qApp->styleSheet();
+    for (const TStyleBook look : { TStyleBook::Dark, TStyleBook::Light }) {
+        qApp->setStyleSheet(TStyleSwitch::StyleSheet(look));
+        TaddRemoveSensor form(f.Tree, f.Site.Master);
+        form.FillDeviceCatalogue();
+        form.show();
+        form.sensorTypesCombo->showPopup();
+        QAbstractItemView* list = form.sensorTypesCombo->view();
+        ASSERT_TRUE(waitUntil([list] { return list->isVisible(); }, std::chrono::seconds(2)));
+        const int row = list->visualRect(list->model()->index(0, 0)).height();
+        ASSERT_GT(row, 0);
+        const int rows = list->viewport()->height() / row;
+        EXPECT_GE(rows, 14);
+        EXPECT_LE(rows, 15);
+        form.sensorTypesCombo->hidePopup();
+    }
+    qApp->setStyleSheet(sheet);
 }
 
 TEST(AddDevice, BuildsTheDeviceOrLeavesNothing)

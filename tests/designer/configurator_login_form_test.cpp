@@ -1,5 +1,6 @@
 // The designer's login against a real database file: administrators only, the password checked against
-// the stored hash when Login is pressed, Enter logs in, and failed tries wait longer each time.
+// the stored hash when Login is pressed, Enter logs in, failed tries wait longer each time, and the form
+// keeps to the middle of its window.
 #include "test_support.h"
 
 #include "designer/configurator_login_form.h"
@@ -129,6 +130,26 @@ TEST_F(ConfiguratorLogin, EscapeClosesWithoutALogin)
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_FALSE(form.LoggedIn());
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(ConfiguratorLogin, StaysCentredOnTheWindowThatIsMaximisedAfterItCameUp)
+{
+    QWidget window;
+    window.setGeometry(0, 0, 400, 300);
+    window.show();
+    TConfiguratorLoginForm form(Db, Users, &window);
+    form.show();
+    const auto centred = [&] {
+        return (form.frameGeometry().center() - window.frameGeometry().center()).manhattanLength() <= 2;
+    };
+    EXPECT_TRUE(waitUntil(centred, std::chrono::seconds(2)));
+    // The window takes its final size once the form is up, as a maximised start does.
+    window.setGeometry(0, 0, 1600, 900);
+    EXPECT_TRUE(waitUntil(centred, std::chrono::seconds(2)))
+        << form.frameGeometry().center().x() << " " << form.frameGeometry().center().y();
+    form.reject();
+    window.setGeometry(0, 0, 800, 600);
+    QApplication::processEvents();
 }
 
 } // namespace

@@ -380,7 +380,25 @@ TEST_F(DesignerDrawing, PlanEditPanelShowsThePictureAndAddsOnlyOnceOneIsLoaded)
     EXPECT_FALSE(window.VZ_ADD_button()->isEnabled());
     EXPECT_TRUE(window.VZ_image()->property("placeholder").toBool());
 
+    // Every button it shows has room for its whole caption, inside the plan area, before and after the
+    // picture brought more of them.
+    const auto wholeCaptions = [&] {
+        const QWidget* area = window.VirtualZoneControlPanelLayout()->parentWidget();
+        int shown = 0;
+        for (QPushButton* b : window.VZ_settings_panel()->findChildren<QPushButton*>()) {
+            if (!b->isVisible())
+                continue;
+            ++shown;
+            const QRect inArea(b->mapTo(area, QPoint(0, 0)), b->size());
+            if (b->width() < b->sizeHint().width() || !area->rect().contains(inArea))
+                return false;
+        }
+        return shown >= 3;
+    };
+    EXPECT_TRUE(waitUntil(wholeCaptions, std::chrono::seconds(3)));
     ASSERT_TRUE(window.LoadPlanPicture(QStringLiteral("floor.png")));
+    EXPECT_TRUE(window.VZ_cancel()->isVisible());
+    EXPECT_TRUE(waitUntil(wholeCaptions, std::chrono::seconds(3)));
     EXPECT_TRUE(window.VZ_ADD_button()->isEnabled());
     EXPECT_FALSE(window.VZ_image()->property("placeholder").toBool());
     const QImage preview = window.VZ_image()->pixmap().toImage();

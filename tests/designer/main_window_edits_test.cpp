@@ -1,9 +1,9 @@
 // plandesk's main window driven as the installer drives it, with clicks on the cards, the plan view, the
-// tree, the buttons and the file dialogs: every edit lands on the plan or item the installer chose,
-// removing a sub-zone leaves the window working, what an edit changes shows on the plan at once, an
-// archive import forgets the old plans' display settings, the export dialog offers its filters, a plan
-// picture of 16-bit channels loads, and the cameras of intruder areas are placed, dragged, edited, saved
-// and removed as fire cameras are.
+// tree, the buttons and the file dialogs: every edit lands on the plan or item the installer chose, an
+// item's panel follows the plan view, removing a sub-zone leaves the window working, what an edit changes
+// shows on the plan at once, an archive import forgets the old plans' display settings, the export dialog
+// offers its filters, a plan picture of 16-bit channels loads, and the cameras of intruder areas are
+// placed, dragged, edited, saved and removed as fire cameras are.
 #include "designer_window_fixture.h"
 
 #include "designer/camera_form.h"
@@ -388,12 +388,12 @@ TEST_F(DesignerWindow, ASubzoneDrawnAndRemovedLeavesTheWindowWorking)
     ASSERT_TRUE(Save([&] { clickOn(window.ToolbarButton(QStringLiteral("SaveProject_new_btn"))); }));
 }
 
-TEST_F(DesignerWindow, TheTreesAddButtonOfAnIntruderItemSelectsItAndShowsItsPanel)
+TEST_F(DesignerWindow, TheTreesAddButtonOfAnItemSelectsItAndShowsItsPanel)
 {
     vantor::fixture::TSiteOptions options;
     options.FirePanels = 1;
     options.ZonesPerPanel = 1;
-    options.DetectorsPerZone = 2;
+    options.DetectorsPerZone = 3;
     options.Cameras = false;
     options.Plans = 2;
     options.VostrelPanels = 1;
@@ -405,10 +405,16 @@ TEST_F(DesignerWindow, TheTreesAddButtonOfAnIntruderItemSelectsItAndShowsItsPane
     window.PlanDesk()->Hooks.ChooseSubZone = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
     TPropertyEditor* editor = window.PropertyEditor();
     TsensorObject* detector = nullptr;
-    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones())
-        if (!detector && window.DesignerTree()->ItemOf(s))
+    TsensorObject* unplaced = nullptr;
+    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones()) {
+        if (!window.DesignerTree()->ItemOf(s))
+            continue;
+        if (!detector)
             detector = s;
-    ASSERT_NE(detector, nullptr);
+        else if (!unplaced && !s->added())
+            unplaced = s;
+    }
+    ASSERT_TRUE(detector && unplaced);
     TVostrelZone* vostrel = firstItem<TVostrelZone>(window, [](TVostrelZone& z) { return !z.Added; });
     TKeltoZone* kelto = firstItem<TKeltoZone>(window, [](TKeltoZone& z) { return !z.Added; });
     ASSERT_TRUE(vostrel && kelto);
@@ -416,13 +422,20 @@ TEST_F(DesignerWindow, TheTreesAddButtonOfAnIntruderItemSelectsItAndShowsItsPane
 
     const struct {
         const char* name;
-        TPlanItemPresentation* item;
+        const void* item;
         TItemDisplayPanel* panel;
         std::function<bool()> held;
+        std::function<bool()> placed;
+        std::function<QString()> itemName;
     } cases[] = {
+        { "detector", unplaced, editor->SensorPanel(), [&] { return editor->GlblSensorObject() == unplaced; },
+            [&] { return unplaced->added(); }, [&] { return unplaced->CustomName(); } },
         { "Vostrel zone", vostrel, editor->VostrelItemPanel(),
-            [&] { return editor->GlblVostrelObject().Zone() == vostrel; } },
-        { "Kelto zone", kelto, editor->KeltoItemPanel(), [&] { return editor->GlblKeltoObject().Zone() == kelto; } },
+            [&] { return editor->GlblVostrelObject().Zone() == vostrel; }, [&] { return vostrel->Added; },
+            [&] { return vostrel->CustomName(); } },
+        { "Kelto zone", kelto, editor->KeltoItemPanel(),
+            [&] { return editor->GlblKeltoObject().Zone() == kelto; }, [&] { return kelto->Added; },
+            [&] { return kelto->CustomName(); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -430,16 +443,55 @@ TEST_F(DesignerWindow, TheTreesAddButtonOfAnIntruderItemSelectsItAndShowsItsPane
         clickRow(window, detector);
         ASSERT_EQ(editor->ShownPanel(), editor->SensorPanel());
         clickRowButton(window, c.item);
-        ASSERT_TRUE(c.item->Added);
+        ASSERT_TRUE(c.placed());
         EXPECT_EQ(window.TreeView1()->currentItem(), window.DesignerTree()->ItemOf(c.item));
         EXPECT_EQ(editor->ShownPanel(), c.panel);
         EXPECT_TRUE(c.held());
         const QString name = QStringLiteral("Placed ") + QString::fromLatin1(c.name);
         c.panel->CustomName->setText(name);
         clickOn(c.panel->Apply);
-        EXPECT_EQ(c.item->CustomName(), name);
+        EXPECT_EQ(c.itemName(), name);
         EXPECT_EQ(detector->CustomName(), detectorName);
     }
+}
+
+TEST_F(DesignerWindow, AnItemsClickLeavesASubzoneViewAndAnotherPlanClosesItsPanel)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 2;
+    options.Cameras = false;
+    options.Plans = 2;
+    options.VostrelPanels = 1;
+    writeProject(options);
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TPlanDesk* desk = window.PlanDesk();
+    TPropertyEditor* editor = window.PropertyEditor();
+    clickOn(Cards()[0]);
+    TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+    ASSERT_TRUE(plan && !plan->SubZonesList.empty());
+    TVostrelZone* zone = firstItem<TVostrelZone>(
+        window, [&](TVostrelZone& z) { return z.Added && z.VZoneID == plan->ID(); });
+    ASSERT_NE(zone, nullptr);
+
+    // One sub-zone shown alone: a click on the item's row shows the whole plan with the item drawn.
+    desk->SelectSubzone(plan->SubZonesList.front().get());
+    ASSERT_TRUE(desk->IsSubzoneView());
+    clickRow(window, zone);
+    EXPECT_FALSE(desk->IsSubzoneView());
+    EXPECT_EQ(window.GlblVirtualZoneObject(), plan);
+    const TPlanItemGraphic* graphic = window.DesignerTree()->GraphicOf(zone);
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_TRUE(graphic->isVisible());
+    EXPECT_EQ(editor->ShownPanel(), editor->VostrelItemPanel());
+
+    // Another plan chosen: the panel of the item the installer no longer sees closes.
+    clickOn(Cards()[1]);
+    ASSERT_NE(window.GlblVirtualZoneObject(), plan);
+    EXPECT_EQ(editor->ShownPanel(), nullptr);
 }
 
 TEST_F(DesignerWindow, IntruderCaptionsFollowEveryApplyAndSurviveAReload)

@@ -335,18 +335,23 @@ TEST_F(PanelRemovalWindow, ToolbarFormsFollowTheTreeSelection)
         QApplication::processEvents();
         EXPECT_TRUE(boxes.Seen.isEmpty());
     }
-    // A detector row, answered No, then Yes.
+    // A detector row's click turns the button to its removal, answered No, then Yes. Once the device
+    // is gone the button goes too: it has nothing left to remove.
+    QToolButton* addRemove = window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor"));
     for (const char* answer : { "No", "Yes" }) {
         SCOPED_TRACE(answer);
         BoxAnswerer boxes;
         boxes.Answer(answer);
         tree->setCurrentItem(rowOf(detector));
+        Q_EMIT tree->itemClicked(rowOf(detector), 0);
+        ASSERT_TRUE(addRemove->isVisibleTo(&window));
         click("ShowAddRemoveSensor");
         ASSERT_EQ(boxes.Seen.size(), 1);
         EXPECT_EQ(zone->sensors().size(), QByteArray(answer) == "Yes" ? count - 1 : count);
     }
     EXPECT_EQ(rowOf(detector), nullptr);
     EXPECT_EQ(tree->currentItem(), nullptr);
+    EXPECT_FALSE(addRemove->isVisibleTo(&window));
 
     // Each form opens modally on the selection; the test closes it.
     // Looks at the modal form once it is up (however slowly it comes), then closes it.

@@ -1,6 +1,7 @@
 // The designer's plans at work on the offscreen platform: plans added from generated pictures and
 // removed with their neighbour selected, zoom, placing and unplacing every item kind (Vostrel copies
-// included), dragging icons, drawing and removing sub-zones, dragging from the tree, and blinking.
+// included), dragging icons (to the edge of a zoomed view too), intruder items whose sub-zone the plan
+// lacks, drawing and removing sub-zones, dragging from the tree, and blinking.
 #include "designer_test_support.h"
 #include "test_support.h"
 
@@ -35,6 +36,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -348,6 +350,92 @@ TEST(PlanDesk, DraggedIconsStayOnTheLayoutAndStoreWholePercentages)
     EXPECT_FALSE(f.Desk.IsDraggingItem());
     f.Desk.ReleaseAt({ 600, 20 }, Qt::LeftButton);
     EXPECT_EQ(QPointF(s->PosX(), s->PosY()), QPointF(0, 0));
+}
+
+TEST(PlanDesk, AnItemDraggedToTheEdgeOfAZoomedViewScrollsItUnderThePointer)
+{
+    TDeskFixture f;
+    ASSERT_EQ(f.Import(QStringLiteral("felk8_main_hall.wqf")), QStringList());
+    TvirtualZoneObject* plan = f.Plan(QStringLiteral("Ground"));
+    f.Desk.SelectPlan(plan);
+    TsensorObject* s = f.Sensors(1).first();
+    f.Desk.TogglePlanSensors({ s });
+    TPlanItemGraphic* icon = f.Tree.GraphicOf(s);
+    QScrollBar* across = f.View.horizontalScrollBar();
+    // Pressed near the plan's left side, halfway down, and dragged to the view's right edge.
+    const auto dragToRightEdge = [&] {
+        s->SetPosX(10);
+        s->SetPosY(50);
+        f.Desk.RedrawSensor(*s);
+        f.View.centerOn(icon->IconRect().center());
+        QApplication::processEvents();
+        const QPointF press = icon->IconRect().center();
+        const QPointF grab = press - icon->IconRect().topLeft();
+        f.Desk.PressAt(press, Qt::LeftButton);
+        const QPoint edge(f.View.viewport()->width() - 4, f.View.mapFromScene(press).y());
+        f.Desk.MoveTo(f.View.mapToScene(edge));
+        return std::make_pair(edge, grab);
+    };
+
+    // At "Fit" the whole plan is in view: the edge scrolls nothing.
+    auto [fitEdge, fitGrab] = dragToRightEdge();
+    EXPECT_FALSE(f.Desk.IsEdgeScrolling());
+    f.Desk.ReleaseAt(f.View.mapToScene(fitEdge), Qt::LeftButton);
+
+    // At 400 % the view follows the item held at its right edge, the item under the pointer throughout,
+    // until the pointer comes back inside.
+    f.Desk.ZoomBox()->setCurrentIndex(7);
+    ASSERT_GT(across->maximum(), 0);
+    auto [edge, grab] = dragToRightEdge();
+    const int start = across->value();
+    const double visibleRight = f.View.mapToScene(f.View.viewport()->rect().topRight()).x();
+    EXPECT_TRUE(f.Desk.IsEdgeScrolling());
+    EXPECT_TRUE(waitUntil([&] { return across->value() > start + 150; }, std::chrono::seconds(3)));
+    const QPointF under = f.View.mapToScene(edge) - grab;
+    EXPECT_LE((icon->IconRect().topLeft() - under).manhattanLength(), 1.0);
+    const QPoint inside(edge.x() - 2 * TPlanViewMath::EdgeBand, edge.y());
+    f.Desk.MoveTo(f.View.mapToScene(inside));
+    EXPECT_FALSE(f.Desk.IsEdgeScrolling());
+    const int stopped = across->value();
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(across->value(), stopped);
+    f.Desk.ReleaseAt(f.View.mapToScene(inside), Qt::LeftButton);
+    // Dropped beyond the part of the plan that was in view when the drag began.
+    EXPECT_GT(icon->IconRect().left(), visibleRight);
+    EXPECT_EQ(s->PosX(), TPlanViewMath::DropPercent(icon->IconRect().topLeft(), f.Desk.ViewSize()).x());
+}
+
+TEST(PlanDesk, AnIntruderItemWhoseSubZoneTheShownPlanLacksKeepsItsPlace)
+{
+    TDeskFixture f;
+    ASSERT_EQ(f.Import(QStringLiteral("kelto_house.wqf")), QStringList());
+    TvirtualZoneObject* plan = f.Plan(QStringLiteral("Ground"));
+    TvirtualZoneObject* other = f.Plan(QStringLiteral("First"));
+    auto sub = std::make_unique<TVirtualZoneSubObject>();
+    sub->Points = { { 100, 100 }, { 500, 100 }, { 500, 300 }, { 100, 300 } };
+    const QUuid otherRoom = sub->ID;
+    other->SubZonesList.push_back(std::move(sub));
+    f.Show(plan);
+    TKeltoZone* zone = nullptr;
+    for (const auto& area : f.kelto.KeltoPanels().first()->KeltoAreas())
+        if (area->KeltoZones())
+            for (const auto& z : *area->KeltoZones())
+                if (!zone && f.Tree.ItemOf(z.get()))
+                    zone = z.get();
+    ASSERT_NE(zone, nullptr);
+    f.Desk.ToggleIntruderItem(*zone);
+    ASSERT_TRUE(zone->Added);
+    // A sub-zone of another plan, and one that no plan holds: drawn at the stored percentages.
+    for (const QUuid& room : { otherRoom, QUuid::createUuid() }) {
+        zone->SubZoneId = room;
+        zone->PosX = 30;
+        zone->PosY = 40;
+        f.Desk.RedrawIntruderItem(*zone);
+        EXPECT_EQ(f.Tree.GraphicOf(zone)->IconRect().topLeft(), QPointF(210, 160));
+        f.Show(other);
+        f.Show(plan);
+        EXPECT_EQ(f.Tree.GraphicOf(zone)->IconRect().topLeft(), QPointF(210, 160));
+    }
 }
 
 TEST(PlanDesk, SubZonesDrawnWithClicksKeepTheirCornersAndGoCleanly)

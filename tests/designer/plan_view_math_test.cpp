@@ -110,6 +110,27 @@ TEST(PlanViewMath, DraggedIconStaysInsideTheLayoutAndDropsStoreWholePercentages)
         EXPECT_EQ(M::DropPercent(d.topLeft, d.layout), d.percent) << d.topLeft.x();
 }
 
+TEST(PlanViewMath, EdgeScrollGoesTowardsTheSideThePointerHoldsAndFasterFurtherOut)
+{
+    const QSize view(800, 600);
+    const struct {
+        QPoint at;
+        QPoint step;
+    } cases[] = {
+        { { 400, 300 }, { 0, 0 } },
+        { { 24, 576 - 1 }, { 0, 0 } },
+        { { 23, 300 }, { -1, 0 } },
+        { { 0, 300 }, { -12, 0 } },
+        { { -100, 300 }, { -24, 0 } },
+        { { 799, 599 }, { 12, 12 } },
+        { { 776, 300 }, { 1, 0 } },
+        { { 2000, -5 }, { 24, -15 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(M::EdgeScrollStep(c.at, view), c.step) << c.at.x() << "," << c.at.y();
+    EXPECT_EQ(M::EdgeScrollStep({ 0, 0 }, QSize(40, 40)), QPoint(0, 0)) << "a view too small for the bands";
+}
+
 TEST(PlanViewMath, SubZoneCropsTruncateAndHitsTakeTheFirstRectangle)
 {
     EXPECT_EQ(M::SubZoneCropSize(QRectF(10, 10, 300.7, 120.2)), QSize(300, 120));

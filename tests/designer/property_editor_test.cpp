@@ -1,7 +1,8 @@
 // The designer's property panels on a hand-built site with its tree: panel settings checked whole before
-// they are stored, display values applied to one item, to a plan's items and back to the defaults, the
-// copies between the three item panels, renames that reach every copy of an intruder item, Kelto zone
-// types, and picked pictures.
+// they are stored, display values applied to one item, to the plan's items of its family and kind and back
+// to the defaults, the copies between the three item panels (which leave their items alone), renames that
+// reach every copy of an intruder item, Kelto zone types, picked pictures, and item panels that follow
+// the plan view.
 #include "designer_test_support.h"
 
 #include "designer/fire_tree_builder.h"
@@ -16,6 +17,7 @@
 #include "model/kelto/kelto_zone.h"
 #include "model/plans/sensor_object_settings.h"
 #include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/xml_search_helpers.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_device.h"
@@ -40,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 using namespace vantor::test;
 
@@ -62,7 +65,7 @@ TsensorObject* AddDevice(TzoneObject& zone, const char* type, const char* addres
     return zone.AddSensor(std::move(s));
 }
 
-// A fire panel (one zone: two detectors and a camera), a Vostrel panel whose zone and output are listed
+// A fire panel (one zone: three detectors and a camera), a Vostrel panel whose zone and output are listed
 // under several areas, and a Kelto panel whose zone is listed under two areas; two plans, the first shown.
 struct EditorSite : TTreeFixture {
     EditorSite()
@@ -82,6 +85,7 @@ struct EditorSite : TTreeFixture {
         Detector = AddDevice(*zone, "1", "7", "Smoke");
         Other = AddDevice(*zone, "1", "8", "Heat");
         Camera = AddDevice(*zone, "3E7", "9", "Cam");
+        Ion = AddDevice(*zone, "1", "10", "Ion");
         Zone = panel->AddZone(std::move(zone));
         FirePanel = master.AddPanel(std::move(panel));
 
@@ -152,7 +156,7 @@ struct EditorSite : TTreeFixture {
             KAreas << KPanel->AddArea(std::move(area));
         }
 
-        // Plans: A shows the detector, the camera, the Vostrel items and the Kelto items; B the other
+        // Plans: A shows two detectors, the camera, the Vostrel items and the Kelto items; B the other
         // detector.
         PlanA = std::make_unique<TvirtualZoneObject>(QString(), QImage(), QStringLiteral("A"), true, false);
         PlanB = std::make_unique<TvirtualZoneObject>(QString(), QImage(), QStringLiteral("B"), true, false);
@@ -161,7 +165,7 @@ struct EditorSite : TTreeFixture {
             item->Added = true;
             item->VZoneID = plan.ID();
         };
-        for (TsensorObject* s : { Detector, Camera }) {
+        for (TsensorObject* s : { Detector, Camera, Ion }) {
             s->Setadded(true);
             s->SetVzoneID(PlanA->ID());
             PlanA->sensors << s;
@@ -197,6 +201,7 @@ struct EditorSite : TTreeFixture {
             Shown = plan;
             Shows << plan->Name;
         };
+        hooks.ShownSubzone = [this] { return ShownSub; };
         hooks.PickPicture = [this] { return Picked; };
         hooks.SensorButtonRole = [this](int role) { Role = role; };
         hooks.SubzoneButtonVisible = [this](bool visible) { SubzoneButton = visible; };
@@ -237,6 +242,7 @@ struct EditorSite : TTreeFixture {
     TsensorObject* Detector = nullptr;
     TsensorObject* Other = nullptr;
     TsensorObject* Camera = nullptr;
+    TsensorObject* Ion = nullptr;
     TVostrelPanel* VPanel = nullptr;
     QList<TVostrelArea*> VAreas;
     QList<TVostrelZone*> VZones;
@@ -247,6 +253,7 @@ struct EditorSite : TTreeFixture {
     QList<TKeltoZone*> KZones;
     TKeltoSiren* Siren = nullptr;
     TvirtualZoneObject* Shown = nullptr;
+    TVirtualZoneSubObject* ShownSub = nullptr;
     QStringList Shows;
     QStringList Errors;
     QString Picked;
@@ -384,36 +391,46 @@ TEST(PropertyEditor, SensorApplyApplyToAllAndResetAll)
     EXPECT_EQ(f.Detector->CustomName(), QStringLiteral("Lobby"));
     EXPECT_EQ(f.Detector->ImageSize(), 5);
 
-    // Apply to all: every device and Vostrel item of the shown plan, never names, never another plan,
-    // never Kelto items.
+    // Apply to all: the display values go to every detector of the shown plan and to nothing else: no
+    // name, no camera (another kind), no item of another plan or family.
     const float otherFont = f.Other->FontSize();
-    const float keltoFont = f.KZones[0]->FontSize();
+    const float cameraFont = f.Camera->FontSize();
+    const QList<TPlanItemPresentation*> intruders { f.VZones[0], f.VPGMs[2], f.Device, f.KZones[0], f.Siren };
+    QList<float> intruderFonts;
+    for (TPlanItemPresentation* item : intruders)
+        intruderFonts << item->FontSize();
     p.CustomName->setText(QStringLiteral("Ignored"));
     setValues(p, 7, true, true, true, 6, 0xFF010203u, 0xFF040506u);
     p.ApplyToAll->click();
-    for (TsensorObject* s : { f.Detector, f.Camera }) {
+    for (TsensorObject* s : { f.Detector, f.Ion }) {
         EXPECT_EQ(s->ImageSize(), 7);
         EXPECT_EQ(s->FontSize(), 16.0f);
+        EXPECT_TRUE(s->textBold());
+        EXPECT_EQ(s->textColor(), 0xFF040506u);
         EXPECT_NE(s->CustomName(), QStringLiteral("Ignored"));
     }
-    for (TPlanItemPresentation* item : QList<TPlanItemPresentation*> { f.VZones[0], f.VPGMs[2], f.Device }) {
-        EXPECT_EQ(item->ImageSize, 7);
-        EXPECT_EQ(item->FontSize(), 16.0f);
-        EXPECT_TRUE(item->textBold());
-        EXPECT_EQ(item->textColor(), 0xFF040506u);
-    }
-    EXPECT_NE(f.VZones[0]->CustomName(), QStringLiteral("Ignored"));
+    EXPECT_EQ(f.Camera->FontSize(), cameraFont);
     EXPECT_EQ(f.Other->FontSize(), otherFont);
-    EXPECT_EQ(f.KZones[0]->FontSize(), keltoFont);
-    // The copies of the values went into the other item panels too.
+    for (int i = 0; i < intruders.size(); ++i)
+        EXPECT_EQ(intruders[i]->FontSize(), intruderFonts[i]) << i;
+    // The other item panels show the values; the items they hold keep theirs.
     EXPECT_EQ(f.Editor->VostrelItemPanel()->Values(), p.Values());
     EXPECT_EQ(f.Editor->KeltoItemPanel()->Values(), p.Values());
 
-    // Reset All: defaults everywhere on the plan, type pictures back and custom picture names gone.
+    // A camera's Apply to all reaches the plan's cameras only.
+    f.Editor->sensClicked(*f.Camera);
+    setValues(p, 4, true, false, true, 0, 0xFF010203u, 0xFF040506u);
+    p.ApplyToAll->click();
+    EXPECT_EQ(f.Camera->FontSize(), 10.0f);
+    EXPECT_EQ(f.Detector->FontSize(), 16.0f);
+    EXPECT_EQ(f.Ion->ImageSize(), 7);
+
+    // Reset All: defaults for every fire device of the plan, type pictures back and custom picture names
+    // gone; the other families keep their values.
     f.Detector->SetFilename(QStringLiteral("config/images/mine.png"));
     p.Reset->click();
     EXPECT_EQ(p.Values(), TItemDisplayPanel::TValues {});
-    for (TsensorObject* s : { f.Detector, f.Camera }) {
+    for (TsensorObject* s : { f.Detector, f.Camera, f.Ion }) {
         EXPECT_EQ(s->ImageSize(), 3);
         EXPECT_EQ(s->FontSize(), 12.0f);
         EXPECT_FALSE(s->textBold());
@@ -422,6 +439,8 @@ TEST(PropertyEditor, SensorApplyApplyToAllAndResetAll)
     }
     EXPECT_EQ(f.PlanA->CurrentSettings()->ImageSizePercent(), 3);
     EXPECT_EQ(f.Other->FontSize(), otherFont);
+    for (int i = 0; i < intruders.size(); ++i)
+        EXPECT_EQ(intruders[i]->FontSize(), intruderFonts[i]) << i;
 }
 
 TEST(PropertyEditor, ImmediateEditsFollowTheShownPlan)
@@ -496,16 +515,24 @@ TEST(PropertyEditor, IntruderRenamesReachEveryCopyAndApplyToAllKeepsNames)
     EXPECT_EQ(f.Device->CustomName(), QStringLiteral("Keypad"));
     EXPECT_EQ(f.Editor->GlblVostrelObject().PGM(), nullptr);
 
-    // Apply to all from the Vostrel panel: values on the plan's items, names kept.
+    // Apply to all from the Vostrel panel with a zone held: the values go to the plan's Vostrel zones
+    // only, names kept; outputs, devices and fire devices keep theirs.
+    const float pgmFont = f.VPGMs[0]->FontSize();
+    const float deviceFont = f.Device->FontSize();
+    const float detectorFont = f.Detector->FontSize();
     f.Editor->VostrelClicked(*f.VZones[0]);
     v.CustomName->setText(QStringLiteral("Front"));
     setValues(v, 4, true, true, true, 8, 0xFF0000FFu, 0xFF00FF00u);
     v.ApplyToAll->click();
-    for (TVostrelZone* z : f.VZones)
+    for (TVostrelZone* z : f.VZones) {
         EXPECT_EQ(z->CustomName(), QStringLiteral("Front"));
+        EXPECT_EQ(z->FontSize(), 18.0f);
+        EXPECT_EQ(z->ImageSize, 4);
+    }
     EXPECT_EQ(f.VPGMs[0]->CustomName(), QStringLiteral("Porch light"));
-    EXPECT_EQ(f.VPGMs[0]->FontSize(), 18.0f);
-    EXPECT_EQ(f.Detector->FontSize(), 18.0f);
+    EXPECT_EQ(f.VPGMs[0]->FontSize(), pgmFont);
+    EXPECT_EQ(f.Device->FontSize(), deviceFont);
+    EXPECT_EQ(f.Detector->FontSize(), detectorFont);
     EXPECT_EQ(f.Detector->CustomName(), QStringLiteral("Smoke"));
     EXPECT_EQ(f.Editor->SensorPanel()->Values(), v.Values());
 
@@ -566,11 +593,30 @@ TEST(PropertyEditor, CopySettingsModes)
         for (TItemDisplayPanel* target : c.targets)
             EXPECT_EQ(target->Values(), values);
     }
-    // The copy runs the target's handlers: the Vostrel item selected there takes the size at once.
+    // Only the panels change: the item each target panel holds keeps its values, and each size label
+    // reads its bar.
+    f.Editor->sensClicked(*f.Detector);
     f.Editor->VostrelClicked(*f.VZones[0]);
-    fire->SetValues({ 6, true, false, true, 2, 0xFF000000u, 0xFFFFFFFFu });
-    f.Editor->CopySettings(0);
-    EXPECT_EQ(f.VZones[0]->ImageSize, 6);
+    f.Editor->KeltoClicked(*f.KZones[0]);
+    const auto look = [](const TPlanItemPresentation& item) {
+        return std::make_tuple(
+            item.ImageSize, item.FontSize(), item.textBold(), item.textVisible(), item.hasBackground());
+    };
+    const auto vostrelLook = look(*f.VZones[0]);
+    const auto keltoLook = look(*f.KZones[0]);
+    const auto detectorLook
+        = std::make_tuple(f.Detector->ImageSize(), f.Detector->FontSize(), f.Detector->textBold());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        c.source->ShowValues({ 8, false, true, false, 7, 0xFF000020u, 0xFF002000u });
+        f.Editor->CopySettings(c.mode);
+        for (TItemDisplayPanel* target : c.targets)
+            EXPECT_EQ(target->Percent->text(), QStringLiteral("8%"));
+        EXPECT_EQ(look(*f.VZones[0]), vostrelLook);
+        EXPECT_EQ(look(*f.KZones[0]), keltoLook);
+        EXPECT_EQ(std::make_tuple(f.Detector->ImageSize(), f.Detector->FontSize(), f.Detector->textBold()),
+            detectorLook);
+    }
 }
 
 TEST(PropertyEditor, KeltoZoneTypes)
@@ -589,18 +635,40 @@ TEST(PropertyEditor, KeltoZoneTypes)
     EXPECT_EQ(f.KZones[1]->ZoneType, QStringLiteral("60"));
     EXPECT_FALSE(f.KZones[1]->Icon().isNull()) << "the type picture, or the unknown one";
 
-    // Apply to all with the siren held: every Kelto item of the plan takes its type, picture name and
-    // values; names stay.
+    // Apply to all with the siren held: the display values go to the plan's sirens alone; no zone takes
+    // the siren's type, picture, picture file or values, and names stay.
+    QImage window(8, 8, QImage::Format_ARGB32);
+    window.fill(QColor(0, 128, 0));
+    f.KZones[0]->SetImageBitmap(window);
+    f.KZones[0]->Filename = QStringLiteral("config/images/window.png");
+    const int zoneSize = f.KZones[0]->ImageSize;
     f.Siren->Filename = QStringLiteral("config/images/bell.png");
     f.Editor->KeltoClicked(*f.Siren);
     EXPECT_EQ(k.TypeCombo->currentText(), QStringLiteral("KELTO SR"));
     k.CustomName->clear();
+    k.SizeBar->setValue(zoneSize == 7 ? 6 : 7);
+    EXPECT_EQ(k.Percent->text(), QString::number(k.SizeBar->value()) + QLatin1Char('%'));
     k.ApplyToAll->click();
-    for (TKeltoPlanItem* item : QList<TKeltoPlanItem*> { f.KZones[0], f.KZones[1], f.Siren }) {
-        EXPECT_EQ(item->ZoneType, QStringLiteral("41"));
-        EXPECT_EQ(item->Filename, QStringLiteral("config/images/bell.png"));
-    }
+    EXPECT_EQ(f.Siren->ZoneType, QStringLiteral("41"));
+    EXPECT_EQ(f.Siren->ImageSize, k.SizeBar->value());
+    EXPECT_EQ(f.Siren->Filename, QStringLiteral("config/images/bell.png"));
+    EXPECT_EQ(f.KZones[0]->ZoneType, QStringLiteral("50"));
+    EXPECT_EQ(f.KZones[1]->ZoneType, QStringLiteral("60"));
+    EXPECT_EQ(f.KZones[0]->Filename, QStringLiteral("config/images/window.png"));
+    EXPECT_EQ(f.KZones[0]->Icon().pixelColor(4, 4), QColor(0, 128, 0));
+    EXPECT_EQ(f.KZones[0]->ImageSize, zoneSize);
     EXPECT_EQ(f.KZones[0]->CustomName(), f.KZones[0]->Name);
+
+    // With a zone held, both zones take the values and each keeps its own type and picture.
+    f.Editor->KeltoClicked(*f.KZones[1]);
+    k.SizeBar->setValue(5);
+    k.ApplyToAll->click();
+    for (TKeltoZone* z : f.KZones)
+        EXPECT_EQ(z->ImageSize, 5);
+    EXPECT_EQ(f.KZones[0]->ZoneType, QStringLiteral("50"));
+    EXPECT_EQ(f.KZones[0]->Icon().pixelColor(4, 4), QColor(0, 128, 0));
+    EXPECT_EQ(f.KZones[1]->ZoneType, QStringLiteral("60"));
+    EXPECT_NE(f.Siren->ImageSize, 5);
 }
 
 TEST(PropertyEditor, PickedPicturesAreCheckedAndKeptUnderTheItemsOwnName)
@@ -657,6 +725,54 @@ TEST(PropertyEditor, PickedPicturesAreCheckedAndKeptUnderTheItemsOwnName)
         EXPECT_EQ(kind.filename(),
             QStringLiteral("config/images/") + kind.id.toString(QUuid::WithBraces).toUpper() + ".png");
         EXPECT_EQ(kind.icon().pixelColor(1, 1), QColor(Qt::red));
+    }
+}
+
+TEST(PropertyEditor, ItemPanelsFollowThePlanView)
+{
+    EditorSite f;
+    // A click on an item whose plan shows one of its sub-zones alone brings the whole plan back, unless
+    // the item is drawn in that sub-zone.
+    TVirtualZoneSubObject hall;
+    f.ShownSub = &hall;
+    f.Editor->VostrelClicked(*f.VZones[0]);
+    f.Editor->KeltoClicked(*f.Siren);
+    f.Editor->sensClicked(*f.Detector);
+    EXPECT_EQ(f.Shows, QStringList({ QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("A") }));
+    f.Shows.clear();
+    f.Detector->SetSubZoneId(hall.ID);
+    f.Editor->sensClicked(*f.Detector);
+    EXPECT_EQ(f.Shows, QStringList());
+    f.ShownSub = nullptr;
+
+    // Another plan shown: an item panel closes unless its item lies on that plan; the same plan shown
+    // again (a resize, a zoom) leaves it open, and so does another plan for a panel of no item.
+    struct TCase {
+        const char* name;
+        std::function<void()> click;
+        QWidget* panel;
+        bool staysOnB;
+    };
+    const TCase cases[] = {
+        { "detector of A", [&] { f.Editor->sensClicked(*f.Detector); }, f.Editor->SensorPanel(), false },
+        { "detector of B", [&] { f.Editor->sensClicked(*f.Other); }, f.Editor->SensorPanel(), true },
+        { "Vostrel zone", [&] { f.Editor->VostrelClicked(*f.VZones[0]); }, f.Editor->VostrelItemPanel(),
+            false },
+        { "Kelto siren", [&] { f.Editor->KeltoClicked(*f.Siren); }, f.Editor->KeltoItemPanel(), false },
+        { "fire zone", [&] { f.Editor->ZoneClick(*f.Zone); }, f.Editor->ZonePanel(), true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.Shown = f.PlanA.get();
+        f.Editor->PlanShown(f.PlanA.get());
+        c.click();
+        f.Editor->PlanShown(f.Shown);
+        ASSERT_EQ(f.Visible(), c.panel);
+        f.Editor->PlanShown(f.Shown);
+        EXPECT_EQ(f.Visible(), c.panel);
+        f.Shown = f.PlanB.get();
+        f.Editor->PlanShown(f.PlanB.get());
+        EXPECT_EQ(f.Visible(), c.staysOnB ? c.panel : nullptr);
     }
 }
 

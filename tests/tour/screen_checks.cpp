@@ -2,6 +2,7 @@
 
 #include "model/items/resource_image_helpers.h"
 #include "model/ui/plan_item_graphic.h"
+#include "shell/caption_translator.h"
 #include "shell/language_store.h"
 
 #include <QAbstractButton>
@@ -72,9 +73,11 @@ QString WithoutShortcut(QString text)
     return text;
 }
 
+// A control that shows its whole text in a tooltip when hovered may be narrower than a text of the
+// site's data (a name); never than a caption of the program's own, which every language must fit.
 bool MayBeCut(const QWidget* widget)
 {
-    return widget->property("fullTextTip").toBool();
+    return widget->property("fullTextTip").toBool() && TCaptionTranslator::KeyOf(widget).isEmpty();
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -114,7 +116,19 @@ void TScreenTour::Shot(QWidget* checked, const QString& name, QWidget* pictured)
     ++FCounter;
     const QString file
         = QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(FCounter, 2, 10, QLatin1Char('0')).arg(name));
-    (pictured ? pictured : checked)->grab().save(file);
+    if (!pictured || pictured == checked) {
+        checked->grab().save(file);
+        return;
+    }
+    // A popup of its own (a tip, a callout) is drawn over the window where it opened: a grab of the
+    // window alone does not hold it.
+    QPixmap picture = pictured->grab();
+    if (checked->isWindow()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(
+            checked->mapToGlobal(QPoint(0, 0)) - pictured->mapToGlobal(QPoint(0, 0)), checked->grab());
+    }
+    picture.save(file);
 }
 
 void TScreenTour::ShotModal(

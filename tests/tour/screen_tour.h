@@ -46,7 +46,8 @@ public:
     const TTourVariant& Variant() const { return FVariant; }
 
     // Checks the shown widget checked (a window, or a popup inside one) and saves a picture of pictured
-    // (checked when none: give the window for a popup, so that the picture shows where it opened).
+    // (checked when none: give the window for a popup, so that the picture shows where it opened; a
+    // popup that is a window of its own is drawn over it there).
     void Shot(QWidget* checked, const QString& name, QWidget* pictured = nullptr);
     // Runs open, which shows a window (modal: open returns when it closes). The first new window that
     // comes up is shot once it is laid out (after inside, when given, ran on it), then closed (a dialog

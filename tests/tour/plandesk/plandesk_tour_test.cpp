@@ -1,12 +1,13 @@
 // The screen tour of plandesk: on a fresh demo site (tools/demosite; the designer talks to no panel), the
 // designer is logged in as its program logs in, and every window, panel, dialog and box it shows is opened
-// in English and German, dark and light: the main window with each plan, the property panel of every kind
-// of tree row of each family with its colour panel, the sub-zone panel, the plan edit panel adding and
-// editing, the icon tip, the camera editor with its colour panel, the add-device form, the mail form, the
-// sub-zone dialogs, the login form, the about box and the boxes (the file dialogs are Qt's own, which the
-// programs do not translate). Each is checked by the screen checks (screen_checks.h) and, under
-// scripts/tour, saved as a picture into tour/plandesk/. The test fails on any finding; its message lists
-// them all.
+// in English and German, dark and light, with the window at its smallest size: the main window with each
+// plan, the property panel of every kind of tree row of each family with its colour panel (and the Kelto
+// size bar moved), the sub-zone panel, the plan edit panel adding and editing, the icon tip over the
+// window, the camera editor with its colour panel, the add-device form with its type list open, the mail
+// form, the sub-zone dialogs, the login form (alone and over the window), the about box and the boxes (the
+// file dialogs are Qt's own, which the programs do not translate). Each is checked by the screen checks
+// (screen_checks.h) and, under scripts/tour, saved as a picture into tour/plandesk/. The test fails on any
+// finding; its message lists them all.
 //
 // Extending the tour: a panel shown beside the tree or over the plan is shot with tour.Shot(&window,
 // "name") once it is up (wait out its fade with Settle); a modal form or box with tour.ShotModal("name",
@@ -37,10 +38,12 @@
 #include "shell/busy_overlay.h"
 #include "shell/custom_tool_tip.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QSlider>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -121,11 +124,18 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
                  "vostrel-panel", "vostrel-area", "vostrel-zone", "vostrel-output", "vostrel-camera",
                  "kelto-panel", "kelto-area", "kelto-zone", "kelto-siren", "kelto-camera" })
             EXPECT_TRUE(rows.count(QString::fromLatin1(kind))) << "the demo has a row of kind " << kind;
+        // Every screen at the window's smallest size, where captions have the least room: the size its
+        // layout allows with what it shows now (a panel shown may need more).
+        const auto smallest = [&] {
+            window.resize(window.minimumSizeHint());
+            Settle(50);
+        };
         const auto click = [&](TDesignerTreeItem* row) {
             view.setCurrentItem(row);
-            view.scrollToItem(row);
             Q_EMIT view.itemClicked(row, 0);
-            Settle(50);
+            smallest();
+            view.scrollToItem(row);
+            Settle(20);
         };
         const auto rowOf = [&](const char* kind) {
             const auto it = rows.find(QString::fromLatin1(kind));
@@ -142,6 +152,7 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
             tour.Begin(variant);
             window.ComboBox2()->setCurrentIndex(window.ComboBox2()->findText(variant.Language));
             window.ChangeStyle(variant.Style);
+            smallest();
             Settle(100);
             tour.Shot(&window, QStringLiteral("main-window"));
 
@@ -149,6 +160,7 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
             int n = 0;
             for (TPlanCard* card : cards) {
                 Q_EMIT card->Clicked(card->PlanID());
+                smallest();
                 tour.Shot(&window, QStringLiteral("plan-%1").arg(++n));
             }
             Q_EMIT cards.first()->Clicked(cards.first()->PlanID());
@@ -157,6 +169,13 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
             for (const auto& [kind, row] : rows) {
                 click(row);
                 tour.Shot(&window, QStringLiteral("panel-") + kind);
+            }
+            // The Kelto size bar moved: its label reads the bar before Apply.
+            if (TDesignerTreeItem* row = rowOf("kelto-zone")) {
+                click(row);
+                TItemDisplayPanel* kelto = window.PropertyEditor()->KeltoItemPanel();
+                kelto->SizeBar->setValue(kelto->SizeBar->value() == 6 ? 7 : 6);
+                tour.Shot(&window, QStringLiteral("panel-kelto-zone-size-moved"));
             }
             // The item panels of the three families are one panel: its colour panel is shot on one.
             for (const char* kind : { "fire-device" }) {
@@ -181,19 +200,30 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
             if (TDesignerTreeItem* row = rowOf("fire-device"))
                 if (QPushButton* button = window.DesignerTree()->ButtonOf(row)) {
                     window.ToggleEventsBtnMouseEnter(*button);
-                    if (window.helptooltip())
+                    Settle(100);
+                    if (window.helptooltip() && window.helptooltip()->isVisible())
                         tour.Shot(window.helptooltip(), QStringLiteral("icon-tip"), &window);
+                    else
+                        tour.AddFinding(QStringLiteral("icon-tip"), QStringLiteral("NoWindow"),
+                            QStringLiteral("no icon tip came up"));
                     window.ToggleEventsBtnMouseLeave(*button);
                 }
 
-            // The plan edit panel, adding a plan and editing the selected one.
+            // The plan edit panel, adding a plan and editing the selected one (a double-click on its card,
+            // whose first click chose the plan).
             window.addPlanButton()->click();
             Settle(900);
+            smallest();
             tour.Shot(&window, QStringLiteral("plan-edit-add"));
             window.CloseControlPanel_btn()->click();
             WaitFor([&] { return !window.VirtualZoneControlPanelLayout()->isVisible(); });
+            Q_EMIT cards.first()->Clicked(cards.first()->PlanID());
             Q_EMIT cards.first()->DoubleClicked(cards.first()->PlanID());
             Settle(900);
+            smallest();
+            if (!window.VZ_Apply_button()->isVisible())
+                tour.AddFinding(QStringLiteral("plan-edit-plan"), QStringLiteral("NoWindow"),
+                    QStringLiteral("the plan edit panel is not in its edit mode"));
             tour.Shot(&window, QStringLiteral("plan-edit-plan"));
             window.CloseControlPanel_btn()->click();
             WaitFor([&] { return !window.VirtualZoneControlPanelLayout()->isVisible(); });
@@ -214,9 +244,21 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
                     Settle(TColorPanel::FadeMs + 100);
                 });
             click(rowOf("fire-zone"));
-            tour.ShotModal(QStringLiteral("add-device-form"),
+            tour.ShotModal(
+                QStringLiteral("add-device-form"),
                 [&] { window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))->click(); },
-                [](QWidget*) { Settle(1200); });
+                [&](QWidget* form) {
+                    Settle(1200);
+                    // Its type list opened: 15 rows.
+                    auto* types = form->findChild<QComboBox*>(QStringLiteral("sensorTypesCombo"));
+                    if (!types)
+                        return;
+                    types->showPopup();
+                    Settle(300);
+                    tour.Shot(types->view()->window(), QStringLiteral("add-device-type-list"));
+                    types->hidePopup();
+                    Settle(100);
+                });
             click(rowOf("fire-device"));
             tour.ShotModal(QStringLiteral("box-remove-device"),
                 [&] { window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))->click(); });
@@ -235,10 +277,17 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
             // The header's about box, and the login form as the start shows it.
             tour.ShotModal(QStringLiteral("about-box"), [&] { window.AboutBtnClick(); },
                 [](QWidget*) { Settle(1000); });
-            tour.ShotModal(QStringLiteral("login-form"), [&] {
-                TConfiguratorLoginForm login(window.Db(), window.userList(), &window);
-                login.exec();
-            }, [](QWidget*) { Settle(1200); });
+            tour.ShotModal(
+                QStringLiteral("login-form"),
+                [&] {
+                    TConfiguratorLoginForm login(window.Db(), window.userList(), &window);
+                    login.exec();
+                },
+                [&](QWidget* login) {
+                    Settle(1200);
+                    // Where it stands: in the middle of the window.
+                    tour.Shot(login, QStringLiteral("login-form-over-window"), &window);
+                });
 
             // The boxes: removing a panel, the archive's, an error, the exit question.
             tour.ShotModal(QStringLiteral("box-remove-panel"), [&] {
