@@ -32,7 +32,8 @@
 #endif
 
 #ifdef VANTOR_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own allocator keeps the count (its runtime defines this; the header is not always there).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
