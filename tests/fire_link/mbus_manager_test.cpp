@@ -469,9 +469,9 @@ TEST_F(PollerTest, ZoneStillInFireAfterTheLinkWasDownIsShownAsItIsWithoutANewRow
     // The zones are greyed on the poller's thread after the offline row.
     ASSERT_TRUE(WaitFor([&] {
         return !RowsWithState("Offline").isEmpty()
-            && plan1->ErrorLevel(zone->ID()) == TvirtualZoneObject::LevelNormal;
-    }));
-    EXPECT_EQ(copy->IndicatorName(), "gray_circle");
+            && plan1->ErrorLevel(zone->ID()) == TvirtualZoneObject::LevelNormal
+            && copy->IndicatorName() == QLatin1String("gray_circle");
+    })) << copy->IndicatorName().toStdString();
     // While the link is down the other zone reports a fault.
     Quietly({ "zone 2 5" });
     sim->Command("mode normal");
@@ -696,6 +696,11 @@ TEST(PollersUnderAHardOpenFilesLimit, DISABLED_InAProcessOfItsOwn)
     EXPECT_LT(nulls, 4) << "no copies of /dev/null held in reserve";
     EXPECT_EQ(TModbusClient::ReserveLowDescriptors(500), 500);
     EXPECT_EQ(openDescriptors().first, before);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks need descriptors (a pipe to probe memory): with none left they report
+    // faults that are not there. The plain build runs the rest.
+    return;
+#endif
 
     constexpr int Panels = 6;
     constexpr int Room = 2;
