@@ -87,6 +87,8 @@ std::unique_ptr<TVantorThreadBase> TWatchdeskLinks::StartFireExecutor(const TMon
     auto executor = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),
         std::make_unique<TCommandsQueue>(), std::make_unique<TrepliesQueue>(), FExecutorLog.get(),
         FFireOptions);
+    // Its operator's commands that fail are shown as failed, as those of the pollers' executors are.
+    executor->SetCommandErrorSink(&Sink(context));
     executor->start();
     FExecutor = executor.get();
     FPollers.clear();
