@@ -55,8 +55,8 @@ public:
     // are filled by the caller from every property whose ID contains them.
     void addExportProperties(const QDomNode& Node);
     // Reads the project record. Any failure raises EVantorError "Error reading kvp properties item ["
-    // + Name + "]" + message; fields read before it keep their new values. The designer also takes back
-    // "SubZoneID" and the "MOD_A" series (the panel reader must not add them again).
+    // + Name + "]" + message; fields read before it keep their new values. Both programs take back
+    // "SubZoneID"; the designer also the "MOD_A" series (the panel reader must not add them again).
     void addKVPProperties(const QDomNode& Node);
     // Writes the whole record element: "ZONE_SETTINGS", then the properties from "NAME" to "IMAGE".
     // An item without an icon file name is given "config/images/" + ID + ".png" first.
