@@ -144,7 +144,7 @@ template <class TResults, class TReply, class TThread> void FoldsErrorRows()
     for (int i = 0; i < 5; ++i)
         r.Handle(*readError());
     r.Results->FlushErrorRun(false);
-    EXPECT_EQ(rows(), QStringList { "Error:|Error code: -4" });
+    EXPECT_EQ(rows(), QStringList { "Error: |Error code: -4" });
 
     // Alternating error bytes, one of them from two kinds of reads: one row each; each ends once all the
     // reads it came from read well again.
@@ -152,22 +152,22 @@ template <class TResults, class TReply, class TThread> void FoldsErrorRows()
     for (int i = 0; i < 6; ++i)
         r.Handle(*errorByte(2, i % 2 ? 0x22 : 0x21));
     r.Handle(*errorByte(1, 0x21));
-    EXPECT_EQ(rows(), QStringList({ "Error:|vostrel_error_21", "Error:|vostrel_error_22" }));
+    EXPECT_EQ(rows(), QStringList({ "Error: |vostrel_error_21", "Error: |vostrel_error_22" }));
     r.Status(1, {});
     EXPECT_EQ(rows().size(), 2) << "the output reads still fail";
     r.Status(2, {});
     QStringList all = rows();
     all.sort();
     EXPECT_EQ(all,
-        QStringList({ "Error ended:|vostrel_error_21 (3" + times + ")",
-            "Error ended:|vostrel_error_22 (2" + times + ")", "Error:|vostrel_error_21",
-            "Error:|vostrel_error_22" }));
+        QStringList({ "Error ended: |vostrel_error_21 (3" + times + ")",
+            "Error ended: |vostrel_error_22 (2" + times + ")", "Error: |vostrel_error_21",
+            "Error: |vostrel_error_22" }));
 
     // An operator command's error answers the operator: never folded.
     r.Sink.Clear();
     for (int i = 0; i < 2; ++i)
         r.Handle(*ErrorReply<TReply>(TUDLBulkCommands::ZoneBypass, -102, "vostrel_error_30"));
-    EXPECT_EQ(rows(), QStringList({ "Error:|Error code: -102", "Error:|Error code: -102" }));
+    EXPECT_EQ(rows(), QStringList({ "Error: |Error code: -102", "Error: |Error code: -102" }));
     EXPECT_EQ(r.Sink.Errors().size(), 2);
 
     // The read error goes on: its count follows once a window has passed since its row.
@@ -178,7 +178,7 @@ template <class TResults, class TReply, class TThread> void FoldsErrorRows()
     EXPECT_TRUE(rows().isEmpty());
     QThread::msleep(200);
     r.Results->FlushErrorRun(false);
-    EXPECT_EQ(rows(), QStringList { "Error:|Error code: -4 (5" + times + ")" });
+    EXPECT_EQ(rows(), QStringList { "Error: |Error code: -4 (5" + times + ")" });
     r.Handle(*readError());
     r.Handle(*readError());
     r.Results->FlushErrorRun(false);
@@ -187,20 +187,20 @@ template <class TResults, class TReply, class TThread> void FoldsErrorRows()
     r.Status(0, {});
     ASSERT_EQ(rows().size(), 2);
     const TRowCopy ended = r.Sink.Rows().back();
-    EXPECT_EQ(ended.L2, "Error ended:");
+    EXPECT_EQ(ended.L2, "Error ended: ");
     EXPECT_EQ(ended.R2, "Error code: -4 (2" + times + ")");
     EXPECT_EQ(ended.State, "Error ended: Error code: -4 (2" + times + ")");
     EXPECT_EQ(ended.R3, r.Panel->PanelName) << "the row names its panel";
     EXPECT_FALSE(ended.Confirm);
     r.Handle(*readError());
     EXPECT_EQ(rows().size(), 3) << "once ended, the error starts anew";
-    EXPECT_EQ(rows().back(), "Error:|Error code: -4");
+    EXPECT_EQ(rows().back(), "Error: |Error code: -4");
 
     // An error that does not come again for a whole window has ended.
     r.Sink.Clear();
     QThread::msleep(430);
     r.Results->FlushErrorRun(false);
-    EXPECT_EQ(rows(), QStringList { "Error ended:|Error code: -4" });
+    EXPECT_EQ(rows(), QStringList { "Error ended: |Error code: -4" });
     r.Results->FlushErrorRun(true);
     EXPECT_EQ(rows().size(), 1);
 }
