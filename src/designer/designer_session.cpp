@@ -14,6 +14,7 @@
 #include "model/kelto/kelto_panel.h"
 #include "model/plans/master_object.h"
 #include "model/services/messaging.h"
+#include "model/services/project_file_names.h"
 #include "model/plans/sensor_object_settings.h"
 #include "model/services/thread_base.h"
 #include "model/ui/plan_scene.h"
@@ -25,9 +26,9 @@
 #include "project/config_archive.h"
 #include "project/designer_project_loader.h"
 #include "project/load_kvp_thread.h"
+#include "project/loader_messages.h"
 #include "project/panel_file_readers.h"
 #include "project/plan_save_data.h"
-#include "project/project_file_set.h"
 #include "project/project_root_file.h"
 #include "project/save_kvp_thread.h"
 #include "records/vantor_database.h"
@@ -141,7 +142,7 @@ void TDesignerSession::ReadProject()
         const QString message = TVantorThreadBase::ExceptionMessage(std::current_exception());
         TVantorLog::Caught("TMainWindow: project load");
         FWindow.MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS,
-            TsaveWorker::KvpException + (message.isEmpty() ? QStringLiteral("project.kvp") : message)
+            TLoaderMessages::KvpException + (message.isEmpty() ? TProjectFileNames::RootFile : message)
                 + QLatin1Char('|'));
     }
 }
@@ -166,13 +167,13 @@ void TDesignerSession::HandleWorkerMessage(TMessage& message)
 {
     const QString text = message.Text;
     QWidget* toolbar = FWindow.HolderButtonsLoutNew();
-    if (text == TMainWindow::WqfLoaded) {
+    if (text == TLoaderMessages::WqfLoaded) {
         // OpenWQFDocument: the import ran inside the loader's call already.
         FWindow.error_lbl()->clear();
         FWindow.VZ_settings_panel()->show();
         FWindow.EnableToolbarButtons(toolbar);
     }
-    if (text == TMainWindow::KvpLoaded) {
+    if (text == TLoaderMessages::KvpLoaded) {
         FWindow.VZ_settings_panel()->show();
         FWindow.EnableToolbarButtons(toolbar);
         if (FWindow.master())
@@ -182,8 +183,8 @@ void TDesignerSession::HandleWorkerMessage(TMessage& message)
         FWindow.PanelHolderLoadProgress()->hide();
         Q_EMIT FWindow.ProjectLoaded();
     }
-    const bool failed = text.startsWith(TMainWindow::KvpException);
-    if (text == TMainWindow::KvpSaved || failed) {
+    const bool failed = text.startsWith(TLoaderMessages::KvpException);
+    if (text == TLoaderMessages::KvpSaved || failed) {
         FWindow.AniIndicator1()->hide();
         FWindow.PanelHolderLoadProgress()->hide();
         FWindow.TreeView1()->setEnabled(true);
@@ -352,7 +353,7 @@ void TDesignerSession::SaveProject()
     if (FLastSaveWorker)
         FLastSaveWorker->WaitFor();
     auto worker = std::make_unique<TsaveWorker>(
-        TProjectFileSet::RootFileName, master, TPlanSaveData::FromPlans(master->VirtualZones()));
+        TProjectFileNames::RootFile, master, TPlanSaveData::FromPlans(master->VirtualZones()));
     worker->MsgSys = FWindow.MsgSys();
     worker->Sink = &FWindow;
     worker->GuiContext = &FWindow;
