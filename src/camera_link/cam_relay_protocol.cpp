@@ -1,7 +1,9 @@
 #include "camera_link/cam_relay_protocol.h"
 
 #include <QStringList>
-#include <QUrl>
+
+#include <algorithm>
+#include <optional>
 
 const QString TCamRelayProtocol::VerbCreate = QStringLiteral("create");
 const QString TCamRelayProtocol::VerbCreateDirect = QStringLiteral("create-direct");
@@ -107,57 +109,194 @@ namespace {
 
 const QString Masked = QStringLiteral("***");
 
-// Query items whose value is a secret whatever it looks like.
-bool isSecretKey(const QString& key)
+int hexValue(char c)
 {
-    const QString k = key.toLower();
-    return k.contains(QLatin1String("pass")) || k.contains(QLatin1String("pwd"))
-        || k.contains(QLatin1String("token")) || k.contains(QLatin1String("auth"));
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
-QString maskAddress(const QString& url);
-
-// The query with every value that carries a user part (an address inside it) or a secret masked; the
-// other items stay as they were written.
-QString maskQuery(const QString& query)
+// One round of percent-decoding: "%" and two hex digits become that byte; any other "%" stays as it is
+// (a lenient decoder would take the "@" of "%@" as a digit and lose it).
+QString percentDecoded(const QString& text)
 {
-    QStringList items = query.split(QLatin1Char('&'));
-    for (QString& item : items) {
-        const qsizetype eq = item.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = item.left(eq);
-        const QString value = QUrl::fromPercentEncoding(item.mid(eq + 1).toUtf8());
-        const QString masked = isSecretKey(key) && !value.isEmpty() ? Masked : maskAddress(value);
-        if (masked != value)
-            item = key + QLatin1Char('=') + masked;
+    const QByteArray in = text.toUtf8();
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const int high = i + 2 < in.size() && in.at(i) == '%' ? hexValue(in.at(i + 1)) : -1;
+        const int low = high >= 0 ? hexValue(in.at(i + 2)) : -1;
+        if (low >= 0) {
+            out.append(static_cast<char>(high * 16 + low));
+            i += 2;
+        } else {
+            out.append(in.at(i));
+        }
     }
-    return items.join(QLatin1Char('&'));
+    return QString::fromUtf8(out);
 }
 
-// A stream address with its user part replaced: everything between the scheme and the last "@" before
-// the first value of the query. A password may hold "/", "?" or "@" (cameras take them so), so the user
-// part is not taken to end at the first of them: an address whose path holds an "@" is masked up to
-// there too, which hides nothing a log needs. Then the query's values are masked as addresses.
+// Percent-encoding undone as often as it was applied (an address inside another's query is often
+// encoded once or twice). Nothing when it still changes after that many rounds: such a text is hidden
+// whole.
+std::optional<QString> decodedFully(const QString& text)
+{
+    constexpr int Rounds = 16;
+    QString current = text;
+    for (int round = 0; round < Rounds; ++round) {
+        if (!current.contains(QLatin1Char('%')))
+            return current;
+        const QString next = percentDecoded(current);
+        if (next == current)
+            return current;
+        current = next;
+    }
+    return std::nullopt;
+}
+
+// A scheme as addresses write it: a letter, then letters, digits, "+", "-" or ".".
+bool isSchemeSyntax(QStringView scheme)
+{
+    if (scheme.isEmpty() || !scheme.front().isLetter() || scheme.front().unicode() > 0x7F)
+        return false;
+    for (const QChar c : scheme)
+        if (c.unicode() > 0x7F
+            || !(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+// The schemes of stream and camera addresses. Before a user part only these are kept: any other text
+// there might be the user part itself ("admin://pass@host").
+bool isStreamScheme(QStringView scheme)
+{
+    static const QStringList known { QStringLiteral("rtsp"), QStringLiteral("rtsps"), QStringLiteral("rtspu"),
+        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("rtmp"), QStringLiteral("rtmps"),
+        QStringLiteral("rtp"), QStringLiteral("srtp"), QStringLiteral("udp"), QStringLiteral("tcp"),
+        QStringLiteral("srt"), QStringLiteral("mms"), QStringLiteral("mmsh"), QStringLiteral("onvif"),
+        QStringLiteral("ws"), QStringLiteral("wss") };
+    for (const QString& k : known)
+        if (scheme.compare(k, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool isParameterMark(QChar c)
+{
+    return c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('=') || c == QLatin1Char('&')
+        || c == QLatin1Char(';');
+}
+
+bool hasParameterMark(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isParameterMark);
+}
+
+// A decoded control character must not break the log line.
+QString sanitized(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return text;
+}
+
+// A host or path cut at the first character that may begin a query, a fragment or a parameter, and a
+// path also at a ":" (another address inside it): what follows may be a secret ("?pwd=...",
+// "/user=admin&password=...", ";auth=...", "/rtsp://admin:secret").
+QString cutAtParameters(QStringView text, bool path)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isParameterMark(text.at(i)) || (path && text.at(i) == QLatin1Char(':')))
+            return text.left(i + 1).toString() + Masked;
+    return text.toString();
+}
+
+// Host and port. A port that is not a number is not a port: "admin:secret" without its "@host" is
+// hidden from the ":" on, with whatever follows it.
+QString maskAuthority(QStringView authority, bool* cut)
+{
+    qsizetype hostEnd = authority.size();
+    if (authority.startsWith(QLatin1Char('['))) {
+        const qsizetype close = authority.indexOf(QLatin1Char(']'));
+        hostEnd = close < 0 ? authority.size() : close + 1;
+    } else if (const qsizetype colon = authority.indexOf(QLatin1Char(':')); colon >= 0) {
+        hostEnd = colon;
+    }
+    const QString host = cutAtParameters(authority.left(hostEnd), false);
+    const QStringView port = authority.mid(hostEnd);
+    *cut = host.endsWith(Masked);
+    if (*cut || port.isEmpty())
+        return host;
+    bool digits = port.size() >= 2 && port.size() <= 6 && port.front() == QLatin1Char(':');
+    for (qsizetype i = 1; digits && i < port.size(); ++i)
+        digits = port.at(i).unicode() >= '0' && port.at(i).unicode() <= '9';
+    if (digits)
+        return host + port.toString();
+    *cut = true;
+    return host + QLatin1Char(':') + Masked;
+}
+
+// The log form of an address. Errs on hiding more: after percent-encoding is undone, everything up to
+// the last "@" of the whole text (so the user part of every address in it, whatever the password holds;
+// and everything after it too when that "@" comes after a query or parameter began), and everything
+// from the first query, fragment, parameter or ":" of the path on. Kept: a stream scheme, the host, a
+// numeric port and the path before any of these.
 QString maskAddress(const QString& url)
 {
-    const qsizetype firstQuery = url.indexOf(QLatin1Char('?'));
-    qsizetype limit = firstQuery < 0 ? -1 : url.indexOf(QLatin1Char('='), firstQuery);
-    if (limit < 0)
-        limit = url.size();
-    const qsizetype at = limit > 0 ? url.lastIndexOf(QLatin1Char('@'), limit - 1) : -1;
-    QString head;
-    QString rest = url;
+    const std::optional<QString> decoded = decodedFully(url);
+    if (!decoded)
+        return Masked;
+    const QString& text = *decoded;
+    QString out;
+    qsizetype restStart = 0;
+    const qsizetype schemeEnd = text.indexOf(QLatin1String("://"));
+    const bool hasScheme = schemeEnd > 0 && isSchemeSyntax(QStringView(text).left(schemeEnd));
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
     if (at >= 0) {
-        const qsizetype scheme = url.indexOf(QLatin1String("://"));
-        const qsizetype start = scheme >= 0 && scheme < at ? scheme + 3 : 0;
-        head = url.left(start) + Masked;
-        rest = url.mid(at);
+        const bool keepScheme
+            = hasScheme && schemeEnd < at && isStreamScheme(QStringView(text).left(schemeEnd));
+        if (keepScheme)
+            out = text.left(schemeEnd + 3);
+        out += Masked;
+        // An "@" after a query or parameter began may be inside a value: what follows it may be the
+        // rest of a password, so nothing more is kept.
+        const qsizetype userStart = keepScheme ? schemeEnd + 3 : 0;
+        if (hasParameterMark(QStringView(text).mid(userStart, at - userStart)))
+            return sanitized(out);
+        out += QLatin1Char('@');
+        restStart = at + 1;
+    } else if (hasScheme) {
+        out = text.left(schemeEnd + 3);
+        restStart = schemeEnd + 3;
     }
-    const qsizetype query = rest.indexOf(QLatin1Char('?'));
-    if (query < 0)
-        return head + rest;
-    return head + rest.left(query) + QLatin1Char('?') + maskQuery(rest.mid(query + 1));
+    const QStringView rest = QStringView(text).mid(restStart);
+    qsizetype authorityEnd = rest.size();
+    for (const QChar c : { QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#') }) {
+        const qsizetype i = rest.indexOf(c);
+        if (i >= 0 && i < authorityEnd)
+            authorityEnd = i;
+    }
+    bool cut = false;
+    out += maskAuthority(rest.left(authorityEnd), &cut);
+    if (!cut)
+        out += cutAtParameters(rest.mid(authorityEnd), true);
+    return sanitized(out);
+}
+
+// A word of free text that may be an address or hold a secret.
+bool mayHoldAddress(const QString& word)
+{
+    static const QString markers[] = { QStringLiteral("@"), QStringLiteral("%40"), QStringLiteral("://"),
+        QStringLiteral("="), QStringLiteral("?") };
+    for (const QString& m : markers)
+        if (word.contains(m, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -172,12 +311,30 @@ QString TCamRelayProtocol::MaskUrl(const QString& url)
     return maskAddress(url);
 }
 
+QString TCamRelayProtocol::MaskText(const QString& text)
+{
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype end = i;
+        const bool blank = text.at(i).isSpace();
+        while (end < text.size() && text.at(end).isSpace() == blank)
+            ++end;
+        QString run = text.mid(i, end - i);
+        if (blank)
+            run.fill(QLatin1Char(' ')); // no line break from the relay in a log line
+        out += !blank && mayHoldAddress(run) ? maskAddress(run) : run;
+        i = end;
+    }
+    return out;
+}
+
 QString TCamRelayProtocol::MaskedAddress(const QString& stringID, const QString& name, const QString& user,
     const QString& password, const QString& url, bool directUrl)
 {
     const QString sep = QStringLiteral(":");
     if (directUrl)
         return stringID + sep + name + sep + MaskUrl(url);
-    return stringID + sep + name + sep + user + sep + (password.isEmpty() ? QString() : QStringLiteral("***"))
-        + sep + MaskUrl(url);
+    const auto hidden = [](const QString& field) { return field.isEmpty() ? QString() : Masked; };
+    return stringID + sep + name + sep + hidden(user) + sep + hidden(password) + sep + MaskUrl(url);
 }

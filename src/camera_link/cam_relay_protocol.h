@@ -69,13 +69,20 @@ public:
     static bool IsSafeField(const QString& text);
     // A stream address the protocol can carry: it may hold ":" but none of "~", CR, LF or NUL.
     static bool IsSafeUrl(const QString& url);
-    // Whether a stream address holds a user part ("user[:password]@host").
+    // Whether a stream address may carry a secret: its log form hides part of it.
     static bool HasUrlCredentials(const QString& url);
-    // The address with its user part, if any, replaced by "***", and so every address and secret inside
-    // its query: the form in which an address may reach a log.
+    // The form in which an address may reach a log: no user part or password of it, or of any address
+    // inside it, in any form. Percent-encoding is undone first; then everything up to the last "@" is
+    // replaced by "***" (a stream scheme in front is kept; nothing after it is kept either when it
+    // follows a query or parameter), and so is everything from the first query, fragment or parameter
+    // ("?", "#", "=", "&", ";") or ":" of the path, and a port that is not a number. The host, a numeric
+    // port and the path before any of these stay.
     static QString MaskUrl(const QString& url);
-    // The create argument fit for a log line: string ID, name, user, password ("***" when set) and the
-    // masked URL joined by ":" (string ID, name and masked URL for a direct URL).
+    // A free text (a relay's reply) fit for a log line: every word that may be an address or hold a
+    // secret ("@", "://", "=", "?") in its masked form.
+    static QString MaskText(const QString& text);
+    // The create argument fit for a log line: string ID, name, user and password ("***" each when set)
+    // and the masked URL joined by ":" (string ID, name and masked URL for a direct URL).
     static QString MaskedAddress(const QString& stringID, const QString& name, const QString& user,
         const QString& password, const QString& url, bool directUrl);
 };

@@ -374,7 +374,8 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
     const TCamRelayReply reply = TCamRelayProtocol::ParseReply(text);
     th.FRelayResponse = reply.Text;
     th.splitDyn = reply.Fields;
-    logToFile(QStringLiteral("RESPONSE [AFTER REPLACE]: ") + th.FRelayResponse);
+    // The relay's text is its own: an address it echoes must not bring its user part into the log.
+    logToFile(QStringLiteral("RESPONSE [AFTER REPLACE]: ") + TCamRelayProtocol::MaskText(th.FRelayResponse));
     if (FLastActiveState == 1 || FLastActiveState == 2)
         th.SetCurrentState(camera, reply.State());
 }

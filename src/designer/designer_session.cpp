@@ -39,10 +39,13 @@
 #include "shell/registry_strings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGraphicsView>
 #include <QGraphicsOpacityEffect>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -63,6 +66,24 @@ void pauseServing(int ms)
         TVantorThreadBase::WaitUntil([] { return false; }, ms);
 }
 
+// A folder of the owner's only (made when missing; a folder there already is taken as it is).
+bool makeOwnFolder(const QString& path)
+{
+    return QFileInfo(path).isDir()
+        || QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The site gets its system plan before its first save.
+void addSystemPlan(TMasterObject& master)
+{
+    if (master.FindVirtZoneByName(TProjectRootFile::SystemPlanName))
+        return;
+    QImage blank(64, 64, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    master.VirtualZones().append(
+        new TvirtualZoneObject(QString(), blank, TProjectRootFile::SystemPlanName, false, true));
+}
+
 // The index a camera report names: a decimal number within the camera list; -1 for anything else.
 int cameraIndex(const QStringList& fields, int field, const TMasterObject* master)
 {
@@ -74,6 +95,8 @@ int cameraIndex(const QStringList& fields, int field, const TMasterObject* maste
 }
 
 } // namespace
+
+const QString TDesignerSession::RecoveryFolder = QStringLiteral("recovery");
 
 TDesignerSession::TDesignerSession(TMainWindow& window, const TMainWindowParts& parts)
     : FWindow(window)
@@ -275,11 +298,18 @@ bool TDesignerSession::FormCloseQuery()
     if (FCloseAllowed || FEnding)
         return true;
     try {
-        // 1. and 2.
-        const int answer = FWindow.ShowCustomQuotationMessage(
-            FWindow.translateMessage(QStringLiteral("txt_save_confirm")), true);
+        // 1. and 2. A close for a signal asks nothing: a save under way ends, and the site goes into a
+        // recovery copy instead of over the project.
+        const int answer = FSignalClose
+            ? mrNo
+            : FWindow.ShowCustomQuotationMessage(
+                FWindow.translateMessage(QStringLiteral("txt_save_confirm")), true);
         if (answer != mrYes && answer != mrNo)
             return false;
+        if (FSignalClose) {
+            WaitForSave();
+            SaveRecoveryCopy();
+        }
         // 3. A save already running ends first; then this one.
         if (answer == mrYes) {
             if (FLastSaveWorker)
@@ -313,6 +343,41 @@ bool TDesignerSession::FormCloseQuery()
     return true;
 }
 
+QString TDesignerSession::SaveRecoveryCopy()
+{
+    TMasterObject* master = FWindow.master();
+    // Before the work area was revealed there is no site the installer worked on.
+    if (!master || !animationInit)
+        return {};
+    addSystemPlan(*master);
+    const QString folder = QDir::current().filePath(RecoveryFolder + QLatin1Char('/')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz")));
+    // A save writes into folders that exist: the copy gets those of the project's own files.
+    QStringList folders { QStringLiteral("config"), QStringLiteral("config/images") };
+    QDirIterator below(QDir::current().filePath(QStringLiteral("config")), QDir::Dirs | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (below.hasNext())
+        folders << QStringLiteral("config/")
+                + QDir(QDir::current().filePath(QStringLiteral("config"))).relativeFilePath(below.next());
+    if (!makeOwnFolder(QDir::current().filePath(RecoveryFolder)) || !makeOwnFolder(folder)
+        || !std::all_of(folders.cbegin(), folders.cend(),
+            [&folder](const QString& f) { return makeOwnFolder(QDir(folder).filePath(f)); })) {
+        TVantorLog::Warning("TMainWindow", QStringLiteral("no recovery copy: cannot make ") + folder);
+        return {};
+    }
+    // Not the window's save: no report to the window, no plan renamed, no file of the project deleted.
+    TsaveWorker worker(
+        TProjectFileSet::RootFileName, master, TPlanSaveData::FromPlans(master->VirtualZones()), folder);
+    worker.start();
+    worker.WaitFor();
+    if (!worker.Ferr.isEmpty()) {
+        TVantorLog::Warning("TMainWindow", QStringLiteral("no recovery copy: ") + worker.Ferr);
+        return {};
+    }
+    TVantorLog::Warning("TMainWindow", QStringLiteral("the site as it stood is kept in ") + folder);
+    return folder;
+}
+
 void TDesignerSession::EndProcess(int code)
 {
     FEnding = true;
@@ -343,13 +408,7 @@ void TDesignerSession::SaveToSingleKvp()
 void TDesignerSession::SaveProject()
 {
     TMasterObject* master = FWindow.master();
-    // The site gets its system plan before its first save.
-    if (!master->FindVirtZoneByName(TProjectRootFile::SystemPlanName)) {
-        QImage blank(64, 64, QImage::Format_RGB32);
-        blank.fill(Qt::white);
-        auto* plan = new TvirtualZoneObject(QString(), blank, TProjectRootFile::SystemPlanName, false, true);
-        master->VirtualZones().append(plan);
-    }
+    addSystemPlan(*master);
     if (FLastSaveWorker)
         FLastSaveWorker->WaitFor();
     auto worker = std::make_unique<TsaveWorker>(

@@ -46,6 +46,15 @@ public:
 
     // ---- the close ----
     bool FormCloseQuery();
+    // The next close is for a termination signal: it asks nothing (nobody may be there to answer), lets
+    // a save under way finish, and keeps the site as it stands, which may hold unsaved work, as a
+    // recovery copy in a folder of its own under "recovery" (the project's own files are left as they
+    // are: nobody chose to save over them).
+    void CloseOnSignal() { FSignalClose = true; }
+    // Saves the site into a new folder "recovery/<date>_<time>" of the working folder and waits for it;
+    // the folder, or nothing when there is no site to keep or the save failed (logged).
+    QString SaveRecoveryCopy();
+    static const QString RecoveryFolder; // "recovery"
     // Ends the process with an exit code; the window then closes without asking.
     void EndProcess(int code);
 
@@ -94,5 +103,6 @@ private:
     bool FStartedUp = false;
     bool FEnding = false;
     bool FCloseAllowed = false;
+    bool FSignalClose = false;
     QPointer<TanimationFade> AnimationObj;
 };

@@ -111,10 +111,10 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     // Every step is on its own: one that fails leaves the window to open all the same.
     Guarded("start camrelay", [this] {
         const bool started = FParts.StartCamRelay ? FParts.StartCamRelay() : [this] {
-            TRelayProcess relay = TRelayProcess::FromSettings(
-                KeyCamRelayProgram, KeyCamRelayArguments, TRelayProcess::CamRelayDefaultName());
-            const bool ok = relay.Start();
-            FCamRelayPid = relay.Pid();
+            FCamRelay = std::make_unique<TRelayProcess>(TRelayProcess::FromSettings(
+                KeyCamRelayProgram, KeyCamRelayArguments, TRelayProcess::CamRelayDefaultName()));
+            const bool ok = FCamRelay->Start();
+            FCamRelayPid = FCamRelay->Pid();
             return ok;
         }();
         if (!started)
@@ -132,6 +132,10 @@ TMainWindow::~TMainWindow()
         StopCameraLink();
         FSession->EndWork();
         FSession->FreeSite();
+        // The relay runs on its own: it has been told to end by the close (or by the camera thread as it
+        // stopped); one that is still there goes now.
+        if (FCamRelay)
+            FCamRelay->End(RelayEndGraceMs);
     } catch (...) {
         TVantorLog::Caught("TMainWindow: destroy");
     }
@@ -380,6 +384,12 @@ void TMainWindow::closeEvent(QCloseEvent* event)
 bool TMainWindow::FormCloseQuery()
 {
     return FSession->FormCloseQuery();
+}
+
+void TMainWindow::CloseOnSignal()
+{
+    FSession->CloseOnSignal();
+    close();
 }
 
 void TMainWindow::resizeEvent(QResizeEvent* event)

@@ -78,6 +78,7 @@ class TPlanStripPane;
 class TPropertyPane;
 class TPlanScene;
 class TPropertyEditor;
+class TRelayProcess;
 class TSubzonePanel;
 class TSubZoneNameForm;
 class TSubZoneSelectionForm;
@@ -144,6 +145,11 @@ public:
     void FormShow();
     // The close query: true when the window may close.
     bool FormCloseQuery();
+    // The close for a termination signal: nothing is asked; the site as it stands is saved as a recovery
+    // copy beside the project (see TDesignerSession::CloseOnSignal).
+    void CloseOnSignal();
+    // How long the camera relay is given to end by itself when the window goes.
+    static constexpr int RelayEndGraceMs = 2000;
     void FormResize();
     // Message 1025.
     void HandleWorkerMessage(TMessage& message);
@@ -382,8 +388,9 @@ private:
 
     TMainWindowParts FParts;
     // The camera relay this window started (0: none, or started by FParts.StartCamRelay): camera
-    // credentials go to it only.
+    // credentials go to it only. It is told to end by the close and ended when the window goes.
     qint64 FCamRelayPid = 0;
+    std::unique_ptr<TRelayProcess> FCamRelay;
     TStyleBook FStyle = TStyleBook::Dark;
 
     // The site.

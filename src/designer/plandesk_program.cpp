@@ -12,6 +12,7 @@
 #include "shell/language_store.h"
 #include "shell/registry_strings.h"
 #include "shell/screenshot_watch.h"
+#include "shell/termination_signals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,6 +40,12 @@ int TPlandeskProgram::Run(const TPlandeskOptions& options)
         return AlreadyRunning;
     }
 
+    // From here on a logout, a kill or a terminal's signal closes the program as its own close does.
+    TTerminationSignals termination;
+    termination.OnSignal = [](const QString& name) {
+        TVantorLog::Warning("plandesk", QStringLiteral("%1 received: closing").arg(name));
+    };
+
     if (!WritePictures(QDir::currentPath()))
         TVantorLog::Warning(
             "picture files", QStringLiteral("cannot write the item pictures into ") + QDir::currentPath());
@@ -60,5 +67,11 @@ int TPlandeskProgram::Run(const TPlandeskOptions& options)
             [&window] { return window.AnimationInit() && !window.PanelHolderLoadProgress()->isVisible(); },
             options.ScreenshotFile, options.ScreenshotTimeoutMs, options.ScreenshotDelayMs,
             [&window] { window.close(); });
-    return QApplication::exec();
+    // A signal that came before the event loop ran leaves it out.
+    const int code = termination.Requested() ? 0 : QApplication::exec();
+    // The event loop was left for a signal: the window's close, asking nothing, once whatever the loop
+    // was serving has unwound.
+    if (termination.Requested())
+        window.CloseOnSignal();
+    return code;
 }

@@ -4,6 +4,7 @@
 #include "fire_link/comm_command.h"
 
 #include <QDateTime>
+#include <QString>
 #include <QUuid>
 
 #include <memory>
@@ -36,6 +37,12 @@ public:
     TzoneObject* Zone = nullptr;
     TvirtualZoneObject* VirtualZone = nullptr;
     TPanelObject* Panel = nullptr;
+
+    // An operator's command: the language key and the English text of its name, which the operator sees
+    // when it is not carried out. Empty for the link's own jobs.
+    QString CommandKey;
+    QString CommandName;
+    bool IsOperatorCommand() const { return !CommandName.isEmpty(); }
 
     bool IgnoreCommand() const { return FIgnoreCommand; }
     void SetIgnoreCommand(bool value) { FIgnoreCommand = value; }

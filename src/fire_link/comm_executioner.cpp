@@ -41,8 +41,12 @@ void TCommExecutioner::ExecuteCommand(TBulkCommand& BulkCommand)
             AddReply(CreateErrorBulkReply(BulkCommand, 2));
             return;
         }
-        // A failed job reports its failure only: an OK reply would carry a value nobody read.
+        // A failed job reports its failure only: an OK reply would carry a value nobody read. An
+        // operator's command whose write failed was not carried out; a read-back that failed after the
+        // write leaves it carried out (the next poll shows the state).
         if (success != TOperation::Done) {
+            if (operation->OperationParams()->CommandType == ToperationParams::Write && !Terminated())
+                ReportCommandFailure(BulkCommand, TFireCommandErrors::FromClient(operation->LastFailure()));
             AddReply(CreateErrorBulkReply(BulkCommand, success));
             return;
         }

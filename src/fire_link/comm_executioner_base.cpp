@@ -1,5 +1,7 @@
 #include "fire_link/comm_executioner_base.h"
 
+#include "fire_link/fire_link_sink.h"
+
 #include "model/services/log_file.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
@@ -49,20 +51,42 @@ bool TCommExecutionerBase::Add(std::unique_ptr<TBulkCommand> BulkCommand)
 {
     if (!BulkCommand)
         return false;
-    QMutexLocker lock(&FLock);
-    if (Terminated() || isFinished() || !FAcceptJobs) {
+    bool offline = false;
+    {
+        QMutexLocker lock(&FLock);
+        if (!Terminated() && !isFinished() && FAcceptJobs) {
+            if (BulkCommand->HasPriority())
+                FPriority->Enqueue(std::move(BulkCommand));
+            else
+                FNormal->Enqueue(std::move(BulkCommand));
+            Nudge();
+            return true;
+        }
+        // A stopped executor belongs to a program that is closing: nobody is there to be told.
+        offline = !Terminated() && !isFinished();
         WriteLog(QStringLiteral("Job %1 dropped: %2")
                      .arg(describe(*BulkCommand),
-                         FAcceptJobs ? QStringLiteral("the executor has stopped")
-                                     : QStringLiteral("the panel is offline")));
-        return false;
+                         offline ? QStringLiteral("the panel is offline")
+                                 : QStringLiteral("the executor has stopped")));
     }
-    if (BulkCommand->HasPriority())
-        FPriority->Enqueue(std::move(BulkCommand));
-    else
-        FNormal->Enqueue(std::move(BulkCommand));
-    Nudge();
-    return true;
+    if (offline)
+        ReportCommandFailure(*BulkCommand, TFireCommandFailure::Offline);
+    return false;
+}
+
+void TCommExecutionerBase::ReportCommandFailure(const TBulkCommand& job, TFireCommandFailure why) const
+{
+    if (!job.IsOperatorCommand())
+        return;
+    WriteLog(QStringLiteral("Command %1 of job %2 not carried out: %3")
+                 .arg(job.CommandName, describe(job), TFireCommandErrors::Fallback(why)));
+    if (TFireLinkSink* sink = FCommandErrors.load()) {
+        try {
+            TFireCommandErrors::Report(*sink, job, why);
+        } catch (...) {
+            WriteLog(FormatError(std::current_exception()));
+        }
+    }
 }
 
 void TCommExecutionerBase::SetProcessQueues(bool proc)
@@ -95,10 +119,11 @@ void TCommExecutionerBase::SetAcceptJobs(bool accept)
     FAcceptJobs = accept;
 }
 
-int TCommExecutionerBase::DropQueuedJobs(const QString& reason)
+int TCommExecutionerBase::DropQueuedJobs(const QString& reason, TFireCommandFailure why)
 {
-    auto drop = [this, &reason](const TBulkCommand& job) {
+    auto drop = [this, &reason, why](const TBulkCommand& job) {
         WriteLog(QStringLiteral("Job %1 dropped: %2").arg(describe(job), reason));
+        ReportCommandFailure(job, why);
     };
     return FPriority->DropAll(drop) + FNormal->DropAll(drop);
 }
@@ -237,6 +262,9 @@ std::unique_ptr<TCommError> TCommExecutionerBase::CreateError(std::int32_t ErrCo
         break;
     case -3:
         error->Msg = QStringLiteral("Read Error");
+        break;
+    case -4:
+        error->Msg = QStringLiteral("Refused");
         break;
     default:
         error->Msg = QStringLiteral("Unknown Error");

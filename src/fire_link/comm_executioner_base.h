@@ -5,6 +5,7 @@
 // executor).
 #include "fire_link/bulk_reply.h"
 #include "fire_link/commands_queue.h"
+#include "fire_link/fire_command_errors.h"
 #include "fire_link/fire_link_options.h"
 #include "fire_link/modbus_stop.h"
 #include "fire_link/replies_queue.h"
@@ -13,11 +14,13 @@
 #include <QMutex>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
+class TFireLinkSink;
 class TLogFile;
 class TModbusClient;
 
@@ -38,7 +41,8 @@ public:
     ~TCommExecutionerBase() override;
 
     // Queues a job (priority queue when any of its operations is a priority one). A job for an executor
-    // that takes no jobs (stopped, or its panel offline) is dropped with a log line. True when queued.
+    // that takes no jobs (stopped, or its panel offline) is dropped with a log line, and an operator's
+    // command dropped because its panel is offline is shown as failed. True when queued.
     bool Add(std::unique_ptr<TBulkCommand> BulkCommand);
     // Switching processing off waits until the job in progress has ended, so that a poller never shares
     // its connection with a running job.
@@ -46,8 +50,14 @@ public:
     bool ProcessQueues() const;
     // A poller stops taking jobs while its panel is offline.
     void SetAcceptJobs(bool accept);
-    // Takes every queued job out with a log line giving the reason; returns how many were dropped.
-    int DropQueuedJobs(const QString& reason);
+    // Takes every queued job out with a log line giving the reason; an operator's command among them is
+    // shown as failed for why. Returns how many were dropped.
+    int DropQueuedJobs(const QString& reason, TFireCommandFailure why = TFireCommandFailure::Offline);
+    // Where the operator's commands that were not carried out are shown (none: only the log tells).
+    // The sink outlives the executor.
+    void SetCommandErrorSink(TFireLinkSink* sink) { FCommandErrors = sink; }
+    // Shows that the job, if it is an operator's command, was not carried out.
+    void ReportCommandFailure(const TBulkCommand& job, TFireCommandFailure why) const;
 
     TModbusClient* ModbusReader() const;
     void SetModbusReader(TModbusClient* modbus);
@@ -109,6 +119,7 @@ private:
     bool FProcessing = false; // under FLock
     bool FAcceptJobs = true; // under FLock
     bool FKeepReplies = true; // under FLock
+    std::atomic<TFireLinkSink*> FCommandErrors { nullptr };
     // Held while a job runs; switching processing off waits for it.
     std::mutex FJobLock;
     // An idle executor sleeps until a job or the processing switch wakes it, instead of looking again

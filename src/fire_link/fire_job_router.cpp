@@ -36,6 +36,8 @@ bool TFireJobRouter::Add(std::unique_ptr<TBulkCommand> job)
     if (panel->IP().isEmpty() || panel->IP() == QLatin1String("0.0.0.0") || panel->port().isEmpty()
         || panel->port() == QLatin1String("0")) {
         Drop(*job, QStringLiteral("panel %1 has no address").arg(panel->Name()));
+        // Such a panel is never polled and shows offline.
+        FGlobal.ReportCommandFailure(*job, TFireCommandFailure::Offline);
         return false;
     }
     for (TMbusManager* poller : FPollers) {

@@ -2,7 +2,8 @@
 // Where an operator's fire job runs: on the executor of the running poller of its panel, which uses the
 // poller's connection between two cycles, else on the global executor. A job for a panel without an
 // address, or without a panel, is dropped with a log line; so is a job that its executor no longer
-// takes (a poller that stopped, a panel gone offline).
+// takes (a poller that stopped, a panel gone offline). An operator's command dropped for a panel that
+// is offline or has no address is shown as failed (through the executor's command error sink).
 #include <QList>
 
 #include <memory>

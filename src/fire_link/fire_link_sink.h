@@ -1,14 +1,14 @@
 #pragma once
 // What the fire link hands to the monitor's main window: event rows, indicator texts (message 1027),
-// camera commands (message 1026), sounds with the fire alarm button, mails, the enabled state of tree
-// items, the load-progress display, the repaint and the restore of the main window. The main window
-// implements it; tests fake it.
+// camera commands (message 1026), sounds with the fire alarm button, mails, command errors, the enabled
+// state of tree items, the load-progress display, the repaint and the restore of the main window. The
+// main window implements it; tests fake it.
 //
-// Every call comes from a link thread (pollers and the reply decoder, several at once). An
-// implementation hands GUI work to the GUI thread and must not wait for anything that waits for the
-// link: PostIndicator and PostCameraCommand post their text and return; the others may run their work
-// on the GUI thread and wait for it (TVantorThreadBase::Synchronize), since the window keeps serving
-// such calls while it stops the link.
+// Every call comes from a link thread (pollers, executors and the reply decoder, several at once) or,
+// for a command dropped before it ran, from the GUI thread. An implementation hands GUI work to the GUI
+// thread and must not wait for anything that waits for the link: PostIndicator, PostCameraCommand and
+// MsgError post their text and return; the others may run their work on the GUI thread and wait for it
+// (TVantorThreadBase::Synchronize), since the window keeps serving such calls while it stops the link.
 #include "model/services/email_settings.h"
 
 #include <QString>
@@ -32,6 +32,10 @@ public:
     // Message 1027: kind + ":" + GUID in braces + ":" + picture name ("sensor", "zone" or "panel"); the
     // main window gives every item of that kind and GUID the picture.
     virtual void PostIndicator(const QString& text) = 0;
+    // An operator's command failed: the command error callout at the panel's row. text: the panel's GUID
+    // in braces, "|" and the language key of why (the intruder link's sink takes the same text). Posts
+    // and returns.
+    virtual void MsgError(const QString& text) = 0;
     // Message 1026 to the camera thread: "CMD WRITE|create|" or "CMD WRITE|focus|" + camera number +
     // "|ended ".
     virtual void PostCameraCommand(const QString& text) = 0;

@@ -232,6 +232,26 @@ void TFirePanelStates::SetPanelOnline(TPanelObject& panel, bool online)
     }
 }
 
+void TFirePanelStates::CannotServe(TPanelObject& panel, const QString& key, const QString& fallback)
+{
+    try {
+        const QString why = FSink.Translate(key, fallback);
+        TFireEventRow row;
+        row.Labels = { FSink.Translate(QStringLiteral("log_message_label_panel"), QStringLiteral("Panel")),
+            FSink.Translate(QStringLiteral("log_message_label_error"), QStringLiteral("Error")) };
+        row.Values = { panel.Name(), why };
+        row.EventState = why;
+        row.EventDevice = panel.Name();
+        row.EventPanel = panel.Name();
+        row.TextColor = 0xFFB22222;
+        row.BothLogs = true;
+        row.EventKey = QStringLiteral("error");
+        AddRow(row);
+    } catch (...) {
+        LogError("TFirePanelStates::CannotServe");
+    }
+}
+
 void TFirePanelStates::EditPanelSensorsON(TPanelObject& panel)
 {
     try {

@@ -35,6 +35,9 @@ public:
     void UpdateZoneState(TPanelObject& P, TzoneObject& Z, std::int32_t W);
     // The panel's link came up or went down: its row, its look and its zones' and detectors' states.
     void SetPanelOnline(TPanelObject& panel, bool online);
+    // The link cannot serve the panel for the reason (a language key and its English text): one error row
+    // that names the panel and says why (the panel is shown offline by SetPanelOnline).
+    void CannotServe(TPanelObject& panel, const QString& key, const QString& fallback);
     // Back online: the panel green, every zone copy and detector greyed by the loss with its look before.
     void EditPanelSensorsON(TPanelObject& panel);
     // Offline: every zone copy and detector grey, their looks kept for the return.

@@ -9,6 +9,7 @@
 #include "model/fire/zone_object.h"
 #include "model/plans/master_object.h"
 #include "model/services/log_file.h"
+#include "model/services/vantor_log.h"
 
 #include <malloc.h>
 
@@ -71,6 +72,20 @@ int numberOf(const QString& text)
     return ok ? n : 0;
 }
 
+// A log the poller can do without: a panel whose log files cannot be opened (the program's open-files
+// limit is used up) is still polled, or shown offline with the reason, instead of being left out.
+std::unique_ptr<TLogFile> openLog(const QString& name)
+{
+    try {
+        return std::make_unique<TLogFile>(name, true);
+    } catch (...) {
+        TVantorLog::Warning("TMbusManager",
+            QStringLiteral("the log %1 is not kept: %2")
+                .arg(name, TVantorThreadBase::ExceptionMessage(std::current_exception())));
+        return nullptr;
+    }
+}
+
 // Taken at most once a second for the whole program: the allocator's statistics lock every arena in
 // turn while they are counted, and two hundred pollers asking for them at each block they read kept
 // every other thread, the GUI thread too, waiting for memory.
@@ -98,8 +113,8 @@ TMbusManager::TMbusManager(TFireLinkSink& sink, TMasterObject& Master, TLogFile*
     , FOptions(options)
     , fProcessingPanel(panelAt(Master, panelIndex))
     , OperationLog(OpLog)
-    , ManagerLog(std::make_unique<TLogFile>(managerLogName(fProcessingPanel), true))
-    , tmpLog(std::make_unique<TLogFile>(executorLogName(fProcessingPanel), true))
+    , ManagerLog(openLog(managerLogName(fProcessingPanel)))
+    , tmpLog(openLog(executorLogName(fProcessingPanel)))
     , FStates(sink, Master, ManagerLog.get(), OpLog)
 {
     Executor = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),
@@ -107,6 +122,8 @@ TMbusManager::TMbusManager(TFireLinkSink& sink, TMasterObject& Master, TLogFile*
     Executor->SetProcessQueues(false);
     // Nothing reads the replies of the operator's jobs run here: the next poll shows their effect.
     Executor->SetKeepReplies(false);
+    // What the replies do not tell: an operator's command that was not carried out is shown as such.
+    Executor->SetCommandErrorSink(&sink);
     Executor->setObjectName(QStringLiteral("TCommExecutioner ") + executorLogName(fProcessingPanel));
     Executor->start();
     setObjectName(QStringLiteral("TmbusManager ModBusManagerThread_PanelIP_") + ipText(fProcessingPanel)
@@ -222,8 +239,18 @@ void TMbusManager::Cycle(TPanelObject& panel)
     if (!Connected()) {
         if (OpenModbusClient() < 0) {
             ++FConnectFailures;
-            if (FConnectFailures == OfflineAfter && panel.CanReportStatus())
+            // No connection left for this panel is no passing trouble of the network: the panel is shown
+            // offline at once, with a row that says why.
+            const bool noConnection = FConnectFailure == TModbusClient::TFailure::NoDescriptor;
+            if ((FConnectFailures == OfflineAfter || noConnection) && panel.CanReportStatus())
                 GoOffline(panel);
+            if (noConnection && !FToldNoConnection) {
+                FToldNoConnection = true;
+                FStates.CannotServe(panel, QStringLiteral("log_event_panel_no_connection_left"),
+                    QStringLiteral(
+                        "No connection to this panel can be opened: the program's open-files limit "
+                        "is used up. The panel is not polled."));
+            }
             if (FConnectFailures > FailureWrap)
                 FConnectFailures = 0;
             Log(QStringLiteral("CONNECT TIMEOUT STATUS ON PANEL %1").arg(panel.IP()));
@@ -247,6 +274,7 @@ void TMbusManager::Cycle(TPanelObject& panel)
             Wait(FOptions.ReconnectPauseMs);
             return;
         }
+        FToldNoConnection = false;
         Debug(QStringLiteral("CanReportStatus = false; RetryCounter: %1").arg(FConnectFailures));
         FStates.SetPanelOnline(panel, true);
         Executor->SetAcceptJobs(true);
@@ -263,6 +291,14 @@ void TMbusManager::Cycle(TPanelObject& panel)
             return;
         }
         if (change == TFireRegisterMap::NoChange) {
+            // Blocks of the last read that the panel kept refusing are asked again, until answered.
+            if (!FDue.empty()) {
+                Debug(QStringLiteral("Read due blocks"));
+                if (!ReadDue(panel, false)) {
+                    Wait(FOptions.PollPeriodMs);
+                    return;
+                }
+            }
             Debug(QStringLiteral("sleep no change"));
             Executor->SetProcessQueues(true);
             Wait(FOptions.PollPeriodMs);
@@ -296,77 +332,125 @@ void TMbusManager::Cycle(TPanelObject& panel)
 
 bool TMbusManager::FullRead(TPanelObject& panel)
 {
+    FDue.clear();
+    FDue.insert({ TRead::Status597 });
+    FDue.insert({ TRead::Status598 });
+    for (int request = 0; request < FMap.ZoneRequests(); ++request)
+        FDue.insert({ TRead::Zones, 0, request });
+    for (const TRead::TKind kind : { TRead::General, TRead::Dust, TRead::Module })
+        for (const int loop : FLoops)
+            for (int block = 1; block <= TFireRegisterMap::BlocksPerLoop; ++block)
+                FDue.insert({ kind, loop, block });
+    for (const int loop : FMap.SystemLoops())
+        FDue.insert({ TRead::System, loop });
+    return ReadDue(panel, true);
+}
+
+bool TMbusManager::ReadDue(TPanelObject& panel, bool full)
+{
     for (auto& table : FWords)
         std::fill(table.begin(), table.end(), Unread);
 
     // The two status words go to the decoder on every full read.
-    const std::pair<int, TOperationsEnum> status[] = {
-        { TFireRegisterMap::Status597, TOperationsEnum::READ_PANEL_ADDRESS_597 },
-        { TFireRegisterMap::Status598, TOperationsEnum::READ_PANEL_ADDRESS_598 },
+    const std::pair<TRead::TKind, TOperationsEnum> status[] = {
+        { TRead::Status597, TOperationsEnum::READ_PANEL_ADDRESS_597 },
+        { TRead::Status598, TOperationsEnum::READ_PANEL_ADDRESS_598 },
     };
-    for (const auto& [reg, operation] : status) {
+    for (const auto& [kind, operation] : status) {
+        if (FDue.count({ kind }) == 0)
+            continue;
         if (!Connected())
             return false;
-        Debug(reg == TFireRegisterMap::Status597 ? QStringLiteral("Read 597") : QStringLiteral("Read 598"));
+        const bool first = kind == TRead::Status597;
+        Debug(first ? QStringLiteral("Read 597") : QStringLiteral("Read 598"));
         std::uint16_t value = 0;
-        if (ReadRegisters(reg, 1, &value, 1) && value != 0xFFFF)
+        if (!ReadRegisters(first ? TFireRegisterMap::Status597 : TFireRegisterMap::Status598, 1, &value, 1))
+            continue;
+        FDue.erase({ kind });
+        if (value != 0xFFFF)
             QueueReply(GetPanelReadCommand(operation), value);
     }
 
-    if (!Connected())
-        return false;
-    Debug(QStringLiteral("Read zones"));
     std::vector<std::int32_t> zones(static_cast<std::size_t>(FMap.ZoneWordCount()), Unread);
+    bool zonesRead = false;
     for (int request = 0; request < FMap.ZoneRequests(); ++request) {
+        const TRead read { TRead::Zones, 0, request };
+        if (FDue.count(read) == 0)
+            continue;
+        if (!Connected())
+            return false;
+        if (!zonesRead)
+            Debug(QStringLiteral("Read zones"));
         std::array<std::uint16_t, 100> buffer {};
         const int first = request * FMap.ZoneRequestSize();
-        if (ReadRegisters(FMap.ZoneBase() + first, FMap.ZoneRequestSize(), buffer.data(), 6))
-            for (int i = 0; i < FMap.ZoneRequestSize(); ++i)
-                zones[static_cast<std::size_t>(first + i)] = buffer[static_cast<std::size_t>(i)];
+        if (!ReadRegisters(FMap.ZoneBase() + first, FMap.ZoneRequestSize(), buffer.data(), 6))
+            continue;
+        FDue.erase(read);
+        zonesRead = true;
+        for (int i = 0; i < FMap.ZoneRequestSize(); ++i)
+            zones[static_cast<std::size_t>(first + i)] = buffer[static_cast<std::size_t>(i)];
     }
-    bool differs = false;
-    for (std::size_t i = 0; i < zones.size(); ++i)
-        differs = differs || (zones[i] != Unread && zones[i] != FZoneWords[i]);
-    if (differs) {
-        for (std::size_t i = 0; i < zones.size(); ++i)
-            if (zones[i] != Unread)
-                FZoneWords[i] = zones[i];
-        for (TzoneObject* zone : panel.Zones()) {
-            const int k = zone->xmlZoneIndex();
-            if (k >= 1 && k <= FMap.ZoneWordCount() && zones[static_cast<std::size_t>(k - 1)] != Unread)
-                FStates.UpdateZoneState(panel, *zone, zones[static_cast<std::size_t>(k - 1)]);
-        }
-    }
+    if (zonesRead)
+        DecodeZoneWords(panel, zones);
 
-    Debug(QStringLiteral("Read sensors"));
-    if (!ReadDetectorWords(GeneralState))
+    bool wordsRead = false;
+    if (!ReadDetectorWords(GeneralState, wordsRead) || !ReadDetectorWords(Dust, wordsRead)
+        || !ReadDetectorWords(Module, wordsRead))
         return false;
-    Debug(QStringLiteral("Read dust"));
-    if (!ReadDetectorWords(Dust))
-        return false;
-    Debug(QStringLiteral("Read IO"));
-    if (!ReadDetectorWords(Module))
-        return false;
-    ReadSystemSensors();
+    ReadSystemSensors(wordsRead);
     if (!Connected())
         return false;
 
-    ParseZones(panel);
+    // A pass that read no detector word has nothing to compare.
+    if (full || wordsRead)
+        ParseZones(panel);
     return true;
 }
 
-bool TMbusManager::ReadDetectorWords(TWordKind kind)
+void TMbusManager::DecodeZoneWords(TPanelObject& panel, const std::vector<std::int32_t>& zones)
 {
+    bool differs = false;
+    for (std::size_t i = 0; i < zones.size(); ++i)
+        differs = differs || (zones[i] != Unread && zones[i] != FZoneWords[i]);
+    if (!differs)
+        return;
+    for (std::size_t i = 0; i < zones.size(); ++i)
+        if (zones[i] != Unread)
+            FZoneWords[i] = zones[i];
+    for (TzoneObject* zone : panel.Zones()) {
+        const int k = zone->xmlZoneIndex();
+        if (k >= 1 && k <= FMap.ZoneWordCount() && zones[static_cast<std::size_t>(k - 1)] != Unread)
+            FStates.UpdateZoneState(panel, *zone, zones[static_cast<std::size_t>(k - 1)]);
+    }
+}
+
+bool TMbusManager::ReadDetectorWords(TWordKind kind, bool& read)
+{
+    const TRead::TKind readKind = kind == GeneralState ? TRead::General
+        : kind == Dust                                 ? TRead::Dust
+                                                       : TRead::Module;
+    bool logged = false;
     for (const int loop : FLoops) {
         for (int block = 1; block <= TFireRegisterMap::BlocksPerLoop; ++block) {
+            const TRead due { readKind, loop, block };
+            if (FDue.count(due) == 0)
+                continue;
             if (!Connected())
                 return false;
+            if (!logged) {
+                logged = true;
+                Debug(kind == GeneralState ? QStringLiteral("Read sensors")
+                        : kind == Dust     ? QStringLiteral("Read dust")
+                                           : QStringLiteral("Read IO"));
+            }
             const int reg = kind == GeneralState ? FMap.GeneralBlock(loop, block)
                 : kind == Dust                   ? FMap.DustBlock(loop, block)
                                                  : FMap.ModuleBlock(loop, block);
             std::array<std::uint16_t, TFireRegisterMap::BlockSize> buffer {};
             if (!ReadRegisterBlock(reg, buffer.data()))
                 continue;
+            FDue.erase(due);
+            read = true;
             const std::size_t first = static_cast<std::size_t>(
                 (loop - 1) * TFireRegisterMap::DetectorsPerLoop + (block - 1) * TFireRegisterMap::BlockSize);
             for (std::size_t i = 0; i < buffer.size(); ++i)
@@ -380,9 +464,12 @@ bool TMbusManager::ReadDetectorWords(TWordKind kind)
     return true;
 }
 
-void TMbusManager::ReadSystemSensors()
+void TMbusManager::ReadSystemSensors(bool& read)
 {
     for (const int loop : FMap.SystemLoops()) {
+        const TRead due { TRead::System, loop };
+        if (FDue.count(due) == 0)
+            continue;
         if (loop == 1)
             Debug(QStringLiteral("Read system sensors FELK"));
         else if (loop == 5)
@@ -393,6 +480,8 @@ void TMbusManager::ReadSystemSensors()
         if (!ReadRegisters(
                 TFireRegisterMap::SystemBlock(loop), TFireRegisterMap::SystemWords, buffer.data(), 1))
             continue;
+        FDue.erase(due);
+        read = true;
         const std::size_t first = static_cast<std::size_t>((loop - 1) * TFireRegisterMap::SystemWords);
         for (std::size_t i = 0; i < buffer.size(); ++i)
             FWords[SystemState][first + i] = buffer[i];
@@ -480,7 +569,9 @@ int TMbusManager::OpenModbusClient()
 {
     CloseModbusClient();
     auto client = std::make_unique<TModbusClient>(*fProcessingPanel->CommParams(), true, &FStop);
+    FConnectFailure = TModbusClient::TFailure::None;
     if (!client->Connect()) {
+        FConnectFailure = client->LastFailure();
         Log(QStringLiteral("ERROR: Message: %1, Class: %2, Stack: %3")
                 .arg(client->LastError(), QStringLiteral("EModbusConnectError"), QString()));
         return -1;

@@ -8,6 +8,7 @@
 #include "fire_link/fire_link_options.h"
 #include "fire_link/fire_panel_states.h"
 #include "fire_link/fire_register_map.h"
+#include "fire_link/modbus_client.h"
 #include "fire_link/modbus_stop.h"
 #include "fire_link/operations_enum.h"
 #include "model/services/thread_base.h"
@@ -15,9 +16,11 @@
 #include <QString>
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -25,7 +28,6 @@ class TBulkCommand;
 class TFireLinkSink;
 class TLogFile;
 class TMasterObject;
-class TModbusClient;
 class TPanelObject;
 class TsensorObject;
 class TzoneObject;
@@ -59,8 +61,25 @@ private:
     enum TWordKind { GeneralState = 0, SystemState = 1, Dust = 2, Module = 3 };
     static constexpr int Unread = -1;
 
+    // One request of a full read, in the order a full read makes them: a status word, a request of zone
+    // words, a block of one kind of detector words on one loop, the system sensors of one loop.
+    struct TRead {
+        enum TKind { Status597, Status598, Zones, General, Dust, Module, System };
+        TKind Kind = Status597;
+        int Loop = 0;
+        int Block = 0; // the zone request's number; the block of the loop (1 to 5)
+        auto operator<=>(const TRead&) const = default;
+    };
+
     void Cycle(TPanelObject& panel);
+    // Everything the panel reports becomes due, and is read.
     bool FullRead(TPanelObject& panel);
+    // Reads what is due and decodes it: a read answered is done, one that failed all its attempts stays
+    // due for the next pass (the panel has reset its change register: nothing else would read it again).
+    // full: a full read (its detector comparison runs whatever was answered). False when the connection
+    // was lost meanwhile.
+    bool ReadDue(TPanelObject& panel, bool full);
+    void DecodeZoneWords(TPanelObject& panel, const std::vector<std::int32_t>& zones);
     void ParseZones(TPanelObject& panel);
     void GoOffline(TPanelObject& panel);
     void StopSequence();
@@ -73,9 +92,10 @@ private:
     bool ReadRegisters(int reg, int count, std::uint16_t* dest, int attempts);
     bool ReadRegisterBlock(int reg, std::uint16_t* dest) { return ReadRegisters(reg, 50, dest, 6); }
     void NoteSilentRead();
-    // Reads the blocks of one kind for every polled loop into the table.
-    bool ReadDetectorWords(TWordKind kind);
-    void ReadSystemSensors();
+    // Reads the due blocks of one kind for every polled loop into the table; read tells whether any was
+    // answered.
+    bool ReadDetectorWords(TWordKind kind, bool& read);
+    void ReadSystemSensors(bool& read);
     std::int32_t Word(TWordKind kind, int loop, int number) const;
 
     TBulkCommand* GetPanelReadCommand(TOperationsEnum operation);
@@ -105,7 +125,12 @@ private:
     TFireRegisterMap FMap { 0 };
     std::vector<int> FLoops;
     bool FFullRead = true;
+    std::set<TRead> FDue;
     int FConnectFailures = 0;
+    // The operator was told that the link has no connection left for this panel; told again only after
+    // the panel was reached.
+    bool FToldNoConnection = false;
+    TModbusClient::TFailure FConnectFailure = TModbusClient::TFailure::None;
     int FSilentReads = 0;
     std::vector<std::int32_t> FZoneWords; // Unread: not known
     std::array<std::vector<std::int32_t>, 4> FWords;

@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,10 +29,22 @@ namespace {
 // A connect in progress looks at the stop request this often.
 constexpr int ConnectSliceMs = 100;
 
+// Whether a descriptor of this program can reach FD_SETSIZE: only where the hard open-files limit lets
+// it (the soft limit may be raised up to the hard one at any time, and the program does raise it).
+bool descriptorsMayReachSetSize()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return true;
+    return limit.rlim_max == RLIM_INFINITY || limit.rlim_max > rlim_t(FD_SETSIZE);
+}
+
 // libmodbus waits for answers with select(), which takes only descriptors below FD_SETSIZE. A monitor
-// with many panels holds far more descriptors than that (every thread and every log file has some), so
-// the link keeps low descriptor numbers in reserve from the start and moves a socket that got a higher
-// number onto one of them. A reserved number holds /dev/null while no socket uses it.
+// with many panels may hold far more descriptors than that (every thread and every log file has some),
+// so where the limit allows such numbers the link keeps low descriptor numbers in reserve from the start
+// and moves a socket that got a higher number onto one of them. A reserved number holds /dev/null while
+// no socket uses it. Where the limit keeps every number below FD_SETSIZE a reserve would only take
+// descriptors the connections need: there is none.
 class TLowDescriptors {
 public:
     static constexpr int Reserve = 320;
@@ -67,6 +80,8 @@ public:
     // are reserved.
     int Grow(int wanted)
     {
+        if (!FNeeded)
+            return wanted;
         std::lock_guard lock(FLock);
         while (FNull >= 0 && int(FReserved.size()) < wanted) {
             const int fd = ::fcntl(FNull, F_DUPFD_CLOEXEC, 0);
@@ -78,6 +93,12 @@ public:
             FReserved.insert(fd);
             FFree.push_back(fd);
         }
+        return int(FReserved.size());
+    }
+
+    int Reserved()
+    {
+        std::lock_guard lock(FLock);
         return int(FReserved.size());
     }
 
@@ -94,7 +115,10 @@ public:
 
 private:
     TLowDescriptors()
+        : FNeeded(descriptorsMayReachSetSize())
     {
+        if (!FNeeded)
+            return;
         FNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         for (int i = 0; i < Reserve && FNull >= 0; ++i) {
             const int fd = ::fcntl(FNull, F_DUPFD_CLOEXEC, 0);
@@ -108,6 +132,7 @@ private:
         }
     }
 
+    const bool FNeeded;
     std::mutex FLock;
     int FNull = -1;
     std::set<int> FReserved;
@@ -137,6 +162,11 @@ int TModbusClient::ReserveLowDescriptors(int connections)
     return TLowDescriptors::Instance().Grow(connections);
 }
 
+int TModbusClient::ReservedDescriptors()
+{
+    return TLowDescriptors::Instance().Reserved();
+}
+
 TModbusClient::TModbusClient(const TcommParams& params, bool nagle, TModbusStop* stop)
     : FHost(params.IP)
     , FPort(params.Port)
@@ -154,20 +184,21 @@ TModbusClient::~TModbusClient()
     Disconnect();
 }
 
-bool TModbusClient::Fail(const QString& why)
+bool TModbusClient::Fail(const QString& why, TFailure failure)
 {
     FLastError = why;
+    FLastFailure = failure;
     return false;
 }
 
 bool TModbusClient::Connect()
 {
     Disconnect();
-    FLastWasException = false;
+    FLastFailure = TFailure::None;
     if (FStop && FStop->Stopped())
-        return Fail(QStringLiteral("Stopped"));
+        return Fail(QStringLiteral("Stopped"), TFailure::Unreachable);
     if (FPort <= 0 || FPort > 65535)
-        return Fail(QStringLiteral("Invalid port %1").arg(FPort));
+        return Fail(QStringLiteral("Invalid port %1").arg(FPort), TFailure::Unreachable);
 
     addrinfo hints {};
     hints.ai_family = AF_INET;
@@ -175,32 +206,40 @@ bool TModbusClient::Connect()
     addrinfo* found = nullptr;
     const QByteArray host = FHost.toUtf8();
     if (host.isEmpty() || ::getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found)
-        return Fail(QStringLiteral("Unknown host %1").arg(FHost));
+        return Fail(QStringLiteral("Unknown host %1").arg(FHost), TFailure::Unreachable);
     sockaddr_in address {};
     std::memcpy(&address, found->ai_addr, sizeof(address));
     ::freeaddrinfo(found);
     address.sin_port = htons(static_cast<uint16_t>(FPort));
 
     const int opened = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (opened < 0)
-        return Fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (opened < 0) {
+        const int error = errno;
+        return Fail(QString::fromLocal8Bit(std::strerror(error)),
+            error == EMFILE || error == ENFILE ? TFailure::NoDescriptor : TFailure::Unreachable);
+    }
     const int fd = TLowDescriptors::Instance().Lower(opened);
     if (fd < 0)
-        return Fail(QStringLiteral("No socket descriptor below %1 left").arg(FD_SETSIZE));
+        return Fail(
+            QStringLiteral("No socket descriptor below %1 left").arg(FD_SETSIZE), TFailure::NoDescriptor);
     const int noDelay = FNagle ? 0 : 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
     if (FStop)
         FStop->Attach(fd);
-    auto abandon = [this, fd](const QString& why) {
+    auto abandon = [this, fd](const QString& why, TFailure failure = TFailure::Unreachable) {
         if (FStop)
             FStop->Detach(fd);
         TLowDescriptors::Instance().Close(fd);
-        return Fail(why);
+        return Fail(why, failure);
+    };
+    const auto connectError = [&abandon](int error) {
+        return abandon(QString::fromLocal8Bit(std::strerror(error)),
+            error == ECONNREFUSED ? TFailure::ConnectionRefused : TFailure::Unreachable);
     };
 
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         if (errno != EINPROGRESS)
-            return abandon(QString::fromLocal8Bit(std::strerror(errno)));
+            return connectError(errno);
         const QDeadlineTimer deadline(FConnectTimeOutMs > 0 ? FConnectTimeOutMs : 1);
         for (;;) {
             if (FStop && FStop->Stopped())
@@ -219,7 +258,7 @@ bool TModbusClient::Connect()
         socklen_t length = sizeof(error);
         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
         if (error != 0)
-            return abandon(QString::fromLocal8Bit(std::strerror(error)));
+            return connectError(error);
     }
 
     char ip[INET_ADDRSTRLEN] = {};
@@ -258,14 +297,15 @@ bool TModbusClient::Connected() const
 void TModbusClient::MarkBroken(const QString& why)
 {
     FLastError = why;
+    FLastFailure = TFailure::NoAnswer;
     Disconnect();
 }
 
 template <class F> bool TModbusClient::Request(F&& send)
 {
-    FLastWasException = false;
+    FLastFailure = TFailure::None;
     if (!Connected())
-        return Fail(QStringLiteral("Not connected"));
+        return Fail(QStringLiteral("Not connected"), TFailure::NoAnswer);
     if (FStop && FStop->Stopped()) {
         MarkBroken(QStringLiteral("Stopped"));
         return false;
@@ -276,8 +316,8 @@ template <class F> bool TModbusClient::Request(F&& send)
         return true;
     const int error = errno;
     FLastError = QString::fromLocal8Bit(modbus_strerror(error));
-    FLastWasException = isExceptionAnswer(error);
-    if (!FLastWasException)
+    FLastFailure = isExceptionAnswer(error) ? TFailure::Refused : TFailure::NoAnswer;
+    if (FLastFailure != TFailure::Refused)
         MarkBroken(FLastError);
     return false;
 }

@@ -20,11 +20,32 @@ public:
     // nagle: whether small requests may be held back by the system (Nagle's algorithm). stop: the stop
     // request of the thread that owns the client, or none.
     TModbusClient(const TcommParams& params, bool nagle, TModbusStop* stop);
-    // The link waits for answers with select(), which takes only descriptors below FD_SETSIZE: a reserve
-    // of low descriptor numbers is kept from the program's start, for connections that would otherwise
-    // get a higher one. Grows it, while low numbers are free, to hold as many connections as a site
-    // needs at once (a poller's per panel and the global executor's); returns the reserve's size.
+    // Why the last connect or request failed.
+    enum class TFailure {
+        None,
+        // No connection came about (time-out, no route, no such host or port).
+        Unreachable,
+        // A request was not answered in time, or its answer was broken (the connection is dropped then).
+        NoAnswer,
+        // The panel answered with an exception: it refused the request; the connection stays.
+        Refused,
+        // The panel's address refused the connection.
+        ConnectionRefused,
+        // The program has no descriptor for another connection that select() could wait on: its
+        // open-files limit is reached, or every number below FD_SETSIZE is taken.
+        NoDescriptor,
+    };
+
+    // The link waits for answers with select(), which takes only descriptors below FD_SETSIZE. Where the
+    // hard open-files limit lets descriptors reach FD_SETSIZE, a reserve of low descriptor numbers is
+    // kept from the program's start, for connections that would otherwise get a higher one; where it
+    // keeps every descriptor below FD_SETSIZE there is no reserve and it costs nothing. Grows the
+    // reserve, while low numbers are free, to hold as many connections as a site needs at once (a
+    // poller's per panel and the global executor's); returns how many of them can have a low number
+    // (all of them where no reserve is needed).
     static int ReserveLowDescriptors(int connections);
+    // Descriptor numbers the reserve holds now (0 where none is needed).
+    static int ReservedDescriptors();
     ~TModbusClient();
     TModbusClient(const TModbusClient&) = delete;
     TModbusClient& operator=(const TModbusClient&) = delete;
@@ -44,14 +65,15 @@ public:
     bool WriteRegister(int reg, std::uint16_t value);
 
     const QString& LastError() const { return FLastError; }
+    TFailure LastFailure() const { return FLastFailure; }
     // Whether the last failed request was refused by the panel with an exception answer.
-    bool LastWasException() const { return FLastWasException; }
+    bool LastWasException() const { return FLastFailure == TFailure::Refused; }
     const QString& Host() const { return FHost; }
     int Port() const { return FPort; }
 
 private:
     template <class F> bool Request(F&& send);
-    bool Fail(const QString& why);
+    bool Fail(const QString& why, TFailure failure = TFailure::NoAnswer);
 
     QString FHost;
     int FPort = 0;
@@ -64,5 +86,5 @@ private:
     _modbus* FContext = nullptr;
     int FSocket = -1;
     QString FLastError;
-    bool FLastWasException = false;
+    TFailure FLastFailure = TFailure::None;
 };

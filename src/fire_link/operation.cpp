@@ -62,6 +62,7 @@ std::uint16_t TOperation::read(int& Success, TModbusClient* modbus, const TOpera
     std::uint16_t value = 0xFFFF;
     int attempt = 0;
     Success = Done;
+    FLastFailure = TModbusClient::TFailure::None;
     if (!FOperationParams || !FCommParams) {
         Success = ReadError;
         Log(QStringLiteral("Operation name: %1 has no register to read").arg(Name()));
@@ -77,8 +78,10 @@ std::uint16_t TOperation::read(int& Success, TModbusClient* modbus, const TOpera
     const ToperationParams& p = *FOperationParams;
     while (attempt < attempts) {
         Success = Done;
+        FLastFailure = TModbusClient::TFailure::None;
         if (own && !own->Connect()) {
             Success = CantConnect;
+            FLastFailure = own->LastFailure();
             Log(QStringLiteral("Connect failed: %1").arg(own->LastError()));
         } else {
             std::uint16_t word = 0;
@@ -110,6 +113,7 @@ std::uint16_t TOperation::read(int& Success, TModbusClient* modbus, const TOpera
                 return value;
             }
             Success = ReadError;
+            FLastFailure = client->LastFailure();
             Log(QStringLiteral("Read failed: %1").arg(client->LastError()));
         }
         Log(QStringLiteral("%1, RETRY COUNT: %2").arg(QStringLiteral("Failed after Read")).arg(attempt));
@@ -123,6 +127,7 @@ std::uint16_t TOperation::read(int& Success, TModbusClient* modbus, const TOpera
 bool TOperation::write(int& Success, TModbusClient* modbus, const TOperationContext& context)
 {
     Success = Done;
+    FLastFailure = TModbusClient::TFailure::None;
     if (!FOperationParams || !FCommParams) {
         Success = CantConnect;
         Log(QStringLiteral("Operation name: %1 has no register to write").arg(Name()));
@@ -151,31 +156,41 @@ bool TOperation::write(int& Success, TModbusClient* modbus, const TOperationCont
     while (counter < WriteAttempts) {
         ++counter;
         try {
-            if (own && !own->Connect())
+            FLastFailure = TModbusClient::TFailure::None;
+            if (own && !own->Connect()) {
+                FLastFailure = own->LastFailure();
                 throw EVantorError(own->LastError());
-            if (!client->WriteRegister(p.WordCommand, p.Address))
+            }
+            if (!client->WriteRegister(p.WordCommand, p.Address)) {
+                FLastFailure = client->LastFailure();
                 throw EVantorError(QStringLiteral("WriteRegister Error"));
+            }
             Log(QStringLiteral("SUCCESS AFTER RETRY COUNT %1").arg(p.Address == 1 ? WriteAttempts : counter));
             return true;
         } catch (...) {
+            if (FLastFailure == TModbusClient::TFailure::None)
+                FLastFailure = TModbusClient::TFailure::NoAnswer;
+            const bool refused = FLastFailure == TModbusClient::TFailure::Refused;
             const std::exception_ptr error = std::current_exception();
             const QString line = QStringLiteral("After connect - Error Write: %1: %2: Retry Count: %3")
                                      .arg(TVantorThreadBase::ExceptionClassName(error),
                                          TVantorThreadBase::ExceptionMessage(error))
                                      .arg(counter);
             if (!own) {
-                // Whether the panel took the value is unknown: the lender's connection is given up, so that
-                // the lender reconnects, and the write counts as failed.
-                client->MarkBroken(TVantorThreadBase::ExceptionMessage(error));
+                // A refusal is the panel's answer and leaves the connection as it was. Otherwise whether
+                // the panel took the value is unknown: the lender's connection is given up, so that the
+                // lender reconnects, and the write counts as failed.
+                if (!refused)
+                    client->MarkBroken(TVantorThreadBase::ExceptionMessage(error));
                 Log(line);
-                Success = CantConnect;
+                Success = refused ? Refused : CantConnect;
                 return false;
             }
             own->Disconnect();
             const bool stopped = pause(context, context.WriteRetryPauseMs);
             if (counter == WriteAttempts || stopped) {
                 Log(line);
-                Success = CantConnect;
+                Success = refused ? Refused : CantConnect;
                 return false;
             }
         }

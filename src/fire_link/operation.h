@@ -2,6 +2,7 @@
 // One register operation of a fire panel: a single read or a single write with its own retry rules,
 // on a connection lent by the caller or on one of its own made for the call. It never raises: every
 // failure ends in its Success code and in the operation's log.
+#include "fire_link/modbus_client.h"
 #include "fire_link/operations_enum.h"
 #include "model/fire/operation_params.h"
 
@@ -12,7 +13,6 @@
 
 class TcommParams;
 class TLogFile;
-class TModbusClient;
 class TModbusStop;
 class TsensorObject;
 
@@ -31,6 +31,8 @@ public:
     static constexpr int CantConnect = -1;
     static constexpr int WrongRegister = -2;
     static constexpr int ReadError = -3;
+    // A write the panel answered with an exception: it refused the value.
+    static constexpr int Refused = -4;
     // Operation types.
     static constexpr std::int32_t Normal = 0;
     static constexpr std::int32_t Priority = 1;
@@ -59,9 +61,13 @@ public:
     // Reads the register: at most two attempts on a lent connection (modbus), one on its own. Returns the
     // value read, or the last value held (0xFFFF when nothing answered) with Success telling why.
     std::uint16_t read(int& Success, TModbusClient* modbus, const TOperationContext& context = {});
-    // Writes the register: once on a lent connection (a failure drops that connection, so that its lender
-    // reconnects), up to five times on a connection of its own. Returns whether the panel acknowledged it.
+    // Writes the register: once on a lent connection (a failure other than the panel's refusal drops that
+    // connection, so that its lender reconnects), up to five times on a connection of its own. Returns
+    // whether the panel acknowledged it; Success is Refused when the panel answered the last attempt with
+    // an exception, CantConnect for any other failure.
     bool write(int& Success, TModbusClient* modbus, const TOperationContext& context = {});
+    // Why the last read or write failed (None after a success).
+    TModbusClient::TFailure LastFailure() const { return FLastFailure; }
 
 private:
     void Log(const QString& line) const;
@@ -74,4 +80,5 @@ private:
     TsensorObject* FSensor;
     std::uint16_t FpreRead = 0;
     TLogFile* FLog;
+    TModbusClient::TFailure FLastFailure = TModbusClient::TFailure::None;
 };

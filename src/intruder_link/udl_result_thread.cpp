@@ -506,7 +506,6 @@ TUDLResultThread::TRow TUDLResultThread::CommandErrorRow(const TUDLBulkReply& re
     row.Color = TBitwiseOperationHelper::Firebrick;
     row.Estate = errorLabel;
     row.EPanel = PanelName();
-    row.Razdelitel = QStringLiteral(":");
     row.RowCount = 3;
     row.eventType = RowEventType(reply.Error->Msg);
     return row;
@@ -530,7 +529,6 @@ TUDLResultThread::TRow TUDLResultThread::ErrorByteRow(std::uint8_t status) const
     row.Color = TBitwiseOperationHelper::Firebrick;
     row.Estate = errorLabel + QStringLiteral(": ") + text;
     row.EPanel = PanelName();
-    row.Razdelitel = QStringLiteral(":");
     row.RowCount = 4;
     row.EBothLogs = status == TUDLFrameCodec::StatusBusy;
     row.eventType = EventId(QStringLiteral("error"));
@@ -625,16 +623,16 @@ void TUDLResultThread::ReportError(const TUDLBulkReply& reply)
     const std::int32_t code = reply.Error->Code;
     if (text.isEmpty() || code < -103 || code > -101)
         return;
+    const QString errorLabel = Tr("log_message_label_error", "Error");
     TRow row;
-    row.L2 = QStringLiteral("Error");
+    row.L2 = errorLabel;
     row.R2 = text;
     row.L3 = Tr("log_message_label_panel", "Panel");
     row.R3 = PanelName();
     row.Color = TBitwiseOperationHelper::Firebrick;
-    row.Estate = QStringLiteral("Error");
+    row.Estate = errorLabel;
     row.EDevice = text;
     row.EPanel = PanelName();
-    row.Razdelitel = QStringLiteral(":");
     row.RowCount = 3;
     row.EBothLogs = true;
     row.eventType = EventId(QStringLiteral("error"));

@@ -183,6 +183,7 @@ protected:
         QString Estate, EDevice, EZone, EPanel;
         float TextSize = 12;
         bool EBothLogs = false;
+        // The separator after a left text: every row reads "label: value".
         QString Razdelitel = QStringLiteral(": ");
         int RowCount = 4;
         std::int32_t eventType = 0;

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -111,6 +112,13 @@ TBigLogForm::TBigLogForm(TFormHost& host, QWidget* parent)
     stringGrid_log->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // The last column's colour runs on to the grid's right edge.
     stringGrid_log->horizontalHeader()->setStretchLastSection(true);
+    // Each column at least as wide as its header's text, in every language.
+    connect(stringGrid_log->model(), &QAbstractItemModel::headerDataChanged, this, [this] {
+        QHeaderView* header = stringGrid_log->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                header->resizeSection(c, std::max(header->sectionSize(c), header->sectionSizeHint(c)));
+    });
     stringGrid_log->setColumnHidden(EventTypeColumn, true);
     stringGrid_log->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: white; }"));
     stringGrid_log->installEventFilter(this);

@@ -48,7 +48,9 @@ TEmailOptionsFrm::TEmailOptionsFrm(
     setObjectName(QStringLiteral("TEmailOptionsFrm"));
     setFixedSize(467, 280);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Panels"), this));
+    auto* panelsLabel = new QLabel(Translated(host, QStringLiteral("label_panels")), this);
+    panelsLabel->setObjectName(QStringLiteral("PanelsLabel"));
+    layout->addWidget(panelsLabel);
     PanelComboBox = new QComboBox(this);
     PanelComboBox->setObjectName(QStringLiteral("PanelComboBox"));
     layout->addWidget(PanelComboBox);

@@ -7,9 +7,10 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -28,6 +29,10 @@ TEventListView::TEventListView(
     setCursor(Qt::PointingHandCursor);
     // Each face paints its whole band; what lies below the last row is the column's own background.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The scroll box asks the column's height for its width (rows wrap their texts).
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     if (FScroll) {
         FScroll->setWidgetResizable(true);
         FScroll->setWidget(this);
@@ -83,25 +88,76 @@ int TEventListView::ShownRows() const
     return static_cast<int>(FFaces.size());
 }
 
+int TEventListView::TopOf(int index) const
+{
+    int top = 0;
+    for (int i = 0; i < index && i < ShownRows(); ++i)
+        top += FHeights[static_cast<std::size_t>(i)];
+    return top;
+}
+
 QRect TEventListView::RowRect(const TeventLogItem* row) const
 {
     const int index = IndexOf(row);
     if (index < 0)
         return QRect();
-    return QRect(0, index * TEventRowFace::RowHeight, width(), TEventRowFace::RowHeight);
+    return QRect(0, TopOf(index), width(), FHeights[static_cast<std::size_t>(index)]);
 }
 
 TeventLogItem* TEventListView::RowAt(const QPoint& at) const
 {
     if (at.y() < 0 || at.x() < 0 || at.x() >= width())
         return nullptr;
-    const std::size_t index = static_cast<std::size_t>(at.y() / TEventRowFace::RowHeight);
-    return index < FFaces.size() ? FFaces[index]->Row() : nullptr;
+    int top = 0;
+    for (std::size_t i = 0; i < FFaces.size(); ++i) {
+        top += FHeights[i];
+        if (at.y() < top)
+            return FFaces[i]->Row();
+    }
+    return nullptr;
 }
 
 QSize TEventListView::sizeHint() const
 {
-    return QSize(0, ShownRows() * TEventRowFace::RowHeight);
+    return QSize(0, TopOf(ShownRows()));
+}
+
+int TEventListView::heightForWidth(int width) const
+{
+    if (width == this->width())
+        return TopOf(ShownRows());
+    int height = 0;
+    for (const auto& face : FFaces)
+        height += face->Height(width, font());
+    return height;
+}
+
+void TEventListView::Remeasure()
+{
+    bool changed = false;
+    for (std::size_t i = 0; i < FFaces.size(); ++i) {
+        const int height = FFaces[i]->Height(width(), font());
+        changed = changed || height != FHeights[i];
+        FHeights[i] = height;
+    }
+    if (changed) {
+        ColumnChanged();
+        update();
+    }
+}
+
+void TEventListView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Texts wrap at the new width.
+    Remeasure();
+}
+
+void TEventListView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        Remeasure();
 }
 
 QSize TEventListView::minimumSizeHint() const
@@ -120,7 +176,7 @@ void TEventListView::RepaintFrom(int index)
 {
     // Everything from that band down moved or changed; Qt draws only the part of it in view.
     if (index >= 0)
-        update(QRect(0, index * TEventRowFace::RowHeight, width(), height()));
+        update(QRect(0, TopOf(index), width(), height()));
 }
 
 void TEventListView::RowAdded(TeventLogItem* row)
@@ -129,9 +185,20 @@ void TEventListView::RowAdded(TeventLogItem* row)
         return;
     FFaces.push_back(std::make_unique<TEventRowFace>(row, [this](const TEventRowFace* face) {
         const int index = IndexOf(face->Row());
-        if (index >= 0)
-            update(QRect(0, index * TEventRowFace::RowHeight, width(), TEventRowFace::RowHeight));
+        if (index < 0)
+            return;
+        // A text that now needs more lines, or fewer, moves the rows below.
+        int& height = FHeights[static_cast<std::size_t>(index)];
+        const int now = face->Height(width(), font());
+        if (now != height) {
+            height = now;
+            RepaintFrom(index);
+            ColumnChanged();
+        } else {
+            update(QRect(0, TopOf(index), width(), height));
+        }
     }));
+    FHeights.push_back(FFaces.back()->Height(width(), font()));
     RepaintFrom(ShownRows() - 1);
     ColumnChanged();
     if (OnRowShown)
@@ -154,8 +221,9 @@ void TEventListView::RowRemoved(TeventLogItem* row)
         return;
     if (FPressed == row)
         FPressed = nullptr;
-    FFaces.erase(FFaces.begin() + index);
     RepaintFrom(index);
+    FFaces.erase(FFaces.begin() + index);
+    FHeights.erase(FHeights.begin() + index);
     ColumnChanged();
 }
 
@@ -165,11 +233,13 @@ void TEventListView::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     const QRect dirty = event->rect();
-    const int first = std::max(0, dirty.top() / TEventRowFace::RowHeight);
-    const int last = std::min(ShownRows() - 1, dirty.bottom() / TEventRowFace::RowHeight);
-    for (int i = first; i <= last; ++i)
-        FFaces[static_cast<std::size_t>(i)]->Paint(
-            painter, QRect(0, i * TEventRowFace::RowHeight, width(), TEventRowFace::RowHeight), font());
+    int top = 0;
+    for (std::size_t i = 0; i < FFaces.size() && top <= dirty.bottom(); ++i) {
+        const int height = FHeights[i];
+        if (top + height > dirty.top())
+            FFaces[i]->Paint(painter, QRect(0, top, width(), height), font());
+        top += height;
+    }
 }
 
 void TEventListView::mousePressEvent(QMouseEvent* event)

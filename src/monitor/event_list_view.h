@@ -58,9 +58,14 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // A row as tall as its wrapped texts need: the column's height depends on its width.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -68,6 +73,10 @@ private:
     void RowAdded(TeventLogItem* row);
     void RowRemoved(TeventLogItem* row);
     int IndexOf(const TeventLogItem* row) const;
+    // Where face index starts in the column.
+    int TopOf(int index) const;
+    // Measures every face again at the column's width.
+    void Remeasure();
     void RepaintFrom(int index);
     void ColumnChanged();
     QString ConfirmQuestion() const;
@@ -76,8 +85,10 @@ private:
     QPointer<QScrollArea> FScroll;
     QPointer<QPushButton> FConfirmAll;
     TEventListViewHost FHost;
-    // The faces in the order their rows came; face i is drawn at i × RowHeight.
+    // The faces in the order their rows came, drawn one below the other, and each face's height at the
+    // column's width.
     std::vector<std::unique_ptr<TEventRowFace>> FFaces;
+    std::vector<int> FHeights;
     // The row a left button went down on (a click needs the release on the same row).
     const TeventLogItem* FPressed = nullptr;
     bool FConfirmingAll = false;

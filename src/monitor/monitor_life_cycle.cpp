@@ -477,6 +477,9 @@ void TMonitorLifeCycle::StopAll()
     if (MStateMachine && MStateMachine->HasThread())
         MStateMachine->Stop();
     MStateMachine.reset();
+    // Last, once the camera link has told its relay to end.
+    if (FWindow.FParts.Links)
+        FWindow.FParts.Links->EndRelays();
 }
 
 void TMonitorLifeCycle::ShowClosingOverlay(const QString& message)

@@ -75,4 +75,7 @@ public:
     }
     // Every link given out has been stopped (not yet freed): nothing may be routed to them any more.
     virtual void LinksStopped() { }
+    // The links and the camera link have stopped: the relay programs started are told to end and waited
+    // for. Again does nothing.
+    virtual void EndRelays() { }
 };

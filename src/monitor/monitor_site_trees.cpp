@@ -427,6 +427,10 @@ void TMonitorSiteTrees::CreateVostrelUI(const TReports& reports)
                     ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(pgm), &pgm->Live(),
                                     IntruderItemText(pgm->CustomName(), pgm->Name)),
                         pgm->Icon());
+                    // An output's caption is shown by the code that shows it: on the plan, with its
+                    // text, when the caption is set visible (as the designer shows it).
+                    pgm->alignSelf();
+                    pgm->SetCaptionShown(pgm->IsSet && pgm->textVisible());
                 }
             }
         } catch (const std::exception& e) {
@@ -558,25 +562,33 @@ QList<TPlanItemGraphic*> TMonitorSiteTrees::MakePlanItems(
         graphic->AttachSensor(TimageSensor::PlanCaption(*sensor), overlay, picture, holder);
         items << graphic;
     }
-    // The enlarged sub-zone shows its fire devices only.
-    if (subZone)
-        return items;
+    // Intruder items: on the whole plan, each where the designer draws it (on the centre of the sub-zone
+    // it was placed in, if any); in the enlarged sub-zone, those placed in it.
+    const auto shown = [&](const TPlanItemPresentation& item) {
+        return !item.IsSkipped && (!subZone || (item.Added && item.SubZoneId == subZone->ID));
+    };
     const auto add = [&](TPlanItemGraphic* graphic, TPlanItemPresentation* item) {
         graphic->AttachPresentation(item, overlay);
+        if (!item->SubZoneId.isNull()) {
+            const TVirtualZoneSubObject* sub = plan->FindSubByID(item->SubZoneId);
+            graphic->SetSubZonePlace(
+                picture, sub && !sub->Points.empty() ? std::optional<QRectF>(sub->GetRect()) : std::nullopt);
+        }
         graphic->Realign(holder);
         items << graphic;
     };
+    // Of a Vostrel zone or output listed in several areas, only the copy in use (IsSet) is drawn.
     for (TVostrelZone* zone : plan->VostrelZones)
-        if (!zone->IsSkipped)
+        if (shown(*zone) && zone->IsSet)
             add(new TVostrelImage(nullptr, TVostrelImage::ZoneType, zone), zone);
     for (TVostrelPGM* pgm : plan->VostrelPGMs)
-        if (!pgm->IsSkipped)
+        if (shown(*pgm) && pgm->IsSet)
             add(new TVostrelImage(nullptr, TVostrelImage::PGMType, pgm), pgm);
     for (TKeltoZone* zone : plan->KeltoZones)
-        if (!zone->IsSkipped)
+        if (shown(*zone))
             add(new TKeltoImage(nullptr, TKeltoImage::ZoneType, zone), zone);
     for (TKeltoSiren* siren : plan->KeltoSirens)
-        if (!siren->IsSkipped)
+        if (shown(*siren))
             add(new TKeltoImage(nullptr, TKeltoImage::SirenType, siren), siren);
     return items;
 }

@@ -52,7 +52,7 @@ public:
     QList<TSiteTreeRow*> RowsOf(const void* object) const { return FRows.values(object); }
     // New plan item views of everything placed on the plan, laid out on a holder of that size; the
     // caller (the plan scene) owns them. With a sub-zone of the plan, which the holder then shows
-    // enlarged: only the fire devices placed in it.
+    // enlarged: only the fire devices and intruder items placed in it.
     QList<TPlanItemGraphic*> MakePlanItems(
         TvirtualZoneObject* plan, const QSizeF& holder, const TVirtualZoneSubObject* subZone = nullptr) const;
 

@@ -353,6 +353,10 @@ void TMonitorSiteView::SiteItemClicked(QTreeWidgetItem* item, bool doubleClick)
             if (doubleClick && sensor->IsCamera()) {
                 FWindow.GlblSensorObject = sensor;
                 FWindow.CameraDblClick(sensor);
+            } else if (doubleClick) {
+                // A detector's double click finds it on its plan: the plan comes up and the detector blinks.
+                SelectSiteItem(sensor->ID());
+                FocusSensorPlan(sensor);
             } else {
                 ShowSensorItemPlan(sensor);
             }
@@ -541,7 +545,7 @@ void TMonitorSiteView::SetLinkItemEnabled(const QUuid& key, bool enabled)
         if (auto* row = dynamic_cast<TSiteTreeRow*>(view)) {
             // The links report every poll; the tree lays out and repaints a row each time it is set, so
             // it is set only on a change. The row's own mark is kept apart from a parent's greying.
-            constexpr int LinkGreyedRole = Qt::UserRole + 40;
+            constexpr int LinkGreyedRole = TSiteTreeDelegate::LinkGreyedRole;
             if (row->data(0, LinkGreyedRole).toBool() == !enabled)
                 continue;
             row->setData(0, LinkGreyedRole, !enabled);

@@ -52,6 +52,13 @@ std::unique_ptr<ToperationParams> readBack(const TPanelObject& panel, const Tsen
     return params;
 }
 
+// What the operator sees of the command when it is not carried out.
+void setName(TBulkCommand& job, const QString& key, const QString& name)
+{
+    job.CommandKey = key;
+    job.CommandName = name;
+}
+
 template <class Job>
 void setArea(Job& job, TOperatorJobs::TAreaCommand command, const std::array<std::uint8_t, 4>& mask,
     const QString& code)
@@ -69,8 +76,11 @@ std::int32_t areaType(TOperatorJobs::TAreaCommand command)
 
 } // namespace
 
-std::optional<TOperatorJobs::TPanelButton> TOperatorJobs::PanelButton(const QString& name)
+namespace {
+
+const std::array<TOperatorJobs::TPanelButton, 9>& panelButtons()
 {
+    using TPanelButton = TOperatorJobs::TPanelButton;
     static const std::array<TPanelButton, 9> buttons { {
         { QStringLiteral("ResetPnlBtn"), 1, QStringLiteral("log_event_command_reset"),
             QStringLiteral("Reset"), TEventType::Reset },
@@ -90,7 +100,14 @@ std::optional<TOperatorJobs::TPanelButton> TOperatorJobs::PanelButton(const QStr
         { QStringLiteral("SounderSilenceAllBtn"), 9, QStringLiteral("log_event_command_silence_sounder_all"),
             QStringLiteral("Silence Sounder All"), TEventType::None },
     } };
-    for (const TPanelButton& button : buttons)
+    return buttons;
+}
+
+} // namespace
+
+std::optional<TOperatorJobs::TPanelButton> TOperatorJobs::PanelButton(const QString& name)
+{
+    for (const TPanelButton& button : panelButtons())
         if (button.Name == name)
             return button;
     return std::nullopt;
@@ -102,6 +119,11 @@ std::unique_ptr<TBulkCommand> TOperatorJobs::PanelCommand(TPanelObject& panel, i
     job->Add(operation(TOperation::Priority, TOperationsEnum::PANEL_WRITE, log, nullptr, panel.CommParams(),
         registerWrite(PanelCommandRegister, std::uint16_t(value))));
     job->Panel = &panel;
+    // Named as its row names it; a value without a name of its own is a command all the same.
+    setName(*job, QStringLiteral("log_event_command"), QStringLiteral("Command"));
+    for (const TPanelButton& button : panelButtons())
+        if (button.Value == value && !button.Key.isEmpty())
+            setName(*job, button.Key, button.Fallback);
     return job;
 }
 
@@ -114,6 +136,10 @@ std::unique_ptr<TBulkCommand> TOperatorJobs::ZoneCommand(
         registerWrite(ZoneCommandRegister, std::uint16_t(value))));
     job->Panel = &panel;
     job->Zone = &zone;
+    if (enabling)
+        setName(*job, QStringLiteral("log_event_command_zone_enable"), QStringLiteral("Enable zone"));
+    else
+        setName(*job, QStringLiteral("log_event_command_zone_disable"), QStringLiteral("Disable zone"));
     return job;
 }
 
@@ -129,6 +155,10 @@ std::unique_ptr<TBulkCommand> TOperatorJobs::SensorEnableCommand(
     job->Sensor = &sensor;
     job->Panel = &panel;
     job->Zone = &zone;
+    if (enabling)
+        setName(*job, QStringLiteral("log_event_command_device_enable"), QStringLiteral("Enable device"));
+    else
+        setName(*job, QStringLiteral("log_event_command_device_disable"), QStringLiteral("Disable device"));
     return job;
 }
 
@@ -144,6 +174,10 @@ std::unique_ptr<TBulkCommand> TOperatorJobs::SensorChannelCommand(TPanelObject& 
     job->Sensor = &sensor;
     job->Panel = &panel;
     job->Zone = &zone;
+    if (switchingOn)
+        setName(*job, QStringLiteral("log_event_command_output_on"), QStringLiteral("Output on"));
+    else
+        setName(*job, QStringLiteral("log_event_command_output_off"), QStringLiteral("Output off"));
     return job;
 }
 

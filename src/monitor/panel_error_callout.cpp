@@ -88,8 +88,14 @@ void TPanelErrorCallout::Follow()
         return;
     }
     FTip->MoveTo(FTree->viewport(), rect);
-    // Back in sight without being raised: a popup opened meanwhile stays on top.
     FTip->setVisible(true);
+    FTip->raise();
+}
+
+void TPanelErrorCallout::Raise()
+{
+    if (IsShown())
+        FTip->raise();
 }
 
 bool TPanelErrorCallout::eventFilter(QObject* watched, QEvent* event)

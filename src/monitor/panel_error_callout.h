@@ -1,8 +1,10 @@
 #pragma once
 // The callout that shows a failed panel command at the panel's row of the panels tree. One at a time: a
 // new error takes the place of the one shown. It follows its row while the tree scrolls, hides while the
-// row is out of sight, closes on its own after ShowMs and when the next command of its panel is given,
-// and lets every click through: it never stands in the way of a popup or a row beneath it.
+// row is out of sight, closes on its own after ShowMs and when the next command of its panel is given.
+// It stands above everything its window shows, an object popup included (the error of a command given
+// from a popup that is still open is seen over it), and lets every click through: it never stands in
+// the way of a popup or a row beneath it.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -32,6 +34,8 @@ public:
     // A command of that panel was given: its callout, if shown, closes.
     void CommandGiven(const QUuid& panel);
     void Close();
+    // A shown callout goes above whatever its window showed since (a popup opened after it).
+    void Raise();
     // How long a callout stays (ShowMs unless set).
     void SetShowMs(int ms) { FTimer.setInterval(ms); }
 

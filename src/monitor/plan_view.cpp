@@ -8,6 +8,7 @@
 #include "model/services/vantor_log.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_scene.h"
+#include "shell/caption_translator.h"
 
 #include <QComboBox>
 #include <QMouseEvent>
@@ -107,6 +108,8 @@ TPlanView::TPlanView(TMasterObject* master, QWidget* parent)
     FZoomBox = new QComboBox(parent ? parent : this);
     FZoomBox->setObjectName(QStringLiteral("cbZoom"));
     FZoomBox->addItems(ZoomItems());
+    // "Fit" in the language shown; the percentages read the same in every language.
+    TCaptionTranslator::SetItemKey(FZoomBox, 0, QStringLiteral("label_zoom_fit"));
     FZoomBox->setCurrentIndex(0);
     connect(FZoomBox, &QComboBox::currentIndexChanged, this, [this] {
         try {
@@ -226,7 +229,8 @@ void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
     FArea = sub;
     FSubzoneZoomActive = true;
     FMode = TMode::SubZone;
-    // 6. and 7. Only the plan's devices of this sub-zone, placed relative to it as on the whole plan.
+    // 6. and 7. Only the plan's devices and intruder items of this sub-zone, placed relative to it as on
+    // the whole plan.
     if (FBuilder)
         FBuilder(owner, *scene, holder, sub);
     ReplaceScene(scene);

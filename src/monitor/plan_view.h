@@ -51,7 +51,7 @@ public:
     static constexpr int ItemBlinkPeriodMs = 200;
 
     // Builds the items of a plan on its scene; holder is the plan layout's size. With a sub-zone, which
-    // the layout then shows enlarged: the plan's fire devices placed in it.
+    // the layout then shows enlarged: the plan's fire devices and intruder items placed in it.
     using TItemsBuilder = std::function<void(
         TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder, const TVirtualZoneSubObject* subZone)>;
 
@@ -69,7 +69,7 @@ public:
     void ShowPlan(TvirtualZoneObject* plan);
     // Shows a plan at the zoom box's zoom.
     void VZ_pnl_click(TvirtualZoneObject* plan);
-    // Shows one sub-zone of a plan enlarged, with the plan's devices of that sub-zone.
+    // Shows one sub-zone of a plan enlarged, with the plan's devices and intruder items of that sub-zone.
     void ZoomToSubzone(TVirtualZoneSubObject* sub);
     // The zoom box changed: the sub-zone shown again at the new zoom, else the whole plan.
     void cbZoomChange();

@@ -571,6 +571,9 @@ void TVantorMainWindow::ShowObjectPopup(
 {
     if (FPopups && !FIsClosing)
         FPopups->MouseDown(target, button, globalPos, anchor);
+    // A command's error stays in sight over the popup.
+    if (FErrorCallout)
+        FErrorCallout->Raise();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -594,11 +597,6 @@ void TVantorMainWindow::TogglePanelsErrorShow(QTreeWidgetItem* item, const QStri
     // One callout at a time, at the row as long as it is in sight, for a while or until the panel's next
     // command.
     FErrorCallout->Show(row->ObjectId(), text);
-    // A popup open meanwhile stays on top of it.
-    if (FPopups)
-        for (QFrame* popup : FPopups->Popups())
-            if (popup->isVisible())
-                popup->raise();
 }
 
 TCustomToolTip* TVantorMainWindow::helptooltip() const

@@ -12,11 +12,14 @@
 #include "intruder_link/kelto_command_executor.h"
 #include "intruder_link/thread_manager_creator.h"
 #include "intruder_link/vostrel_command_executor.h"
-#include "model/services/log_file.h"
 #include "model/plans/master_object.h"
+#include "model/services/log_file.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
 #include "monitor/monitor_link_sink.h"
+#include "records/va_vod_helper.h"
+
+#include <utility>
 
 const QString TWatchdeskLinks::KeyCamRelayProgram = TRelayProcess::CamRelayProgramKey();
 const QString TWatchdeskLinks::KeyCamRelayArguments = TRelayProcess::CamRelayArgumentsKey();
@@ -87,6 +90,8 @@ std::unique_ptr<TVantorThreadBase> TWatchdeskLinks::StartFireExecutor(const TMon
     auto executor = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),
         std::make_unique<TCommandsQueue>(), std::make_unique<TrepliesQueue>(), FExecutorLog.get(),
         FFireOptions);
+    // Its operator's commands that fail are shown as failed, as those of the pollers' executors are.
+    executor->SetCommandErrorSink(&Sink(context));
     executor->start();
     FExecutor = executor.get();
     FPollers.clear();
@@ -162,4 +167,15 @@ std::unique_ptr<TMonitorCameraLink> TWatchdeskLinks::StartCameraLink(const TMoni
 bool TWatchdeskLinks::StartSoundRelay()
 {
     return FSoundRelay.Start();
+}
+
+void TWatchdeskLinks::EndRelays()
+{
+    if (std::exchange(FRelaysEnded, true))
+        return;
+    // The relay runs on its own: nothing else ends it when this program does.
+    if (FSoundRelay.Pid() > 0)
+        TVaVodHelper().ShutDown();
+    FSoundRelay.End(RelayEndGraceMs);
+    FCamRelay.End(RelayEndGraceMs);
 }

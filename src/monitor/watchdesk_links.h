@@ -51,6 +51,10 @@ public:
     TFireJobRouter* FireJobs() override { return FRouter.get(); }
     TUDLCommandExecutor* IntruderExecutor(const QUuid& panelId, bool kelto) override;
     void LinksStopped() override;
+    // The sound relay is sent its shutdown (after every sound asked before it); the camera relay has had
+    // its own from the camera link. A relay still running RelayEndGraceMs later is ended by its process.
+    void EndRelays() override;
+    static constexpr int RelayEndGraceMs = 2000;
 
     // The relay processes as started (pid 0 before a start).
     const TRelayProcess& CamRelay() const { return FCamRelay; }
@@ -64,6 +68,7 @@ private:
     const TIntruderLinkTimings FIntruderTimings;
     TRelayProcess FCamRelay;
     TRelayProcess FSoundRelay;
+    bool FRelaysEnded = false;
     std::unique_ptr<TMonitorLinkSink> FSink;
     std::unique_ptr<TLogFile> FExecutorLog;
     // Owned by the window while they run.

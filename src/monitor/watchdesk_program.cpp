@@ -12,6 +12,7 @@
 #include "shell/language_store.h"
 #include "shell/registry_strings.h"
 #include "shell/screenshot_watch.h"
+#include "shell/termination_signals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +41,11 @@ int TWatchdeskProgram::Run(const TWatchdeskOptions& options)
         return AlreadyRunning;
     }
     TRecordsShutdown::EnsureRunsAtExit();
+    // From here on a logout, a kill or a terminal's signal closes the program as its own close does.
+    TTerminationSignals termination;
+    termination.OnSignal = [](const QString& name) {
+        TVantorLog::Warning("watchdesk", QStringLiteral("%1 received: closing").arg(name));
+    };
     // The pictures the items of a site show when it brings none of its own: written into the working
     // folder where they are missing, as an installation would have left them.
     if (!TVantorArtwork::WriteSitePictures(QDir::currentPath()))
@@ -64,6 +70,11 @@ int TWatchdeskProgram::Run(const TWatchdeskOptions& options)
             },
             options.ScreenshotFile, options.ScreenshotTimeoutMs, options.ScreenshotDelayMs,
             [&window] { window.CloseUnattended(); });
-    const int code = QApplication::exec();
+    // A signal that came before the event loop ran leaves it out.
+    const int code = termination.Requested() ? 0 : QApplication::exec();
+    // The event loop was left for a signal: the close that the window's own close runs, without the
+    // question, after whatever the loop was serving has unwound.
+    if (termination.Requested())
+        window.CloseUnattended();
     return code;
 }

@@ -78,8 +78,11 @@ TAbtForm::TAbtForm(QWidget* parent)
     FEmailLabel->setCursor(Qt::PointingHandCursor);
     FEmailLabel->installEventFilter(this);
     layout->addWidget(FEmailLabel);
-    layout->addWidget(plainLabel(setting(KeyRights, QStringLiteral("All rights reserved.")),
-        QStringLiteral("rightsLabel"), FAnimPanel));
+    // A configured notice shows as it is written; the program's own in the language shown.
+    auto* rights = plainLabel(setting(KeyRights, QString()), QStringLiteral("rightsLabel"), FAnimPanel);
+    if (rights->text().isEmpty())
+        TCaptionTranslator::SetKey(rights, QStringLiteral("label_about_rights"));
+    layout->addWidget(rights);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, FAnimPanel);
     TCaptionTranslator::SetKey(buttons->button(QDialogButtonBox::Ok), QStringLiteral("cmd_button_ok"));

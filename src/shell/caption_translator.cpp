@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,21 @@
 namespace {
 
 const char* const KeyProperty = "vantorCaptionKey";
+// A combo box's keyed entries: index to (key, the entry's own text, shown where a language lacks the key).
+const char* const ItemKeysProperty = "vantorItemKeys";
+
+void showItems(QComboBox* box)
+{
+    const QVariantMap keys = box->property(ItemKeysProperty).toMap();
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const int index = it.key().toInt();
+        const QStringList entry = it.value().toStringList();
+        if (index < 0 || index >= box->count() || entry.size() != 2)
+            continue;
+        const QString text = TLanguageStore::Instance().Text(entry.at(0));
+        box->setItemText(index, text.isEmpty() ? entry.at(1) : text);
+    }
+}
 
 void show(QWidget* widget, const QString& key)
 {
@@ -40,6 +56,15 @@ void TCaptionTranslator::SetKey(QWidget* widget, const QString& key)
     show(widget, key);
 }
 
+void TCaptionTranslator::SetItemKey(QComboBox* box, int index, const QString& key)
+{
+    QVariantMap keys = box->property(ItemKeysProperty).toMap();
+    const QString own = keys.value(QString::number(index)).toStringList().value(1, box->itemText(index));
+    keys.insert(QString::number(index), QStringList { key, own });
+    box->setProperty(ItemKeysProperty, keys);
+    showItems(box);
+}
+
 QString TCaptionTranslator::KeyOf(const QWidget* widget)
 {
     return widget->property(KeyProperty).toString();
@@ -52,10 +77,14 @@ void TCaptionTranslator::Apply(QWidget* root)
     const QString own = KeyOf(root);
     if (!own.isEmpty())
         show(root, own);
+    if (auto* box = qobject_cast<QComboBox*>(root))
+        showItems(box);
     for (QWidget* child : root->findChildren<QWidget*>()) {
         const QString key = KeyOf(child);
         if (!key.isEmpty())
             show(child, key);
+        if (auto* box = qobject_cast<QComboBox*>(child))
+            showItems(box);
     }
 }
 

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
 #include <memory>
+#include <random>
 #include <vector>
 
 TEST(CamRelayProtocol, RequestsAndRepliesOnTheWire)
@@ -73,30 +76,181 @@ TEST(CamRelayProtocol, FieldsARequestMayCarryAndTheirLogForm)
     for (const Case& c : { Case { "rtsp://admin:pw@10.0.0.7:554/live", true, "rtsp://***@10.0.0.7:554/live" },
              { "admin:pw@10.0.0.7:554/live", true, "***@10.0.0.7:554/live" },
              { "rtsp://viewer@10.0.0.7/live", true, "rtsp://***@10.0.0.7/live" },
-             // A password may hold "/", "@" or "?": everything up to the last "@" before the query goes.
+             // A password may hold "/" or "@": everything up to the last "@" goes.
              { "rtsp://admin:pa/ss@10.0.0.5/live", true, "rtsp://***@10.0.0.5/live" },
              { "rtsp://admin:p@ss@10.0.0.5/live", true, "rtsp://***@10.0.0.5/live" },
-             { "rtsp://admin:pa?ss@10.0.0.5/live", true, "rtsp://***@10.0.0.5/live" },
-             { "http://admin:pw@10.0.0.5/cgi?channel=1&sub=0", true, "http://***@10.0.0.5/cgi?channel=1&sub=0" },
-             // An address inside the query, written out or percent-encoded, and a password item.
-             { "http://relay/view?src=rtsp://cam:secret@10.0.0.9/live&x=1", true,
-                 "http://relay/view?src=rtsp://***@10.0.0.9/live&x=1" },
-             { "http://relay/view?src=rtsp%3A%2F%2Fcam%3Asecret%40h%2Flive", true,
-                 "http://relay/view?src=rtsp://***@h/live" },
-             { "http://10.0.0.5/snap?user=admin&pwd=secret", true, "http://10.0.0.5/snap?user=admin&pwd=***" },
+             // Query values go whatever they are; so does the host once an "@" follows a "?".
+             { "http://admin:pw@10.0.0.5/cgi?channel=1&sub=0", true, "http://***@10.0.0.5/cgi?***" },
+             { "rtsp://admin:pa?ss@10.0.0.5/live", true, "rtsp://***" },
+             { "http://relay/view?src=rtsp://cam:secret@10.0.0.9/live&x=1", true, "http://***" },
+             { "http://relay/view?src=rtsp%3A%2F%2Fcam%3Asecret%40h%2Flive", true, "http://***" },
+             { "http://10.0.0.5/snap?user=admin&pwd=secret", true, "http://10.0.0.5/snap?***" },
              // A path that holds "@" cannot be told from a password that holds "/": it is masked too.
              { "rtsp://10.0.0.7:554/a@b", true, "rtsp://***@b" },
-             { "rtsp://10.0.0.7:554/live?a=b:c", false, "rtsp://10.0.0.7:554/live?a=b:c" },
+             { "rtsp://10.0.0.7:554/live?a=b:c", true, "rtsp://10.0.0.7:554/live?***" },
+             { "rtsp://[fe80::1]:554/live", false, "rtsp://[fe80::1]:554/live" },
              { "10.0.0.7:554/Streaming/001", false, "10.0.0.7:554/Streaming/001" }, { "", false, "" } }) {
         EXPECT_EQ(TCamRelayProtocol::HasUrlCredentials(QLatin1String(c.url)), c.credentials) << c.url;
         EXPECT_EQ(TCamRelayProtocol::MaskUrl(QLatin1String(c.url)), QLatin1String(c.masked)) << c.url;
     }
     EXPECT_EQ(TCamRelayProtocol::MaskedAddress(QStringLiteral("ID"), QStringLiteral("Gate"),
                   QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("u:p@h/x"), false),
-        QStringLiteral("ID:Gate:admin:***:***@h/x"));
+        QStringLiteral("ID:Gate:***:***:***@h/x"));
     EXPECT_EQ(TCamRelayProtocol::MaskedAddress(
                   QStringLiteral("ID"), QStringLiteral("Gate"), {}, {}, QStringLiteral("h:554/x"), true),
         QStringLiteral("ID:Gate:h:554/x"));
+}
+
+namespace {
+
+// A random text of length in [minLength, maxLength] over alphabet.
+QString randomText(std::mt19937& random, const QString& alphabet, int minLength, int maxLength)
+{
+    const int length = std::uniform_int_distribution<int>(minLength, maxLength)(random);
+    std::uniform_int_distribution<qsizetype> pick(0, alphabet.size() - 1);
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += alphabet.at(pick(random));
+    return text;
+}
+
+template <typename T>
+const T& oneOf(std::mt19937& random, const std::vector<T>& choices)
+{
+    return choices.at(std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random));
+}
+
+QString encoded(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+} // namespace
+
+// No user part or password of an address reaches its log form in any form, whatever the address looks
+// like: hostile addresses seen in the field, then random addresses built around a known secret.
+TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
+{
+    struct Case {
+        const char* url;
+        const char* masked;
+    };
+    for (const Case& c : {
+             // An address in a query item without "=", a password with "?", "=", "#", "&", ";" or ":".
+             Case { "http://cam/cgi?a=1&rtsp://admin:Secr3t@h/s", "http://***" },
+             { "rtsp://admin:Secr3t?x=y@h/live", "rtsp://***" },
+             { "rtsp://admin:Sec#r3t@h/live", "rtsp://***" },
+             { "rtsp://admin:Sec&r;3t@h/live", "rtsp://***" },
+             { "rtsp://admin:Secr3t%@h/live", "rtsp://***@h/live" },
+             { "rtsp://admin:Se:cr:3t@h/live", "rtsp://***@h/live" },
+             // Several "@", percent-encoded once or twice, a password in the query only.
+             { "rtsp://admin:Secr3t@h1@h2/live", "rtsp://***@h2/live" },
+             { "rtsp://admin%3ASecr3t%40h/live", "rtsp://***@h/live" },
+             { "rtsp://admin:Secr3t%2540h/live", "rtsp://***@h/live" },
+             { "http://relay/v?src=rtsp%253A%252F%252Fadmin%253ASecr3t%2540h", "http://***" },
+             { "http://h/snap.cgi?pwd=Sec@r3t", "http://***" },
+             { "http://h/snap.cgi?Secr3t", "http://h/snap.cgi?***" },
+             { "rtsp://h:554/user=admin&password=Secr3t&channel=1", "rtsp://h:554/user=***" },
+             { "rtsp://h/live;auth=Secr3t", "rtsp://h/live;***" },
+             // No scheme, or one that is the user part, or the host forgotten.
+             { "admin:Secr3t@h:554/live", "***@h:554/live" },
+             { "//admin:Secr3t@h/live", "***@h/live" },
+             { "admin://Secr3t@h/live", "***@h/live" },
+             { "rtsp://admin:Secr3t", "rtsp://admin:***" },
+             { "rtsp://admin:Secr3t/live", "rtsp://admin:***" },
+             { "rtsp://admin:Secr3t@[fe80::1]:554/live", "rtsp://***@[fe80::1]:554/live" },
+             // A decoded line end does not break the log line.
+             { "rtsp://h/li%0Ave", "rtsp://h/li?ve" } }) {
+        const QString masked = TCamRelayProtocol::MaskUrl(QLatin1String(c.url));
+        EXPECT_EQ(masked, QLatin1String(c.masked)) << c.url;
+        EXPECT_FALSE(masked.contains(QStringLiteral("Secr3t"))) << c.url;
+    }
+    // Encoded more often than anyone would: hidden whole.
+    QString deep = QStringLiteral("rtsp://admin:Secr3t@h/live");
+    for (int i = 0; i < 20; ++i)
+        deep = encoded(deep);
+    EXPECT_EQ(TCamRelayProtocol::MaskUrl(deep), QStringLiteral("***"));
+    // A relay reply that echoes an address.
+    EXPECT_EQ(TCamRelayProtocol::MaskText(QStringLiteral("error:rtsp://admin:Secr3t@h/live not found")),
+        QStringLiteral("***@h/live not found"));
+    EXPECT_EQ(TCamRelayProtocol::MaskText(QStringLiteral("ok:running")), QStringLiteral("ok:running"));
+
+    // Random addresses: a user and a secret of hostile characters in every place an address can carry
+    // them, the address itself maybe inside another's query, encoded or not.
+    std::mt19937 random(20240611);
+    const QString hostile = QStringLiteral("abcXYZ0189@:/?=&#%;!$'()*+,.-_[] ");
+    const QString plain = QStringLiteral("abcdefXYZ0189");
+    const std::vector<QString> schemes { {}, QStringLiteral("rtsp://"), QStringLiteral("HTTP://"),
+        QStringLiteral("//"), QStringLiteral("x+y.z://"), QStringLiteral("rtsp:/") };
+    const std::vector<QString> hosts { QStringLiteral("10.0.0.7"), QStringLiteral("cam.local:554"),
+        QStringLiteral("[::1]:8554"), QStringLiteral("h") };
+    const std::vector<QString> paths { {}, QStringLiteral("/live"), QStringLiteral("/a@b"),
+        QStringLiteral("/Streaming/001?channel=1") };
+    const std::vector<QString> outers { QStringLiteral("http://relay/view?src="),
+        QStringLiteral("http://relay/view?a=1&"), QStringLiteral("rtsp://relay/") };
+    for (int round = 0; round < 20000; ++round) {
+        const QString secret = QStringLiteral("Zq") + randomText(random, hostile, 6, 14);
+        const QString user = QStringLiteral("Uk") + randomText(random, hostile, 2, 8);
+        const QString scheme = oneOf(random, schemes);
+        const QString host = oneOf(random, hosts);
+        const QString path = oneOf(random, paths);
+        QString address;
+        bool userShown = true; // whether the user part may be told from a host
+        switch (std::uniform_int_distribution<int>(0, 6)(random)) {
+        case 0:
+            address = scheme + user + QLatin1Char(':') + secret + QLatin1Char('@') + host + path;
+            break;
+        case 1:
+            address = scheme + secret + QLatin1Char('@') + host + path;
+            break;
+        case 2:
+            address = scheme + QLatin1Char(':') + secret + QLatin1Char('@') + host + path;
+            break;
+        case 3:
+            address = scheme + encoded(user) + QLatin1Char(':') + encoded(secret) + QLatin1Char('@') + host + path;
+            break;
+        case 4:
+            address = scheme + host + path + (path.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
+                + oneOf(random, std::vector<QString> { QStringLiteral("pwd="), QStringLiteral("a=1&"), {} })
+                + secret;
+            userShown = false;
+            break;
+        case 5:
+            address = user + QStringLiteral("://") + secret + QLatin1Char('@') + host + path;
+            break;
+        default: {
+            // The host forgotten: a plain user and a secret without "@" look like a host and its port.
+            QString bare = secret;
+            bare.remove(QLatin1Char('@'));
+            address = QStringLiteral("rtsp://") + randomText(random, plain, 3, 6) + QLatin1Char(':') + bare + path;
+            userShown = false;
+            break;
+        }
+        }
+        switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+        case 0:
+            address = oneOf(random, outers) + address;
+            break;
+        case 1:
+            address = oneOf(random, outers) + encoded(address) + QStringLiteral("&x=1");
+            break;
+        case 2:
+            address = oneOf(random, outers) + encoded(encoded(address));
+            break;
+        default:
+            break;
+        }
+        const QString logged = TCamRelayProtocol::MaskUrl(address);
+        QString bare = secret;
+        bare.remove(QLatin1Char('@'));
+        for (const QString& form : { secret, bare, encoded(secret) })
+            ASSERT_FALSE(logged.contains(form)) << address.toStdString() << " -> " << logged.toStdString();
+        if (userShown)
+            ASSERT_FALSE(logged.contains(user)) << address.toStdString() << " -> " << logged.toStdString();
+        const QString argument = TCamRelayProtocol::MaskedAddress(
+            QStringLiteral("ID"), QStringLiteral("Gate"), user, secret, address, false);
+        ASSERT_FALSE(argument.contains(secret) || argument.contains(user)) << argument.toStdString();
+    }
 }
 
 namespace {

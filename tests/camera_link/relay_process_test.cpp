@@ -5,6 +5,7 @@
 #include "camera_link_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -59,4 +60,27 @@ TEST(RelayProcess, ARelayIsLookedForInTheProgramsFolderOnly)
     TRelayProcess missing(QStringLiteral("no-such-relay"));
     EXPECT_FALSE(missing.Start());
     EXPECT_EQ(missing.Pid(), 0);
+}
+
+// A relay that does not end when told to (here one that keeps running on its shutdown request) is ended
+// by its process when the program ends; one that ended by itself, or never started, is left alone.
+TEST(RelayProcess, ARelayThatDoesNotEndWhenToldIsEndedByItsProcess)
+{
+    const quint16 port = freePort();
+    TRelayProcess relay(vantor::test::camRelay(),
+        { QStringLiteral("--port"), QString::number(port), QStringLiteral("--keep-running") });
+    EXPECT_TRUE(relay.End(50)) << "nothing started, nothing to end";
+    ASSERT_TRUE(relay.Start());
+    ASSERT_TRUE(vantor::test::waitUntil([&] { return relay.OwnsListener(port); }));
+    ASSERT_GT(TRelayProcess::StartTime(relay.Pid()), 0u);
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = relay.End(100);
+    if (!ended)
+        ::kill(static_cast<pid_t>(relay.Pid()), SIGKILL);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(TRelayProcess::Running(relay.Pid()));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(relay.End(100)) << "gone already";
+    EXPECT_EQ(TRelayProcess::StartTime(0), 0u);
 }

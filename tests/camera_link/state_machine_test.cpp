@@ -315,9 +315,10 @@ protected:
 TEST_F(DesignerCameraLinkTest, QueuesShutdownLastAndLogsRequestsWithTheirSecretsMasked)
 {
     TsensorObject* a = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"),
-        QStringLiteral("rtsp://viewer:pw2@10.0.0.7/live"));
+        QStringLiteral("http://cam/cgi?a=1&rtsp://viewer:pw2@10.0.0.7/live"));
     AddCamera(QStringLiteral("Hall"));
-    StartRelay({ QStringLiteral("stopped"), QStringLiteral("running") });
+    // The relay's reply about the second camera echoes an address with its password.
+    StartRelay({ QStringLiteral("stopped"), QStringLiteral("rtsp://viewer:Echo5ecret@10.0.0.8/live") });
     StartLink();
     ASSERT_TRUE(WaitForReports(2));
 
@@ -336,11 +337,13 @@ TEST_F(DesignerCameraLinkTest, QueuesShutdownLastAndLogsRequestsWithTheirSecrets
     QFile log(QDir::current().filePath(TstateMachine::LogFileName));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("Command: cmd:create:") + a->StringID()
-        + QStringLiteral(":Gate:admin:***:rtsp://***@10.0.0.7/live~")))
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Command: cmd:create:") + a->StringID() + QStringLiteral(":Gate:***:***:http://***~")))
         << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("s3cret")));
-    EXPECT_FALSE(text.contains(QStringLiteral("pw2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("RESPONSE [AFTER REPLACE]: ***@10.0.0.8/live")))
+        << text.toStdString();
+    for (const char* secret : { "s3cret", "pw2", "admin", "viewer", "Echo5ecret" })
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
     EXPECT_TRUE(text.contains(QStringLiteral("READING Camera: Gate index: 0")));
     EXPECT_TRUE(text.contains(QStringLiteral("Command: cmd:shutdown~")));
 }

@@ -562,9 +562,9 @@ TEST_F(DesignerWindow, IntruderCaptionsFollowEveryApplyAndSurviveAReload)
         }
 
         // "Apply to all" of the detector panel sizes every detector of the plan at once, as showing the
-        // plan again draws them.
+        // plan again draws them; the plan's cameras are another kind and keep their size.
         const QList<TsensorObject*> detectors = itemsOf<TsensorObject>(window.GlblVirtualZoneObject()->sensors,
-            [&](TsensorObject& s) { return tree->ItemOf(&s) && tree->GraphicOf(&s); });
+            [&](TsensorObject& s) { return !s.IsCamera() && tree->ItemOf(&s) && tree->GraphicOf(&s); });
         ASSERT_FALSE(detectors.isEmpty());
         const auto icons = [&] {
             QList<QRectF> rects;

@@ -739,8 +739,11 @@ void report(const char* what, const QRectF& icon, const QSizeF& holder)
 
 // The designer's half of the monitor's test MonitorReadsTheDesigner.ADetectorInASubZone...: on a site
 // whose first plan is a 1400 x 800 picture with a sub-zone, a detector is placed in that sub-zone with the
-// plan's own caption look, dragged inside it and the project saved into VANTOR_DESIGNER_FOLDER. Prints
-// the detector, the sub-zone and where the designer shows its icon on the plan and in the sub-zone.
+// plan's own caption look, dragged inside it and the project saved into VANTOR_DESIGNER_FOLDER; a Vostrel
+// zone listed in two places of its panel is placed in the sub-zone too (the copy clicked is the one in
+// use), and a Vostrel output on the plan itself with the plan's caption look. Prints the detector, the
+// sub-zone, the zone, its copy and the output, and where the designer shows the detector's icon on the
+// plan and in the sub-zone and the zone's icon on the plan.
 TEST_F(DesignerWindow, DISABLED_ADetectorPlacedInASubZoneForTheMonitor)
 {
     const QString target = qEnvironmentVariable("VANTOR_DESIGNER_FOLDER");
@@ -751,6 +754,7 @@ TEST_F(DesignerWindow, DISABLED_ADetectorPlacedInASubZoneForTheMonitor)
     options.ZonesPerPanel = 1;
     options.DetectorsPerZone = 4;
     options.Plans = 1;
+    options.VostrelPanels = 1;
     {
         QDir().mkpath(QStringLiteral("config/images"));
         vantor::fixture::TSite site(options);
@@ -758,7 +762,14 @@ TEST_F(DesignerWindow, DISABLED_ADetectorPlacedInASubZoneForTheMonitor)
         floor.fill(QColor(235, 235, 225));
         site.Plans[0].Image = floor;
         site.SubZones.front()->Points = { { 700, 200 }, { 1100, 200 }, { 1100, 500 }, { 700, 500 } };
+        // The area's first two zones are one zone of the panel, listed twice (of a type that is shown).
+        auto& zones = site.VostrelPanels.front()->VostrelAreas().front()->VostrelZones();
+        zones.At(1)->indexPosition = zones.At(0)->indexPosition;
+        zones.At(0)->ZoneType = zones.At(1)->ZoneType = QStringLiteral("01");
+        zones.At(0)->hasCopies = zones.At(1)->hasCopies = true;
         TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans);
+        worker.VostrelMasterObj = &site.Vostrel;
+        worker.KeltoMasterObj = &site.Kelto;
         worker.Execute();
         ASSERT_TRUE(worker.Ferr.isEmpty()) << worker.Ferr.toStdString();
     }
@@ -797,6 +808,37 @@ TEST_F(DesignerWindow, DISABLED_ADetectorPlacedInASubZoneForTheMonitor)
     graphic = window.DesignerTree()->GraphicOf(sensor);
     ASSERT_TRUE(graphic->isVisible());
     report("PLAN", graphic->IconRect(), window.PlanLayout()->HolderSize());
+
+    // The zone taken off and placed again in the sub-zone: both its copies are placed there, the one
+    // clicked is drawn.
+    const auto& area = window.VostrelMasterObject()->VostrelPanels().first()->VostrelAreas().front();
+    TVostrelZone* zone = area->VostrelZones().At(0);
+    TVostrelZone* copy = area->VostrelZones().At(1);
+    ASSERT_EQ(zone->indexPosition, copy->indexPosition);
+    if (zone->Added)
+        desk->ToggleIntruderItem(*zone);
+    ASSERT_FALSE(zone->Added);
+    desk->ToggleIntruderItem(*zone);
+    ASSERT_TRUE(zone->Added && copy->Added);
+    ASSERT_TRUE(zone->IsSet && !copy->IsSet);
+    ASSERT_EQ(zone->SubZoneId, room->ID);
+    ASSERT_EQ(copy->SubZoneId, room->ID);
+    ASSERT_FALSE(
+        window.DesignerTree()->GraphicOf(copy) && window.DesignerTree()->GraphicOf(copy)->isVisible());
+    report("ZONEPLAN", window.DesignerTree()->GraphicOf(zone)->IconRect(), window.PlanLayout()->HolderSize());
+    // An output on the plan itself, captioned as the plan captions its items.
+    desk->Hooks.ChooseSubZone = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+    TVostrelPGM* output = nullptr;
+    for (const auto& a : window.VostrelMasterObject()->VostrelPanels().first()->VostrelAreas())
+        for (TVostrelPGM* pgm : a->VostrelPGMs())
+            if (!output && !pgm->Added && window.DesignerTree()->ItemOf(pgm))
+                output = pgm;
+    ASSERT_NE(output, nullptr);
+    desk->ToggleIntruderItem(*output);
+    ASSERT_TRUE(output->Added && output->textVisible());
+    ASSERT_TRUE(waitUntil([&] { return window.DesignerTree()->GraphicOf(output)->Look().CaptionVisible; }));
+    std::printf("DESIGNER ZONE %s\nDESIGNER COPY %s\nDESIGNER OUTPUT %s\n", qPrintable(zone->ID.toString()),
+        qPrintable(copy->ID.toString()), qPrintable(output->ID.toString()));
 
     desk->SelectSubzone(room);
     ASSERT_TRUE(desk->IsSubzoneView());

@@ -203,6 +203,7 @@ TEST_F(ExecutorTest, RepliesCarryTheJobAndOnlyTheErrorWhenItFailed)
     EXPECT_EQ(TCommExecutionerBase::CreateError(-1)->Msg, "Can't Connect");
     EXPECT_EQ(TCommExecutionerBase::CreateError(-2)->Msg, "Wrong Register");
     EXPECT_EQ(TCommExecutionerBase::CreateError(-3)->Msg, "Read Error");
+    EXPECT_EQ(TCommExecutionerBase::CreateError(-4)->Msg, "Refused");
     EXPECT_EQ(TCommExecutionerBase::CreateError(42)->Msg, "Unknown Error");
 }
 

@@ -157,7 +157,9 @@ TEST_F(FireLinkEndToEnd, ModuleInputActiveAndBack)
     EXPECT_EQ(sink.Sequence(),
         QStringList({ "sound 5 -", "row Inputs[1] Active",
             "indicator sensor:" + TValueText::GuidToText(input->ID()) + ":red_circle" }));
-    EXPECT_EQ(input->LayoutIndicator(), "LightBulb_indicator");
+    // The overlay is set right after the indicator is posted, on the decoder's thread.
+    EXPECT_TRUE(WaitFor([&] { return input->LayoutIndicator() == "LightBulb_indicator"; }))
+        << input->LayoutIndicator().toStdString();
 
     sink.Clear();
     sim.Command("io 1 8 0");

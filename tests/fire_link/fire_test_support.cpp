@@ -269,6 +269,20 @@ QStringList TRecordingSink::Indicators() const
     return FIndicators;
 }
 
+void TRecordingSink::MsgError(const QString& text)
+{
+    QMutexLocker lock(&FLock);
+    FErrors << text;
+    FSequence << "error " + text;
+    ++FCalls;
+}
+
+QStringList TRecordingSink::Errors() const
+{
+    QMutexLocker lock(&FLock);
+    return FErrors;
+}
+
 QStringList TRecordingSink::CameraCommands() const
 {
     QMutexLocker lock(&FLock);
@@ -342,6 +356,7 @@ void TRecordingSink::Clear()
     FIndicators.clear();
     FCameraCommands.clear();
     FCameraTimes.clear();
+    FErrors.clear();
     FSounds.clear();
     FMails.clear();
     FEnabled.clear();

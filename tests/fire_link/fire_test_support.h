@@ -92,6 +92,7 @@ public:
     void AddToLog(std::unique_ptr<TeventLogItem> row) override;
     void PostIndicator(const QString& text) override;
     void PostCameraCommand(const QString& text) override;
+    void MsgError(const QString& text) override;
     void PlaySong(int songN, const QString& cmd, bool fireAlarmButton) override;
     void SendMail(const TEmailSettings& settings, const QString& body) override;
     void SetItemEnabled(const QUuid& key, bool enabled) override;
@@ -113,6 +114,8 @@ public:
     QList<TRow> Rows() const;
     QStringList Indicators() const;
     QStringList CameraCommands() const;
+    // The command error callouts asked for: panel GUID, "|", language key.
+    QStringList Errors() const;
     QList<qint64> CameraCommandTimes() const;
     QList<TSound> Sounds() const;
     QList<TMail> Mails() const;
@@ -124,8 +127,9 @@ public:
     int Repaints() const;
     // Calls of every kind so far (a change of nothing gives none).
     int Calls() const;
-    // Rows, mails, sounds, indicators and camera commands in the order they came: "row <state>",
-    // "mail <receiver>", "sound <song> <button>", "indicator <text>", "camera <text>".
+    // Rows, mails, sounds, indicators, camera commands and command errors in the order they came:
+    // "row <state>", "mail <receiver>", "sound <song> <button>", "indicator <text>", "camera <text>",
+    // "error <text>".
     QStringList Sequence() const;
     void Clear();
 
@@ -140,6 +144,7 @@ private:
     QStringList FIndicators;
     QStringList FCameraCommands;
     QList<qint64> FCameraTimes;
+    QStringList FErrors;
     QList<TSound> FSounds;
     QList<TMail> FMails;
     QHash<QUuid, bool> FEnabled;

@@ -3,6 +3,7 @@
 #include "fire_link/comm_executioner.h"
 #include "fire_link/fire_job_router.h"
 #include "fire_link/mbus_manager.h"
+#include "fire_link/modbus_client.h"
 #include "fire_test_support.h"
 #include "model/fire/comm_params.h"
 #include "model/services/log_file.h"
@@ -10,8 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSet>
+
+#include <sys/resource.h>
+#include <sys/select.h>
+
+#include <algorithm>
 
 using namespace vantor::test;
 
@@ -459,9 +469,9 @@ TEST_F(PollerTest, ZoneStillInFireAfterTheLinkWasDownIsShownAsItIsWithoutANewRow
     // The zones are greyed on the poller's thread after the offline row.
     ASSERT_TRUE(WaitFor([&] {
         return !RowsWithState("Offline").isEmpty()
-            && plan1->ErrorLevel(zone->ID()) == TvirtualZoneObject::LevelNormal;
-    }));
-    EXPECT_EQ(copy->IndicatorName(), "gray_circle");
+            && plan1->ErrorLevel(zone->ID()) == TvirtualZoneObject::LevelNormal
+            && copy->IndicatorName() == QLatin1String("gray_circle");
+    })) << copy->IndicatorName().toStdString();
     // While the link is down the other zone reports a fault.
     Quietly({ "zone 2 5" });
     sim->Command("mode normal");
@@ -527,6 +537,61 @@ TEST_F(PollerTest, AFullReadCutOffByALostConnectionIsReadAgain)
     EXPECT_GE(stats.value(2).toInt(), 2) << "the read was cut off and the panel connected to again";
 }
 
+// A request of the full read that a change started, refused by the panel at every attempt: the panel
+// has already reset its change register, so the request stays due and is asked again at the next pass
+// (and only then), whatever it holds: detector words, zone words, a status word.
+struct TRefusedRead {
+    const char* Name;
+    const char* Change; // what the panel reports differently
+    int Register; // the first register of the request refused
+    int Count;
+    int Attempts; // the attempts of one read of it
+    const char* Reported; // the reply, or the row's state, that the change gives
+};
+
+class RefusedReadTest : public PollerTest, public ::testing::WithParamInterface<TRefusedRead> { };
+
+TEST_P(RefusedReadTest, IsAskedAgainAtTheNextPassUntilAnswered)
+{
+    const TRefusedRead& c = GetParam();
+    Build();
+    Start();
+    ASSERT_TRUE(WaitIdle());
+    TakeReplies();
+    sink.Clear();
+    Quietly({ c.Change });
+    sim->Command(QStringLiteral("refusereads %1 %2").arg(c.Register).arg(c.Attempts));
+    sim->Clear();
+    sim->Command("change");
+
+    QStringList reported;
+    const auto collect = [&] {
+        for (const auto& r : TakeReplies())
+            reported << QStringLiteral("%1 %2 %3")
+                            .arg(r->OperationName, r->Sensor ? r->Sensor->Name() : QStringLiteral("-"))
+                            .arg(r->CommResult->rwValue);
+        for (const auto& row : sink.Rows())
+            if (!reported.contains("row " + row.EventState))
+                reported << "row " + row.EventState;
+        return reported.contains(c.Reported);
+    };
+    ASSERT_TRUE(WaitFor(collect, std::chrono::seconds(5))) << reported.join(", ").toStdString();
+    const QString request = QStringLiteral("4 %1 %2").arg(c.Register).arg(c.Count);
+    EXPECT_EQ(sim->Requests().value(request), c.Attempts + 1);
+    // Once answered it is due no more: the following passes ask the change register only.
+    const int polls = sim->Requests().value("4 596 1");
+    ASSERT_TRUE(WaitFor([&] { return sim->Requests().value("4 596 1") >= polls + 2; }));
+    EXPECT_EQ(sim->Requests().value(request), c.Attempts + 1);
+    EXPECT_EQ(sim->Requests().value("4 598 1"), 1) << "no further full read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RefusedReadTest,
+    ::testing::Values(
+        TRefusedRead { "DetectorStates", "state 1 1 2", 1000, 50, 6, "READ_GENERAL_STATE Smoke 1 2" },
+        TRefusedRead { "ZoneWords", "zone 1 2", 500, 96, 6, "row Fire" },
+        TRefusedRead { "StatusWord", "in 597 5", 597, 1, 1, "READ_PANEL_ADDRESS_597 - 5" }),
+    [](const ::testing::TestParamInfo<TRefusedRead>& info) { return std::string(info.param.Name); });
+
 TEST_F(PollerTest, OperatorJobsRunOnThePollersConnectionBetweenCycles)
 {
     Build();
@@ -583,6 +648,138 @@ TEST_F(PollerTest, StopIsBoundedWhileThePanelIsSilent)
     clock.restart();
     pollers.clear();
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+// ---- a process whose hard open-files limit keeps every descriptor below FD_SETSIZE ----
+
+// The descriptors the process holds, and how many of them are copies of /dev/null.
+std::pair<int, int> openDescriptors()
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int open = 0;
+    int nulls = 0;
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        ++open;
+        nulls += fd.symLinkTarget() == QLatin1String("/dev/null") ? 1 : 0;
+    }
+    return { open, nulls };
+}
+
+// The open-files limit under which exactly room descriptor numbers are free (those open above it, such
+// as ones the process was started with, stay open).
+rlim_t limitLeaving(int room)
+{
+    QSet<int> open;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd"))
+                                   .entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+        // The listing's own descriptor is closed by now: it links nowhere.
+        if (!fd.symLinkTarget().isEmpty())
+            open.insert(fd.fileName().toInt());
+    int free = 0;
+    for (int n = 0;; ++n)
+        if (!open.contains(n) && ++free == room)
+            return rlim_t(n + 1);
+}
+
+// Run by the test below in a process of its own, under a hard open-files limit of FD_SETSIZE: the link
+// keeps no reserve of low descriptors there, and once the descriptors run out every panel is either
+// polled or shown offline with a row that says why.
+TEST(PollersUnderAHardOpenFilesLimit, DISABLED_InAProcessOfItsOwn)
+{
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max > rlim_t(FD_SETSIZE))
+        GTEST_SKIP() << "run by PollersUnderAHardOpenFilesLimit.EveryPanelIsPolledOrShownOfflineWithWhy";
+
+    // Nothing was set aside at the start, and growing the reserve for a site takes nothing either.
+    const auto [before, nulls] = openDescriptors();
+    EXPECT_LT(nulls, 4) << "no copies of /dev/null held in reserve";
+    EXPECT_EQ(TModbusClient::ReserveLowDescriptors(500), 500);
+    EXPECT_EQ(openDescriptors().first, before);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks need descriptors (a pipe to probe memory): with none left they report
+    // faults that are not there. The plain build runs the rest.
+    return;
+#endif
+
+    constexpr int Panels = 6;
+    constexpr int Room = 2;
+    CreateEventTypes();
+    TFirePanelSim sim(Panels);
+    TFireTestSite site;
+    for (int i = 0; i < Panels; ++i)
+        site.AddPanel(QStringLiteral("Panel %1").arg(i), sim.Port(i));
+    TRecordingSink sink;
+    TFireLinkOptions options;
+    options.PollPeriodMs = 300;
+    options.ReconnectPauseMs = 100;
+    TCommExecutioner global(std::make_unique<TCommandsQueue>(), std::make_unique<TCommandsQueue>(),
+        std::make_unique<TrepliesQueue>(), nullptr, options);
+
+    // From here on the process can open Room more descriptors: fewer than the panels need.
+    rlimit scarce = limit;
+    scarce.rlim_cur = limitLeaving(Room);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &scarce), 0);
+    std::vector<std::unique_ptr<TMbusManager>> pollers;
+    for (int i = 0; i < Panels; ++i) {
+        pollers.push_back(std::make_unique<TMbusManager>(sink, site.Master, nullptr, i, global, options));
+        pollers.back()->start();
+    }
+    const QString why = QStringLiteral(
+        "No connection to this panel can be opened: the program's open-files limit is used up. The panel is "
+        "not polled.");
+    const auto told = [&](int panel) {
+        for (const auto& row : sink.Rows())
+            if (row.EventState == why && row.EventPanel == QStringLiteral("Panel %1").arg(panel))
+                return true;
+        return false;
+    };
+    const auto settled = [&] {
+        const QStringList totals = sim.Command(QStringLiteral("totals"));
+        for (int i = 0; i < Panels; ++i)
+            if (totals.value(i).section(' ', 2, 2).toInt() == 0 && !told(i))
+                return false;
+        return true;
+    };
+    const bool done = WaitFor(settled, std::chrono::seconds(10));
+    int unserved = 0;
+    for (int i = 0; i < Panels; ++i) {
+        if (!told(i))
+            continue;
+        ++unserved;
+        // Shown offline: its offline row comes first.
+        QStringList states;
+        for (const auto& row : sink.Rows())
+            if (row.EventDevice == QStringLiteral("Panel %1").arg(i))
+                states << row.EventState;
+        EXPECT_EQ(states.value(0), "Offline") << i;
+        EXPECT_EQ(states.count(why), 1) << "told once";
+    }
+    for (auto& poller : pollers)
+        poller->Terminate();
+    pollers.clear();
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_TRUE(done) << "every panel is polled, or shown offline with why";
+    // The panels that got no connection (one more may have got a descriptor another thread gave back).
+    EXPECT_GE(unserved, Panels - Room - 1);
+}
+
+TEST(PollersUnderAHardOpenFilesLimit, EveryPanelIsPolledOrShownOfflineWithWhy)
+{
+    QProcess child;
+    child.setChildProcessModifier([] {
+        const rlimit limit { FD_SETSIZE, FD_SETSIZE };
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=PollersUnderAHardOpenFilesLimit.DISABLED_InAProcessOfItsOwn") });
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }
 
 } // namespace

@@ -179,17 +179,36 @@ TEST_F(OperationTest, WriteOnItsOwnConnectionGivesUpAfterFiveAttempts)
     EXPECT_TRUE(lines.filter("After connect - Error Write").value(0).endsWith(": Retry Count: 5"));
 }
 
-TEST_F(OperationTest, FailedWriteOnALentConnectionFailsAndDropsIt)
+// A write the panel does not answer leaves its outcome unknown: the lent connection is given up. A
+// refusal is the panel's answer: it fails as such and the connection stays.
+TEST_F(OperationTest, FailedWriteOnALentConnectionFailsOnceAndDropsItUnlessRefused)
 {
-    TModbusClient client(*panel->CommParams(), true, &stop);
-    ASSERT_TRUE(client.Connect());
-    sim.Command(QStringLiteral("mode exception 4"));
-    auto op = Make(TOperationsEnum::WRITE, detector->PrepareEnableDisable(true), TOperation::Priority);
-    int success = 0;
-    EXPECT_FALSE(op->write(success, &client, { &stop }));
-    EXPECT_EQ(success, TOperation::CantConnect);
-    EXPECT_FALSE(client.Connected());
-    EXPECT_EQ(sim.Writes(), QStringList { "501=2015" });
+    struct TCase {
+        const char* Panel;
+        int Success;
+        TModbusClient::TFailure Failure;
+        bool Kept;
+    };
+    const TCase cases[] = {
+        { "mode silent", TOperation::CantConnect, TModbusClient::TFailure::NoAnswer, false },
+        { "mode exception 4", TOperation::Refused, TModbusClient::TFailure::Refused, true },
+    };
+    panel->CommParams()->TimeOut = 200;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Panel);
+        sim.Command(QStringLiteral("mode normal"));
+        sim.Clear();
+        TModbusClient client(*panel->CommParams(), true, &stop);
+        ASSERT_TRUE(client.Connect());
+        sim.Command(QString::fromLatin1(c.Panel));
+        auto op = Make(TOperationsEnum::WRITE, detector->PrepareEnableDisable(true), TOperation::Priority);
+        int success = 0;
+        EXPECT_FALSE(op->write(success, &client, { &stop }));
+        EXPECT_EQ(success, c.Success);
+        EXPECT_EQ(op->LastFailure(), c.Failure);
+        EXPECT_EQ(client.Connected(), c.Kept);
+        EXPECT_EQ(sim.Writes(), QStringList { "501=2015" }) << "one attempt";
+    }
 }
 
 TEST_F(OperationTest, UnknownRegisterTypeAndMissingNameAreReported)

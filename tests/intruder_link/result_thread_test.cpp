@@ -72,9 +72,9 @@ TEST(ResultThread, PanelErrorBytes)
         r.Handle(*Reply<TVostrelBulkReply>(0, { Block(0x00, 0, { { 5, 0x03 } }, 0, 0, c.status) }));
         const std::vector<TRowCopy> rows = r.Sink.Rows();
         ASSERT_EQ(rows.size(), 1u) << c.status;
-        EXPECT_EQ(rows[0].L2, "Error:");
+        EXPECT_EQ(rows[0].L2, "Error: ");
         EXPECT_EQ(rows[0].R2, c.text);
-        EXPECT_EQ(rows[0].L3, "Panel:");
+        EXPECT_EQ(rows[0].L3, "Panel: ");
         EXPECT_EQ(rows[0].R3, "V1");
         EXPECT_EQ(rows[0].State, "Error: " + c.text);
         EXPECT_EQ(rows[0].Panel, "V1");
@@ -220,7 +220,9 @@ TEST(ResultThread, RepeatedKeltoErrorRowsAreFolded)
 TEST(ResultThread, CommandErrorsAndRefusals)
 {
     TVostrelResults r;
-    r.Sink.Texts = { { "vostrel_error_30", "Wrong code" }, { "vostrel_error_51", "Refused" } };
+    // In German: every row's labels in the language shown, each followed by ": ".
+    r.Sink.Texts = { { "vostrel_error_30", "Wrong code" }, { "vostrel_error_51", "Refused" },
+        { "log_message_label_error", "Fehler" }, { "log_message_label_panel", "Zentrale" } };
     r.Handle(*ErrorReply<TVostrelBulkReply>(TUDLBulkCommands::ZoneBypass, -102, "vostrel_error_30"));
     ASSERT_EQ(r.Sink.Errors().size(), 1);
     EXPECT_EQ(r.Sink.Errors()[0], TValueText::GuidToText(r.Panel->ID) + "|vostrel_error_30");
@@ -233,13 +235,14 @@ TEST(ResultThread, CommandErrorsAndRefusals)
     const std::vector<TRowCopy> rows = r.Sink.Rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0].Confirm);
-    EXPECT_EQ(rows[0].L2, "Error:");
     EXPECT_EQ(rows[0].R2, "Refused");
     EXPECT_EQ(rows[0].Device, "Refused");
     EXPECT_FALSE(rows[1].Confirm);
     EXPECT_EQ(rows[1].R2, "Refused");
     for (const TRowCopy& row : rows) {
-        EXPECT_EQ(row.L3, "Panel:");
+        EXPECT_EQ(row.L2, "Fehler: ");
+        EXPECT_EQ(row.State, "Fehler");
+        EXPECT_EQ(row.L3, "Zentrale: ");
         EXPECT_EQ(row.R3, "V1");
         EXPECT_EQ(row.Panel, "V1");
     }

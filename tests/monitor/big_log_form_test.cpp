@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
@@ -197,6 +198,28 @@ TEST_F(BigLogFormTest, KeysAndTheWheel)
     EXPECT_EQ(Form->DateFrom_dateEdit->date(), Day.addDays(-1));
     wheel(Form->DateTo_dateEdit, 120, Qt::ControlModifier);
     EXPECT_EQ(Form->DateTo_dateEdit->date(), Day.addMonths(1));
+}
+
+// Every column is at least as wide as its header's text, in English and in German.
+TEST_F(BigLogFormTest, EveryHeaderShowsItsWholeText)
+{
+    for (const bool german : { false, true }) {
+        SCOPED_TRACE(german ? "Deutsch" : "English");
+        if (german)
+            Host.Texts = { { "Date", "Datum" }, { "Time", "Uhrzeit" },
+                { "State / Event Type", "Zustand / Ereignistyp" }, { "Device / Event", "Gerät / Ereignis" },
+                { "Zone", "Zone" }, { "Panel", "Zentrale" },
+                { "Confirmed by User", "Bestätigt von Benutzer" },
+                { "Confirmation Date / Time", "Bestätigungsdatum / -uhrzeit" } };
+        Form = std::make_unique<TBigLogForm>(Host);
+        Form->show();
+        ASSERT_TRUE(Form->WaitForFill());
+        const QHeaderView* header = Form->stringGrid_log->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                    << Form->stringGrid_log->horizontalHeaderItem(c)->text().toStdString();
+    }
 }
 
 TEST_F(BigLogFormTest, RequestsThatOvertakeEachOtherEndOnTheLastOne)

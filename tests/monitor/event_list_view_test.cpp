@@ -8,12 +8,15 @@
 #include "records/event_log_item.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -191,6 +194,73 @@ TEST_F(EventListView, RowsBelowMoveUpWhenOneGoesAndAClickActsOnTheRowUnderTheMou
     Press(third, Qt::LeftButton, true);
     EXPECT_EQ(focused, QList<QUuid> { zone });
     EXPECT_EQ(Model->Rows().size(), 2u) << "a left click confirms nothing";
+}
+
+// A text too long for the column is wrapped and its row grows to show it whole (a word wider than the
+// column is broken); the rows below follow, and a click on the grown row's last line is a click on it. The
+// text keeps a readable contrast with the row's fill in both looks.
+TEST_F(EventListView, LongTextsWrapAndTheirRowGrowsAndEveryTextStaysReadable)
+{
+    Scroll.resize(260, 400);
+    QApplication::processEvents();
+    TeventLogItem* first = Add("short", true);
+    TeventLogItem* error = Add("error", true);
+    const QString text = "The panel refused the request because the zone is not ready to be armed "
+                         "(Zone-with-an-unbreakably-long-name-0123456789)";
+    error->SetLine2L("Error: ");
+    error->SetLine2R(text);
+    error->SetLine3L("Panel: ");
+    error->SetLine3R("Vostrel 1");
+    error->Repaint();
+    TeventLogItem* last = Add("last", true);
+    QApplication::processEvents();
+
+    const QRect band = View->RowRect(error);
+    EXPECT_GT(band.height(), TEventRowFace::RowHeight) << "the row grew";
+    EXPECT_EQ(View->RowRect(first).height(), TEventRowFace::RowHeight);
+    EXPECT_EQ(band.top(), View->RowRect(first).bottom() + 1);
+    EXPECT_EQ(View->RowRect(last).top(), band.bottom() + 1);
+    EXPECT_EQ(View->sizeHint().height(), View->RowRect(last).bottom() + 1);
+    const QStringList lines = View->FaceOf(error)->ShownLines(View->width(), View->font());
+    ASSERT_GT(lines.size(), 4);
+    EXPECT_EQ(
+        lines.mid(1).join(QString()).remove(' '), QString("Error: " + text + "Panel: Vostrel 1").remove(' '))
+        << "every character shows: " << lines.join('|').toStdString();
+    const QFontMetrics bold([&] {
+        QFont f = View->font();
+        f.setPointSizeF(error->TextSize());
+        f.setBold(true);
+        return f;
+    }());
+    for (const QString& line : lines.mid(1))
+        EXPECT_LE(bold.horizontalAdvance(line.trimmed()), View->width() - 20) << line.toStdString();
+    EXPECT_EQ(View->RowAt(QPoint(5, band.bottom() - 3)), error);
+    EXPECT_EQ(View->RowAt(QPoint(5, band.bottom() + 3)), last);
+
+    // Wider, the text needs fewer lines.
+    Scroll.resize(900, 400);
+    QApplication::processEvents();
+    EXPECT_LT(View->RowRect(error).height(), band.height());
+
+    // Firebrick text on the light look's grey (2.8:1) and on the dark look's blue is drawn darker, its hue
+    // kept, to at least 4.5:1.
+    for (const quint32 fill : { 0xFFA9A9A9u, 0xFFADD8E6u }) {
+        error->SetTextColor(0xFFB22222u);
+        error->SetBackground(fill);
+        QImage shot(View->RowRect(error).size(), QImage::Format_ARGB32);
+        View->render(&shot, QPoint(), QRegion(View->RowRect(error)));
+        double best = 1;
+        for (int y = 2; y < shot.height() - 2; ++y)
+            for (int x = 2; x < shot.width() - 2; ++x)
+                best = std::max(best, TEventRowFace::Contrast(shot.pixelColor(x, y), QColor::fromRgba(fill)));
+        EXPECT_GE(best, TEventRowFace::MinContrast) << std::hex << fill;
+        const QColor shown = TEventRowFace::ReadableOn(QColor(0xB2, 0x22, 0x22), QColor::fromRgba(fill));
+        EXPECT_GE(TEventRowFace::Contrast(shown, QColor::fromRgba(fill)), TEventRowFace::MinContrast);
+        EXPECT_EQ(shown.hslHue(), QColor(0xB2, 0x22, 0x22).hslHue());
+    }
+    // A colour that reads well already stays as it is.
+    EXPECT_EQ(TEventRowFace::ReadableOn(Qt::black, QColor(0xA9, 0xA9, 0xA9)), QColor(Qt::black));
+    EXPECT_EQ(TEventRowFace::ReadableOn(Qt::white, QColor(0x1D, 0x24, 0x30)), QColor(Qt::white));
 }
 
 TEST_F(EventListView, ConfirmAllEmptiesTheListAndDisablesItself)

@@ -129,6 +129,35 @@ TEST_F(MainWindowForms, FooterButtonsOpenTheirForms)
     }
     // Leaving the login form with somebody logged in keeps that user.
     EXPECT_EQ(run.Window().loggedUser().username, "user");
+
+    // In German the forms' own texts are German.
+    run.Window().SelectLanguage("Deutsch");
+    const struct {
+        const char* button;
+        const char* label;
+        const char* text;
+    } german[] = {
+        { "EmailOptionsBtn", "PanelsLabel", "Zentralen" },
+        { "aboutBtn", "rightsLabel", "Alle Rechte vorbehalten." },
+    };
+    for (const auto& c : german) {
+        SCOPED_TRACE(c.button);
+        QString shown;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !shown.isNull())
+                return;
+            const auto* label = dialog->findChild<QLabel*>(c.label);
+            shown = label ? label->text() : QStringLiteral("(none)");
+            QTimer::singleShot(50, dialog, [dialog] { dialog->reject(); });
+        });
+        closer.start();
+        run.Window().FooterButton(c.button)->click();
+        EXPECT_EQ(shown, c.text);
+    }
+    run.Window().SelectLanguage("English");
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());
 }

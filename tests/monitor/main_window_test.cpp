@@ -3,6 +3,7 @@
 #include "monitor_test_support.h"
 
 #include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
 #include "model/items/vantor_artwork.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
@@ -21,6 +22,7 @@
 #include "records/vantor_database.h"
 #include "shell/busy_overlay.h"
 #include "shell/custom_tool_tip.h"
+#include "shell/style_switch.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -305,7 +307,8 @@ TEST_F(MainWindow, ACorruptDatabaseEndsTheProcessBeforeLoginAndLoad)
 
 // Device, zone, output and siren rows show their picture beside their state, 30 x 30 (an intruder item
 // without a picture of its own shows the picture of its type from the working folder); a sub-zone row
-// holds a button with its picture and its callout that shows the room enlarged.
+// holds a button with its picture and its callout that shows the room enlarged, and shows its name in
+// either look. A click on a detector's row shows its plan, a double click makes the detector blink there.
 TEST_F(MainWindow, RowsShowPreviewsAndSubZoneRowsTheirButton)
 {
     ASSERT_TRUE(TVantorArtwork::WriteSitePictures(QDir::currentPath()));
@@ -367,10 +370,63 @@ TEST_F(MainWindow, RowsShowPreviewsAndSubZoneRowsTheirButton)
         QApplication::sendEvent(button, &leave);
         EXPECT_EQ(window.FooterTip(), nullptr);
     }
+    // The button's holder lets the row show through: the row reads the same with and without it.
+    for (const TStyleBook look : { TStyleBook::Dark, TStyleBook::Light }) {
+        window.ApplyStyle(look);
+        TSiteTreeRow* row = subZoneRows.first();
+        window.TreeView1()->scrollToItem(row);
+        QApplication::processEvents();
+        QWidget* holder = window.TreeView1()->itemWidget(row, 0);
+        QRect name = window.TreeView1()->visualItemRect(row);
+        name.setRight(name.right() - 40); // the button's end of the row
+        ASSERT_GT(name.width(), 50);
+        const QImage shown = window.TreeView1()->viewport()->grab(name).toImage();
+        holder->hide();
+        const QImage bare = window.TreeView1()->viewport()->grab(name).toImage();
+        holder->show();
+        EXPECT_EQ(shown, bare) << TStyleSwitch::Name(look).toStdString() << ": the holder covers the name";
+    }
+    qApp->setStyleSheet(QString());
+
     window.ShowPlan(window.master()->VirtualZones().first());
     EXPECT_FALSE(window.PlanView()->SubzoneZoomActive());
     window.TreeView1()->itemWidget(subZoneRows.first(), 0)->findChild<QToolButton*>("SubzoneBtn")->click();
     EXPECT_TRUE(window.PlanView()->SubzoneZoomActive());
+
+    TSiteTreeRow* detectorRow = nullptr;
+    for (QTreeWidgetItemIterator it(window.TreeView1()); *it && !detectorRow; ++it)
+        if (auto* row = dynamic_cast<TSiteTreeRow*>(*it);
+            row && row->As<TsensorObject>() && !row->As<TsensorObject>()->IsCamera())
+            detectorRow = row;
+    ASSERT_NE(detectorRow, nullptr);
+    Q_EMIT window.TreeView1()->itemClicked(detectorRow, 0);
+    EXPECT_FALSE(window.PlanView()->SubzoneZoomActive()) << "the detector's plan is shown";
+    EXPECT_EQ(window.PlanView()->BlinksRunning(), 0) << "a click does not blink";
+    Q_EMIT window.TreeView1()->itemDoubleClicked(detectorRow, 0);
+    EXPECT_EQ(window.PlanView()->BlinksRunning(), 1) << "a double click blinks the detector";
+    EXPECT_EQ(window.TreeView1()->currentItem(), detectorRow);
+
+    // A link that greys rows (its panel offline) and shows them again leaves their pictures and their
+    // places as they were: a device keeps its preview, a zone gets none.
+    TSiteTreeRow* zoneRow = nullptr;
+    for (QTreeWidgetItemIterator it(window.TreeView1()); *it && !zoneRow; ++it)
+        if (auto* row = dynamic_cast<TSiteTreeRow*>(*it); row && row->As<TzoneObject>())
+            zoneRow = row;
+    ASSERT_NE(zoneRow, nullptr);
+    for (TSiteTreeRow* row : { detectorRow, zoneRow }) {
+        SCOPED_TRACE(row->Text().toStdString());
+        const QVariant before = row->data(0, TSiteTreeDelegate::PreviewRole);
+        const QRect place = window.TreeView1()->visualItemRect(row);
+        for (const bool enabled : { false, true }) {
+            window.SetLinkItemEnabled(row->Live()->Key(), enabled);
+            QApplication::processEvents();
+            EXPECT_EQ(row->isDisabled(), !enabled);
+            const QVariant now = row->data(0, TSiteTreeDelegate::PreviewRole);
+            EXPECT_EQ(now.typeId(), before.typeId());
+            EXPECT_EQ(now.value<QPixmap>().cacheKey(), before.value<QPixmap>().cacheKey());
+            EXPECT_EQ(window.TreeView1()->visualItemRect(row), place);
+        }
+    }
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());
 }

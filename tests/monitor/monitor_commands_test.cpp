@@ -4,6 +4,7 @@
 
 #include "model/services/email_settings.h"
 #include "model/services/string_helpers.h"
+#include "monitor/plan_view.h"
 #include "monitor/watchdesk_program.h"
 #include "records/event_log_item.h"
 #include "records/scoped_connection.h"
@@ -223,6 +224,8 @@ TEST_F(MonitorCommands, LanguageAndStyleSurviveARestart)
         EXPECT_EQ(window.CurrentStyle(), TStyleBook::Light);
         EXPECT_EQ(window.findChild<QPushButton*>("ConfirmAll_Btn")->text(), "Alle bestätigen");
         EXPECT_EQ(window.FooterButton("aboutBtn")->text(), "Über");
+        EXPECT_EQ(window.PlanView()->ZoomBox()->itemText(0), "Einpassen");
+        EXPECT_EQ(window.PlanView()->ZoomBox()->itemText(4), "100 %");
         ASSERT_TRUE(run.Close());
     }
     qApp->setStyleSheet(QString());

@@ -14,13 +14,16 @@
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_zone.h"
 #include "monitor/object_popups.h"
+#include "monitor/panel_error_callout.h"
 #include "monitor/watchdesk_links.h"
 #include "records/event_log_item.h"
 #include "records/va_vod_helper.h"
+#include "shell/custom_tool_tip.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
@@ -246,6 +249,76 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
     })) << "Kelto area sleep-armed";
     EXPECT_FALSE(MainLogTexts().join('\n').contains("2580"));
     EXPECT_FALSE(MainLogTexts().join('\n').contains("135790"));
+
+    run.Boxes.Answer("Yes");
+    ASSERT_TRUE(run.Close());
+}
+
+// A fire command the panel does not carry out is shown as failed, as an intruder command is: an error
+// row that names the panel, the command and why, and the command error callout at the panel's row.
+TEST_F(OperatorCommands, AFireCommandThePanelRefusesIsShownAsFailed)
+{
+    SimulatorProcess fire(VANTOR_FIRE_PANEL_SIM, {});
+    ASSERT_EQ(fire.Ports.size(), 1);
+    fire.Command("autochange off");
+    fire.Command("state 1 1 6");
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 1;
+    options.Cameras = false;
+    options.Plans = 1;
+    WriteProject(options, [&](vantor::fixture::TSite& site) {
+        TPanelObject* panel = site.Master.Panels().first();
+        panel->SetIP("127.0.0.1");
+        panel->Setport(QString::number(fire.Ports[0]));
+        panel->SetPanelType(0);
+        TsensorObject* smoke = panel->Zones().first()->sensors().first();
+        smoke->SetsensType("26");
+        smoke->SetloopIndex("1");
+        smoke->SetNumberinTview("1");
+        smoke->setSensorType();
+    });
+    AddSilentAccount(UserLevelAdministrator);
+    TFireLinkOptions fireOptions;
+    fireOptions.PollPeriodMs = 200;
+    fireOptions.ReconnectPauseMs = 100;
+    fireOptions.ReturnFromOfflineMs = 200;
+    MonitorRun run(Links, {}, std::make_unique<TWatchdeskLinks>(fireOptions, TIntruderLinkTimings {}));
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    TObjectPopups& popups = *window.ObjectPopups();
+    popups.SendMail = [](const TEmailSettings&, const QString&) {};
+    TPanelObject* panel = window.master()->Panels().first();
+    panel->SetManualOnlineStatus(true);
+    ASSERT_TRUE(waitUntil([&] { return !fire.Command("log").isEmpty(); })) << "the panel is polled";
+
+    fire.Command("refusewrites on");
+    window.ShowObjectPopup(panel, window.mapToGlobal(QPoint(30, 30)));
+    ASSERT_TRUE(popups.PopUp_MainPanels->isVisible());
+    popups.PanelButton("ResetPnlBtn")->click();
+    const QString why = "The panel refused the command";
+    const auto failed = [&]() -> const TeventLogItem* {
+        for (const auto& row : window.EventList())
+            if (row->EventState() == why)
+                return row.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return failed() != nullptr; })) << "an error row";
+    const TeventLogItem* row = failed();
+    EXPECT_EQ(row->EventPanel(), panel->Name());
+    EXPECT_EQ(row->Line2R(), panel->Name());
+    EXPECT_EQ(row->Line3R(), "Reset");
+    EXPECT_EQ(row->Line4R(), why);
+    EXPECT_TRUE(fire.Command("writes").isEmpty()) << "the panel took nothing";
+
+    ASSERT_TRUE(waitUntil([&] { return window.ErrorCallout() && window.ErrorCallout()->IsShown(); }));
+    TPanelErrorCallout* callout = window.ErrorCallout();
+    EXPECT_EQ(callout->Panel(), panel->ID());
+    ASSERT_NE(callout->ToolTip(), nullptr);
+    const QString text = callout->ToolTip()->Label()->text();
+    EXPECT_TRUE(text.startsWith("Panel command failed")) << text.toStdString();
+    EXPECT_TRUE(text.contains(why)) << text.toStdString();
 
     run.Boxes.Answer("Yes");
     ASSERT_TRUE(run.Close());

@@ -1,6 +1,9 @@
 // A detector placed in a sub-zone by the designer shows on the monitor's plan and in its enlarged sub-zone
-// where the designer showed it, with its caption's look: the designer works in a process of its own
-// (test_designer) and saves the project into this test's folder, which the monitor then opens.
+// where the designer showed it, with its caption's look; so does a Vostrel zone placed in that sub-zone
+// (on the plan on the sub-zone's centre, enlarged on the same point of the room), while its copy that is
+// not in use is drawn nowhere; a Vostrel output shows its caption as the designer does. The designer works
+// in a process of its own (test_designer) and saves the project into this test's folder, which the
+// monitor then opens.
 #include "monitor_test_support.h"
 
 #include "model/fire/sensor_object.h"
@@ -10,6 +13,11 @@
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_scene.h"
 #include "model/ui/site_tree_row.h"
+#include "model/vostrel/vostrel_area.h"
+#include "model/vostrel/vostrel_master.h"
+#include "model/vostrel/vostrel_panel.h"
+#include "model/vostrel/vostrel_pgm.h"
+#include "model/vostrel/vostrel_zone.h"
 #include "monitor/plan_view.h"
 #include "test_support.h"
 
@@ -20,6 +28,9 @@
 #include <QProcess>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <cmath>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -101,8 +112,9 @@ void ExpectDesignersLook(const TPlanItemGraphic& graphic, const TsensorObject& s
     EXPECT_GT(icon.width(), 4.0);
     EXPECT_NEAR(graphic.CaptionRect().center().x(), icon.center().x(), 1.0);
     EXPECT_LT(graphic.BackgroundRect().bottom(), icon.top() + 0.5);
-    // On screen: the caption's background above the icon, the icon itself (not the plan's colour).
-    const QPoint background = graphic.BackgroundRect().topLeft().toPoint() + QPoint(2, 2);
+    // On screen: the caption's background above the icon (at its right end: the zone in the room's
+    // centre stands by its left end), the icon itself (not the plan's colour).
+    const QPoint background = graphic.BackgroundRect().topRight().toPoint() + QPoint(-3, 2);
     EXPECT_EQ(shot.pixelColor(background), QColor::fromRgba(0xFF1020A0u))
         << background.x() << "," << background.y() << " in " << shot.width() << "x" << shot.height();
     EXPECT_NE(shot.pixelColor(icon.center().toPoint()), QColor(235, 235, 225));
@@ -123,6 +135,40 @@ TSiteTreeRow* RowOf(QTreeWidget& tree, const TVirtualZoneSubObject* sub)
         if (auto* row = dynamic_cast<TSiteTreeRow*>(*it); row && row->As<TVirtualZoneSubObject>() == sub)
             return row;
     return nullptr;
+}
+
+template <class Item> Item* VostrelItem(TVantorMainWindow& window, const QUuid& id)
+{
+    for (TVostrelPanel* panel : window.master()->VostrelMaster()->VostrelPanels())
+        for (const auto& area : panel->VostrelAreas()) {
+            if constexpr (std::is_same_v<Item, TVostrelZone>) {
+                for (TVostrelZone* zone : area->VostrelZones())
+                    if (zone->ID == id)
+                        return zone;
+            } else {
+                for (TVostrelPGM* pgm : area->VostrelPGMs())
+                    if (pgm->ID == id)
+                        return pgm;
+            }
+        }
+    return nullptr;
+}
+
+// Pixels of about that colour in a part of a picture (text is drawn smoothed).
+int PixelsOf(const QImage& shot, const QRect& part, const QColor& colour)
+{
+    int n = 0;
+    const QRect r = part & shot.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                        + std::abs(c.blue() - colour.blue())
+                    < 60
+                ? 1
+                : 0;
+        }
+    return n;
 }
 
 TEST(MonitorReadsTheDesigner, ADetectorPlacedInASubZoneShowsWhereTheDesignerPutItWithItsLook)
@@ -161,6 +207,29 @@ TEST(MonitorReadsTheDesigner, ADetectorPlacedInASubZoneShowsWhereTheDesignerPutI
     ExpectSameSpot(Relative(graphic->IconRect(), view.HolderSize()), designer.Shown("PLAN"), view.HolderSize(),
         "on the plan");
     ExpectDesignersLook(*graphic, *sensor, Shot(*view.Scene()));
+
+    // The Vostrel zone in the sub-zone where the designer drew it; its copy not in use nowhere.
+    auto* zone = VostrelItem<TVostrelZone>(window, QUuid(designer.Lines.value("ZONE").value(0)));
+    auto* copy = VostrelItem<TVostrelZone>(window, QUuid(designer.Lines.value("COPY").value(0)));
+    auto* output = VostrelItem<TVostrelPGM>(window, QUuid(designer.Lines.value("OUTPUT").value(0)));
+    ASSERT_TRUE(zone && copy && output);
+    EXPECT_EQ(zone->SubZoneId, roomId);
+    TPlanItemGraphic* zoneGraphic = view.ItemGraphic(zone);
+    ASSERT_NE(zoneGraphic, nullptr);
+    EXPECT_TRUE(zoneGraphic->isVisible());
+    ExpectSameSpot(Relative(zoneGraphic->IconRect(), view.HolderSize()), designer.Shown("ZONEPLAN"),
+        view.HolderSize(), "the zone on the plan");
+    const TPlanItemGraphic* copyGraphic = view.ItemGraphic(copy);
+    EXPECT_TRUE(!copyGraphic || !copyGraphic->isVisible()) << "the copy not in use is not drawn";
+    // The output's caption: its text on its background, never an empty box.
+    TPlanItemGraphic* outputGraphic = view.ItemGraphic(output);
+    ASSERT_NE(outputGraphic, nullptr);
+    EXPECT_TRUE(outputGraphic->Look().CaptionVisible);
+    EXPECT_EQ(outputGraphic->Look().Caption, output->CustomName());
+    EXPECT_TRUE(outputGraphic->Look().BackgroundVisible);
+    EXPECT_GT(
+        PixelsOf(Shot(*view.Scene()), outputGraphic->CaptionRect().toRect(), QColor(0xFF, 0xD7, 0x00)), 5)
+        << "the caption's text shows";
     if (!shots.isEmpty())
         window.grab().save(QDir(shots).filePath("monitor_plan_subzone_detector.png"));
 
@@ -174,6 +243,21 @@ TEST(MonitorReadsTheDesigner, ADetectorPlacedInASubZoneShowsWhereTheDesignerPutI
     ExpectSameSpot(Relative(graphic->IconRect(), view.HolderSize()), designer.Shown("ENLARGED"),
         view.HolderSize(), "in the enlarged sub-zone");
     ExpectDesignersLook(*graphic, *sensor, Shot(*view.Scene()));
+    // The zone on the room's centre of the enlarged room, as large against the room as on the plan.
+    zoneGraphic = view.ItemGraphic(zone);
+    ASSERT_NE(zoneGraphic, nullptr);
+    EXPECT_TRUE(zoneGraphic->isVisible());
+    const QRectF bounds = room->GetRect();
+    const QSizeF crop(std::trunc(bounds.width()), std::trunc(bounds.height()));
+    const QPointF centre(std::trunc(bounds.center().x()), std::trunc(bounds.center().y()));
+    const QSizeF holder = view.HolderSize();
+    EXPECT_NEAR(
+        zoneGraphic->IconRect().x(), (centre.x() - bounds.left()) * holder.width() / crop.width(), 1.0);
+    EXPECT_NEAR(
+        zoneGraphic->IconRect().y(), (centre.y() - bounds.top()) * holder.height() / crop.height(), 1.0);
+    EXPECT_NEAR(zoneGraphic->IconRect().width() / holder.width(),
+        designer.Shown("ZONEPLAN").Width * plan->Image.width() / crop.width(), 2.0 / holder.width());
+    EXPECT_EQ(view.ItemGraphic(output), nullptr) << "the output lies in no sub-zone";
     if (!shots.isEmpty())
         window.grab().save(QDir(shots).filePath("monitor_enlarged_subzone_detector.png"));
 }

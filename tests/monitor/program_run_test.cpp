@@ -1,5 +1,6 @@
 // The watchdesk program as scripts/run starts it: on the demo site, with the relay stand-ins it starts
 // itself, without anybody at the screen; it saves a picture of the loaded window and closes in order.
+#include "demo_program_run.h"
 #include "monitor_test_support.h"
 #include "test_support.h"
 
@@ -7,7 +8,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -17,6 +21,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -44,60 +51,139 @@ void tellToEnd(quint16 port)
     }
 }
 
+// The processes of both relays the running program started; false when the program ended first.
+bool RelaysStarted(DemoProgramRun& demo, qint64* camPid, qint64* soundPid, bool camLinkAsked)
+{
+    return waitUntil(
+               [&] {
+                   QThread::msleep(40);
+                   *camPid = *camPid ? *camPid : DemoProgramRun::RelayPid(demo.CamPort);
+                   *soundPid = *soundPid ? *soundPid : DemoProgramRun::RelayPid(demo.SoundPort);
+                   const bool asked
+                       = !camLinkAsked || DemoProgramRun::ReadText(demo.CamRecord()).contains("cmd:status:");
+                   return (*camPid && *soundPid && asked) || demo.Program.state() == QProcess::NotRunning;
+               },
+               std::chrono::seconds(90))
+        && *camPid && *soundPid;
+}
+
 TEST(ProgramRun, TheDemoSiteLoadsIsPicturedAndClosesInOrder)
 {
-    const QString work = QDir::current().filePath("demo");
-    QProcess builder;
-    builder.start(VANTOR_DEMOSITE, { "--out", work });
-    ASSERT_TRUE(builder.waitForFinished(60000));
-    ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().toStdString();
-    const QDir source(VANTOR_SOURCE_DIR "/assets/lang");
-    for (const char* entry : { "languages.txt", "English/English.txt", "English/English.png" }) {
-        QDir().mkpath(QFileInfo(work + "/lang/" + entry).absolutePath());
-        ASSERT_TRUE(QFile::copy(source.filePath(entry), work + "/lang/" + entry));
-    }
-
-    const quint16 camPort = freePort();
-    const quint16 soundPort = freePort();
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Morvick", "Vantor");
-        settings.setValue("relays/camrelay", VANTOR_CAMRELAY);
-        settings.setValue("relays/camrelayArguments", QStringList { "--port", QString::number(camPort) });
-        settings.setValue("relays/soundrelay", VANTOR_SOUNDRELAY);
-        settings.setValue("relays/soundrelayArguments", QStringList { "--port", QString::number(soundPort) });
-        settings.setValue("relays/camRelayPort", camPort);
-        settings.setValue("relays/soundRelayPort", soundPort);
-    }
-
-    QProcess program;
-    program.setWorkingDirectory(work);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", QDir::current().filePath("runtime"));
-    QDir().mkpath(QDir::current().filePath("runtime"));
-    program.setProcessEnvironment(env);
-    const QString picture = work + "/screenshot.png";
-    program.start(VANTOR_WATCHDESK, { "--screenshot", picture });
-    const bool ended = program.waitForFinished(90000);
-    tellToEnd(camPort);
-    tellToEnd(soundPort);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    DemoProgramRun demo;
+    ASSERT_TRUE(demo.Write(VANTOR_DEMOSITE, VANTOR_CAMRELAY, VANTOR_SOUNDRELAY));
+    const QString picture = demo.Work + "/screenshot.png";
+    demo.Start(VANTOR_WATCHDESK, { "--screenshot", picture });
+    qint64 camPid = 0;
+    qint64 soundPid = 0;
+    EXPECT_TRUE(RelaysStarted(demo, &camPid, &soundPid, false)) << "the window started both relays";
+    ASSERT_TRUE(demo.Program.waitForFinished(90000));
+    EXPECT_EQ(demo.Program.exitCode(), 0) << demo.Program.readAllStandardError().toStdString();
 
     const QImage shot(picture);
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(shot.width(), 300);
 
-    QFile log(work + "/log/VantorLog.txt");
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(log.readAll());
+    const QString text = DemoProgramRun::ReadText(demo.Work + "/log/VantorLog.txt");
     EXPECT_TRUE(text.contains("Login successful: user"));
     EXPECT_TRUE(text.contains("Closing  -  OPERATION FELK / TARVO"));
     EXPECT_TRUE(text.contains("Closed  -  Thread Manager [ALL VOSTREL THREADS]"));
-    // The window started both relays it was given (the stand-ins) once the site was read.
     EXPECT_FALSE(text.contains("camrelay not started"));
     EXPECT_FALSE(text.contains("soundrelay not started"));
-    EXPECT_TRUE(text.contains("Login successful: user"));
+    // Started on its own, the program ends what it started: both relays are told to end and are gone.
+    EXPECT_TRUE(DemoProgramRun::ReadText(demo.SoundRecord()).contains("cmd:shutdown~"));
+    EXPECT_TRUE(DemoProgramRun::ReadText(demo.CamRecord()).contains("cmd:shutdown~"));
+    EXPECT_FALSE(TRelayProcess::Running(camPid));
+    EXPECT_FALSE(TRelayProcess::Running(soundPid));
+}
+
+// The event journal's rows in the demo's database.
+QStringList JournalRows(const QString& work)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "journal-rows");
+        db.setDatabaseName(work + "/morvickVantor_db.dat");
+        if (db.open()) {
+            QSqlQuery q("SELECT sensor_name, state FROM logs ORDER BY id", db);
+            while (q.next())
+                rows << q.value(0).toString() + ": " + q.value(1).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase("journal-rows");
+    return rows;
+}
+
+// A logout or a kill (SIGTERM) or Ctrl+C (SIGINT) closes watchdesk as its own close does, asking nothing:
+// the close's steps in the main log, the journal written out, the relays it started gone. (A closed
+// terminal's SIGHUP takes the same way: the designer's program run sends it, the shell's tests all three.)
+TEST(ProgramRun, ATerminationSignalClosesWatchdeskAsItsOwnCloseDoes)
+{
+    DemoProgramRun demo;
+    ASSERT_TRUE(demo.Write(VANTOR_DEMOSITE, VANTOR_CAMRELAY, VANTOR_SOUNDRELAY));
+    for (const auto& [signalNumber, name] :
+        { std::pair { SIGTERM, "SIGTERM" }, std::pair { SIGINT, "SIGINT" } }) {
+        SCOPED_TRACE(name);
+        const bool inFlight = signalNumber == SIGTERM;
+        const QString mainLog = demo.Work + "/log/VantorLog.txt";
+        QFile::remove(mainLog);
+        QFile::remove(demo.CamRecord());
+        QFile::remove(demo.SoundRecord());
+        const qsizetype rowsBefore = JournalRows(demo.Work).size();
+        demo.Start(VANTOR_WATCHDESK);
+        // Once the login's row is in, another writer holds the database for a while: the rows of the
+        // fire panels that go offline (nothing answers on their ports) wait in the journal's queue.
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        holder.setDatabaseName(demo.Work + "/morvickVantor_db.dat");
+        if (inFlight) {
+            ASSERT_TRUE(waitUntil([&] {
+                QThread::msleep(20);
+                return JournalRows(demo.Work).size() > rowsBefore;
+            }));
+            ASSERT_TRUE(holder.open());
+            ASSERT_TRUE(QSqlQuery(holder).exec("BEGIN IMMEDIATE"));
+        }
+        qint64 camPid = 0;
+        qint64 soundPid = 0;
+        // Loaded and running: the links are up and the camera link asks about the cameras.
+        ASSERT_TRUE(RelaysStarted(demo, &camPid, &soundPid, true))
+            << demo.Program.readAllStandardError().toStdString();
+        if (inFlight) {
+            // Both fire panels are shown offline: their rows follow at once (a moment is left for them).
+            ASSERT_TRUE(waitUntil([&] {
+                QThread::msleep(20);
+                return DemoProgramRun::ReadText(mainLog).count(
+                           QRegularExpression("processing complete: panel : \\{[^}]+\\} : gray_circle"))
+                    >= 2;
+            }));
+            QThread::msleep(200);
+        }
+        ::kill(static_cast<pid_t>(demo.Program.processId()), signalNumber);
+        if (inFlight) {
+            // The close waits for the journal: the database comes free again meanwhile.
+            EXPECT_FALSE(demo.Program.waitForFinished(300));
+            QSqlQuery(holder).exec("ROLLBACK");
+            holder.close();
+        }
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase("holder");
+
+        ASSERT_TRUE(demo.Program.state() == QProcess::NotRunning || demo.Program.waitForFinished(30000));
+        EXPECT_EQ(demo.Program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(demo.Program.exitCode(), 0) << demo.Program.readAllStandardError().toStdString();
+        const QString log = DemoProgramRun::ReadText(mainLog);
+        EXPECT_TRUE(log.contains(QString::fromLatin1(name) + " received: closing")) << log.toStdString();
+        EXPECT_TRUE(log.contains("Exiting..."));
+        EXPECT_TRUE(log.contains("Closed  -  Thread Manager [ALL VOSTREL THREADS]"));
+        const QStringList rows = JournalRows(demo.Work).mid(rowsBefore);
+        EXPECT_TRUE(rows.contains(": Logged in")) << rows.join('\n').toStdString();
+        if (inFlight)
+            for (const char* panel : { "Fire panel 1: Offline", "Fire panel 2: Offline" })
+                EXPECT_TRUE(rows.contains(QLatin1String(panel))) << panel << '\n'
+                                                                 << rows.join('\n').toStdString();
+        EXPECT_TRUE(DemoProgramRun::ReadText(demo.SoundRecord()).contains("cmd:shutdown~"));
+        EXPECT_FALSE(TRelayProcess::Running(camPid));
+        EXPECT_FALSE(TRelayProcess::Running(soundPid));
+    }
 }
 
 #if defined(VANTOR_FIRE_PANEL_SIM) && defined(UDL_PANEL_SIM)

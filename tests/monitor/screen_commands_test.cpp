@@ -433,9 +433,18 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
                   - panels->viewport()->mapTo(&Window(), rowRect.center()).y()),
         rowRect.height());
 
-    // A click where the callout is reaches what lies beneath: the fire panel's popup opened there.
+    // A click where the callout is reaches what lies beneath: the fire panel's popup opened there. The
+    // callout stays in sight above the popup, and so does an error that comes while the popup is open.
     RightClickRow(panels, RowOf(panels, FirePanel->ID()));
     ASSERT_TRUE(Popups->PopUp_MainPanels->isVisible());
+    const auto above = [&](QWidget* popup) {
+        const QObjectList& stack = Window().children();
+        return stack.indexOf(callout->ToolTip()) > stack.indexOf(popup);
+    };
+    EXPECT_TRUE(above(Popups->PopUp_MainPanels)) << "the callout under the popup opened after it";
+    Window().TogglePanelsErrorShow(panelRow, tip->Label()->text());
+    EXPECT_TRUE(above(Popups->PopUp_MainPanels)) << "an error under the open popup";
+    EXPECT_TRUE(Popups->PopUp_MainPanels->isVisible());
     QPushButton* evacuateAll = Popups->PanelButton("EvacuateAllBtn");
     const QPoint button = evacuateAll->mapTo(&Window(), evacuateAll->rect().center());
     EXPECT_EQ(WidgetOnTop(&Window(), button), evacuateAll);

@@ -28,6 +28,7 @@ const QMap<QString, int>& Lookups()
         { "TranslateOr", 0 },
         { "TextOrKey", 0 },
         { "SetKey", 1 },
+        { "SetItemKey", 2 },
         { "Text", 0 },
         { "Caption", 0 },
         { "Tr", 0 },

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vantor::tour {
@@ -78,6 +80,34 @@ QString WithoutShortcut(QString text)
 bool MayBeCut(const QWidget* widget)
 {
     return widget->property("fullTextTip").toBool() && TCaptionTranslator::KeyOf(widget).isEmpty();
+}
+
+// The part of widget that its parents let show, in widget's coordinates: a widget laid out beyond the
+// edge of a parent (a form too small for its contents) is cut there.
+// What a scroll box holds beyond its edges is scrolled into view, not cut: the walk stops there.
+QRect ShownPart(const QWidget* widget, const QWidget* top)
+{
+    QRect shown = widget->rect();
+    const QWidget* window = widget->window();
+    const QPoint origin = widget->mapTo(window, QPoint());
+    for (const QWidget* p = widget; p != top && !p->isWindow() && !shown.isEmpty();) {
+        const QWidget* parent = p->parentWidget();
+        if (!parent)
+            break;
+        const auto* scroll = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        if (scroll && scroll->viewport() == parent)
+            break;
+        shown &= QRect(parent->mapTo(window, QPoint()) - origin, parent->size());
+        p = parent;
+    }
+    return shown;
+}
+
+// Whether the text standing at text (widget coordinates) lies wholly in the part that shows.
+bool ShowsWhole(const QWidget* widget, const QWidget* top, const QRect& text)
+{
+    const QRect shown = ShownPart(widget, top);
+    return shown.adjusted(-1, -1, 1, 1).contains(text);
 }
 
 } // namespace
@@ -242,6 +272,11 @@ QList<TFinding> TScreenChecks::Check(QWidget* top) const
                     const QSize need = label->fontMetrics().size(0, text);
                     cut = (need.width() > room.width() - 2 * label->margin() + 1 && !MayBeCut(label))
                         || label->fontMetrics().height() > room.height() + 1;
+                    // Wide enough itself, but reaching beyond the edge of a parent.
+                    const QRect at = QStyle::alignedRect(label->layoutDirection(),
+                        QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
+                        need.boundedTo(room.size()), room);
+                    cut = cut || (!MayBeCut(label) && !ShowsWhole(label, top, at));
                 }
                 if (cut)
                     findings << TFinding {
@@ -267,7 +302,13 @@ QList<TFinding> TScreenChecks::Check(QWidget* top) const
                     need = button->sizeHint().width() - 2;
                 else if (!button->icon().isNull())
                     need += button->iconSize().width() + 4;
-                if (showsText && need > button->width() - (box ? 0 : 4))
+                // A check box's text stands after its indicator, a button's in its middle; wide enough
+                // itself, either may still reach beyond the edge of a parent.
+                const int shownNeed = std::min(need, button->width());
+                const QRect at = box
+                    ? QRect(0, 0, shownNeed, button->height())
+                    : QRect((button->width() - shownNeed) / 2, 0, shownNeed, button->height());
+                if (showsText && (need > button->width() - (box ? 0 : 4) || !ShowsWhole(button, top, at)))
                     findings << TFinding {
                         QStringLiteral("CutText"), where,
                         QStringLiteral("\"%1\" in %2x%3").arg(text).arg(button->width()).arg(button->height())
@@ -285,6 +326,22 @@ QList<TFinding> TScreenChecks::Check(QWidget* top) const
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
                 CheckText(where + QStringLiteral("[tab %1]").arg(i), tabs->tabText(i), findings);
+        } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
+            // A column's header narrower than its text: the text is cut at both ends.
+            if (header->orientation() != Qt::Horizontal || !header->model())
+                continue;
+            for (int c = 0; c < header->count(); ++c) {
+                const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
+                if (header->isSectionHidden(c) || text.trimmed().isEmpty())
+                    continue;
+                if (header->sectionSize(c) + 1 < header->sectionSizeHint(c))
+                    findings << TFinding { QStringLiteral("CutText"),
+                        where + QStringLiteral("[header %1]").arg(c),
+                        QStringLiteral("\"%1\" in %2 of %3 px")
+                            .arg(text)
+                            .arg(header->sectionSize(c))
+                            .arg(header->sectionSizeHint(c)) };
+            }
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             const QAbstractItemModel* model = view->model();
             if (!model)

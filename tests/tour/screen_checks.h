@@ -8,10 +8,12 @@
 //   - Placeholder: a picture shown by a label, a button, a tree or list row or a plan item that is the
 //                  placeholder the programs show for a missing picture file;
 //   - NoStyleRule: a widget whose style name ("styleLookup") has no rule in the style sheet in force;
-//   - CutText:     a label, check box or button narrower or lower than its text needs; a control that
-//                  shows its whole text in a tooltip when hovered (property "fullTextTip" set) may be
-//                  cut when the text is data (a name), never when it is a caption of the program's own
-//                  (a text with a caption key, TCaptionTranslator);
+//   - CutText:     a label, button or check box narrower or lower than its text needs, or whose text
+//                  reaches beyond the edge of a parent (a form too small for what it holds), and a
+//                  table's column header narrower than its text; a control that shows its whole text in
+//                  a tooltip when hovered (property "fullTextTip" set) may be cut when the text is data
+//                  (a name), never when it is a caption of the program's own (a text with a caption key,
+//                  TCaptionTranslator);
 //   - SmallFont:   a text drawn smaller than the font its widget asks for through the property
 //                  "designFontPx" (the pixel size a control is given, which a sheet may override).
 // Each finding names the widget by its object names from the top widget down.

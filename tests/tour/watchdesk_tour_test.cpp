@@ -27,9 +27,12 @@
 #include "model/live/live_state.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/vantor_settings.h"
+#include "model/ui/image_sensor.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
+#include "model/ui/site_tree_row.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
@@ -67,7 +70,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -161,7 +166,8 @@ private:
     }
 };
 
-// Gives the logged-in operator that level (the stored account stays as it is).
+// Gives the logged-in operator that level (the stored account stays as it is); the window follows, as
+// after a login.
 void SetLevel(TVantorMainWindow& window, qint32 level)
 {
     QList<TUserList> users = window.userList();
@@ -170,6 +176,66 @@ void SetLevel(TVantorMainWindow& window, qint32 level)
     users[index].userLevel = level;
     window.Access().SetUserList(users);
     window.Access().Login(index);
+    window.LoggedUserChanged(
+        window.loggedUser(), window.CheckUserAccess(int(TUserAction::UserAdministration)));
+}
+
+// What only an administrator may use: the user administration and the mail options of the footer.
+void ExpectAdministration(TScreenTour& tour, TVantorMainWindow& window, const QString& shot, bool shown)
+{
+    for (const char* name : { "settingsUser_btn", "EmailOptionsBtn" }) {
+        QToolButton* button = window.FooterButton(QString::fromLatin1(name));
+        if (!button || button->isEnabled() != shown)
+            tour.AddFinding(shot, QStringLiteral("WrongAccess"),
+                QStringLiteral("%1 is %2")
+                    .arg(QString::fromLatin1(name),
+                        button && button->isEnabled() ? QStringLiteral("offered")
+                                                      : QStringLiteral("not offered")));
+    }
+}
+
+// What a plan shows of the demo's sub-zone items, read from the plan on screen: an intruder item placed
+// in a sub-zone stands on that sub-zone's centre, a Vostrel zone or output that is not the copy in use is
+// not drawn, and a caption's background never shows without its text. Counts what it saw.
+struct TPlanFacts {
+    int InSubZone = 0;
+    int DetectorsInSubZone = 0;
+    int HiddenCopies = 0;
+    int Captioned = 0;
+};
+void CheckPlanItems(TVantorMainWindow& window, TvirtualZoneObject& plan, TPlanFacts& facts)
+{
+    const QSizeF holder = window.PlanScene()->HolderSize();
+    const double sx = holder.width() / plan.Image.width();
+    const double sy = holder.height() / plan.Image.height();
+    for (const TPlanItemGraphic* item : window.PlanScene()->PlanItems()) {
+        if (!item->isVisible())
+            continue;
+        const TPlanItemLook& look = item->Look();
+        EXPECT_FALSE(look.BackgroundVisible && (!look.CaptionVisible || look.Caption.isEmpty()))
+            << "an empty caption box on " << plan.Name.toStdString();
+        const TPlanItemPresentation* presentation = item->Presentation();
+        if (auto* sensor = dynamic_cast<const TimageSensor*>(item); sensor && sensor->Sensor)
+            facts.DetectorsInSubZone += sensor->Sensor->SubZoneId().isNull() ? 0 : 1;
+        if (!presentation)
+            continue;
+        if (const auto* zone = dynamic_cast<const TVostrelZone*>(presentation))
+            EXPECT_TRUE(zone->IsSet) << "a copy not in use is drawn: " << zone->Name.toStdString();
+        if (const auto* pgm = dynamic_cast<const TVostrelPGM*>(presentation)) {
+            EXPECT_TRUE(pgm->IsSet) << "a copy not in use is drawn: " << pgm->Name.toStdString();
+            facts.Captioned += look.CaptionVisible && !look.Caption.isEmpty() ? 1 : 0;
+        }
+        if (presentation->SubZoneId.isNull())
+            continue;
+        const TVirtualZoneSubObject* sub = plan.FindSubByID(presentation->SubZoneId);
+        ASSERT_NE(sub, nullptr) << "placed in a sub-zone of another plan";
+        const QPointF centre(
+            std::trunc(sub->GetRect().center().x()) * sx, std::trunc(sub->GetRect().center().y()) * sy);
+        EXPECT_LT(QLineF(item->IconRect().topLeft(), centre).length(), 1.0) << "not on its sub-zone's centre";
+        ++facts.InSubZone;
+    }
+    for (TVostrelZone* zone : plan.VostrelZones)
+        facts.HiddenCopies += zone->Added && !zone->IsSet ? 1 : 0;
 }
 
 QFrame* ShownPopup(const TObjectPopups& popups)
@@ -467,6 +533,24 @@ void TourCommandError(TScreenTour& tour, TVantorMainWindow& window, Simulator& v
     commander.OpenAndGive(
         QStringLiteral("command-error-callout"), TPopupTarget(vostrel),
         [&] { return popups.VostrelPanelPupDisarmBtn; }, [&] { return callout->IsShown(); });
+    // The panel's popup opened again from its row, where the callout stands: the callout stays on top.
+    QTreeWidget* panels = window.TreeViewPanels_Tview();
+    for (QTreeWidgetItemIterator it(panels); *it; ++it)
+        if (const auto* row = dynamic_cast<const TSiteTreeRow*>(*it);
+            row && row->ObjectId() == vostrel->ID && callout->IsShown()) {
+            const QRect rect = panels->visualItemRect(*it);
+            const QRect anchor(panels->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+            popups.timer_popupsTimer();
+            window.ShowObjectPopup(TPopupTarget(vostrel), anchor.center(), Qt::RightButton, anchor);
+            Settle(50);
+            const QFrame* popup = ShownPopup(popups);
+            const QObjectList& stack = window.children();
+            if (!popup || stack.indexOf(callout->ToolTip()) < stack.indexOf(popup))
+                tour.AddFinding(QStringLiteral("command-error-callout-over-popup"), QStringLiteral("Hidden"),
+                    QStringLiteral("the callout is not above the panel's popup"));
+            tour.Shot(&window, QStringLiteral("command-error-callout-over-popup"));
+            break;
+        }
     vostrelSim.Command(QStringLiteral("fault 0 none"));
     callout->Close();
     popups.timer_popupsTimer();
@@ -629,7 +713,10 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
         EXPECT_TRUE(waitUntil([&] { return !window.PanelHolderLoadProgress()->isVisible(); }));
         Settle(500);
 
-        // The demo's plans are floor plans at a real size, and no two items on a plan meet.
+        // The demo's plans are floor plans at a real size, and no two items on a plan meet. The demo shows
+        // what sub-zones hold: a detector and a Vostrel zone placed in one, a copy of that zone not drawn,
+        // and a captioned output.
+        TPlanFacts facts;
         for (TvirtualZoneObject* plan : window.master()->VirtualZones()) {
             if (plan->IsSystemVzone)
                 continue;
@@ -638,6 +725,7 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
             EXPECT_GE(plan->Image.height(), 1000);
             window.ShowPlan(plan);
             Settle(50);
+            CheckPlanItems(window, *plan, facts);
             QList<QRectF> icons;
             for (const TPlanItemGraphic* item : window.PlanScene()->PlanItems())
                 if (item->isVisible())
@@ -650,6 +738,10 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
                     EXPECT_FALSE(icons[i].intersects(icons[j])) << "items " << i << " and " << j << " meet";
             }
         }
+        EXPECT_GE(facts.InSubZone, 1) << "an intruder item in a sub-zone";
+        EXPECT_GE(facts.DetectorsInSubZone, 1) << "a detector in a sub-zone";
+        EXPECT_GE(facts.HiddenCopies, 1) << "a copy of a zone that is not drawn";
+        EXPECT_GE(facts.Captioned, 1) << "an output with its caption";
 
         for (const TTourVariant& variant : TScreenTour::Variants()) {
             tour.Begin(variant);
@@ -660,14 +752,32 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
             // As a user, then as the administrator.
             SetLevel(window, UserLevelNormal);
             Settle(50);
+            ExpectAdministration(tour, window, QStringLiteral("main-window-user"), false);
             tour.Shot(&window, QStringLiteral("main-window-user"));
             SetLevel(window, UserLevelAdministrator);
             Settle(50);
+            ExpectAdministration(tour, window, QStringLiteral("main-window-administrator"), true);
             tour.Shot(&window, QStringLiteral("main-window-administrator"));
             int n = 0;
             for (TvirtualZoneObject* plan : window.master()->VirtualZones()) {
                 window.ShowPlan(plan);
                 tour.Shot(&window, QStringLiteral("plan-%1").arg(++n));
+                // Each room of the plan that holds placed items, enlarged.
+                for (const auto& sub : plan->SubZonesList) {
+                    bool holds = false;
+                    for (const TsensorObject* sensor : plan->sensors)
+                        holds = holds || sensor->SubZoneId() == sub->ID;
+                    for (const TVostrelZone* zone : plan->VostrelZones)
+                        holds = holds || zone->SubZoneId == sub->ID;
+                    if (!holds)
+                        continue;
+                    window.PlanView()->ZoomToSubzone(sub.get());
+                    Settle(50);
+                    tour.Shot(&window,
+                        QStringLiteral("plan-%1-room-%2")
+                            .arg(n)
+                            .arg(sub->Name().toLower().replace(' ', '-')));
+                }
             }
             window.ShowPlan(window.master()->VirtualZones().first());
 

@@ -23,7 +23,9 @@
 #include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/project_file_names.h"
 #include "model/services/vantor_settings.h"
+#include "model/services/xml_search_helpers.h"
 #include "model/vostrel/vostrel_area.h"
+#include "model/vostrel/vostrel_device.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
 #include "project/save_kvp_thread.h"
@@ -37,6 +39,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -44,6 +47,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -285,10 +289,14 @@ double PercentY(const QPoint& at)
     return 100.0 * at.y() / PlanHeight;
 }
 
+void AddHiddenCopy(vantor::fixture::TSite& site, TVostrelZone& zone);
+
 // Draws the demo's plans and gives every placed item a place of its own in a room: the fire devices on
 // the plan they were given, the Vostrel items on the first floor and the Kelto items on the second. Two
-// rooms of each floor are its sub-zones; no fire device is placed inside one (the sub-zone view shows a
-// room's devices enlarged; the demo keeps to whole floors).
+// rooms of each floor are its sub-zones. The first floor's server room holds what a sub-zone shows: a fire
+// detector (kept in plan pixels) and a Vostrel zone (on the room's centre), placed in it as the designer
+// places them; that zone has a copy in another area which the plans do not draw (only the copy in use is
+// drawn). The Vostrel output shows its caption.
 void PlaceOnFloorPlans(vantor::fixture::TSite& site)
 {
     const int floors = static_cast<int>(site.Plans.size()) - 1; // the system plan comes last
@@ -312,31 +320,56 @@ void PlaceOnFloorPlans(vantor::fixture::TSite& site)
                 return f;
         return -1;
     };
-    // Fire devices, on the floor each was given.
+    // The server room of the first floor is kept for the items placed in it.
+    TVirtualZoneSubObject* serverRoom
+        = floors > 0 && !site.SubZones.empty() ? site.SubZones.front().get() : nullptr;
+    if (serverRoom) {
+        places[0].Take(QString::fromLatin1(subZoneRooms[0][0]));
+        places[0].Take(QString::fromLatin1(subZoneRooms[0][0]));
+    }
+    // Fire devices, on the floor each was given; the first detector of the first floor in the server room.
+    bool roomDetector = false;
     for (TPanelObject* panel : site.Master.Panels())
         for (TzoneObject* zone : panel->Zones())
             for (TsensorObject* device : zone->sensors()) {
                 const int f = floorOf(device->VzoneID());
                 if (f < 0)
                     continue;
+                device->SetImageSize(3);
+                if (serverRoom && f == 0 && !roomDetector && !device->IsCamera()) {
+                    // In a sub-zone a device's place is the middle of its icon's top edge in plan pixels:
+                    // here in the room's upper half, clear of the zone on the room's centre.
+                    roomDetector = true;
+                    const QRectF room = serverRoom->GetRect();
+                    device->SetSubZoneId(serverRoom->ID);
+                    device->SetPosX(std::trunc(room.center().x()));
+                    device->SetPosY(room.top() + 116);
+                    device->SetStartWidth(PlanWidth);
+                    continue;
+                }
                 const QPoint at = places[f].Take();
                 device->SetPosX(PercentX(at));
                 device->SetPosY(PercentY(at));
-                device->SetImageSize(3);
                 device->SetSubZoneId(QUuid());
             }
+    // Intruder items lie in no sub-zone unless placed in one below.
+    const auto look = [](TPlanItemPresentation& item, const QImage& picture) {
+        item.ImageSize = 3;
+        item.setFontSize(11);
+        item.setTextColor(0xFF1F2A3Au);
+        item.SubZoneId = QUuid();
+        if (!picture.isNull())
+            item.SetImageBitmap(picture);
+    };
     const auto place = [&](TPlanItemPresentation& item, int f, const QImage& picture) {
+        item.SubZoneId = QUuid();
         if (!item.Added || item.VZoneID.isNull() || f < 0 || f >= floors)
             return;
         item.VZoneID = site.Plans[f].ID;
         const QPoint at = places[f].Take();
         item.PosX = PercentX(at);
         item.PosY = PercentY(at);
-        item.ImageSize = 3;
-        item.setFontSize(11);
-        item.setTextColor(0xFF1F2A3Au);
-        if (!picture.isNull())
-            item.SetImageBitmap(picture);
+        look(item, picture);
     };
     const auto placeCamera = [&](TsensorObject& camera, int f) {
         if (!camera.added() || camera.VzoneID().isNull() || f < 0 || f >= floors)
@@ -350,15 +383,38 @@ void PlaceOnFloorPlans(vantor::fixture::TSite& site)
     };
     const auto typePicture
         = [](const QString& type) { return TVantorArtwork::DrawItemPicture(QStringLiteral("z") + type); };
+    TVostrelZone* roomZone = nullptr;
     for (const auto& panel : site.VostrelPanels)
         for (const auto& area : panel->VostrelAreas()) {
-            for (TVostrelZone* zone : area->VostrelZones())
+            for (TVostrelZone* zone : area->VostrelZones()) {
+                if (serverRoom && !roomZone && zone->Added && !zone->VZoneID.isNull()) {
+                    // The server room's zone: on the room's centre, as the designer draws it (its stored
+                    // place stays the designer's 50/50).
+                    roomZone = zone;
+                    zone->VZoneID = site.Plans[0].ID;
+                    look(*zone, typePicture(zone->ZoneType));
+                    zone->SubZoneId = serverRoom->ID;
+                    zone->PosX = zone->PosY = 50;
+                    zone->SetTextLabelVis(true);
+                    continue;
+                }
                 place(*zone, 0, typePicture(zone->ZoneType));
-            for (TVostrelPGM* output : area->VostrelPGMs())
+            }
+            for (TVostrelPGM* output : area->VostrelPGMs()) {
                 place(*output, 0, TVantorArtwork::DrawItemPicture(QStringLiteral("Fire")));
+                // White on its black caption box.
+                output->SetTextLabelVis(true);
+                output->setTextColor(0xFFFFFFFFu);
+                output->setBackGround(0xFF000000u);
+                output->setHasBackground(true);
+            }
+            for (TVostrelDevice* device : area->VostrelDevices())
+                device->SubZoneId = QUuid();
             for (TsensorObject* camera : area->Sensors())
                 placeCamera(*camera, 0);
         }
+    if (roomZone)
+        AddHiddenCopy(site, *roomZone);
     const int keltoFloor = floors > 1 ? 1 : 0;
     for (const auto& panel : site.KeltoPanels)
         for (const auto& area : panel->KeltoAreas()) {
@@ -374,6 +430,55 @@ void PlaceOnFloorPlans(vantor::fixture::TSite& site)
             for (const auto& camera : area->Sensors())
                 placeCamera(*camera, keltoFloor);
         }
+}
+
+// A copy of a Vostrel zone in the last area of its panel, as the designer keeps a zone that the export
+// puts in several areas: placed on the same plan and in the same sub-zone, not the copy in use (IsSet
+// false), at the designer's 50/50. Neither program draws it.
+void AddHiddenCopy(vantor::fixture::TSite& site, TVostrelZone& zone)
+{
+    for (const auto& panel : site.VostrelPanels) {
+        if (panel->ID != zone.PanelID || panel->VostrelAreas().size() < 2)
+            continue;
+        TVostrelArea& area = *panel->VostrelAreas().back();
+        QDomDocument settings;
+        settings.setContent(QStringLiteral("<ZONE><ZONE_SETTINGS>"
+                                           "<PROPERTY ID=\"CONNTYPE\" VALUE=\"%1\"/>"
+                                           "<PROPERTY ID=\"BPSCOUNTER\" VALUE=\"%2\"/>"
+                                           "<PROPERTY ID=\"INSTANTZONES\" VALUE=\"%3\"/>"
+                                           "<PROPERTY ID=\"PULSECOUNT\" VALUE=\"%4\"/>"
+                                           "<PROPERTY ID=\"PULSECOUNTTIMER\" VALUE=\"%5\"/>"
+                                           "</ZONE_SETTINGS></ZONE>")
+                                .arg(zone.ZoneSettings().ConnectionType(), zone.ZoneSettings().BPSCounter(),
+                                    zone.ZoneSettings().InstantZones(), zone.ZoneSettings().PulseCount(),
+                                    zone.ZoneSettings().PulsCountTimer()));
+        auto copy = std::make_unique<TVostrelZone>(settings.documentElement(), &GetPropertyValue,
+            panel->PanelType, TProgramMode::Designer, &FindPropertyNode);
+        copy->ID = vantor::fixture::FixtureGuid(0xC0B1);
+        copy->Name = zone.Name;
+        copy->setLabelText(zone.CustomName());
+        copy->AttDeviceNumber = zone.AttDeviceNumber;
+        copy->AttTerminalNumber = zone.AttTerminalNumber;
+        copy->ZoneType = zone.ZoneType;
+        copy->Areas = zone.Areas;
+        copy->AttributesS1 = zone.AttributesS1;
+        copy->AttributesS2 = zone.AttributesS2;
+        copy->AttributesKeySwitch = zone.AttributesKeySwitch;
+        copy->Attraux = zone.Attraux;
+        copy->MODS = zone.MODS;
+        copy->indexPosition = zone.indexPosition;
+        copy->PanelID = zone.PanelID;
+        copy->AreaID = area.ID;
+        copy->Added = true;
+        copy->VZoneID = zone.VZoneID;
+        copy->SubZoneId = zone.SubZoneId;
+        copy->ImageSize = zone.ImageSize;
+        copy->SetImageBitmap(zone.Icon());
+        copy->IsSet = false;
+        copy->hasCopies = zone.hasCopies = true;
+        area.VostrelZones().Add(std::move(copy));
+        return;
+    }
 }
 
 // The port of panel n of a family: the n-th of a list, or the first port + n.

@@ -18,9 +18,14 @@
 //   drop                    closes every open connection
 //   dropafter N             answers N more requests, then closes the connection at the next one (which
 //                           stays unanswered); a full read cut off in its middle
+//   refusereads R N [code]  answers the next N read requests that take in register R with an exception
+//                           (code 4, server device failure, unless given); a block the panel keeps refusing
+//   refusewrites on [code] | refusewrites off
+//                           answers every register write with an exception (code 4 unless given) and takes
+//                           none of them: a panel that refuses commands and still answers its reads
 //   requests                "REQ <function> <address> <count> <times>" per distinct request
 //   log                     "LOG <ms> <function> <address> <count-or-value>" per request, in order
-//   writes                  "WRITE <register> <value>" per register write, in order
+//   writes                  "WRITE <register> <value>" per register write taken, in order
 //   stats                   "STATS <requests> <accepted connections> <open connections>"
 //   totals                  "TOTAL <panel> <requests>" for every panel
 //   clear                   forgets requests, log and writes
@@ -76,6 +81,13 @@ struct TRequest {
     int CountOrValue = 0;
 };
 
+// Reads that take in a register, answered with an exception while any are left.
+struct TReadRefusal {
+    int Register = 0;
+    int Left = 0;
+    int Code = MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE;
+};
+
 struct TPanel {
     int Port = 0;
     int Type = 0;
@@ -89,6 +101,8 @@ struct TPanel {
     int DropAfter = -1; // requests still answered before the connection is closed; -1: never
     bool Pending = false;
     bool AutoChange = true;
+    std::vector<TReadRefusal> ReadRefusals;
+    int WriteRefusal = 0; // the exception code of every write; 0: writes are taken
     std::vector<TRequest> Log;
     std::map<std::tuple<int, int, int>, int> Counts;
     std::vector<std::pair<int, int>> Writes;
@@ -171,7 +185,8 @@ bool serve(TPanel& p, int fd)
     const int countOrValue = MODBUS_GET_INT16_FROM_INT8(query, header + 3);
     p.Log.push_back({ nowMs(), function, address, countOrValue });
     ++p.Counts[{ function, address, countOrValue }];
-    if (function == MODBUS_FC_WRITE_SINGLE_REGISTER)
+    const bool write = function == MODBUS_FC_WRITE_SINGLE_REGISTER;
+    if (write && p.WriteRefusal == 0)
         p.Writes.emplace_back(address, countOrValue);
     if (p.DropAfter == 0) {
         p.DropAfter = -1;
@@ -188,6 +203,20 @@ bool serve(TPanel& p, int fd)
         return true;
     default:
         break;
+    }
+    if (write && p.WriteRefusal != 0) {
+        modbus_reply_exception(p.Server, query, static_cast<unsigned int>(p.WriteRefusal));
+        return true;
+    }
+    const bool read
+        = function == MODBUS_FC_READ_INPUT_REGISTERS || function == MODBUS_FC_READ_HOLDING_REGISTERS;
+    for (TReadRefusal& refusal : p.ReadRefusals) {
+        if (read && refusal.Left > 0 && address <= refusal.Register
+            && refusal.Register < address + countOrValue) {
+            --refusal.Left;
+            modbus_reply_exception(p.Server, query, static_cast<unsigned int>(refusal.Code));
+            return true;
+        }
     }
     const bool readsChange = function == MODBUS_FC_READ_INPUT_REGISTERS
         && address <= ChangeRegister
@@ -268,6 +297,23 @@ std::string command(const std::string& line)
         closeClients(p);
     } else if (word == "dropafter") {
         p.DropAfter = args(1)[0];
+    } else if (word == "refusereads") {
+        const auto a = args(2);
+        TReadRefusal refusal { a[0], a[1] };
+        int code = 0;
+        if (in >> code)
+            refusal.Code = code;
+        p.ReadRefusals.push_back(refusal);
+    } else if (word == "refusewrites") {
+        std::string on;
+        in >> on;
+        int code = MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE;
+        int given = 0;
+        if (on == "on" && in >> given && given > 0)
+            code = given;
+        else if (on != "on" && on != "off")
+            throw std::runtime_error("refusewrites on|off");
+        p.WriteRefusal = on == "on" ? code : 0;
     } else if (word == "requests") {
         for (const auto& [key, times] : p.Counts)
             out << "REQ " << std::get<0>(key) << ' ' << std::get<1>(key) << ' ' << std::get<2>(key) << ' '

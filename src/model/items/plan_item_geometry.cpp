@@ -142,6 +142,27 @@ QPointF TPlanItemGeometry::SubZoneCentreInImage(
     return { cx * imageSize.width() / bitmapSize.width(), cy * imageSize.height() / bitmapSize.height() };
 }
 
+QRectF TPlanItemGeometry::IntruderIconInSubZone(int imageSize, const std::optional<QRectF>& subZoneRect,
+    const TPlanPicture& picture, const QSizeF& holder)
+{
+    if (!picture.SubZone) {
+        const double side = IconSide(holder.width(), imageSize);
+        return { SubZoneCentreInImage(subZoneRect, holder, picture.PlanBitmap), QSizeF(side, side) };
+    }
+    const QSizeF shown = picture.ShownBitmap();
+    if (!(shown.width() > 0) || !(shown.height() > 0))
+        return {};
+    const double side = Rnd(
+        picture.PlanBitmap.width() * holder.width() * BoundedPercent(imageSize) / (shown.width() * 100.0));
+    if (!subZoneRect)
+        return { QPointF(), QSizeF(side, side) };
+    const double cx = std::trunc((subZoneRect->left() + subZoneRect->right()) / 2);
+    const double cy = std::trunc((subZoneRect->top() + subZoneRect->bottom()) / 2);
+    return { QPointF((cx - picture.SubZone->left()) * holder.width() / shown.width(),
+                 (cy - picture.SubZone->top()) * holder.height() / shown.height()),
+        QSizeF(side, side) };
+}
+
 TPlanItemGeometry::TCentred TPlanItemGeometry::CenterInVZ(
     const QSizeF& bitmapSize, const std::optional<QPointF>& subZoneCentre)
 {

@@ -98,4 +98,11 @@ public:
     // for no sub-zone, an empty one or a degenerate bitmap.
     static QPointF SubZoneCentreInImage(
         const std::optional<QRectF>& subZoneRect, const QSizeF& imageSize, const QSizeF& bitmapSize);
+    // The icon of an intruder item placed in a sub-zone (subZoneRect: that sub-zone's bounding rectangle
+    // in plan-bitmap pixels, none when the plan has no such sub-zone) on a view of holder's size showing
+    // picture. On the whole plan its top-left corner is SubZoneCentreInImage and its side is the item's
+    // percent of the view. In the enlarged sub-zone (picture.SubZone) the corner is the same point of the
+    // crop and the icon keeps its size in proportion to the plan, as a fire device's does.
+    static QRectF IntruderIconInSubZone(int imageSize, const std::optional<QRectF>& subZoneRect,
+        const TPlanPicture& picture, const QSizeF& holder);
 };

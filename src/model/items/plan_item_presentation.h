@@ -52,8 +52,8 @@ public:
     bool IsSkipped = false;
     QUuid VZoneID;
     std::int32_t indexPosition = 0;
-    // Designer: the plan sub-zone the item was placed in (null when none) and the icon file's path in
-    // the project set (empty until the first save).
+    // The plan sub-zone the item was placed in (null when none): both programs draw it on that
+    // sub-zone's centre. Designer: the icon file's path in the project set (empty until the first save).
     QUuid SubZoneId;
     QString Filename;
 

@@ -43,7 +43,8 @@ public:
     // Reads the project record of a zone or an output (Item: TVostrelZone or TVostrelPGM): the ID, the
     // presentation, "NAME", "CUSTOMNAME", "IS_SET", "INDEX_POSITION" when present. The designer reads
     // "IS_SET", ("HAS_COPIES",) "PANEL_ID" and "AREA_ID" as one group that a missing value ends without an
-    // error, and takes back "SubZoneID" and the "MOD_A" series. Any other failure raises EVantorError
+    // error, and takes back the "MOD_A" series. Both take back "SubZoneID" (the monitor ignores one it
+    // cannot read). Any other failure raises EVantorError
     // "Error reading kvp properties item [" + Name + "]" + message; fields read before it keep their values.
     template <class Item>
     static void ReadProjectRecord(const QDomNode& node, const TRecordKind& kind, Item& item,
@@ -77,10 +78,16 @@ void TVostrelItemRecord::ReadProjectRecord(const QDomNode& node, const TRecordKi
         const QString index = value("INDEX_POSITION");
         if (!index.isEmpty())
             item.indexPosition = TValueText::TextToInt(index);
+        const QString subZone = value("SubZoneID");
         if (item.Mode() == TProgramMode::Designer) {
-            const QString subZone = value("SubZoneID");
             item.SubZoneId = subZone.isEmpty() ? QUuid() : TValueText::TextToGuid(subZone);
             item.MODS = ReadSeries(node, QStringLiteral("MOD_A"), 0, search, find);
+        } else {
+            // The monitor draws an item placed in a sub-zone where the designer does; a sub-zone it
+            // cannot read leaves the item at its stored place.
+            bool ok = false;
+            const QUuid id = subZone.isEmpty() ? QUuid() : TValueText::TryTextToGuid(subZone, &ok);
+            item.SubZoneId = ok ? id : QUuid();
         }
     } catch (const std::exception& e) {
         throw EVantorError(QStringLiteral("Error reading kvp properties item [") + item.Name + QStringLiteral("]")

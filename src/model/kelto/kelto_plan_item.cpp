@@ -32,12 +32,10 @@ bool IsConfinedProjectPath(const QString& path)
 
 } // namespace
 
-TKeltoPlanItem::TKeltoPlanItem(
-    const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix, TProgramMode mode,
-    TItemKind kind)
+TKeltoPlanItem::TKeltoPlanItem(const QDomNode& /*CommNode*/, const SearchProperty& pSearchProperty,
+    const QString& prefix, TProgramMode mode, TItemKind kind)
     : TPlanItemPresentation(mode, KeltoItemRules, kind, &ZoneType)
     , FPrefix(prefix)
-    , FNode(CommNode)
     , FSearchProperty(pSearchProperty)
 {
     setHasBackground(false);

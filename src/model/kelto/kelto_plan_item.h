@@ -26,7 +26,6 @@ public:
     bool IsSet = false;
 
     const QString& Prefix() const { return FPrefix; }
-    const QDomNode& Node() const { return FNode; }
     const SearchProperty& PropertySearch() const { return FSearchProperty; }
 
     // Starting presentation (see TPlanItemPresentation) with CustomName := Name and no register value
@@ -51,12 +50,12 @@ public:
     bool SaveConfinedIcon(const QString& workingFolder) const;
 
 protected:
+    // Reads nothing from CommNode and does not keep it (a node would keep its whole parsed document).
     TKeltoPlanItem(const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix,
         TProgramMode mode, TItemKind kind);
 
 private:
     QString FPrefix;
-    QDomNode FNode;
     SearchProperty FSearchProperty;
 
 };

@@ -1,5 +1,6 @@
 #include "model/services/relay_process.h"
 
+#include "model/services/thread_base.h"
 #include "model/services/vantor_log.h"
 #include "model/services/vantor_settings.h"
 
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QSet>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -119,7 +121,27 @@ bool TRelayProcess::Start()
         return false;
     }
     FPid = pid;
+    FStartTime = StartTime(pid);
     return true;
+}
+
+bool TRelayProcess::End(int graceMs)
+{
+    // Ours while the number still names the process started then.
+    const auto ours = [this] { return Running(FPid) && FStartTime != 0 && StartTime(FPid) == FStartTime; };
+    const auto gone = [&ours] { return !ours(); };
+    if (FPid <= 0 || TVantorThreadBase::WaitUntil(gone, graceMs))
+        return true;
+    TVantorLog::Warning("TRelayProcess::End",
+        QStringLiteral("%1 (process %2) has not ended when told to: it is asked to by SIGTERM")
+            .arg(FPath)
+            .arg(FPid));
+    ::kill(static_cast<pid_t>(FPid), SIGTERM);
+    if (TVantorThreadBase::WaitUntil(gone, graceMs))
+        return true;
+    TVantorLog::Warning(
+        "TRelayProcess::End", QStringLiteral("%1 (process %2) is still running").arg(FPath).arg(FPid));
+    return false;
 }
 
 bool TRelayProcess::ListenerOwnedBy(std::uint16_t port, qint64 pid)
@@ -161,6 +183,20 @@ bool TRelayProcess::Running(qint64 pid)
     const QString text = QString::fromLatin1(stat.readAll());
     const QString state = text.mid(text.lastIndexOf(QLatin1Char(')')) + 1).trimmed().left(1);
     return !state.isEmpty() && state != QLatin1String("Z") && state != QLatin1String("X");
+}
+
+quint64 TRelayProcess::StartTime(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid ...": the start time is the 22nd field, the 20th after the name.
+    const QString text = QString::fromLatin1(stat.readAll());
+    const QStringList rest
+        = text.mid(text.lastIndexOf(QLatin1Char(')')) + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return rest.size() > 19 ? rest.at(19).toULongLong() : 0;
 }
 
 QString TRelayProcess::ProgramFolderPath(const QString& fileName)

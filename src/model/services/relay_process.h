@@ -28,6 +28,11 @@ public:
     bool Start();
     // The started process, 0 before a successful start.
     qint64 Pid() const { return FPid; }
+    // Ends the relay this object started, once it has been told to end by its own protocol: waits up to
+    // graceMs for the process to go, then asks it to end (SIGTERM) and waits up to graceMs more. A
+    // process number that now names another process is left alone. True when the relay is gone (or was
+    // never started).
+    bool End(int graceMs);
     // Whether the relay this object started answers on 127.0.0.1:port (see ListenerOwnedBy).
     bool OwnsListener(std::uint16_t port) const { return ListenerOwnedBy(port, FPid); }
 
@@ -38,6 +43,9 @@ public:
     static bool Listened(std::uint16_t port);
     // Whether process pid is there (false for 0 and for a process that has ended).
     static bool Running(qint64 pid);
+    // When process pid started (clock ticks since boot); 0 when there is no such process. With the
+    // number it tells one process from a later one that was given the same number.
+    static quint64 StartTime(qint64 pid);
     // The absolute path of fileName in the running program's folder.
     static QString ProgramFolderPath(const QString& fileName);
 
@@ -45,4 +53,5 @@ private:
     QString FPath;
     QStringList FArguments;
     qint64 FPid = 0;
+    quint64 FStartTime = 0;
 };

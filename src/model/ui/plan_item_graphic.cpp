@@ -353,10 +353,21 @@ void TPlanItemGraphic::AttachPresentation(TPlanItemPresentation* item, const QIm
     }
 }
 
+void TPlanItemGraphic::SetSubZonePlace(
+    const TPlanItemGeometry::TPlanPicture& picture, const std::optional<QRectF>& subZone)
+{
+    FSubZonePlace = TSubZonePlace { picture, subZone };
+}
+
 void TPlanItemGraphic::Realign(const QSizeF& holder)
 {
     FHolder = holder;
-    if (FItem)
+    if (!FItem)
+        return;
+    if (FSubZonePlace && !FItem->SubZoneId.isNull())
+        SetIconRect(TPlanItemGeometry::IntruderIconInSubZone(
+            FItem->ImageSize, FSubZonePlace->SubZone, FSubZonePlace->Picture, holder));
+    else
         SetIconRect(TPlanItemGeometry::IconRect(FItem->ImageSize, FItem->PosX, FItem->PosY, holder));
 }
 

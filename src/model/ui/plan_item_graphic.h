@@ -4,6 +4,7 @@
 // coordinates). Only the icon takes mouse hits. The plan-bound controls of the item families derive
 // from it and add their references back to the model object. A view bound to an item redraws when a
 // notice of that item's GUID arrives on the GUI thread; the item never calls it.
+#include "model/items/plan_item_geometry.h"
 #include "model/items/plan_item_presentation.h"
 #include "model/ui/live_views.h"
 
@@ -64,6 +65,12 @@ public:
     TPlanItemPresentation* Presentation() const { return FItem; }
     // Re-applies size and position on a holder (the plan layout) of that size.
     virtual void Realign(const QSizeF& holder);
+    // For an item placed in a sub-zone: the picture the view shows and that sub-zone's bounding
+    // rectangle (none when the plan has no such sub-zone). The item then stands on the sub-zone's centre
+    // (TPlanItemGeometry::IntruderIconInSubZone); without it, or for an item in no sub-zone, by its
+    // stored percentages.
+    void SetSubZonePlace(
+        const TPlanItemGeometry::TPlanPicture& picture, const std::optional<QRectF>& subZone);
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -109,6 +116,11 @@ private:
     QImage FOverlayPicture;
     QSizeF FHolder;
     TPlanItemPresentation* FItem = nullptr;
+    struct TSubZonePlace {
+        TPlanItemGeometry::TPlanPicture Picture;
+        std::optional<QRectF> SubZone;
+    };
+    std::optional<TSubZonePlace> FSubZonePlace;
     // A picture at the size last drawn, and what it was made from: a repaint never scales again, and
     // never depends on the shared pixmap cache, which a large plan's pictures may overrun.
     struct TScaled {

@@ -30,20 +30,26 @@ QPixmap TSiteTreeDelegate::Preview(const QImage& picture)
     return preview;
 }
 
+QPixmap TSiteTreeDelegate::PreviewOf(const QModelIndex& index)
+{
+    const QVariant preview = index.data(PreviewRole);
+    return preview.typeId() == QMetaType::QPixmap ? preview.value<QPixmap>() : QPixmap();
+}
+
 void TSiteTreeDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    const QVariant preview = index.data(PreviewRole);
-    if (!preview.isValid())
+    const QPixmap picture = PreviewOf(index);
+    if (picture.isNull())
         return;
     // The state picture, then the preview: drawn as one picture where the row's picture goes.
-    const QPixmap indicator
-        = option->icon.isNull() ? QPixmap() : option->icon.pixmap(IndicatorSide, IndicatorSide);
-    const QPixmap picture = preview.value<QPixmap>();
-    const qint64 key = indicator.cacheKey() ^ (picture.cacheKey() << 1);
-    static QHash<qint64, QIcon> both;
+    // Known by the state picture's icon and the preview themselves: each pair has an entry of its own.
+    const QPair<qint64, qint64> key(option->icon.isNull() ? 0 : option->icon.cacheKey(), picture.cacheKey());
+    static QHash<QPair<qint64, qint64>, QIcon> both;
     auto known = both.constFind(key);
     if (known == both.constEnd()) {
+        const QPixmap indicator
+            = option->icon.isNull() ? QPixmap() : option->icon.pixmap(IndicatorSide, IndicatorSide);
         QPixmap combined(IndicatorSide + 4 + PreviewSide, PreviewSide);
         combined.fill(Qt::transparent);
         QPainter painter(&combined);
@@ -70,7 +76,7 @@ QSize TSiteTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
         + (font.isValid() ? font.value<QFont>().key() : option.font.key()) + QChar(0)
         + QString::number(option.decorationSize.width()) + QLatin1Char('x')
         + QString::number(option.decorationSize.height()) + (picture ? QLatin1Char('p') : QLatin1Char('-'))
-        + (index.data(PreviewRole).isValid() ? QLatin1Char('v') : QLatin1Char('-'));
+        + (PreviewOf(index).isNull() ? QLatin1Char('-') : QLatin1Char('v'));
     const auto known = FSizes.constFind(key);
     if (known != FSizes.constEnd())
         return *known;

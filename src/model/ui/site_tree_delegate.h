@@ -12,11 +12,16 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     static constexpr int PreviewRole = Qt::UserRole + 40;
+    // A row greyed because its panel's link is lost (the monitor's mark, apart from a parent's greying);
+    // a role of its own, so that the mark never stands in for a preview.
+    static constexpr int LinkGreyedRole = Qt::UserRole + 41;
     static constexpr int PreviewSide = 30;
     static constexpr int IndicatorSide = 18;
     // The preview a row shows for a picture: fitted into PreviewSide x PreviewSide (one pixmap per
     // picture, however many rows show it).
     static QPixmap Preview(const QImage& picture);
+    // The preview a row holds; null when it holds none (or something else under PreviewRole).
+    static QPixmap PreviewOf(const QModelIndex& index);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

@@ -25,7 +25,6 @@ TVostrelArea::TVostrelArea(const SearchProperty& searchProperty, const QDomNode&
     : ID(QUuid::createUuid())
     , FMode(mode)
     , FOwnsItems(true)
-    , FNode(node)
     , FSearchProperty(searchProperty)
     , FSensors(std::make_unique<TItemList<TsensorObject>>(true))
     , FVostrelDevices(true)

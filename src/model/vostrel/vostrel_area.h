@@ -28,7 +28,8 @@ public:
     explicit TVostrelArea(TProgramMode mode = TProgramMode::Monitor);
     // An area read from an export or project node: owning item lists, the area's own settings from node,
     // the four panel-wide settings from generalNode (the first match below it) and "INDEX_POSITION".
-    // An "INDEX_POSITION" that is not a decimal integer raises EConvertError.
+    // An "INDEX_POSITION" that is not a decimal integer raises EConvertError. The area keeps the values
+    // it reads, not the nodes (which would keep their whole parsed document alive).
     TVostrelArea(const SearchProperty& searchProperty, const QDomNode& node, const QDomNode& generalNode,
                  TProgramMode mode = TProgramMode::Monitor);
     ~TVostrelArea();
@@ -37,7 +38,6 @@ public:
 
     TProgramMode Mode() const { return FMode; }
     bool IsShadowCopy() const { return !FOwnsItems; }
-    const QDomNode& Node() const { return FNode; }
     const SearchProperty& PropertySearch() const { return FSearchProperty; }
 
     // ---- identity and export settings (texts as the export gives them) ----
@@ -96,7 +96,6 @@ public:
 private:
     const TProgramMode FMode;
     const bool FOwnsItems;
-    QDomNode FNode;
     SearchProperty FSearchProperty;
     // Cameras are deleted with the area only when it owns them (see TItemList).
     std::unique_ptr<TItemList<TsensorObject>> FSensors;

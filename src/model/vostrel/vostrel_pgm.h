@@ -47,7 +47,7 @@ public:
     void addProperties(const QDomNode& Node);
     // Reads the project record as the zone's reader does, with "PGM_ID" for the ID. The designer reads
     // "IS_SET", "PANEL_ID" and "AREA_ID" as one group that a missing value ends without an error, and
-    // takes back "SubZoneID" and the "MOD_A" series.
+    // takes back the "MOD_A" series; both programs take back "SubZoneID".
     void addKVPProperties(const QDomNode& Node);
     // Writes the whole record element, properties "NAME" to "IMAGE".
     void SaveVostrelPGMNode(QXmlStreamWriter& writer, const QString& elementName);

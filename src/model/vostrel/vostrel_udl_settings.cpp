@@ -4,16 +4,16 @@
 
 TVostrelUDLSettings::TVostrelUDLSettings(const QDomNode& pNode, const SearchProperty& pSearchProperty,
                                          TProgramMode mode)
-    : FSearchProperty(pSearchProperty), FNode(pNode)
+    : FSearchProperty(pSearchProperty)
 {
-    CallBackNumber = FSearchProperty(FNode, QStringLiteral("CALLBACKNUMBER"));
-    const QString pcId = FSearchProperty(FNode, QStringLiteral("PCID"));
+    CallBackNumber = FSearchProperty(pNode, QStringLiteral("CALLBACKNUMBER"));
+    const QString pcId = FSearchProperty(pNode, QStringLiteral("PCID"));
     if (mode == TProgramMode::Designer)
         PCID = pcId;
-    PanelID = FSearchProperty(FNode, QStringLiteral("PANELID"));
-    RadioCode = FSearchProperty(FNode, QStringLiteral("RADIOCODE"));
-    UDLOptions = FSearchProperty(FNode, QStringLiteral("OPTIONS"));
-    InrNum = FSearchProperty(FNode, QStringLiteral("INRNUM"));
+    PanelID = FSearchProperty(pNode, QStringLiteral("PANELID"));
+    RadioCode = FSearchProperty(pNode, QStringLiteral("RADIOCODE"));
+    UDLOptions = FSearchProperty(pNode, QStringLiteral("OPTIONS"));
+    InrNum = FSearchProperty(pNode, QStringLiteral("INRNUM"));
     if (mode == TProgramMode::Monitor)
         PanelID = TJorvStringHelpers::HexToIP(PanelID);
 }

@@ -10,7 +10,7 @@ class TVostrelUDLSettings {
 public:
     // Reads "CALLBACKNUMBER", "PCID", "PANELID", "RADIOCODE", "OPTIONS", "INRNUM". The monitor turns the
     // panel ID into dotted address form (empty unless it has eight hexadecimal digits) and, as it never
-    // uses it, does not keep the PC ID, a panel secret.
+    // uses it, does not keep the PC ID, a panel secret. Keeps the values, not the node.
     TVostrelUDLSettings(const QDomNode& pNode, const SearchProperty& pSearchProperty,
                         TProgramMode mode = TProgramMode::Designer);
 
@@ -23,5 +23,4 @@ public:
 
 private:
     SearchProperty FSearchProperty;
-    QDomNode FNode;
 };

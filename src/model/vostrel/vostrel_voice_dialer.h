@@ -13,6 +13,7 @@ class TVostrelVoiceDialer {
 public:
     static constexpr int GroupCount = 8;
 
+    // Reads the options and the eight groups from pNode; keeps the values, not the node.
     TVostrelVoiceDialer(const QDomNode& pNode, const SearchProperty& pSearchProperty);
 
     QString VoiceDialeRopt;
@@ -23,5 +24,4 @@ public:
 
 private:
     SearchProperty FSearchProperty;
-    QDomNode FNode;
 };

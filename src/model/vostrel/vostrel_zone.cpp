@@ -22,7 +22,6 @@ TVostrelZone::TVostrelZone(const QDomNode& CommNode, const SearchProperty& pSear
     , FSearchProperty(pSearchProperty)
     , FSearchNode(pSearchNode)
     , FPrefix(prefix)
-    , FNode(CommNode)
 {
     try {
         const QString connType = FSearchProperty(CommNode, QStringLiteral("CONNTYPE"));

@@ -19,7 +19,8 @@ class TVostrelZone : public TPlanItemPresentation {
 public:
     // Reads the connection settings from CommNode through pSearchProperty; a failure raises EVantorError
     // with the same message and no zone is made. pSearchNode, when given, lets the record reader tell an
-    // empty value of a numbered series from its end.
+    // empty value of a numbered series from its end. The zone keeps the values it reads, never a node:
+    // a node would keep its whole parsed document alive.
     TVostrelZone(const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix,
                  TProgramMode mode = TProgramMode::Monitor, const SearchNode& pSearchNode = {});
     ~TVostrelZone() override;
@@ -43,7 +44,6 @@ public:
 
     const TVostrelZoneSettings& ZoneSettings() const { return *FZoneSettings; }
     const QString& Prefix() const { return FPrefix; }
-    const QDomNode& Node() const { return FNode; }
     const SearchProperty& PropertySearch() const { return FSearchProperty; }
 
     // Starting presentation (see TPlanItemPresentation), CustomName := Name, no register value yet (255),
@@ -55,8 +55,8 @@ public:
     // are filled by the caller from every property whose ID contains them.
     void addExportProperties(const QDomNode& Node);
     // Reads the project record. Any failure raises EVantorError "Error reading kvp properties item ["
-    // + Name + "]" + message; fields read before it keep their new values. The designer also takes back
-    // "SubZoneID" and the "MOD_A" series (the panel reader must not add them again).
+    // + Name + "]" + message; fields read before it keep their new values. Both programs take back
+    // "SubZoneID"; the designer also the "MOD_A" series (the panel reader must not add them again).
     void addKVPProperties(const QDomNode& Node);
     // Writes the whole record element: "ZONE_SETTINGS", then the properties from "NAME" to "IMAGE".
     // An item without an icon file name is given "config/images/" + ID + ".png" first.
@@ -66,6 +66,5 @@ private:
     SearchProperty FSearchProperty;
     SearchNode FSearchNode;
     QString FPrefix;
-    QDomNode FNode;
     std::unique_ptr<TVostrelZoneSettings> FZoneSettings;
 };
