@@ -353,12 +353,13 @@ QString TDesignerSession::SaveRecoveryCopy()
     const QString folder = QDir::current().filePath(RecoveryFolder + QLatin1Char('/')
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz")));
     // A save writes into folders that exist: the copy gets those of the project's own files.
-    QStringList folders { QStringLiteral("config"), QStringLiteral("config/images") };
-    QDirIterator below(QDir::current().filePath(QStringLiteral("config")), QDir::Dirs | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    const QString& config = TProjectFileNames::ConfigFolder;
+    QStringList folders { config, TProjectFileNames::ImagesFolder.chopped(1) };
+    QDirIterator below(
+        QDir::current().filePath(config), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (below.hasNext())
-        folders << QStringLiteral("config/")
-                + QDir(QDir::current().filePath(QStringLiteral("config"))).relativeFilePath(below.next());
+        folders << config + QLatin1Char('/')
+                + QDir(QDir::current().filePath(config)).relativeFilePath(below.next());
     if (!makeOwnFolder(QDir::current().filePath(RecoveryFolder)) || !makeOwnFolder(folder)
         || !std::all_of(folders.cbegin(), folders.cend(),
             [&folder](const QString& f) { return makeOwnFolder(QDir(folder).filePath(f)); })) {
@@ -367,7 +368,7 @@ QString TDesignerSession::SaveRecoveryCopy()
     }
     // Not the window's save: no report to the window, no plan renamed, no file of the project deleted.
     TsaveWorker worker(
-        TProjectFileSet::RootFileName, master, TPlanSaveData::FromPlans(master->VirtualZones()), folder);
+        TProjectFileNames::RootFile, master, TPlanSaveData::FromPlans(master->VirtualZones()), folder);
     worker.start();
     worker.WaitFor();
     if (!worker.Ferr.isEmpty()) {
