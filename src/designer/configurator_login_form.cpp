@@ -39,7 +39,6 @@ TConfiguratorLoginForm::TConfiguratorLoginForm(QSqlDatabase& db, QList<TUserList
     : QDialog(parent)
     , FDb(db)
     , FUsers(std::move(users))
-    , FPause(new QTimer(this))
     , FErrorBox([this](const QString& text) {
         TShellBoxes::ShowCustomErrorMessage(this, QStringLiteral("Morvick Vantor Configurator"), text);
     })
@@ -83,8 +82,7 @@ TConfiguratorLoginForm::TConfiguratorLoginForm(QSqlDatabase& db, QList<TUserList
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
 
-    FPause->setSingleShot(true);
-    connect(FPause, &QTimer::timeout, this, [this] { LoginBtn->setEnabled(FLogged < 0); });
+    FBackOff = new TLoginBackOff(LoginBtn, [this] { return FLogged < 0; }, this);
     connect(LoginBtn, &QPushButton::clicked, this, &TConfiguratorLoginForm::LoginBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TConfiguratorLoginForm::CancelBtnClick);
     connect(pass_edit, &QLineEdit::returnPressed, this, &TConfiguratorLoginForm::LoginBtnClick);
@@ -157,13 +155,12 @@ TUserList TConfiguratorLoginForm::loggedUser() const
 
 void TConfiguratorLoginForm::SetFailureDelays(int firstMs, int maxMs)
 {
-    FFirstDelayMs = std::max(0, firstMs);
-    FMaxDelayMs = std::max(FFirstDelayMs, maxMs);
+    FBackOff->SetDelays(firstMs, maxMs);
 }
 
 bool TConfiguratorLoginForm::LoginPaused() const
 {
-    return FPause->isActive();
+    return FBackOff->Paused();
 }
 
 bool TConfiguratorLoginForm::Check(int index, const QString& password)
@@ -207,13 +204,7 @@ bool TConfiguratorLoginForm::LoginAs(const QString& username, const QString& pas
 
 void TConfiguratorLoginForm::Failed(const QString& username)
 {
-    ++FFailuresInRow;
-    const int shift = std::min(FFailuresInRow - 1, 16);
-    const qint64 delay = std::min<qint64>(qint64(FFirstDelayMs) << shift, FMaxDelayMs);
-    if (delay > 0) {
-        LoginBtn->setEnabled(false);
-        FPause->start(static_cast<int>(delay));
-    }
+    FBackOff->Failed();
     TVantorLog::Warning("Login failed", QStringLiteral("Username - ") + username);
     if (FErrorBox)
         FErrorBox(TLanguageStore::Instance().TextOrKey(QStringLiteral("wrong_pass_err")));
@@ -223,8 +214,7 @@ void TConfiguratorLoginForm::Failed(const QString& username)
 void TConfiguratorLoginForm::Succeeded(int index)
 {
     FLogged = index;
-    FFailuresInRow = 0;
-    FPause->stop();
+    FBackOff->Succeeded();
     LoginBtn->setEnabled(false);
     if (parentWidget())
         parentWidget()->window()->setWindowTitle(MainWindowCaption(FUsers[index].username));

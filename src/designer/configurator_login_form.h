@@ -3,6 +3,7 @@
 // opens. The password is checked against the stored hash when Login is pressed; failed tries slow down,
 // each one waiting longer before the next is taken. Cancel (or Escape) ends the program.
 #include "records/user_list.h"
+#include "shell/login_back_off.h"
 
 #include <QDialog>
 #include <QList>
@@ -15,14 +16,13 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 class TConfiguratorLoginForm : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int DefaultFailureDelayMs = 1000;
-    static constexpr int DefaultMaxFailureDelayMs = 30000;
+    static constexpr int DefaultFailureDelayMs = TLoginBackOff::DefaultFirstDelayMs;
+    static constexpr int DefaultMaxFailureDelayMs = TLoginBackOff::DefaultMaxDelayMs;
 
     // db: the designer's connection (opened for each check); users: the accounts that may log in.
     TConfiguratorLoginForm(QSqlDatabase& db, QList<TUserList> users, QWidget* parent = nullptr);
@@ -75,9 +75,6 @@ private:
     QSqlDatabase& FDb;
     QList<TUserList> FUsers;
     int FLogged = -1;
-    QTimer* FPause;
-    int FFailuresInRow = 0;
-    int FFirstDelayMs = DefaultFailureDelayMs;
-    int FMaxDelayMs = DefaultMaxFailureDelayMs;
+    TLoginBackOff* FBackOff = nullptr;
     std::function<void(const QString&)> FErrorBox;
 };

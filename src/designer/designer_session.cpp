@@ -14,6 +14,7 @@
 #include "model/kelto/kelto_panel.h"
 #include "model/plans/master_object.h"
 #include "model/services/messaging.h"
+#include "model/services/project_file_names.h"
 #include "model/plans/sensor_object_settings.h"
 #include "model/services/thread_base.h"
 #include "model/ui/plan_scene.h"
@@ -25,9 +26,9 @@
 #include "project/config_archive.h"
 #include "project/designer_project_loader.h"
 #include "project/load_kvp_thread.h"
+#include "project/loader_messages.h"
 #include "project/panel_file_readers.h"
 #include "project/plan_save_data.h"
-#include "project/project_file_set.h"
 #include "project/project_root_file.h"
 #include "project/save_kvp_thread.h"
 #include "records/vantor_database.h"
@@ -164,7 +165,7 @@ void TDesignerSession::ReadProject()
         const QString message = TVantorThreadBase::ExceptionMessage(std::current_exception());
         TVantorLog::Caught("TMainWindow: project load");
         FWindow.MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS,
-            TsaveWorker::KvpException + (message.isEmpty() ? QStringLiteral("project.kvp") : message)
+            TLoaderMessages::KvpException + (message.isEmpty() ? TProjectFileNames::RootFile : message)
                 + QLatin1Char('|'));
     }
 }
@@ -189,13 +190,13 @@ void TDesignerSession::HandleWorkerMessage(TMessage& message)
 {
     const QString text = message.Text;
     QWidget* toolbar = FWindow.HolderButtonsLoutNew();
-    if (text == TMainWindow::WqfLoaded) {
+    if (text == TLoaderMessages::WqfLoaded) {
         // OpenWQFDocument: the import ran inside the loader's call already.
         FWindow.error_lbl()->clear();
         FWindow.VZ_settings_panel()->show();
         FWindow.EnableToolbarButtons(toolbar);
     }
-    if (text == TMainWindow::KvpLoaded) {
+    if (text == TLoaderMessages::KvpLoaded) {
         FWindow.VZ_settings_panel()->show();
         FWindow.EnableToolbarButtons(toolbar);
         if (FWindow.master())
@@ -205,8 +206,8 @@ void TDesignerSession::HandleWorkerMessage(TMessage& message)
         FWindow.PanelHolderLoadProgress()->hide();
         Q_EMIT FWindow.ProjectLoaded();
     }
-    const bool failed = text.startsWith(TMainWindow::KvpException);
-    if (text == TMainWindow::KvpSaved || failed) {
+    const bool failed = text.startsWith(TLoaderMessages::KvpException);
+    if (text == TLoaderMessages::KvpSaved || failed) {
         FWindow.AniIndicator1()->hide();
         FWindow.PanelHolderLoadProgress()->hide();
         FWindow.TreeView1()->setEnabled(true);
@@ -352,12 +353,13 @@ QString TDesignerSession::SaveRecoveryCopy()
     const QString folder = QDir::current().filePath(RecoveryFolder + QLatin1Char('/')
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz")));
     // A save writes into folders that exist: the copy gets those of the project's own files.
-    QStringList folders { QStringLiteral("config"), QStringLiteral("config/images") };
-    QDirIterator below(QDir::current().filePath(QStringLiteral("config")), QDir::Dirs | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    const QString& config = TProjectFileNames::ConfigFolder;
+    QStringList folders { config, TProjectFileNames::ImagesFolder.chopped(1) };
+    QDirIterator below(
+        QDir::current().filePath(config), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (below.hasNext())
-        folders << QStringLiteral("config/")
-                + QDir(QDir::current().filePath(QStringLiteral("config"))).relativeFilePath(below.next());
+        folders << config + QLatin1Char('/')
+                + QDir(QDir::current().filePath(config)).relativeFilePath(below.next());
     if (!makeOwnFolder(QDir::current().filePath(RecoveryFolder)) || !makeOwnFolder(folder)
         || !std::all_of(folders.cbegin(), folders.cend(),
             [&folder](const QString& f) { return makeOwnFolder(QDir(folder).filePath(f)); })) {
@@ -366,7 +368,7 @@ QString TDesignerSession::SaveRecoveryCopy()
     }
     // Not the window's save: no report to the window, no plan renamed, no file of the project deleted.
     TsaveWorker worker(
-        TProjectFileSet::RootFileName, master, TPlanSaveData::FromPlans(master->VirtualZones()), folder);
+        TProjectFileNames::RootFile, master, TPlanSaveData::FromPlans(master->VirtualZones()), folder);
     worker.start();
     worker.WaitFor();
     if (!worker.Ferr.isEmpty()) {
@@ -411,7 +413,7 @@ void TDesignerSession::SaveProject()
     if (FLastSaveWorker)
         FLastSaveWorker->WaitFor();
     auto worker = std::make_unique<TsaveWorker>(
-        TProjectFileSet::RootFileName, master, TPlanSaveData::FromPlans(master->VirtualZones()));
+        TProjectFileNames::RootFile, master, TPlanSaveData::FromPlans(master->VirtualZones()));
     worker->MsgSys = FWindow.MsgSys();
     worker->Sink = &FWindow;
     worker->GuiContext = &FWindow;

@@ -125,11 +125,7 @@ public:
     static const QString RegStyle; // "AppStyle"
     static const QString KeyCamRelayProgram; // "relays/camrelay"
     static const QString KeyCamRelayArguments; // "relays/camrelayArguments"
-    // Texts of message 1025 and 1026.
-    static const QString WqfLoaded; // "WQF LOADED"
-    static const QString KvpLoaded; // "KVP LOADED"
-    static const QString KvpSaved; // "KVP SAVED"
-    static const QString KvpException; // "KVP EXCEPTION"
+    // Texts of message 1025 (besides the loader's, TLoaderMessages) and 1026.
     static const QString CameraUpdate; // "UPDATE|"
     static const QString CameraError; // "ERRORSOCK|"
     static const QString ShutdownCommand; // "CMD WRITE|shutdown|0|ended "

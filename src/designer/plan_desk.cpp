@@ -17,6 +17,7 @@
 #include "model/items/plan_item_geometry.h"
 #include "model/fire/sensor_object.h"
 #include "model/plans/sensor_object_settings.h"
+#include "model/services/project_file_names.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/kelto_image.h"
 #include "model/ui/plan_item_graphic.h"
@@ -216,7 +217,7 @@ bool TPlanDesk::ApplyPlanEdit(const QString& name, const QImage& replacedImage)
         const QString old = FSelected->Filename;
         const QString ext = old.contains(QLatin1Char('.')) ? old.mid(old.lastIndexOf(QLatin1Char('.')))
                                                             : QStringLiteral(".png");
-        FSelected->Filename = QStringLiteral("config/images/") + Braced(QUuid::createUuid()) + ext;
+        FSelected->Filename = TProjectFileNames::ImagesFolder + Braced(QUuid::createUuid()) + ext;
         if (FFileRemover && !old.isEmpty())
             FFileRemover->AddSensor(old);
         FSelected->Image = replacedImage;

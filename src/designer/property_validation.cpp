@@ -2,6 +2,7 @@
 
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
+#include "model/services/project_file_names.h"
 #include "model/services/value_text.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
@@ -121,5 +122,5 @@ QString TPropertyValidation::PictureFilename(const QUuid& itemId, const QString&
         plain = plain && ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || isAsciiDigit(c));
     if (!plain)
         suffix = QStringLiteral("png");
-    return QStringLiteral("config/images/") + TValueText::GuidToText(itemId) + QLatin1Char('.') + suffix;
+    return TProjectFileNames::ImagesFolder + TValueText::GuidToText(itemId) + QLatin1Char('.') + suffix;
 }

@@ -6,6 +6,7 @@
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
+#include "model/live/state_picture.h"
 #include "records/va_vod_helper.h"
 
 #include <functional>
@@ -158,7 +159,7 @@ void TDetectorStateDecoder::ReadGeneralState(const TBulkReply& reply)
 void TDetectorStateDecoder::ProcessInactiveState(TContext& c)
 {
     c.Sensor.SetisEnabled(false);
-    FSteps.ChangeSensorGUI(&c.Sensor, name("gray_circle"), name("Disabled_indicator"),
+    FSteps.ChangeSensorGUI(&c.Sensor, StatePictureName(TStatePicture::Gray), name("Disabled_indicator"),
         c.Returning ? TFireReplySteps::None : name("warning.wav"), true, true);
 }
 
@@ -166,7 +167,7 @@ void TDetectorStateDecoder::ProcessOkState(TContext& c)
 {
     c.Sensor.SetisEnabled(true);
     const bool silent = c.Returning || c.Sensor.SensorGroup() == QLatin1String("SIREN");
-    FSteps.ChangeSensorGUI(&c.Sensor, name("green_circle"), TFireReplySteps::None,
+    FSteps.ChangeSensorGUI(&c.Sensor, StatePictureName(TStatePicture::Green), TFireReplySteps::None,
         silent ? TFireReplySteps::None : name("connect.wav"), true, false);
     FSteps.AddSensorRow(c.Panel, c.Zone, c.Sensor, c.StateLabel, c.StatusText, c.StatusText, 0xFF228B22,
         false, name("normal"));
@@ -175,7 +176,7 @@ void TDetectorStateDecoder::ProcessOkState(TContext& c)
 void TDetectorStateDecoder::ProcessFaultState(TContext& c)
 {
     c.Sensor.SetisEnabled(true);
-    FSteps.ChangeSensorGUI(&c.Sensor, name("orange_circle"), name("FaultIndicator"),
+    FSteps.ChangeSensorGUI(&c.Sensor, StatePictureName(TStatePicture::Orange), name("FaultIndicator"),
         c.Returning ? TFireReplySteps::None : name("warning.wav"), true, true);
     FSteps.AddSensorRow(
         c.Panel, c.Zone, c.Sensor, c.StateLabel, c.StatusText, c.StatusText, 0xFF800000, true, name("fault"));
@@ -187,8 +188,8 @@ void TDetectorStateDecoder::ProcessFaultState(TContext& c)
 void TDetectorStateDecoder::ProcessPreAlarmState(TContext& c)
 {
     c.Sensor.SetisEnabled(true);
-    FSteps.ChangeSensorGUI(
-        &c.Sensor, name("red_circle"), TFireReplySteps::None, name("warning.wav"), true, true);
+    FSteps.ChangeSensorGUI(&c.Sensor, StatePictureName(TStatePicture::Red), TFireReplySteps::None,
+        name("warning.wav"), true, true);
     FSteps.AddSensorRow(c.Panel, c.Zone, c.Sensor, c.StateLabel, c.StatusText, c.StatusText, 0xFF800000, true,
         name("prealarm"));
     if (c.Panel)
@@ -211,7 +212,7 @@ void TDetectorStateDecoder::ProcessAlarmState(TContext& c)
     step("Alarm: state", [&] { c.Sensor.SetisEnabled(true); });
     step("Alarm: main window", [&] { FSteps.RestoreMainWindowIfMinimized(); });
     step("Alarm: indicator", [&] {
-        FSteps.ChangeSensorGUI(&c.Sensor, name("red_circle"),
+        FSteps.ChangeSensorGUI(&c.Sensor, StatePictureName(TStatePicture::Red),
             gas ? name("GasAlarm_indicator") : name("fireAlarm_indicator"),
             gas ? (c.Returning ? TFireReplySteps::None : name("warning.wav")) : name("fire.wav"), true, true);
     });
@@ -236,7 +237,7 @@ void TDetectorStateDecoder::ProcessDisabledState(TContext& c)
 {
     c.Sensor.ReinitSensor(false);
     c.Sensor.SetisEnabled(false);
-    FSteps.ChangeSensorGUI(&c.Sensor, name("gray_circle"), name("Disabled_indicator"),
+    FSteps.ChangeSensorGUI(&c.Sensor, StatePictureName(TStatePicture::Gray), name("Disabled_indicator"),
         c.Returning ? TFireReplySteps::None : name("warning.wav"), true, true);
     FSteps.AddSensorRow(c.Panel, c.Zone, c.Sensor, c.StateLabel, c.StatusText, c.StatusText, 0xFF000000, true,
         name("disabled"));

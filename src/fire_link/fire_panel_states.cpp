@@ -5,6 +5,7 @@
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
+#include "model/live/state_picture.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/services/log_file.h"
@@ -24,7 +25,7 @@ constexpr std::int32_t Returning = 4;
 struct TZoneWord {
     std::int32_t Level = 0; // the plan's level of the copy
     bool Enabled = true;
-    const char* Picture = nullptr;
+    TStatePicture Picture = TStatePicture::Green;
     const char* Key = nullptr;
     const char* Fallback = nullptr;
     bool Numbered = false; // the row names the zone with its number
@@ -37,20 +38,20 @@ struct TZoneWord {
 bool zoneWord(std::int32_t W, TZoneWord& word)
 {
     if (W == 0)
-        word = { 1, true, "green_circle", "log_message_label_normal", "Normal", false, 0xFF800000, false,
-            "Normal", TEventType::None };
+        word = { 1, true, TStatePicture::Green, "log_message_label_normal", "Normal", false, 0xFF800000,
+            false, "Normal", TEventType::None };
     else if (W == 1)
-        word = { 3, true, "red_circle", "log_message_label_prealarm", "Prealarm", false, 0xFFB22222, true,
-            "Prealarm", TEventType::PreAlarm };
+        word = { 3, true, TStatePicture::Red, "log_message_label_prealarm", "Prealarm", false, 0xFFB22222,
+            true, "Prealarm", TEventType::PreAlarm };
     else if (W == 2)
-        word = { 3, true, "red_circle", "log_message_label_fire", "Fire", true, 0xFFB22222, true, "Fire",
-            TEventType::Alarm };
+        word = { 3, true, TStatePicture::Red, "log_message_label_fire", "Fire", true, 0xFFB22222, true,
+            "Fire", TEventType::Alarm };
     else if (W == 5)
-        word = { 2, true, "orange_circle", "log_message_label_fault", "Fault", true, 0xFF800000, true,
+        word = { 2, true, TStatePicture::Orange, "log_message_label_fault", "Fault", true, 0xFF800000, true,
             "Fault", TEventType::Fault };
     else if (W >= 128 && W <= 141)
-        word = { 4, false, "gray_circle", "log_message_label_disabled", "Disabled", true, 0xFF000000, true,
-            "Disabled", TEventType::Disabled };
+        word = { 4, false, TStatePicture::Gray, "log_message_label_disabled", "Disabled", true, 0xFF000000,
+            true, "Disabled", TEventType::Disabled };
     else
         return false;
     return true;
@@ -137,7 +138,7 @@ void TFirePanelStates::UpdateZoneState(TPanelObject& P, TzoneObject& Z, std::int
                 plan->SetErrorList(copy->ID(), word.Level);
                 FSink.SetItemEnabled(copy->Live().Key(), word.Enabled);
             }
-            PostIndicator(QStringLiteral("zone"), Z.ID(), QString::fromLatin1(word.Picture));
+            PostIndicator(QStringLiteral("zone"), Z.ID(), StatePictureName(word.Picture));
 
             const QString stateText
                 = FSink.Translate(QString::fromLatin1(word.Key), QString::fromLatin1(word.Fallback));
@@ -215,7 +216,7 @@ void TFirePanelStates::SetPanelOnline(TPanelObject& panel, bool online)
             v.Registers.Register598 = Invalid;
         });
         FSink.SetItemEnabled(panel.ID(), false);
-        PostIndicator(QStringLiteral("panel"), panel.ID(), QStringLiteral("gray_circle"));
+        PostIndicator(QStringLiteral("panel"), panel.ID(), StatePictureName(TStatePicture::Gray));
         panel.SetManualOnlineStatus(false);
         const QString stateText
             = FSink.Translate(QStringLiteral("log_message_label_offline"), QStringLiteral("Offline"));
@@ -255,8 +256,8 @@ void TFirePanelStates::EditPanelSensorsON(TPanelObject& panel)
 {
     try {
         FSink.SetItemEnabled(panel.ID(), true);
-        PostIndicator(QStringLiteral("panel"), panel.ID(), QStringLiteral("green_circle"));
-        panel.SetImageIndicatorResourceByName(QStringLiteral("green_circle"));
+        PostIndicator(QStringLiteral("panel"), panel.ID(), StatePictureName(TStatePicture::Green));
+        panel.SetImageIndicatorResourceByName(StatePictureName(TStatePicture::Green));
     } catch (...) {
         LogError("TFirePanelStates::EditPanelSensorsON");
     }
@@ -274,9 +275,10 @@ void TFirePanelStates::EditPanelSensorsON(TPanelObject& panel)
                     continue;
                 const TCopyLook look = FHeldCopies.take({ plan->ID(), zone->ID() });
                 plan->SetErrorList(copy->ID(), look.Level > 0 ? look.Level : TvirtualZoneObject::LevelNormal);
-                const QString picture = look.Indicator.isEmpty() ? QStringLiteral("green_circle") : look.Indicator;
+                const QString picture
+                    = look.Indicator.isEmpty() ? StatePictureName(TStatePicture::Green) : look.Indicator;
                 copy->SetImageIndicatorResourceByName(picture);
-                if (shown.isEmpty() || picture != QLatin1String("green_circle"))
+                if (shown.isEmpty() || picture != StatePictureName(TStatePicture::Green))
                     shown = picture;
                 FSink.SetItemEnabled(copy->Live().Key(), zoneEnabled);
                 const QList<TsensorObject*> detectors = copy->sensors();
@@ -325,7 +327,7 @@ void TFirePanelStates::EditPanelSensorsOff(TPanelObject& panel)
                 if (!FHeldCopies.contains(key))
                     FHeldCopies.insert(key, { copy->IndicatorName(), plan->ErrorLevel(copy->ID()) });
                 plan->SetErrorList(copy->ID(), TvirtualZoneObject::LevelNormal);
-                copy->SetImageIndicatorResourceByName(QStringLiteral("gray_circle"));
+                copy->SetImageIndicatorResourceByName(StatePictureName(TStatePicture::Gray));
                 for (TsensorObject* detector : copy->sensors()) {
                     if (!detector || isCamera(*detector))
                         continue;
@@ -333,7 +335,7 @@ void TFirePanelStates::EditPanelSensorsOff(TPanelObject& panel)
                         const TLiveValues v = detector->Live().Values();
                         FHeldDetectors.insert(detector->ID(), { v.Indicator, v.State, v.Registers.Alerted });
                     }
-                    ChangeSensorGUI(*detector, QStringLiteral("gray_circle"),
+                    ChangeSensorGUI(*detector, StatePictureName(TStatePicture::Gray),
                         detector->added() ? QStringLiteral("Disabled_indicator") : None, false, true);
                 }
             }

@@ -7,6 +7,7 @@
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
+#include "model/live/state_picture.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/services/log_file.h"
@@ -179,16 +180,16 @@ void TFireReplySteps::ChangePanelGUI(TPanelObject* panel, const QString& sound, 
     QString circle;
     switch (panel->CheckPriority()) {
     case TEventPriority::None:
-        circle = QStringLiteral("gray_circle");
+        circle = StatePictureName(TStatePicture::Gray);
         break;
     case TEventPriority::Common:
-        circle = QStringLiteral("green_circle");
+        circle = StatePictureName(TStatePicture::Green);
         break;
     case TEventPriority::Attention:
-        circle = QStringLiteral("orange_circle");
+        circle = StatePictureName(TStatePicture::Orange);
         break;
     case TEventPriority::Alarm:
-        circle = QStringLiteral("red_circle");
+        circle = StatePictureName(TStatePicture::Red);
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
+#include "model/live/state_picture.h"
 
 namespace {
 
@@ -154,17 +155,17 @@ void TModuleChannelDecoder::Parse(const TBulkReply& reply, bool outputs)
         break;
     case 1: {
         const bool silent = outputs ? siren : returning;
-        FSteps.ChangeSensorGUI(&sensor, QStringLiteral("green_circle"), TFireReplySteps::None,
+        FSteps.ChangeSensorGUI(&sensor, StatePictureName(TStatePicture::Green), TFireReplySteps::None,
             silent ? TFireReplySteps::None : QStringLiteral("connect.wav"), true, false);
         break;
     }
     case 2:
         FSteps.ChangeSensorGUI(
-            &sensor, QStringLiteral("orange_circle"), overlay, TFireReplySteps::None, true, true);
+            &sensor, StatePictureName(TStatePicture::Orange), overlay, TFireReplySteps::None, true, true);
         break;
     default:
         FSteps.ChangeSensorGUI(
-            &sensor, QStringLiteral("red_circle"), overlay, TFireReplySteps::None, true, true);
+            &sensor, StatePictureName(TStatePicture::Red), overlay, TFireReplySteps::None, true, true);
         break;
     }
 }

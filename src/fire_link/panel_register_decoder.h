@@ -4,6 +4,7 @@
 // goes into the panel's error list under that word's own key, so that one word never clears the other.
 class TBulkReply;
 class TFireReplySteps;
+struct TStatusWord;
 
 class TPanelRegisterDecoder {
 public:
@@ -14,5 +15,8 @@ public:
     bool ReadPanelRegister598(const TBulkReply& reply);
 
 private:
+    // Both words are decoded alike; what sets them apart (number, bit texts, mails) is the word's table.
+    bool ReadStatusWord(const TBulkReply& reply, const TStatusWord& word);
+
     TFireReplySteps& FSteps;
 };

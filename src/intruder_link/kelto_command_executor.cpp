@@ -5,6 +5,7 @@
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
+#include "model/live/state_picture.h"
 #include "model/services/vantor_error.h"
 
 TKeltoCommandExecutor::TKeltoCommandExecutor(
@@ -56,7 +57,7 @@ void TKeltoCommandExecutor::EditPanelSensorsOff()
         FPanel->Live().Update([](TLiveValues& v) {
             v.Link.OldStatusLow = 0;
             v.Link.OldStatusHigh = 0;
-            v.Indicator.Name = QStringLiteral("gray_circle");
+            v.Indicator.Name = StatePictureName(TStatePicture::Gray);
         });
         for (const std::unique_ptr<TKeltoArea>& area : FPanel->KeltoAreas()) {
             GreyItem(area->Live());

@@ -9,6 +9,7 @@
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
+#include "model/live/state_picture.h"
 #include "model/plans/master_object.h"
 
 namespace {
@@ -79,8 +80,8 @@ void TKeltoResultThread::ShowPanelPriority(TEventPriority priority, bool click, 
     // again would only wake the screen for nothing.
     const bool shownAlready = cleared && !click && FPanel->Live().Read([](const TLiveValues& v) {
         return v.Indicator.Source == TIndicatorSource::Resource
-            && v.Indicator.Picture == QLatin1String("green_circle")
-            && v.Indicator.Name == QLatin1String("green_circle");
+            && v.Indicator.Picture == StatePictureName(TStatePicture::Green)
+            && v.Indicator.Name == StatePictureName(TStatePicture::Green);
     });
     if (!shownAlready) {
         QString image;

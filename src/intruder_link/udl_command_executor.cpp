@@ -7,6 +7,7 @@
 #include "intruder_link/udl_link_error.h"
 #include "model/items/resource_image_helpers.h"
 #include "model/live/live_state.h"
+#include "model/live/state_picture.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
@@ -420,7 +421,7 @@ void TUDLCommandExecutor::RestoreItem(TLiveState& live, TEventPriority orNone)
         return;
     }
     TResourceImageHelpers::ChangeIndicatorByPriority(orNone, &live, false);
-    live.SetCircle(QStringLiteral("green_circle"));
+    live.SetCircle(StatePictureName(TStatePicture::Green));
 }
 
 void TUDLCommandExecutor::PanelAnswered()

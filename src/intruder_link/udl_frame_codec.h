@@ -1,6 +1,7 @@
 #pragma once
-// The UDL frame as both ends of the intruder link write and read it: the link's connector and the panel
-// simulator in tools/ use these functions and nothing else, so the two cannot drift apart. Pure: no
+// The UDL frame as the intruder link writes and reads it: the link's connector uses these functions and
+// nothing else. The panel simulator in tools/ does not: it builds and checks its frames on its own, from
+// the protocol's description, so that a fault here cannot hide behind the same fault there. Pure: no
 // sockets, no state.
 //
 // A frame, counted before byte doubling (offsets from 0):

@@ -8,6 +8,7 @@
 #include "intruder_link/udl_frame_codec.h"
 #include "model/items/resource_image_helpers.h"
 #include "model/live/live_state.h"
+#include "model/live/state_picture.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/services/value_text.h"
@@ -296,7 +297,7 @@ void TUDLResultThread::DecodeItemByte(TLiveState& live, std::uint8_t b, bool ski
         d.Messages = v.Messages.Status;
         v.Messages.Status.clear();
         v.Priority = Highest(d.Messages);
-        d.WasGray = v.Indicator.Name == QLatin1String("gray_circle");
+        d.WasGray = v.Indicator.Name == StatePictureName(TStatePicture::Gray);
         for (int index : d.Rising)
             d.RisingAlarm(index);
     });

@@ -1,13 +1,14 @@
 #include "intruder_link/vostrel_command_executor.h"
 
 #include "model/items/resource_image_helpers.h"
+#include "model/live/state_picture.h"
 #include "model/services/vantor_error.h"
 #include "model/vostrel/vostrel_panel.h"
 
 namespace {
 
-const QString Gray = QStringLiteral("gray_circle");
-const QString Green = QStringLiteral("green_circle");
+const QString Gray = StatePictureName(TStatePicture::Gray);
+const QString Green = StatePictureName(TStatePicture::Green);
 
 } // namespace
 

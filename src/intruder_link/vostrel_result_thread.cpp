@@ -4,6 +4,7 @@
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/vostrel_command_executor.h"
 #include "model/items/resource_image_helpers.h"
+#include "model/live/state_picture.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/services/vantor_error.h"
@@ -68,8 +69,8 @@ void TVostrelResultThread::ShowPanelPriority(TEventPriority priority, bool click
 {
     // Most status replies find a panel without trouble that shows so already.
     if (cleared && FPanel->Live().Read([](const TLiveValues& v) {
-            return v.Indicator.Picture == QLatin1String("green_circle")
-                && v.Indicator.Name == QLatin1String("green_circle");
+            return v.Indicator.Picture == StatePictureName(TStatePicture::Green)
+                && v.Indicator.Name == StatePictureName(TStatePicture::Green);
         }))
         return;
     TResourceImageHelpers::ChangeIndicatorByPriority(priority, &FPanel->Live(), cleared ? false : click);

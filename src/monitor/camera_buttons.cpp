@@ -1,13 +1,14 @@
 #include "monitor/camera_buttons.h"
 
 #include "model/fire/sensor_object.h"
+#include "model/live/state_picture.h"
 #include "model/plans/master_object.h"
 #include "model/services/messaging.h"
 #include "model/services/thread_base.h"
 
 #include <QCoreApplication>
 
-const QString TCameraButtons::StartingIndicator = QStringLiteral("orange_circle");
+const QString TCameraButtons::StartingIndicator = StatePictureName(TStatePicture::Orange);
 
 int TCameraButtons::CameraNumber(const TMasterObject* master, const TsensorObject* camera)
 {

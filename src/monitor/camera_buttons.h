@@ -24,7 +24,7 @@ public:
     static QString StartingText(const TsensorObject& camera);
     // The camera's tree row text with a status label ("[Running]", "[Error]" or none).
     static QString ItemText(const TsensorObject& camera, const QString& status);
-    static const QString StartingIndicator; // "orange_circle"
+    static const QString StartingIndicator; // the orange circle
 
     // The pause after a request from the popup (the GUI thread keeps serving posted work meanwhile).
     static constexpr int RequestPauseMs = 100;

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,7 +29,6 @@ TloginForm::TloginForm(TFormHost& host, TUserSession& session, QWidget* parent)
     : QDialog(parent)
     , FHost(host)
     , FSession(session)
-    , FPause(new QTimer(this))
 {
     setObjectName(QStringLiteral("TloginForm"));
     setModal(true);
@@ -67,8 +65,7 @@ TloginForm::TloginForm(TFormHost& host, TUserSession& session, QWidget* parent)
     layout->addLayout(buttons);
     Translate();
 
-    FPause->setSingleShot(true);
-    connect(FPause, &QTimer::timeout, this, [this] { LoginBtn->setEnabled(true); });
+    FBackOff = new TLoginBackOff(LoginBtn, {}, this);
     connect(LoginBtn, &QPushButton::clicked, this, &TloginForm::LoginBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TloginForm::CancelBtnClick);
     connect(pass_edit, &QLineEdit::returnPressed, this, &TloginForm::LoginBtnClick);
@@ -107,13 +104,12 @@ void TloginForm::showEvent(QShowEvent* event)
 
 void TloginForm::SetFailureDelays(int firstMs, int maxMs)
 {
-    FFirstDelayMs = std::max(0, firstMs);
-    FMaxDelayMs = std::max(FFirstDelayMs, maxMs);
+    FBackOff->SetDelays(firstMs, maxMs);
 }
 
 bool TloginForm::LoginPaused() const
 {
-    return FPause->isActive();
+    return FBackOff->Paused();
 }
 
 void TloginForm::SilentLogin(const QString& user, const QString& pwd)
@@ -163,8 +159,7 @@ void TloginForm::Login(bool fromButton)
     }
 
     FIsLoginFailed = false;
-    FFailuresInRow = 0;
-    FPause->stop();
+    FBackOff->Succeeded();
     Panel1->hide();
     if (isVisible())
         done(QDialog::Accepted);
@@ -196,15 +191,8 @@ void TloginForm::Login(bool fromButton)
 
 void TloginForm::Failed(const QString& username, bool fromButton, bool tellOperator)
 {
-    if (fromButton) {
-        ++FFailuresInRow;
-        const int shift = std::min(FFailuresInRow - 1, 16);
-        const qint64 delay = std::min<qint64>(qint64(FFirstDelayMs) << shift, FMaxDelayMs);
-        if (delay > 0) {
-            LoginBtn->setEnabled(false);
-            FPause->start(static_cast<int>(delay));
-        }
-    }
+    if (fromButton)
+        FBackOff->Failed();
     if (tellOperator
         && FHost.ShowCustomErrorMessage(
                FHost.Text(QStringLiteral("wrong_pass_err"), QStringLiteral("Wrong password")))

@@ -2,6 +2,8 @@
 // The login dialog: the operator picks an account and types its password; the silent login at start
 // runs the same check without showing the dialog. Passwords are checked against the stored hashes;
 // failed logins from the dialog slow down, each one waiting longer before the next is taken.
+#include "shell/login_back_off.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -9,7 +11,6 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class TFormHost;
 class TUserSession;
 
@@ -19,8 +20,8 @@ class TloginForm : public QDialog {
 public:
     // The pause after the first failed login from the dialog; it doubles with every further failure in
     // a row, up to the longest pause, and a login ends it.
-    static constexpr int DefaultFailureDelayMs = 1000;
-    static constexpr int DefaultMaxFailureDelayMs = 30000;
+    static constexpr int DefaultFailureDelayMs = TLoginBackOff::DefaultFirstDelayMs;
+    static constexpr int DefaultMaxFailureDelayMs = TLoginBackOff::DefaultMaxDelayMs;
 
     TloginForm(TFormHost& host, TUserSession& session, QWidget* parent = nullptr);
 
@@ -68,8 +69,5 @@ private:
     TFormHost& FHost;
     TUserSession& FSession;
     bool FIsLoginFailed = false;
-    QTimer* FPause;
-    int FFailuresInRow = 0;
-    int FFirstDelayMs = DefaultFailureDelayMs;
-    int FMaxDelayMs = DefaultMaxFailureDelayMs;
+    TLoginBackOff* FBackOff = nullptr;
 };

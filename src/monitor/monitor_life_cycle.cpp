@@ -4,6 +4,7 @@
 #include "model/services/log_file.h"
 #include "model/plans/master_object.h"
 #include "model/services/messaging.h"
+#include "model/services/project_file_names.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
 #include "model/services/vantor_settings.h"
@@ -14,6 +15,7 @@
 #include "monitor/monitor_site_view.h"
 #include "monitor/vantor_main_window.h"
 #include "project/load_kvp_thread.h"
+#include "project/loader_messages.h"
 #include "records/open_scope.h"
 #include "records/panel_receiver_store.h"
 #include "records/records_shutdown.h"
@@ -32,7 +34,6 @@
 
 namespace {
 
-const QString KvpLoaded = QStringLiteral("KVP LOADED");
 const QString ShutdownCommand = QStringLiteral("CMD WRITE|shutdown|0");
 
 // Lines of the "vantor" logging category go to the main log of the window that is running, besides
@@ -131,8 +132,8 @@ void TMonitorLifeCycle::FormShow()
     // 12.
     w.FLoadProgress->ShowProgress(TranslateOr(QStringLiteral("label_loading"), QStringLiteral("Loading")));
     // 13.
-    TmyWorker::StartLoad(TVantorMainWindow::ProjectFileName, QStringLiteral("KVP"), TProgramMode::Monitor, w,
-        &w, w.FMsgSys, w.FLog.get());
+    TmyWorker::StartLoad(TProjectFileNames::RootFile, QStringLiteral("KVP"), TProgramMode::Monitor, w, &w,
+        w.FMsgSys, w.FLog.get());
 }
 
 void TMonitorLifeCycle::LoginAtStart()
@@ -276,7 +277,7 @@ void TMonitorLifeCycle::HandleWorkerMessage(TMessage& message)
 {
     TVantorMainWindow& w = FWindow;
     const QString text = message.Text;
-    if (text == KvpLoaded) {
+    if (text == TLoaderMessages::KvpLoaded) {
         w.FProjectLoaded = true;
         StartLinks();
         // Panel files that could not be read are named, each with its reason; the rest of the site runs.
@@ -289,7 +290,7 @@ void TMonitorLifeCycle::HandleWorkerMessage(TMessage& message)
             w.ShowCustomErrorMessage(text, true);
         }
     }
-    if (text == TmyWorker::KvpError) {
+    if (text == TLoaderMessages::KvpError) {
         w.FLoadProgress->hide();
         w.ShowLayouts();
         w.UpdateLoadProjectCommand();

@@ -9,6 +9,7 @@
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
+#include "model/live/state_picture.h"
 #include "model/plans/jorv_object_helpers.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
@@ -57,7 +58,7 @@ QString Numbered(int value, int digits)
 QImage DefaultOverlay()
 {
     try {
-        return TResourceImageHelpers::loadImageFromResource(QStringLiteral("red_circle"));
+        return TResourceImageHelpers::loadImageFromResource(StatePictureName(TStatePicture::Red));
     } catch (const std::exception&) {
         TVantorLog::Caught("TMonitorSiteTrees: overlay picture");
         return {};

@@ -60,7 +60,6 @@ const QString TVantorMainWindow::BoxCaption = QStringLiteral("Morvick Vantor Vie
 const QString TVantorMainWindow::VersionText = QStringLiteral("[ v. 2.5.4 ]");
 const QString TVantorMainWindow::MainLogName = QStringLiteral("VantorLog.txt");
 const QString TVantorMainWindow::OperationLogName = QStringLiteral("Operation.txt");
-const QString TVantorMainWindow::ProjectFileName = QStringLiteral("project.kvp");
 const QString TVantorMainWindow::RegLang = QStringLiteral("lang");
 const QString TVantorMainWindow::RegStyle = QStringLiteral("VantorAppStyle");
 const QString TVantorMainWindow::NameFireExecutor = QStringLiteral("ExecuterPointer FELK/TARVO");
@@ -142,7 +141,8 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         TMessagingSystem::WM_UPDATE_INDICATOR, [this](TMessage& m) { WMUpdateIndicator(m); });
     FMsgSys->SetErrorReporter([this](const QString& line) { WriteLog(line); });
     TLiveNotices::Instance().Connect(FMsgSys);
-    // The window takes the notices in itself, paced (see LiveDeliveryPeriodMs).
+    // The window takes the notices in itself, paced (see LiveDeliveryPeriodMs): its handler replaces the
+    // one Connect installed.
     FLiveDelivery.invalidate();
     FMsgSys->RegisterMessageHandler(TLiveNotices::WM_LIVE_STATE, [this](TMessage&) { DeliverLiveNotices(); });
     TVaVodHelper::SetFireAlarmButton(FFooter->FireAlarmButton());

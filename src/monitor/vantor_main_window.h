@@ -96,7 +96,6 @@ public:
     static const QString VersionText; // "[ v. 2.5.4 ]"
     static const QString MainLogName; // "VantorLog.txt"
     static const QString OperationLogName; // "Operation.txt"
-    static const QString ProjectFileName; // "project.kvp"
     // Registry values of the window.
     static const QString RegLang; // "lang"
     static const QString RegStyle; // "VantorAppStyle"

@@ -1,5 +1,6 @@
 #include "project/config_archive.h"
 
+#include "model/services/project_file_names.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
 #include "project/config_archive_sink.h"
@@ -31,11 +32,12 @@ const QString TConfigArchive::KeyImportFailed = QStringLiteral("label_import_fai
 
 namespace {
 
-const QString KProjectFile = QStringLiteral("project.kvp");
-const QString KConfigFolder = QStringLiteral("config");
-const QString KInnerArchive = QStringLiteral("config.zip");
-const QString KProjectBackup = QStringLiteral("project.kvp.orig");
-const QString KConfigBackup = QStringLiteral("config.orig");
+const QString& KProjectFile = TProjectFileNames::RootFile;
+const QString& KConfigFolder = TProjectFileNames::ConfigFolder;
+const QString& KInnerArchive = TProjectFileNames::ConfigArchive;
+// What an import keeps of the files it replaces: their names with ".orig" added.
+const QString KProjectBackup = TProjectFileNames::RootFile + QStringLiteral(".orig");
+const QString KConfigBackup = TProjectFileNames::ConfigFolder + QStringLiteral(".orig");
 
 constexpr QFileDevice::Permissions KOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions KOwnerFolder

@@ -9,6 +9,7 @@
 #include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/log_file.h"
 #include "model/services/messaging.h"
+#include "model/services/project_file_names.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
@@ -24,9 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-const QString TDesignerProjectLoader::KvpLoaded = QStringLiteral("KVP LOADED");
 const QString TDesignerProjectLoader::PanelFileVersion = QStringLiteral("2.0");
-const QString TDesignerProjectLoader::ProjectFileName = QStringLiteral("project.kvp");
 
 namespace {
 
@@ -160,12 +159,13 @@ void TDesignerProjectLoader::ReadFileChunk()
     FLoadFinished = false;
     FFirstPlan = nullptr;
 
-    const QString path = Path(ProjectFileName);
+    const QString path = Path(TProjectFileNames::RootFile);
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         // A fresh working folder: the site starts empty and the designer finishes its start-up as after
         // any load.
-        Log(QStringLiteral("No ") + ProjectFileName + QStringLiteral(": starting with an empty site"));
+        Log(QStringLiteral("No ") + TProjectFileNames::RootFile
+            + QStringLiteral(": starting with an empty site"));
         XMLDocumentKvp = QDomDocument();
         FinishLoad(false);
         return;
@@ -174,25 +174,28 @@ void TDesignerProjectLoader::ReadFileChunk()
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw EVantorError(QStringLiteral("Cannot open file \"") + ProjectFileName
+            throw EVantorError(QStringLiteral("Cannot open file \"") + TProjectFileNames::RootFile
                 + QStringLiteral("\". ") + file.errorString());
         const qint64 maxBytes = TProjectDocument::MaxRootFileBytes;
         if (file.size() > maxBytes)
-            throw EVantorError(TProjectDocument::TooLargeMessage(ProjectFileName, file.size(), maxBytes));
+            throw EVantorError(
+                TProjectDocument::TooLargeMessage(TProjectFileNames::RootFile, file.size(), maxBytes));
         for (;;) {
             FSink.ProcessPendingMessages();
             const QByteArray chunk = file.read(KChunkSize);
             if (file.error() != QFileDevice::NoError)
-                throw EVantorError(QStringLiteral("Cannot read file \"") + ProjectFileName
+                throw EVantorError(QStringLiteral("Cannot read file \"") + TProjectFileNames::RootFile
                     + QStringLiteral("\". ") + file.errorString());
             if (chunk.isEmpty())
                 break;
             bytes.append(chunk);
             if (bytes.size() > maxBytes)
-                throw EVantorError(TProjectDocument::TooLargeMessage(ProjectFileName, bytes.size(), maxBytes));
+                throw EVantorError(
+                    TProjectDocument::TooLargeMessage(TProjectFileNames::RootFile, bytes.size(), maxBytes));
         }
     }
-    XMLDocumentKvp = TProjectDocument::Parse(bytes, ProjectFileName, TProjectDocument::MaxRootFileBytes);
+    XMLDocumentKvp
+        = TProjectDocument::Parse(bytes, TProjectFileNames::RootFile, TProjectDocument::MaxRootFileBytes);
     LoadProject(XMLDocumentKvp);
 }
 
@@ -215,7 +218,7 @@ std::unique_ptr<TvirtualZoneObject> TDesignerProjectLoader::ReadPlanRecord(
             imagePath = TProjectPaths::Confined(stored);
             if (imagePath.isEmpty())
                 imagePath
-                    = QStringLiteral("config/images/") + TValueText::GuidToText(id) + QStringLiteral(".bmp");
+                    = TProjectFileNames::ImagesFolder + TValueText::GuidToText(id) + QStringLiteral(".bmp");
             const QString file = TProjectPaths::ExistingFileInside(FWorkFolder, imagePath);
             if (!file.isEmpty())
                 bitmap = TPictureCache::ReadLimited(file);
@@ -257,7 +260,8 @@ void TDesignerProjectLoader::LoadProject(const QDomDocument& document)
 {
     const QDomElement root = document.documentElement();
     if (root.isNull())
-        throw EVantorError(ProjectFileName + QStringLiteral(": the document has no root element"));
+        throw EVantorError(
+            TProjectFileNames::RootFile + QStringLiteral(": the document has no root element"));
     const QString version = root.attribute(QStringLiteral("KVP_VERSION"));
     const bool olderLayout = version.isEmpty();
     FOlderLayout = olderLayout;
@@ -352,7 +356,7 @@ void TDesignerProjectLoader::StartPanelFileLoad(const QString& path)
     if (confined.isEmpty()) {
         // A path that would leave the project folder is never opened; the load counts it as failed.
         const QString message = QStringLiteral("Panel file path refused: \"") + path + QLatin1Char('"');
-        Post(TmyWorker::KvpException + message);
+        Post(TLoaderMessages::KvpException + message);
         PanelFileFailed(path, message);
         return;
     }
@@ -461,14 +465,14 @@ void TDesignerProjectLoader::FinishLoad(bool buildVostrelTree)
             FSink.VZ_pnl_click(FFirstPlan);
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("Building the tree: ") + TVantorLog::Describe());
-        Post(TmyWorker::KvpException + ErrorMessage(e));
+        Post(TLoaderMessages::KvpException + ErrorMessage(e));
     } catch (...) {
         LogFailure(QStringLiteral("Building the tree: ") + TVantorLog::Describe());
-        Post(TmyWorker::KvpException + QStringLiteral("Unknown failure while building the tree"));
+        Post(TLoaderMessages::KvpException + QStringLiteral("Unknown failure while building the tree"));
     }
     if (!FFailedPanelFiles.isEmpty())
         LogFailure(QStringLiteral("Project loaded without ") + FFailedPanelFiles.join(QStringLiteral(", ")));
-    Post(KvpLoaded);
+    Post(TLoaderMessages::KvpLoaded);
     XMLDocumentKvp = QDomDocument();
 }
 

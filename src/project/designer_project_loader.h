@@ -4,6 +4,7 @@
 // plan and posts "KVP LOADED". It also reads the older single-file layout. The window work goes through
 // TProjectLoadSink; the panel readers are handed in, so the loading needs no window.
 #include "project/load_kvp_thread.h"
+#include "project/loader_messages.h"
 
 #include <QDomDocument>
 #include <QObject>
@@ -96,9 +97,9 @@ public:
     // Whether the current load has ended ("KVP LOADED" posted).
     bool LoadFinished() const { return FLoadFinished; }
 
-    static const QString KvpLoaded; // "KVP LOADED"
+    // What the end of a load posts (TLoaderMessages).
+    static inline const QString& KvpLoaded = TLoaderMessages::KvpLoaded;
     static const QString PanelFileVersion; // "2.0", the version handed to the readers of panel files
-    static const QString ProjectFileName; // "project.kvp"
 
 private:
     class TGenerationSink;

@@ -12,9 +12,6 @@
 
 #include <atomic>
 
-const QString TmyWorker::KvpException = QStringLiteral("KVP EXCEPTION|");
-const QString TmyWorker::KvpError = QStringLiteral("KVP ERROR");
-const QString TmyWorker::WqfLoaded = QStringLiteral("WQF LOADED");
 const QString TmyWorker::ErrReadKey = QStringLiteral("err_0004");
 
 namespace {
@@ -118,10 +115,13 @@ void TmyWorker::Execute()
     } catch (const std::exception& e) {
         const QString message = FailureText(TmpFileName, ErrorMessage(e));
         Log(message);
-        Post(FMode == TProgramMode::Designer ? KvpException + message : KvpError);
+        Post(FMode == TProgramMode::Designer ? TLoaderMessages::KvpException + message
+                                             : TLoaderMessages::KvpError);
     } catch (...) {
         Log(TmpFileName + QStringLiteral(": unknown failure"));
-        Post(FMode == TProgramMode::Designer ? KvpException + QStringLiteral("Unknown failure") : KvpError);
+        Post(FMode == TProgramMode::Designer
+                ? TLoaderMessages::KvpException + QStringLiteral("Unknown failure")
+                : TLoaderMessages::KvpError);
     }
     if (Terminated())
         Log(TmpFileName + QStringLiteral(": stopped, nothing more handed over"));
@@ -147,7 +147,7 @@ void TmyWorker::ExecuteDesigner()
         } catch (const std::exception& e) {
             const QString message = FailureText(TmpFileName, Caught(e));
             Log(message);
-            Post(KvpException + message);
+            Post(TLoaderMessages::KvpException + message);
             if (Filent == KPkvp)
                 ReportFailure(&TLoaderSink::PanelFileFailed, message);
             return;
@@ -162,15 +162,15 @@ void TmyWorker::ExecuteDesigner()
         if (!failure.isEmpty()) {
             const QString message = FailureText(TmpFileName, failure);
             Log(message);
-            Post(KvpException + message);
+            Post(TLoaderMessages::KvpException + message);
         }
-        Post(WqfLoaded);
+        Post(TLoaderMessages::WqfLoaded);
     } else if (Filent == KPkvp) {
         const QString failure = HandPanelFile();
         if (!failure.isEmpty()) {
             const QString message = FailureText(TmpFileName, failure);
             Log(message);
-            Post(KvpException + message);
+            Post(TLoaderMessages::KvpException + message);
             ReportFailure(&TLoaderSink::PanelFileFailed, message);
         }
     } else if (Filent == KXml) {
@@ -182,7 +182,7 @@ void TmyWorker::ExecuteDesigner()
             if (file.size() > MaxBytes()) {
                 const QString message = TProjectDocument::TooLargeMessage(TmpFileName, file.size(), MaxBytes());
                 Log(message);
-                Post(KvpException + message);
+                Post(TLoaderMessages::KvpException + message);
                 return;
             }
             text = DecodeOldXml(file.read(MaxBytes()));
@@ -195,7 +195,7 @@ void TmyWorker::ExecuteDesigner()
         if (!failure.isEmpty()) {
             const QString message = FailureText(TmpFileName, failure);
             Log(message);
-            Post(KvpException + message);
+            Post(TLoaderMessages::KvpException + message);
         }
     }
     // The designer reads its root file itself: a "KVP" loader has nothing to hand over there.
@@ -212,7 +212,7 @@ void TmyWorker::ExecuteMonitor()
         Log(message);
         if (Filent == KKvp)
             ReportFailure(&TLoaderSink::ProjectFileFailed, message);
-        Post(KvpError);
+        Post(TLoaderMessages::KvpError);
         if (Filent == KPkvp)
             ReportFailure(&TLoaderSink::PanelFileFailed, message);
         return;
@@ -233,7 +233,7 @@ void TmyWorker::ExecuteMonitor()
         Log(message);
         if (Filent == KKvp)
             ReportFailure(&TLoaderSink::ProjectFileFailed, message);
-        Post(KvpError);
+        Post(TLoaderMessages::KvpError);
         if (Filent == KPkvp)
             ReportFailure(&TLoaderSink::PanelFileFailed, message);
     }

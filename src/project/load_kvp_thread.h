@@ -6,6 +6,7 @@
 // A panel file's sink can read the document on the loader's thread first and hand over what it read.
 #include "model/services/program_mode.h"
 #include "model/services/thread_base.h"
+#include "project/loader_messages.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -41,10 +42,8 @@ public:
     // BE; Windows-1252 without one), keeping only the characters 32 to 127, line feeds and carriage returns.
     static QString DecodeOldXml(const QByteArray& bytes);
 
-    // The texts of message 1025 and the monitor's error key.
-    static const QString KvpException; // "KVP EXCEPTION|"
-    static const QString KvpError; // "KVP ERROR"
-    static const QString WqfLoaded; // "WQF LOADED"
+    // The failure text of message 1025 (TLoaderMessages) and the monitor's error key.
+    static inline const QString& KvpException = TLoaderMessages::KvpException;
     static const QString ErrReadKey; // "err_0004"
 
     QString TmpFileName;

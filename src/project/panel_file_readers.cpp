@@ -4,6 +4,7 @@
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/plans/master_object.h"
+#include "model/services/project_file_names.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
@@ -35,8 +36,8 @@ int TPanelFileReaders::Rank(const QUuid& panelId)
         return rank;
     // Not known yet: (re)read the order from the root file, as a load that started anew wrote it.
     FOrder.clear();
-    const QString path = FWorkFolder.isEmpty() ? TDesignerProjectLoader::ProjectFileName
-                                               : QDir(FWorkFolder).filePath(TDesignerProjectLoader::ProjectFileName);
+    const QString path = FWorkFolder.isEmpty() ? TProjectFileNames::RootFile
+                                               : QDir(FWorkFolder).filePath(TProjectFileNames::RootFile);
     if (QFileInfo::exists(path)) {
         try {
             const QDomDocument document = TProjectDocument::Parse(

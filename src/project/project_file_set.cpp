@@ -21,8 +21,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const QString TProjectFileSet::RootFileName = QStringLiteral("project.kvp");
-
 namespace {
 
 const QString KTemporarySuffix = QStringLiteral(".saving");
@@ -171,8 +169,9 @@ void TProjectFileSet::Commit()
     MakeFolders(work, order);
     const QString workCanonical = QFileInfo(work).canonicalFilePath();
     // The config folder must be a folder of the project itself, not a link that leads elsewhere.
-    QString configCanonical = QFileInfo(QDir(work).filePath(QStringLiteral("config"))).canonicalFilePath();
-    if (configCanonical != workCanonical + QStringLiteral("/config"))
+    QString configCanonical
+        = QFileInfo(QDir(work).filePath(TProjectFileNames::ConfigFolder)).canonicalFilePath();
+    if (configCanonical != workCanonical + QLatin1Char('/') + TProjectFileNames::ConfigFolder)
         configCanonical.clear();
     std::vector<TFolderHandle> flushes;
     flushes.emplace_back(work);

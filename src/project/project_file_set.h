@@ -4,6 +4,8 @@
 // renamed over their targets, the root file last. A failure before that leaves every previous file as it
 // was and removes the temporary ones. A target that already holds exactly the new bytes (a regular file of
 // this user, owner-only) is left as it is: a save that changes nothing rewrites nothing.
+#include "model/services/project_file_names.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -33,7 +35,7 @@ public:
     QString AbsolutePath(const QString& relativePath) const;
     const QString& WorkFolder() const { return FWorkFolder; }
 
-    static const QString RootFileName; // "project.kvp"
+    static inline const QString& RootFileName = TProjectFileNames::RootFile;
 
 private:
     // The folders of the files in order, below work.

@@ -1,5 +1,7 @@
 #include "project/project_paths.h"
 
+#include "model/services/project_file_names.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,7 +27,7 @@ QString TProjectPaths::Confined(const QString& path)
 QString TProjectPaths::ConfinedToConfig(const QString& path)
 {
     const QString result = Confined(path);
-    if (!result.startsWith(QLatin1String("config/")))
+    if (!result.startsWith(TProjectFileNames::ConfigFolder + QLatin1Char('/')))
         return {};
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/common_strings_helper.h"
+#include "model/services/project_file_names.h"
 #include "model/services/project_record.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
@@ -12,7 +13,8 @@ const QString TProjectRootFile::SystemPlanName = QStringLiteral("PlonSystemZone_
 
 QString TProjectRootFile::PanelFilePath(const QUuid& panelId)
 {
-    return QStringLiteral("config/") + TValueText::GuidToText(panelId) + QStringLiteral(".kvp");
+    return TProjectFileNames::ConfigFolder + QLatin1Char('/') + TValueText::GuidToText(panelId)
+        + QStringLiteral(".kvp");
 }
 
 int TProjectRootFile::FindSystemPlan(const QList<TPlanSaveData>& plans)
@@ -55,7 +57,7 @@ QByteArray TProjectRootFile::BuildProjectDocument(
         TProjectRecord::WriteProperty(w, QStringLiteral("ZoneID"), TValueText::GuidToText(plan.ZoneID));
         TProjectRecord::WriteProperty(w, QStringLiteral("VZisSystem"), TValueText::BoolToText(false));
         const QString defaultName
-            = QStringLiteral("config/images/") + TValueText::GuidToText(plan.ID) + QStringLiteral(".bmp");
+            = TProjectFileNames::ImagesFolder + TValueText::GuidToText(plan.ID) + QStringLiteral(".bmp");
         plan.Filename = pictures.Place(plan.Filename, defaultName, plan.Image);
         TProjectRecord::WriteProperty(w, QStringLiteral("VZoneImage"), plan.Filename);
         if (!plan.SubZones.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "project/remove_panel_file_data.h"
 
+#include "model/services/project_file_names.h"
 #include "project/project_paths.h"
 
 #include <QDir>
@@ -48,10 +49,12 @@ void TRemovePanelFileData::DoDelete(const QString& workFolder, const std::set<QS
         // The folder must really lie in the project's config folder (no linked folder leads out of it);
         // a file that is a link is removed itself, never followed.
         const QString config = QDir(workFolder.isEmpty() ? QDir::currentPath() : workFolder)
-                                   .filePath(QStringLiteral("config"));
+                                   .filePath(TProjectFileNames::ConfigFolder);
         const QString folder = info.absoluteDir().canonicalPath();
         const QString configCanonical = QFileInfo(config).canonicalFilePath();
-        if (configCanonical != QFileInfo(QFileInfo(config).absolutePath()).canonicalFilePath() + QStringLiteral("/config"))
+        if (configCanonical
+            != QFileInfo(QFileInfo(config).absolutePath()).canonicalFilePath() + QLatin1Char('/')
+                + TProjectFileNames::ConfigFolder)
             continue;
         if (folder.isEmpty() || configCanonical.isEmpty()
             || (folder != configCanonical && !folder.startsWith(configCanonical + QLatin1Char('/'))))

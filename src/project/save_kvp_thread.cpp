@@ -26,9 +26,6 @@
 
 #include <vector>
 
-const QString TsaveWorker::KvpSaved = QStringLiteral("KVP SAVED");
-const QString TsaveWorker::KvpException = QStringLiteral("KVP EXCEPTION|");
-
 TsaveWorker::TsaveWorker(
     const QString& FFile, TMasterObject* MasterObj, QList<TPlanSaveData> plans, const QString& workFolder)
     : TmpFileName(FFile)

@@ -4,6 +4,7 @@
 // message 1025. Every file of the set is put in place together; a failed save leaves the previous set as
 // it was. The designer keeps editing switched off while it runs, which keeps the model still.
 #include "model/services/thread_base.h"
+#include "project/loader_messages.h"
 #include "project/plan_save_data.h"
 #include "project/project_file_set.h"
 
@@ -39,8 +40,9 @@ public:
     // files go in place together or not at all, and a save begun is let finish.
     ~TsaveWorker() override;
 
-    static const QString KvpSaved; // "KVP SAVED"
-    static const QString KvpException; // "KVP EXCEPTION|"
+    // What the save posts (TLoaderMessages).
+    static inline const QString& KvpSaved = TLoaderMessages::KvpSaved;
+    static inline const QString& KvpException = TLoaderMessages::KvpException;
 
     // Set by the starter before the thread starts.
     TMessagingSystem* MsgSys = nullptr;

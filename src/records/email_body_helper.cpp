@@ -1,5 +1,7 @@
 #include "records/email_body_helper.h"
 
+#include "records/date_texts.h"
+
 #include <QLocale>
 #include <QMutex>
 
@@ -12,28 +14,12 @@ std::shared_ptr<const TEmailBodyHelper::TTranslator> translator;
 
 const QChar CR(u'\r');
 
-// The locale's long time form without the time-zone field.
-QString longTime(const QLocale& locale, const QTime& t)
-{
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    QString cleaned;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        cleaned += c;
-    }
-    return locale.toString(t, cleaned.trimmed());
-}
-
 QString header(const QDateTime& now)
 {
     const QLocale locale;
     return TEmailBodyHelper::L(QStringLiteral("label_smtp_body_message_header")) + QStringLiteral(": ")
-        + locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + longTime(locale, now.time())
-        + CR + CR;
+        + TDateTexts::ShortDate(now.date(), locale) + QLatin1Char(' ')
+        + TDateTexts::LongTime(now.time(), locale) + CR + CR;
 }
 
 QString line(const char* key, const QString& value)

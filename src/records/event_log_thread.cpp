@@ -4,6 +4,7 @@
 #include "records/records_shutdown.h"
 #include "records/sql_manager.h"
 #include "records/stored_date.h"
+#include "records/transaction_guard.h"
 #include "records/vantor_database.h"
 
 #include <QCoreApplication>
@@ -345,7 +346,6 @@ bool TEventLogThread::WriteBatch(const std::vector<TJournalRow>& batch)
 {
     QSqlDatabase& db = SQLManager->SQLConnection();
     QSqlQuery& insert = SQLManager->SQLQuery();
-    bool inTransaction = false;
     try {
         // SQLite keeps writing into a removed file through an open connection, and would make a new
         // empty file on open: both would lose rows without an error, so the file is checked first.
@@ -369,11 +369,8 @@ bool TEventLogThread::WriteBatch(const std::vector<TJournalRow>& batch)
         if (TSQLBaseManager::DebugMode())
             TSQLBaseManager::LogLine(QStringLiteral("Trying to insert/update SQL: %1").arg(InsertSql));
 
-        QSqlQuery control(db);
-        // IMMEDIATE takes the write lock at once, waiting for it under the busy time-out; a deferred
-        // transaction could find its snapshot stale at the first insert and fail without waiting.
-        TVantorDatabase::Exec(control, QStringLiteral("BEGIN IMMEDIATE"));
-        inTransaction = true;
+        // Rolled back on the way to the catch below: a batch goes in whole or not at all.
+        TTransactionGuard transaction(db);
         for (const TJournalRow& row : batch) {
             insert.bindValue(0, row.createDate);
             insert.bindValue(1, row.confirmDate);
@@ -386,13 +383,8 @@ bool TEventLogThread::WriteBatch(const std::vector<TJournalRow>& batch)
             if (!insert.exec())
                 throw EVantorError(insert.lastError().text());
         }
-        TVantorDatabase::Exec(control, QStringLiteral("COMMIT"));
-        inTransaction = false;
+        transaction.Commit();
     } catch (const std::exception& e) {
-        if (inTransaction && db.isOpen()) {
-            QSqlQuery rollback(db);
-            rollback.exec(QStringLiteral("ROLLBACK"));
-        }
         CloseConnection();
         ReportFailure(ErrorMessage(e));
         return false;

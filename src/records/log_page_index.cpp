@@ -3,6 +3,7 @@
 #include "model/services/vantor_error.h"
 #include "records/date_texts.h"
 #include "records/stored_date.h"
+#include "records/transaction_guard.h"
 #include "records/vantor_database.h"
 
 #include <QSqlError>
@@ -18,27 +19,6 @@ qint64 maxJournalId(QSqlDatabase& db)
     TVantorDatabase::Exec(q, QStringLiteral("SELECT MAX(id) FROM logs"));
     return q.next() ? q.value(0).toLongLong() : 0;
 }
-
-// Ends a read transaction whichever way the work ends; a failed end is of no consequence to a reader.
-class TReadTransaction {
-public:
-    explicit TReadTransaction(QSqlDatabase& db)
-        : FDb(db)
-    {
-        QSqlQuery q(FDb);
-        TVantorDatabase::Exec(q, QStringLiteral("BEGIN"));
-    }
-    ~TReadTransaction()
-    {
-        QSqlQuery q(FDb);
-        q.exec(QStringLiteral("COMMIT"));
-    }
-    TReadTransaction(const TReadTransaction&) = delete;
-    TReadTransaction& operator=(const TReadTransaction&) = delete;
-
-private:
-    QSqlDatabase& FDb;
-};
 
 } // namespace
 
@@ -174,7 +154,7 @@ void TLogPageIndex::Fill(QSqlDatabase& db, qint64 from, qint64 to, int page, boo
 {
     out.page = page;
     out.rows.clear();
-    TReadTransaction snapshot(db);
+    TTransactionGuard snapshot(db, TTransactionGuard::TKind::Read);
     if (rebuild || !IsBuiltFor(from, to))
         Build(db, from, to);
     else

@@ -1,6 +1,7 @@
 #include "records/mail_receiver_store.h"
 
 #include "records/open_scope.h"
+#include "records/transaction_guard.h"
 #include "records/vantor_database.h"
 
 #include <QSqlQuery>
@@ -37,17 +38,9 @@ void TMailReceiverStore::Update(QSqlDatabase& db, qint32 id, const QString& name
 void TMailReceiverStore::Delete(QSqlDatabase& db, qint32 id)
 {
     TOpenScope open(db);
+    TTransactionGuard transaction(db);
     QSqlQuery q(db);
-    TVantorDatabase::Exec(q, QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        TVantorDatabase::Exec(
-            q, QStringLiteral("DELETE FROM panel_receiver WHERE mail_receiver_id = ?"), { id });
-        TVantorDatabase::Exec(q, QStringLiteral("DELETE FROM mail_receiver WHERE id = ?"), { id });
-        TVantorDatabase::Exec(q, QStringLiteral("COMMIT"));
-    } catch (...) {
-        q.finish();
-        QSqlQuery rollback(db);
-        rollback.exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    TVantorDatabase::Exec(q, QStringLiteral("DELETE FROM panel_receiver WHERE mail_receiver_id = ?"), { id });
+    TVantorDatabase::Exec(q, QStringLiteral("DELETE FROM mail_receiver WHERE id = ?"), { id });
+    transaction.Commit();
 }

@@ -2,6 +2,7 @@
 
 #include "model/services/vantor_error.h"
 #include "records/open_scope.h"
+#include "records/transaction_guard.h"
 #include "records/vantor_database.h"
 
 #include <QSqlQuery>
@@ -34,22 +35,15 @@ bool TSmtpAccountStore::LoadNewest(QSqlDatabase& db, TEmailSettings& settings)
 void TSmtpAccountStore::Save(QSqlDatabase& db, const TEmailSettings& settings)
 {
     TOpenScope open(db);
+    TTransactionGuard transaction(db);
     QSqlQuery q(db);
-    TVantorDatabase::Exec(q, QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        TVantorDatabase::Exec(q, QStringLiteral("DELETE FROM smtp WHERE host = ?"), { settings.SmtpHost() });
-        TVantorDatabase::Exec(q,
-            QStringLiteral("INSERT INTO smtp (host, port, username, password, auth, enc, sender) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            { settings.SmtpHost(), settings.SmtpPort(), settings.Username(), settings.Password(),
-                int(settings.AuthMethod()), int(settings.EncryptType()), settings.DisplayName() });
-        TVantorDatabase::Exec(q, QStringLiteral("COMMIT"));
-    } catch (...) {
-        q.finish();
-        QSqlQuery rollback(db);
-        rollback.exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    TVantorDatabase::Exec(q, QStringLiteral("DELETE FROM smtp WHERE host = ?"), { settings.SmtpHost() });
+    TVantorDatabase::Exec(q,
+        QStringLiteral("INSERT INTO smtp (host, port, username, password, auth, enc, sender) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        { settings.SmtpHost(), settings.SmtpPort(), settings.Username(), settings.Password(),
+            int(settings.AuthMethod()), int(settings.EncryptType()), settings.DisplayName() });
+    transaction.Commit();
 }
 
 bool TSmtpAccountStore::LoginUnencrypted(const TEmailSettings& settings)

@@ -5,40 +5,13 @@
 #include "model/services/vantor_log.h"
 #include "records/open_scope.h"
 #include "records/password_hash.h"
+#include "records/transaction_guard.h"
 #include "records/user_list.h"
 #include "records/vantor_database.h"
 
 #include <QSqlQuery>
 
 namespace {
-
-// BEGIN IMMEDIATE ... COMMIT; rolls back unless committed.
-class TWriteTransaction {
-public:
-    explicit TWriteTransaction(QSqlDatabase& db)
-        : FDb(db)
-    {
-        QSqlQuery q(FDb);
-        TVantorDatabase::Exec(q, QStringLiteral("BEGIN IMMEDIATE"));
-    }
-    void Commit()
-    {
-        QSqlQuery q(FDb);
-        TVantorDatabase::Exec(q, QStringLiteral("COMMIT"));
-        FDone = true;
-    }
-    ~TWriteTransaction()
-    {
-        if (!FDone) {
-            QSqlQuery q(FDb);
-            q.exec(QStringLiteral("ROLLBACK"));
-        }
-    }
-
-private:
-    QSqlDatabase& FDb;
-    bool FDone = false;
-};
 
 // Level of the account, or -1 when there is none.
 qint32 levelOf(QSqlDatabase& db, qint32 userId)
@@ -119,7 +92,7 @@ TUserChangeResult TUserStore::UpdateUser(
 {
     const QString hash = clearPassword.isEmpty() ? QString() : TPasswordHash::Make(clearPassword);
     TOpenScope open(db);
-    TWriteTransaction tx(db);
+    TTransactionGuard tx(db);
     const qint32 level = levelOf(db, userId);
     if (level < 0)
         return TUserChangeResult::NotFound;
@@ -142,7 +115,7 @@ TUserChangeResult TUserStore::UpdateUser(
 TUserChangeResult TUserStore::DeleteUser(QSqlDatabase& db, qint32 userId)
 {
     TOpenScope open(db);
-    TWriteTransaction tx(db);
+    TTransactionGuard tx(db);
     const qint32 level = levelOf(db, userId);
     if (level < 0)
         return TUserChangeResult::NotFound;

@@ -5,6 +5,7 @@
 #include "model/services/vantor_settings.h"
 #include "records/open_scope.h"
 #include "records/password_hash.h"
+#include "records/transaction_guard.h"
 
 #include <QAtomicInteger>
 #include <QDeadlineTimer>
@@ -173,36 +174,30 @@ void TVantorDatabase::create_db(QSqlDatabase& db, TProgramMode mode)
 bool TVantorDatabase::checkAdmExist(QSqlDatabase& db)
 {
     TOpenScope open(db);
-    QSqlQuery q(db);
     // One writer at a time decides, so two programs starting together add one administrator, not two.
-    Exec(q, QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        Exec(q, QStringLiteral("SELECT COUNT(*) FROM users WHERE userlevel = ?"), { UserLevelAdministrator });
-        const qint64 admins = q.next() ? q.value(0).toLongLong() : 0;
-        bool added = false;
-        if (admins == 0) {
-            QString name = QStringLiteral("admin");
-            for (int n = 1;; ++n) {
-                Exec(q, QStringLiteral("SELECT COUNT(*) FROM users WHERE username = ?"), { name });
-                if (!q.next() || q.value(0).toLongLong() == 0)
-                    break;
-                name = QStringLiteral("admin%1").arg(n);
-            }
-            Exec(q,
-                QStringLiteral("INSERT INTO users (id, username, userpass, realname, userlevel, userinfo) "
-                               "VALUES (NULL, ?, ?, ?, ?, ?)"),
-                { name, TPasswordHash::Make(TVantorSettings::InitialAdminPassword()), QStringLiteral(""),
-                    UserLevelAdministrator, QStringLiteral("") });
-            added = true;
+    TTransactionGuard transaction(db);
+    QSqlQuery q(db);
+    Exec(q, QStringLiteral("SELECT COUNT(*) FROM users WHERE userlevel = ?"), { UserLevelAdministrator });
+    const qint64 admins = q.next() ? q.value(0).toLongLong() : 0;
+    bool added = false;
+    if (admins == 0) {
+        QString name = QStringLiteral("admin");
+        for (int n = 1;; ++n) {
+            Exec(q, QStringLiteral("SELECT COUNT(*) FROM users WHERE username = ?"), { name });
+            if (!q.next() || q.value(0).toLongLong() == 0)
+                break;
+            name = QStringLiteral("admin%1").arg(n);
         }
-        Exec(q, QStringLiteral("COMMIT"));
-        return added;
-    } catch (...) {
-        q.finish();
-        QSqlQuery rollback(db);
-        rollback.exec(QStringLiteral("ROLLBACK"));
-        throw;
+        Exec(q,
+            QStringLiteral("INSERT INTO users (id, username, userpass, realname, userlevel, userinfo) "
+                           "VALUES (NULL, ?, ?, ?, ?, ?)"),
+            { name, TPasswordHash::Make(TVantorSettings::InitialAdminPassword()), QStringLiteral(""),
+                UserLevelAdministrator, QStringLiteral("") });
+        added = true;
     }
+    q.finish();
+    transaction.Commit();
+    return added;
 }
 
 QList<TUserList> TVantorDatabase::getALlusers(QSqlDatabase& db, TProgramMode mode)

@@ -409,6 +409,61 @@ TEST_F(DecoderTest, Register598MailsByMessageAndGivesUpOnAnInvalidValue)
     EXPECT_EQ(sink.Indicators().filter("panel:").size(), 1);
 }
 
+TEST_F(DecoderTest, EachRisingBitOfTheStatusWordsGivesItsTextAndItsMails)
+{
+    struct TCase {
+        int reg;
+        int bit;
+        const char* row;
+        const char* mails;
+    };
+    const TCase cases[] = {
+        { 597, 0, "Sounder ON", "" },
+        { 597, 1, "", "" },
+        { 597, 2, "Sounder delay ON", "" },
+        { 597, 3, "Fire brigade output ON", "" },
+        { 597, 4, "Fire brigade output delay ON", "" },
+        { 597, 5, "", "" },
+        { 597, 6, "", "" },
+        { 597, 7, "", "" },
+        { 597, 8, "Disabled sounder", "" },
+        { 597, 9, "Disabled fire brigade output", "" },
+        { 597, 10, "Disabled fire protection output", "" },
+        { 597, 11, "Disabled fault output", "" },
+        { 597, 12, "Fire protection output delay ON", "" },
+        { 597, 13, "Fire protection output ON", "" },
+        { 597, 14, "Fault output ON", "" },
+        { 597, 15, "Common fire", "fire@site.test fire2@site.test" },
+        { 598, 0, "Common Prealarm", "pre@site.test" },
+        { 598, 1, "Common fault", "fault@site.test" },
+        { 598, 2, "Common system fault", "err@site.test" },
+        { 598, 3, "Common disable", "" },
+        { 598, 4, "Common test", "" },
+        { 598, 5, "Sounder delay started", "" },
+        { 598, 6, "Fire brigade output delay started", "" },
+        { 598, 7, "Fire protection output delay started", "" },
+        { 598, 8, "Silence Sounder", "" },
+        { 598, 9, "Common sounder fault", "" },
+        { 598, 10, "Common fire protection fault", "" },
+        { 598, 11, "Common fire brigade fault", "" },
+        { 598, 12, "Evacuate", "evac@site.test" },
+        { 598, 13, "AC loss", "" },
+        { 598, 14, "Battery low", "" },
+        { 598, 15, "Baterry loss", "" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "register " << c.reg << " bit " << c.bit);
+        Register(c.reg, 0);
+        sink.Clear();
+        Register(c.reg, 1 << c.bit);
+        QStringList rows;
+        for (const auto& r : sink.Rows())
+            rows << r.EventState;
+        EXPECT_EQ(rows.join('|'), c.row);
+        EXPECT_EQ(MailsTo().join(' '), c.mails);
+    }
+}
+
 TEST_F(DecoderTest, InputModuleChannels)
 {
     TsensorObject* inputs = site.AddDevice(zone, "1B", 2, 10, "Inputs 10", plan);

@@ -3,6 +3,7 @@
 #include "model/services/email_settings.h"
 #include "model/services/string_helpers.h"
 #include "model/services/vantor_error.h"
+#include "records/date_texts.h"
 #include "records/email_body_helper.h"
 #include "records/email_sender.h"
 #include "records/mail_message.h"
@@ -94,6 +95,18 @@ const QString LongSubject
                      "Meldung wird wiederholt bis zur Quittierung");
 
 } // namespace
+
+TEST(EmailBody, HeaderGivesTheMomentAsTheEventListsDo)
+{
+    useTranslator();
+    const QDateTime now(QDate(2024, 5, 6), QTime(17, 8, 9));
+    for (const char* name : { "C", "de_DE", "en_US", "fr_FR", "ko_KR" }) {
+        SCOPED_TRACE(name);
+        const vantor::test::LocaleGuard locale { QLocale(QString::fromLatin1(name)) };
+        const QString body = TEmailBodyHelper::PrepareFelkBody("Plan A", "F1", "Zone 1", "Det 4", "FIRE", now);
+        EXPECT_TRUE(body.startsWith("Meldung: " + TDateTexts::DateTime(now) + "\r\r")) << body.toStdString();
+    }
+}
 
 TEST(EmailBody, FireAndIntruderBodies)
 {

@@ -21,13 +21,13 @@
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/project_file_names.h"
 #include "model/services/vantor_settings.h"
 #include "model/services/xml_search_helpers.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_device.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
-#include "project/project_file_set.h"
 #include "project/save_kvp_thread.h"
 #include "records/open_scope.h"
 #include "records/records_shutdown.h"
@@ -547,7 +547,7 @@ int main(int argc, char** argv)
     // The pictures an installation brings: the items' state icons and type pictures.
     if (!TVantorArtwork::WriteSitePictures(folder))
         return fail(QStringLiteral("cannot write the pictures into ") + folder);
-    if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("config/images"))))
+    if (!QDir().mkpath(QDir(folder).filePath(TProjectFileNames::ImagesFolder)))
         return fail(QStringLiteral("cannot make ") + folder);
     try {
         vantor::fixture::TSiteOptions options;
@@ -617,7 +617,7 @@ int main(int argc, char** argv)
             keltoInit << simulatorSetUp(n++, panel->PCID, true);
         }
 
-        TsaveWorker save(TProjectFileSet::RootFileName, &site.Master, site.Plans, folder);
+        TsaveWorker save(TProjectFileNames::RootFile, &site.Master, site.Plans, folder);
         save.VostrelMasterObj = &site.Vostrel;
         save.KeltoMasterObj = &site.Kelto;
         save.Execute();

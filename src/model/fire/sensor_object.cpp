@@ -1,5 +1,7 @@
 #include "model/fire/sensor_object.h"
 
+#include "model/live/state_picture.h"
+#include "model/services/project_file_names.h"
 #include "model/services/record_properties.h"
 #include "model/items/plan_item_geometry.h"
 #include "model/fire/comm_params.h"
@@ -68,21 +70,21 @@ QString TsensorObject::GetCameraStatusLabel(QString* indicator)
     auto is = [&status](const char* t) { return status.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
     if (is("running")) {
         text = QStringLiteral("[Running]");
-        name = QStringLiteral("red_circle");
+        name = StatePictureName(TStatePicture::Red);
         if (FMode == TProgramMode::Monitor)
             SetisPlaying(true);
     }
     if (is("stopped")) {
         text.clear();
-        name = QStringLiteral("green_circle");
+        name = StatePictureName(TStatePicture::Green);
     }
     if (is("no_such_camera")) {
         text.clear();
-        name = QStringLiteral("green_circle");
+        name = StatePictureName(TStatePicture::Green);
     }
     if (is("no connection to camera")) {
         text = QStringLiteral("[Error]");
-        name = QStringLiteral("orange_circle");
+        name = StatePictureName(TStatePicture::Orange);
     }
     if (indicator)
         *indicator = FMode == TProgramMode::Monitor ? name : QString();
@@ -562,7 +564,7 @@ void TsensorObject::SettextVisible(bool v)
 
 QString TsensorObject::DefaultFilename() const
 {
-    return QStringLiteral("config/images/") + TValueText::GuidToText(FID) + QStringLiteral(".png");
+    return TProjectFileNames::ImagesFolder + TValueText::GuidToText(FID) + QStringLiteral(".png");
 }
 
 void TsensorObject::DefaultSettings()

@@ -1,5 +1,6 @@
 #include "model/fire/zone_object.h"
 
+#include "model/live/state_picture.h"
 #include "model/services/record_properties.h"
 #include "model/services/common_strings_helper.h"
 #include "model/services/project_record.h"
@@ -119,13 +120,13 @@ QString TzoneObject::PictureOfLevel(std::int32_t level)
 {
     switch (level) {
     case 2:
-        return QStringLiteral("orange_circle");
+        return StatePictureName(TStatePicture::Orange);
     case 3:
-        return QStringLiteral("red_circle");
+        return StatePictureName(TStatePicture::Red);
     case 4:
-        return QStringLiteral("gray_circle");
+        return StatePictureName(TStatePicture::Gray);
     default:
-        return QStringLiteral("green_circle");
+        return StatePictureName(TStatePicture::Green);
     }
 }
 

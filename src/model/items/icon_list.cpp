@@ -1,6 +1,7 @@
 #include "model/items/icon_list.h"
 
 #include "model/items/resource_image_helpers.h"
+#include "model/live/state_picture.h"
 #include "model/services/vantor_log.h"
 
 #include <QMutexLocker>
@@ -21,7 +22,7 @@ const QStringList& AreaNames()
 {
     static const QStringList n
         = { "redLockClosed", "unlockR", "unlockNR", "lockOpen", "lockClosed", "forbidden", "siren", "trouble",
-              "gray_circle", "alien", "disarm", "full_arm", "sleep_arm", "stay_arm" };
+              StatePictureName(TStatePicture::Gray), "alien", "disarm", "full_arm", "sleep_arm", "stay_arm" };
     return n;
 }
 
@@ -112,7 +113,7 @@ QStringList TIconList::NamesOf(TKind kind)
         return AreaNames();
     case TKind::VostrelPanel:
     case TKind::KeltoPanel:
-        return { "siren", "trouble", "gray_circle" };
+        return { "siren", "trouble", StatePictureName(TStatePicture::Gray) };
     }
     return {};
 }

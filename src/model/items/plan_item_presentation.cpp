@@ -1,5 +1,7 @@
 #include "model/items/plan_item_presentation.h"
 
+#include "model/live/state_picture.h"
+#include "model/services/project_file_names.h"
 #include "model/services/value_text.h"
 
 #include <QDir>
@@ -29,7 +31,7 @@ void TPlanItemPresentation::DefaultSettings()
     FtextBackground = 0xFF000000u;
     FhasBackground = false;
     FLive.Update([](TLiveValues& v) {
-        v.Indicator.Name = v.Indicator.Picture = QStringLiteral("green_circle");
+        v.Indicator.Name = v.Indicator.Picture = StatePictureName(TStatePicture::Green);
         v.Indicator.Source = TIndicatorSource::Resource;
         v.State = TZoneStateEnumerator::NormalState;
     });
@@ -37,7 +39,7 @@ void TPlanItemPresentation::DefaultSettings()
 
 QString TPlanItemPresentation::DefaultFilename(const QUuid& id)
 {
-    return QStringLiteral("config/images/") + TValueText::GuidToText(id) + QStringLiteral(".png");
+    return TProjectFileNames::ImagesFolder + TValueText::GuidToText(id) + QStringLiteral(".png");
 }
 
 QString TPlanItemPresentation::EnsureFilename(const QUuid& id)

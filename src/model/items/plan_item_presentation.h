@@ -41,7 +41,7 @@ public:
 
     // Starting values of the presentation: not added, plain caption hidden, icon 5 % (3 % in the
     // designer), white text of size 12 on black without background, centred at 50/50; the indicator
-    // back to "green_circle" and the overlay hidden.
+    // back to the green circle and the overlay hidden.
     virtual void DefaultSettings();
 
     // ---- plain presentation fields (GUI thread) ----

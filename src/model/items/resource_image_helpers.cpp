@@ -3,6 +3,7 @@
 #include "model/items/plan_item_geometry.h"
 
 #include "model/items/icon_list.h"
+#include "model/live/state_picture.h"
 #include "model/services/vantor_log.h"
 #include "model/services/sound_requester.h"
 #include "model/services/value_text.h"
@@ -237,16 +238,16 @@ TRule TResourceImageHelpers::RuleFor(TEventPriority priority, TItemKind k, const
     TRule r;
     switch (priority) {
     case TEventPriority::None:
-        r = Both(TAction::Picture, QStringLiteral("gray_circle"));
+        r = Both(TAction::Picture, StatePictureName(TStatePicture::Gray));
         r.ClearOverlay = true;
         break;
     case TEventPriority::Common:
-        r = Both(TAction::Picture, QStringLiteral("green_circle"));
+        r = Both(TAction::Picture, StatePictureName(TStatePicture::Green));
         r.ClearOverlay = true;
         break;
     case TEventPriority::Attention:
     case TEventPriority::Fault:
-        r = Both(TAction::Picture, QStringLiteral("orange_circle"));
+        r = Both(TAction::Picture, StatePictureName(TStatePicture::Orange));
         break;
     case TEventPriority::Restore:
     case TEventPriority::VostrelAreaMemory:
@@ -258,7 +259,7 @@ TRule TResourceImageHelpers::RuleFor(TEventPriority priority, TItemKind k, const
     case TEventPriority::VostrelAreaDisarmNotReady:
         if (k == TItemKind::VostrelArea) {
             r = Both(TAction::PictureThenName, QStringLiteral("disarm"));
-            r.Picture = QStringLiteral("red_circle");
+            r.Picture = StatePictureName(TStatePicture::Red);
         } else if (k == TItemKind::KeltoArea) {
             r = Both(TAction::Icon, QStringLiteral("disarm"));
         }
@@ -281,7 +282,7 @@ TRule TResourceImageHelpers::RuleFor(TEventPriority priority, TItemKind k, const
             r = Both(TAction::Icon,
                 ZoneTypeIsOne(zoneType) ? QStringLiteral("nomovement") : QStringLiteral("person-nomovement"));
         } else if (k == TItemKind::KeltoZone) {
-            r = Both(TAction::Picture, QStringLiteral("orange_circle"));
+            r = Both(TAction::Picture, StatePictureName(TStatePicture::Orange));
             r.ExtractName
                 = ZoneTypeIsOne(zoneType) ? QStringLiteral("movement") : QStringLiteral("person-nomovement");
         }
@@ -305,7 +306,7 @@ TRule TResourceImageHelpers::RuleFor(TEventPriority priority, TItemKind k, const
             r = Both(TAction::Icon, QStringLiteral("tamper"));
             r.SetOverlay = true;
         } else if (k == TItemKind::KeltoZone || k == TItemKind::KeltoSiren) {
-            r = Both(TAction::Picture, QStringLiteral("red_circle"));
+            r = Both(TAction::Picture, StatePictureName(TStatePicture::Red));
             r.ExtractName = QStringLiteral("tamper");
             r.SetOverlay = true;
         }
@@ -317,13 +318,13 @@ TRule TResourceImageHelpers::RuleFor(TEventPriority priority, TItemKind k, const
             r = Both(TAction::Icon, QStringLiteral("siren"));
             r.SetOverlay = true;
         } else if (k == TItemKind::KeltoZone || k == TItemKind::KeltoSiren) {
-            r = Both(TAction::Picture, QStringLiteral("red_circle"));
+            r = Both(TAction::Picture, StatePictureName(TStatePicture::Red));
             r.ExtractName = QStringLiteral("siren");
             r.SetOverlay = true;
         }
         break;
     case TEventPriority::Alarm:
-        r = Both(TAction::Picture, QStringLiteral("red_circle"));
+        r = Both(TAction::Picture, StatePictureName(TStatePicture::Red));
         break;
     }
     return r;
@@ -447,7 +448,7 @@ void TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority priority, T
             TSoundRequester::Request(0, QStringLiteral("play"));
     } catch (const std::exception&) {
         LogFallback("ChangeIndicatorByPriority", priority, *obj);
-        ChangeIndicatorResource(QStringLiteral("green_circle"), obj);
+        ChangeIndicatorResource(StatePictureName(TStatePicture::Green), obj);
     }
 }
 

@@ -51,7 +51,7 @@ public:
             Picture, // the cached state picture Name (skipped when already shown)
             Icon, // the picture Name of the item's icon list
             PictureThenName, // the state picture Picture, then Name recorded as the picture name
-            Fallback, // the fallback ("green_circle"): the item cannot show what the priority asks
+            Fallback, // the fallback (TStatePicture::Green): the item cannot show what the priority asks
         };
         TAction Change = TAction::Nothing;
         QString Name; // what ChangeIndicatorByPriority shows or records
@@ -72,7 +72,7 @@ public:
     // name. Raises "Error Error changing Bitmap " + the cause.
     static void ChangeIndicatorResource(const QString& resName, TLiveState* obj);
     // Applies the picture of the priority to the item's live state, with the selection request, the
-    // overlay and the alarm sound the rule asks for. A failure falls back to "green_circle".
+    // overlay and the alarm sound the rule asks for. A failure falls back to the green circle.
     static void ChangeIndicatorByPriority(TEventPriority priority, TLiveState* obj, bool shouldClick);
     // Puts the picture name of the priority into name for the caller to post, and carries out the
     // selection request, the overlay change and the sound at once (the live state is safe to write from

@@ -1,5 +1,7 @@
 #include "model/items/vantor_artwork.h"
 
+#include "model/live/state_picture.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -287,7 +289,8 @@ const std::vector<std::pair<QString, Painter>>& Icons()
                 return Badge(
                     QColor(60, 120, 180), [](QPainter& p) { Lock(p, true); }, s);
             } },
-        { QStringLiteral("gray_circle"), [](int s) { return Circle(QColor(150, 150, 150)).scaled(s, s); } },
+        { StatePictureName(TStatePicture::Gray),
+            [](int s) { return Circle(QColor(150, 150, 150)).scaled(s, s); } },
         { QStringLiteral("disarm"),
             [](int s) {
                 return Badge(
@@ -315,10 +318,10 @@ const std::vector<std::pair<QString, Painter>>& Icons()
 const std::vector<std::pair<QString, Painter>>& Embedded()
 {
     static const std::vector<std::pair<QString, Painter>> pictures = {
-        { QStringLiteral("gray_circle"), [](int) { return Circle(QColor(150, 150, 150)); } },
-        { QStringLiteral("green_circle"), [](int) { return Circle(QColor(40, 170, 60)); } },
-        { QStringLiteral("orange_circle"), [](int) { return Circle(QColor(240, 150, 20)); } },
-        { QStringLiteral("red_circle"), [](int) { return Circle(QColor(215, 30, 30)); } },
+        { StatePictureName(TStatePicture::Gray), [](int) { return Circle(QColor(150, 150, 150)); } },
+        { StatePictureName(TStatePicture::Green), [](int) { return Circle(QColor(40, 170, 60)); } },
+        { StatePictureName(TStatePicture::Orange), [](int) { return Circle(QColor(240, 150, 20)); } },
+        { StatePictureName(TStatePicture::Red), [](int) { return Circle(QColor(215, 30, 30)); } },
         { QStringLiteral("FaultIndicator"), [](int) { return Badge(QColor(230, 140, 0), Exclamation); } },
         { QStringLiteral("fireAlarm_indicator"), [](int) { return Badge(QColor(215, 30, 30), Flame); } },
         { QStringLiteral("GasAlarm_indicator"), [](int) { return Badge(QColor(150, 150, 20), Gas); } },
@@ -417,8 +420,9 @@ bool TVantorArtwork::WriteIconFolders(const QString& root)
         { "pgms", { "alien", "door", "forbidden", "siren", "trouble" } },
         { "areas",
             { "redLockClosed", "unlockR", "unlockNR", "lockOpen", "lockClosed", "forbidden", "siren",
-                "trouble", "gray_circle", "alien", "disarm", "full_arm", "sleep_arm", "stay_arm" } },
-        { "panels", { "siren", "trouble", "gray_circle" } },
+                "trouble", StatePictureName(TStatePicture::Gray), "alien", "disarm", "full_arm", "sleep_arm",
+                "stay_arm" } },
+        { "panels", { "siren", "trouble", StatePictureName(TStatePicture::Gray) } },
     };
     bool ok = true;
     for (const auto& [folder, names] : folders) {

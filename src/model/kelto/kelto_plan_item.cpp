@@ -2,6 +2,7 @@
 
 #include "model/items/vostrel_item_record.h"
 #include "model/services/common_strings_helper.h"
+#include "model/services/project_file_names.h"
 #include "model/services/project_record.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
@@ -21,7 +22,7 @@ bool IsConfinedProjectPath(const QString& path)
     if (path.isEmpty() || QDir::isAbsolutePath(path) || path.contains(QLatin1Char('\\')))
         return false;
     const QStringList parts = path.split(QLatin1Char('/'));
-    if (parts.size() < 2 || parts.first() != QLatin1String("config"))
+    if (parts.size() < 2 || parts.first() != TProjectFileNames::ConfigFolder)
         return false;
     for (const QString& part : parts)
         if (part.isEmpty() || part == QLatin1String("..") || part == QLatin1String("."))

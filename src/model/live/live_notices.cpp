@@ -16,6 +16,8 @@ void TLiveNotices::Connect(TMessagingSystem* bridge)
     // The bridge lets go of the notices when it is freed.
     TMessagingSystem::SetClosingHook(
         [](const TMessagingSystem* closing) { TLiveNotices::Instance().Disconnect(closing); });
+    // The default handler delivers each batch at once. A window that paces the delivery installs its own
+    // handler of WM_LIVE_STATE after this call, which replaces this one (watchdesk's main window does).
     if (bridge)
         bridge->RegisterMessageHandler(WM_LIVE_STATE, [](TMessage&) { TLiveNotices::Instance().Deliver(); });
     QMutexLocker lock(&FLock);

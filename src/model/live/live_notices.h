@@ -36,8 +36,9 @@ public:
     TLiveNotices& operator=(const TLiveNotices&) = delete;
 
     // From now on notices go through this bridge (GUI thread; replaces an earlier one). The bridge gets
-    // the handler of WM_LIVE_STATE. Notices posted while no bridge is connected are dropped: nothing
-    // shows them.
+    // a handler of WM_LIVE_STATE that delivers at once; a caller that paces the delivery registers its
+    // own handler afterwards, replacing it (watchdesk's main window does). Notices posted while no bridge
+    // is connected are dropped: nothing shows them.
     void Connect(TMessagingSystem* bridge);
     // Stops using the bridge (the bridge calls it when it is freed); pending notices are dropped.
     void Disconnect(const TMessagingSystem* bridge);

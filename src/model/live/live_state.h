@@ -10,6 +10,7 @@
 #include "model/live/event_priority.h"
 #include "model/live/item_kind.h"
 #include "model/live/panel_msg_obj.h"
+#include "model/live/state_picture.h"
 #include "model/live/zone_state_enumerator.h"
 
 #include <QFlags>
@@ -95,8 +96,8 @@ struct TLiveFlags {
 // The indicator: the picture shown and the name the item records for it. The two differ only where
 // the state-picture rules show one picture and record another name (a disarmed Vostrel area).
 struct TLiveIndicator {
-    QString Name = QStringLiteral("green_circle"); // Circle (CircleIndicator of a fire device)
-    QString Picture = QStringLiteral("green_circle");
+    QString Name = StatePictureName(TStatePicture::Green); // Circle (CircleIndicator of a fire device)
+    QString Picture = StatePictureName(TStatePicture::Green);
     TIndicatorSource Source = TIndicatorSource::Resource;
     // A fire device's second picture, shown on its plan (LayoutIndicator).
     QString Layout;

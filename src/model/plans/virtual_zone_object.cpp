@@ -3,8 +3,10 @@
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
 #include "model/items/resource_image_helpers.h"
+#include "model/live/state_picture.h"
 #include "model/plans/sensor_object_settings.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/project_file_names.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
@@ -31,11 +33,11 @@ TvirtualZoneObject::TvirtualZoneObject(const QString& imagePath, const QImage& i
     , FMode(TProgramMode::Designer)
     , FID(QUuid::createUuid())
 {
-    if (imagePath.isEmpty() || imagePath.startsWith(QLatin1String("config/images/"))) {
+    if (imagePath.isEmpty() || imagePath.startsWith(TProjectFileNames::ImagesFolder)) {
         Filename = imagePath;
     } else {
         const int dot = imagePath.lastIndexOf(QLatin1Char('.'));
-        Filename = QStringLiteral("config/images/") + TValueText::GuidToText(FID)
+        Filename = TProjectFileNames::ImagesFolder + TValueText::GuidToText(FID)
             + (dot >= 0 ? imagePath.mid(dot) : QString());
     }
     FCurrentSettings = std::make_unique<TSensorObjectSettings>(Name, TValueText::GuidToText(FID));
@@ -123,13 +125,13 @@ QString TvirtualZoneObject::PictureOfLevel(std::int32_t level)
 {
     switch (level) {
     case LevelNormal:
-        return QStringLiteral("green_circle");
+        return StatePictureName(TStatePicture::Green);
     case LevelFault:
-        return QStringLiteral("orange_circle");
+        return StatePictureName(TStatePicture::Orange);
     case LevelFire:
-        return QStringLiteral("red_circle");
+        return StatePictureName(TStatePicture::Red);
     default:
-        return QStringLiteral("gray_circle");
+        return StatePictureName(TStatePicture::Gray);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "model/ui/plan_item_graphic.h"
 
 #include "model/items/plan_item_geometry.h"
+#include "model/live/state_picture.h"
 #include "model/ui/plan_scene.h"
 
 #include <QFontMetricsF>
@@ -124,7 +125,7 @@ bool TPlanItemGraphic::ShowsGrey(TItemKind kind, const TLiveIndicator& indicator
     case TItemKind::KeltoZone:
     case TItemKind::KeltoSiren:
         return indicator.Source == TIndicatorSource::Resource
-            && indicator.Picture == QLatin1String("gray_circle");
+            && indicator.Picture == StatePictureName(TStatePicture::Gray);
     default:
         return false;
     }

@@ -84,7 +84,7 @@ public:
     // picture.
     static QImage GreyedPicture(const QImage& picture);
     // Whether an item of that kind with that indicator is drawn grey: an intruder zone, output, bus device
-    // or siren whose indicator shows "gray_circle", the look of an item whose panel is lost.
+    // or siren whose indicator shows the gray circle, the look of an item whose panel is lost.
     static bool ShowsGrey(TItemKind kind, const TLiveIndicator& indicator);
 
 private:

@@ -6,6 +6,7 @@
 #include "model/kelto/kelto_zone.h"
 #include "model/live/live_state.h"
 #include "model/items/resource_image_helpers.h"
+#include "model/live/state_picture.h"
 #include "model/services/vantor_log.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
@@ -103,7 +104,7 @@ void TSiteTreeRow::RefreshIndicator()
     // An item whose state no link has reported yet (a device's indicator name starts empty) shows the
     // normal state.
     if (indicator.Picture.isEmpty()) {
-        indicator.Picture = QStringLiteral("green_circle");
+        indicator.Picture = StatePictureName(TStatePicture::Green);
         indicator.Source = TIndicatorSource::Resource;
     }
     // The tree lays out and repaints a row whose icon is set, even to the one it shows: a notice that
