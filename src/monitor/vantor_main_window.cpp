@@ -169,7 +169,8 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         { "Focus_camera_btn", &TVantorMainWindow::Focus_camera_btnClick },
         { "Stop_camera_btn", &TVantorMainWindow::Stop_camera_btnClick } };
     for (const auto& button : cameraButtons)
-        if (auto* control = FPopups->FireDevicePopup().pup_camera->findChild<QPushButton*>(QLatin1String(button.Name)))
+        if (auto* control
+            = FPopups->FireDevicePopup().pup_camera->findChild<QPushButton*>(QLatin1String(button.Name)))
             connect(control, &QPushButton::clicked, this, [this, handler = button.Handler] {
                 try {
                     if (FPopups && FPopups->FireDevicePopup().GlblSensorObject)

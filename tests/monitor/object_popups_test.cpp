@@ -202,8 +202,9 @@ TEST_F(ObjectPopups, CaptionsFollowTheLanguageAndCutOnesShowTheirWholeText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         Window().SelectLanguage(c.language);
-        EXPECT_EQ((QStringList { Popups->VostrelAreaPopup().EareaFullBtn->text(), Popups->VostrelPanelPopup().VostrelArmAllAreasBtnPup->text(),
-                      bypass->text(), output->text() }),
+        EXPECT_EQ((QStringList { Popups->VostrelAreaPopup().EareaFullBtn->text(),
+                      Popups->VostrelPanelPopup().VostrelArmAllAreasBtnPup->text(), bypass->text(),
+                      output->text() }),
             c.captions);
     }
     // The switches name their sides.
@@ -280,7 +281,8 @@ TEST_F(ObjectPopups, WhoSeesWhichPopup)
     EXPECT_EQ(Popups->GlobalKeltoPanel, nullptr);
     EXPECT_EQ(Popups->VostrelZonePopup().GlobalVostrelZone, vzone);
     Click(kzone);
-    EXPECT_EQ(Popups->VostrelZonePopup().GlobalVostrelZone, nullptr) << "the bypass switch now acts on the Kelto zone";
+    EXPECT_EQ(Popups->VostrelZonePopup().GlobalVostrelZone, nullptr)
+        << "the bypass switch now acts on the Kelto zone";
     EXPECT_EQ(Popups->KeltoZonePopup().GlobalKeltoZone, kzone);
 
     // Nobody logged in: nothing opens.
@@ -321,7 +323,8 @@ TEST_F(ObjectPopups, FirePanelRowsFollowRightsAndEvacuation)
                 shown << name;
         QStringList byTop = shown;
         std::sort(byTop.begin(), byTop.end(), [&](const QString& a, const QString& b) {
-            return Popups->FirePanelPopup().PanelButton(a)->parentWidget()->y() < Popups->FirePanelPopup().PanelButton(b)->parentWidget()->y();
+            return Popups->FirePanelPopup().PanelButton(a)->parentWidget()->y()
+                < Popups->FirePanelPopup().PanelButton(b)->parentWidget()->y();
         });
         EXPECT_EQ(byTop, c.Rows);
         // Rows follow each other from 30 without gaps.
@@ -507,8 +510,10 @@ TEST_F(ObjectPopups, AWrongCodeShowsTheBoxAndCancelShowsNothing)
         { area, Popups->VostrelAreaPopup().EareaFullBtn, "12345", "Password contains 4 or 6 digits" },
         { area, Popups->VostrelAreaPopup().EareaFullBtn, "CANCELED", "" },
         { zone, Popups->VostrelZonePopup().EzoneSwitch, "123", "Password contains 4 or 6 digits" },
-        { Vostrel, Popups->VostrelPanelPopup().VostrelPanelPupDisarmBtn, "1234567", "Password contains 4 or 6 digits" },
-        { area->VostrelPGMs().first(), Popups->VostrelPGMPopup().EPGMSwitch, "12a4", "Password contains 4 or 6 digits" },
+        { Vostrel, Popups->VostrelPanelPopup().VostrelPanelPupDisarmBtn, "1234567",
+            "Password contains 4 or 6 digits" },
+        { area->VostrelPGMs().first(), Popups->VostrelPGMPopup().EPGMSwitch, "12a4",
+            "Password contains 4 or 6 digits" },
     };
     Vostrel->Live().Update([](TLiveValues& v) { v.Link.Status = 1; });
     zone->Live().Update([](TLiveValues& v) { v.Flags.RemoteBypassEnabled = true; });

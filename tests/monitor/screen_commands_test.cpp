@@ -315,7 +315,8 @@ TEST_F(ScreenCommands, TheLoadOverlayNeverComesBackOncePanelsReport)
     EXPECT_EQ(WidgetOnTop(Window().PlanView()->viewport(), at), Window().PlanView()->viewport());
     UserClick(Window().PlanView()->viewport(), at, Qt::RightButton);
     EXPECT_EQ(VisiblePopups(*Popups), QStringList { "PopUpEZonePopUp" });
-    EXPECT_TRUE(Popups->KeltoZonePopup().GlobalKeltoZone == zone || Popups->VostrelZonePopup().GlobalVostrelZone == zone);
+    EXPECT_TRUE(Popups->KeltoZonePopup().GlobalKeltoZone == zone
+        || Popups->VostrelZonePopup().GlobalVostrelZone == zone);
 }
 
 TEST_F(ScreenCommands, AnAreaOnNoPlanIsArmedFromThePanelsTree)
@@ -447,7 +448,8 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
         const QObjectList& stack = Window().children();
         return stack.indexOf(callout->ToolTip()) > stack.indexOf(popup);
     };
-    EXPECT_TRUE(above(Popups->FirePanelPopup().PopUp_MainPanels)) << "the callout under the popup opened after it";
+    EXPECT_TRUE(above(Popups->FirePanelPopup().PopUp_MainPanels))
+        << "the callout under the popup opened after it";
     Window().TogglePanelsErrorShow(panelRow, tip->Label()->text());
     EXPECT_TRUE(above(Popups->FirePanelPopup().PopUp_MainPanels)) << "an error under the open popup";
     EXPECT_TRUE(Popups->FirePanelPopup().PopUp_MainPanels->isVisible());
@@ -652,11 +654,11 @@ TEST_F(ScreenWithoutPanels, TheIntruderZonePopupGivesEachControlItsRoom)
         TIntruderBypassPopup& bypass = BypassPopupOf(*Popups, TObjectPopups::TargetOfPresentation(item));
         ExpectOwnRoom(bypass.PopUpEZonePopUp);
         // The switch is what a click at its middle reaches; its status line is readable beneath it.
-        EXPECT_EQ(
-            WidgetOnTop(bypass.EzoneSwitch, bypass.EzoneSwitch->rect().center()), bypass.EzoneSwitch);
+        EXPECT_EQ(WidgetOnTop(bypass.EzoneSwitch, bypass.EzoneSwitch->rect().center()), bypass.EzoneSwitch);
         EXPECT_EQ(bypass.EzonelabelRemoteEnabled->text(),
             remote ? "Remote Bypass Enabled" : "Remote Bypass Disabled");
-        EXPECT_GE(bypass.EzonelabelRemoteEnabled->height(), bypass.EzonelabelRemoteEnabled->fontMetrics().height());
+        EXPECT_GE(
+            bypass.EzonelabelRemoteEnabled->height(), bypass.EzonelabelRemoteEnabled->fontMetrics().height());
         EXPECT_EQ(bypass.EzoneSwitch->isEnabled(), remote);
     }
     // Every other popup too.
@@ -710,9 +712,11 @@ TEST_F(ScreenWithoutPanels, ACommandOfAUserWithoutTheRightLeavesTheScreenAsItWas
     const Case cases[] = {
         { "intruder zone", [&] { UserClick(window.PlanView()->viewport(), at, Qt::RightButton); },
             BypassPopupOf(*Popups, TObjectPopups::TargetOfPresentation(zone)).PopUpEZonePopUp,
-            BypassPopupOf(*Popups, TObjectPopups::TargetOfPresentation(zone)).EzoneSwitch, UserLevelMaintenance },
+            BypassPopupOf(*Popups, TObjectPopups::TargetOfPresentation(zone)).EzoneSwitch,
+            UserLevelMaintenance },
         { "fire detector", [&] { RightClickRow(window.TreeView1(), detectorRow); },
-            Popups->FireDevicePopup().Enable_Disable_pUp, Popups->FireDevicePopup().PopUp_1_switch, UserLevelNormal },
+            Popups->FireDevicePopup().Enable_Disable_pUp, Popups->FireDevicePopup().PopUp_1_switch,
+            UserLevelNormal },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -733,7 +737,8 @@ TEST_F(ScreenWithoutPanels, ACommandOfAUserWithoutTheRightLeavesTheScreenAsItWas
     dropLevel(UserLevelAdministrator);
     Popups->timer_popupsTimer();
     UserClick(window.PlanView()->viewport(), at, Qt::RightButton);
-    ASSERT_TRUE(BypassPopupOf(*Popups, TObjectPopups::TargetOfPresentation(zone)).PopUpEZonePopUp->isVisible());
+    ASSERT_TRUE(
+        BypassPopupOf(*Popups, TObjectPopups::TargetOfPresentation(zone)).PopUpEZonePopUp->isVisible());
     TUserList other = window.userList().at(window.userLoginIndex());
     other.userLevel = UserLevelNormal;
     window.LoggedUserChanged(other, false);

@@ -291,8 +291,8 @@ void TourPopups(TScreenTour& tour, TVantorMainWindow& window)
     TVostrelArea* area = vostrel->VostrelAreas().front().get();
     if (open(QStringLiteral("popup-vostrel-area"), TPopupTarget(area)))
         // A command asks for the panel's user code first: the prompt, left with Cancel.
-        tour.ShotModal(
-            QStringLiteral("popup-vostrel-area-code-prompt"), [&] { popups.VostrelAreaPopup().EareaFullBtn->click(); });
+        tour.ShotModal(QStringLiteral("popup-vostrel-area-code-prompt"),
+            [&] { popups.VostrelAreaPopup().EareaFullBtn->click(); });
     if (!area->VostrelZones().isEmpty())
         open(QStringLiteral("popup-vostrel-zone"), TPopupTarget(area->VostrelZones().first()));
     for (const auto& a : vostrel->VostrelAreas())
@@ -431,7 +431,8 @@ void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
         [&] { return rows() > before; });
     TzoneObject* zone = master.Panels().last()->Zones().first();
     commander.OpenAndGive(
-        QStringLiteral("command-fire-zone"), TPopupTarget(zone), [&] { return popups.FireZonePopup().zone_disable_switch; },
+        QStringLiteral("command-fire-zone"), TPopupTarget(zone),
+        [&] { return popups.FireZonePopup().zone_disable_switch; },
         [&] { return !popups.FireZonePopup().PopUp_Enable_disable_zone->isVisible(); });
     // A detector away from the first zone of the first panel (whose detectors TourPopups opens), enabled
     // still (a disabled device opens no popup), an output module, a camera.
@@ -459,16 +460,20 @@ void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
             [&] { return popups.FireDevicePopup().PopUp_1_switch; }, [&] { return !ShownPopup(popups); });
     if (module && commander.Open(QStringLiteral("command-fire-output-module"), TPopupTarget(module))) {
         const QFrame* popup = ShownPopup(popups);
-        QCheckBox* channel = popup == popups.FireDevicePopup().Pup_output1 ? popups.FireDevicePopup().Pup_output1_Ch1
-            : popup == popups.FireDevicePopup().Pup_output2                ? popups.FireDevicePopup().pup_output2_CH1
-                                                         : popups.FireDevicePopup().Pup_output4_CH[0];
+        QCheckBox* channel = popup == popups.FireDevicePopup().Pup_output1
+            ? popups.FireDevicePopup().Pup_output1_Ch1
+            : popup == popups.FireDevicePopup().Pup_output2 ? popups.FireDevicePopup().pup_output2_CH1
+                                                            : popups.FireDevicePopup().Pup_output4_CH[0];
         commander.Give(
             QStringLiteral("command-fire-output-module"), channel, [&] { return !ShownPopup(popups); });
     }
     if (camera)
         commander.OpenAndGive(
             QStringLiteral("command-camera"), TPopupTarget(camera),
-            [&] { return popups.FireDevicePopup().pup_camera->findChild<QPushButton*>(QStringLiteral("Start_camera_btn")); },
+            [&] {
+                return popups.FireDevicePopup().pup_camera->findChild<QPushButton*>(
+                    QStringLiteral("Start_camera_btn"));
+            },
             [] { return true; });
 
     // Vostrel: an area armed or disarmed, a zone bypassed or taken back, an output switched, then every
@@ -478,7 +483,9 @@ void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
     const bool armed = LiveHolds(*area, &TLiveValues::isFullArmed);
     commander.OpenAndGive(
         QStringLiteral("command-vostrel-area"), TPopupTarget(area),
-        [&] { return armed ? popups.VostrelAreaPopup().EareaDisarmBtn : popups.VostrelAreaPopup().EareaFullBtn; },
+        [&] {
+            return armed ? popups.VostrelAreaPopup().EareaDisarmBtn : popups.VostrelAreaPopup().EareaFullBtn;
+        },
         [&] { return LiveHolds(*area, &TLiveValues::isFullArmed) != armed; });
     const auto bypass = [&](const QString& name, auto* item) {
         if (!item) {
@@ -514,7 +521,9 @@ void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
     const bool keltoArmed = LiveHolds(*keltoArea, &TLiveValues::isFullArmed);
     commander.OpenAndGive(
         QStringLiteral("command-kelto-area"), TPopupTarget(keltoArea),
-        [&] { return keltoArmed ? popups.KeltoAreaPopup().EareaDisarmBtn : popups.KeltoAreaPopup().EareaFullBtn; },
+        [&] {
+            return keltoArmed ? popups.KeltoAreaPopup().EareaDisarmBtn : popups.KeltoAreaPopup().EareaFullBtn;
+        },
         [&] { return LiveHolds(*keltoArea, &TLiveValues::isFullArmed) != keltoArmed; });
     TKeltoArea* first = kelto->KeltoAreas().front().get();
     if (first->KeltoZones())
@@ -538,7 +547,8 @@ void TourCommandError(TScreenTour& tour, TVantorMainWindow& window, Simulator& v
     vostrelSim.Command(QStringLiteral("fault 0 refuse only=0x21"));
     commander.OpenAndGive(
         QStringLiteral("command-error-callout"), TPopupTarget(vostrel),
-        [&] { return popups.VostrelPanelPopup().VostrelPanelPupDisarmBtn; }, [&] { return callout->IsShown(); });
+        [&] { return popups.VostrelPanelPopup().VostrelPanelPupDisarmBtn; },
+        [&] { return callout->IsShown(); });
     // The panel's popup opened again from its row, where the callout stands: the callout stays on top.
     QTreeWidget* panels = window.TreeViewPanels_Tview();
     for (QTreeWidgetItemIterator it(panels); *it; ++it)
