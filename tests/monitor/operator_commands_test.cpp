@@ -242,8 +242,8 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
     TKeltoArea* keltoArea = keltoPanel->KeltoAreas().at(1).get();
     code = "135790";
     window.ShowObjectPopup(keltoArea, mouse);
-    ASSERT_TRUE(popups.VostrelAreaPopup().PopUpVostrelAREA->isVisible());
-    popups.VostrelAreaPopup().EareaSleepBtn->click();
+    ASSERT_TRUE(popups.KeltoAreaPopup().PopUpVostrelAREA->isVisible());
+    popups.KeltoAreaPopup().EareaSleepBtn->click();
     EXPECT_TRUE(waitUntil([&] {
         return kelto.Command(QString("get 0 area %1").arg(keltoArea->indexPosition)).value(0) == "VALUE 5";
     })) << "Kelto area sleep-armed";
