@@ -27,6 +27,7 @@
 #include "monitor/object_popups.h"
 #include "monitor/panel_error_callout.h"
 #include "monitor/plan_view.h"
+#include "monitor/popups/window_popup_hooks.h"
 #include "records/email_body_helper.h"
 #include "records/event_log_item.h"
 #include "records/va_vod_helper.h"
@@ -125,7 +126,7 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     FSound = std::make_unique<TVaVodHelper>();
     TSoundRequester::SetCurrent(FSound.get());
     TEmailBodyHelper::SetTranslator([](const QString& key) { return ::translateMessage(key); });
-    FPopups = new TObjectPopups(*this);
+    FPopups = new TObjectPopups(WindowPopupHooks(*this), this);
     // The popups' labels, buttons and switches show their whole text beside them when it does not fit.
     for (QFrame* popup : FPopups->Popups())
         for (QWidget* control : popup->findChildren<QWidget*>())
@@ -158,7 +159,7 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     };
     FCameraButtons->ClosePopup = [this] {
         if (FPopups)
-            FPopups->pup_camera->hide();
+            FPopups->FireDevicePopup().pup_camera->hide();
     };
     // The camera popup's buttons act on the camera the popup was opened for.
     const struct {
@@ -168,11 +169,12 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         { "Focus_camera_btn", &TVantorMainWindow::Focus_camera_btnClick },
         { "Stop_camera_btn", &TVantorMainWindow::Stop_camera_btnClick } };
     for (const auto& button : cameraButtons)
-        if (auto* control = FPopups->pup_camera->findChild<QPushButton*>(QLatin1String(button.Name)))
+        if (auto* control
+            = FPopups->FireDevicePopup().pup_camera->findChild<QPushButton*>(QLatin1String(button.Name)))
             connect(control, &QPushButton::clicked, this, [this, handler = button.Handler] {
                 try {
-                    if (FPopups && FPopups->GlblSensorObject)
-                        GlblSensorObject = FPopups->GlblSensorObject;
+                    if (FPopups && FPopups->FireDevicePopup().GlblSensorObject)
+                        GlblSensorObject = FPopups->FireDevicePopup().GlblSensorObject;
                     (this->*handler)();
                 } catch (...) {
                     WriteLog(TVantorThreadBase::FormatError(std::current_exception()));

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -56,6 +57,71 @@ QStringList VisiblePopups(const TObjectPopups& popups)
         if (popup->isVisible())
             names << popup->objectName();
     return names;
+}
+
+// The popups stand on the hooks they are handed, with no window behind them: each item kind opens the
+// popup of its own class, and kinds that look alike (the areas of both families; zones and sirens) show
+// one popup at a time, as a single shared popup did.
+TEST(ObjectPopupKinds, EachKindOpensItsOwnPopupOnTheHooksAlone)
+{
+    QWidget host;
+    host.resize(600, 400);
+    host.show();
+    bool allowed = true;
+    QStringList errors;
+    TPopupHooks hooks;
+    hooks.Window = &host;
+    hooks.CheckUserAccess = [&](int) { return allowed; };
+    hooks.LoggedIn = [] { return true; };
+    hooks.Master = [] { return nullptr; };
+    hooks.ShowError = [&](const QString& text) { errors << text; };
+    TObjectPopups popups(hooks, &host);
+    TVostrelArea varea;
+    varea.Name = "Vostrel area";
+    TKeltoArea karea;
+    karea.Name = "Kelto area";
+    TVostrelPanel vpanel;
+    TKeltoPanel kpanel;
+    const QPoint at = host.mapToGlobal(QPoint(20, 20));
+
+    struct Case {
+        const char* Name;
+        TPopupTarget Target;
+        TObjectPopup* Popup;
+        QString Shown;
+    };
+    const Case cases[] = {
+        { "Vostrel area", &varea, &popups.VostrelAreaPopup(), "PopUpVostrelAREA" },
+        { "Kelto area", &karea, &popups.KeltoAreaPopup(), "PopUpVostrelAREA" },
+        { "Vostrel panel", &vpanel, &popups.VostrelPanelPopup(), "VostrelPanelPopUp" },
+        { "Kelto panel", &kpanel, nullptr, QString() },
+        { "nothing", TPopupTarget(), nullptr, QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        popups.timer_popupsTimer();
+        EXPECT_EQ(popups.PopupOf(c.Target), c.Popup);
+        popups.MouseDown(c.Target, Qt::RightButton, at);
+        EXPECT_EQ(VisiblePopups(popups), c.Shown.isEmpty() ? QStringList() : QStringList { c.Shown });
+    }
+    EXPECT_EQ(popups.GlobalKeltoPanel, &kpanel);
+
+    // The Kelto area's popup takes the place of the Vostrel area's, and its buttons act on its area.
+    popups.timer_popupsTimer();
+    popups.MouseDown(&varea, Qt::RightButton, at);
+    popups.MouseDown(&karea, Qt::RightButton, at);
+    EXPECT_EQ(VisiblePopups(popups), QStringList { "PopUpVostrelAREA" });
+    EXPECT_TRUE(popups.KeltoAreaPopup().PopUpVostrelAREA->isVisible());
+    EXPECT_EQ(popups.KeltoAreaPopup().EAREACaptionLabel->text(), "Kelto area");
+    EXPECT_EQ(popups.KeltoAreaPopup().GlobalKeltoArea, &karea);
+    EXPECT_EQ(popups.VostrelAreaPopup().GlobalVostrelArea, nullptr) << "one intruder item is remembered";
+
+    // Without the right nothing opens; no box is shown on the way.
+    allowed = false;
+    popups.timer_popupsTimer();
+    popups.MouseDown(&varea, Qt::RightButton, at);
+    EXPECT_TRUE(VisiblePopups(popups).isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 class ObjectPopups : public ::testing::Test {
@@ -122,8 +188,8 @@ protected:
 TEST_F(ObjectPopups, CaptionsFollowTheLanguageAndCutOnesShowTheirWholeText)
 {
     ASSERT_TRUE(Start());
-    const QLabel* bypass = Popups->PopUpEZonePopUp->findChild<QLabel*>("OperationNameLbl");
-    const QLabel* output = Popups->PopUpEPGMPopUp->findChild<QLabel*>("EPgmLbl");
+    const QLabel* bypass = Popups->VostrelZonePopup().PopUpEZonePopUp->findChild<QLabel*>("OperationNameLbl");
+    const QLabel* output = Popups->VostrelPGMPopup().PopUpEPGMPopUp->findChild<QLabel*>("EPgmLbl");
     ASSERT_NE(bypass, nullptr);
     ASSERT_NE(output, nullptr);
     const struct {
@@ -136,12 +202,13 @@ TEST_F(ObjectPopups, CaptionsFollowTheLanguageAndCutOnesShowTheirWholeText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         Window().SelectLanguage(c.language);
-        EXPECT_EQ((QStringList { Popups->EareaFullBtn->text(), Popups->VostrelArmAllAreasBtnPup->text(),
-                      bypass->text(), output->text() }),
+        EXPECT_EQ((QStringList { Popups->VostrelAreaPopup().EareaFullBtn->text(),
+                      Popups->VostrelPanelPopup().VostrelArmAllAreasBtnPup->text(), bypass->text(),
+                      output->text() }),
             c.captions);
     }
     // The switches name their sides.
-    for (QCheckBox* box : { Popups->EzoneSwitch, Popups->EPGMSwitch }) {
+    for (QCheckBox* box : { Popups->VostrelZonePopup().EzoneSwitch, Popups->VostrelPGMPopup().EPGMSwitch }) {
         const QWidget* row = box->parentWidget();
         EXPECT_NE(row->findChild<QLabel*>(box->objectName() + "Off"), nullptr);
         EXPECT_EQ(row->findChild<QLabel*>(box->objectName() + "Off")->text(), "OFF");
@@ -151,8 +218,8 @@ TEST_F(ObjectPopups, CaptionsFollowTheLanguageAndCutOnesShowTheirWholeText)
     // Hovering a cut caption shows it whole; the mouse leaving closes the tip.
     TVostrelArea* area = Vostrel->VostrelAreas().front().get();
     Click(area);
-    ASSERT_TRUE(Popups->PopUpVostrelAREA->isVisible());
-    QPushButton* arm = Popups->EareaFullBtn;
+    ASSERT_TRUE(Popups->VostrelAreaPopup().PopUpVostrelAREA->isVisible());
+    QPushButton* arm = Popups->VostrelAreaPopup().EareaFullBtn;
     arm->setText(QString(60, 'M'));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(arm, &enter);
@@ -212,10 +279,11 @@ TEST_F(ObjectPopups, WhoSeesWhichPopup)
     EXPECT_EQ(Popups->GlobalKeltoPanel, Kelto);
     Click(vzone);
     EXPECT_EQ(Popups->GlobalKeltoPanel, nullptr);
-    EXPECT_EQ(Popups->GlobalVostrelZone, vzone);
+    EXPECT_EQ(Popups->VostrelZonePopup().GlobalVostrelZone, vzone);
     Click(kzone);
-    EXPECT_EQ(Popups->GlobalVostrelZone, nullptr) << "the bypass switch now acts on the Kelto zone";
-    EXPECT_EQ(Popups->GlobalKeltoZone, kzone);
+    EXPECT_EQ(Popups->VostrelZonePopup().GlobalVostrelZone, nullptr)
+        << "the bypass switch now acts on the Kelto zone";
+    EXPECT_EQ(Popups->KeltoZonePopup().GlobalKeltoZone, kzone);
 
     // Nobody logged in: nothing opens.
     Window().Access().Logout();
@@ -247,28 +315,29 @@ TEST_F(ObjectPopups, FirePanelRowsFollowRightsAndEvacuation)
         SetLevel(Window(), c.Level);
         Panel->SetEvacuateState(c.Evacuating);
         Click(Panel);
-        ASSERT_TRUE(Popups->PopUp_MainPanels->isVisible());
-        EXPECT_EQ(Popups->PopUp_MainPanels->height(), c.Height);
+        ASSERT_TRUE(Popups->FirePanelPopup().PopUp_MainPanels->isVisible());
+        EXPECT_EQ(Popups->FirePanelPopup().PopUp_MainPanels->height(), c.Height);
         QStringList shown;
         for (const QString& name : all)
-            if (!Popups->PanelButton(name)->parentWidget()->isHidden())
+            if (!Popups->FirePanelPopup().PanelButton(name)->parentWidget()->isHidden())
                 shown << name;
         QStringList byTop = shown;
         std::sort(byTop.begin(), byTop.end(), [&](const QString& a, const QString& b) {
-            return Popups->PanelButton(a)->parentWidget()->y() < Popups->PanelButton(b)->parentWidget()->y();
+            return Popups->FirePanelPopup().PanelButton(a)->parentWidget()->y()
+                < Popups->FirePanelPopup().PanelButton(b)->parentWidget()->y();
         });
         EXPECT_EQ(byTop, c.Rows);
         // Rows follow each other from 30 without gaps.
         for (int i = 0; i < byTop.size(); ++i)
-            EXPECT_EQ(Popups->PanelButton(byTop.at(i))->parentWidget()->y(), 30 + 30 * i);
+            EXPECT_EQ(Popups->FirePanelPopup().PanelButton(byTop.at(i))->parentWidget()->y(), 30 + 30 * i);
     }
-    EXPECT_EQ(Popups->CaptionPanelLabel->text(), Panel->Name() + " [" + Panel->IP() + "] ");
+    EXPECT_EQ(Popups->FirePanelPopup().CaptionPanelLabel->text(), Panel->Name() + " [" + Panel->IP() + "] ");
 
     // A panel that is not online is selected but offers no popup.
     Panel->SetManualOnlineStatus(false);
-    Popups->GlblPanelObject = nullptr;
+    Popups->FirePanelPopup().GlblPanelObject = nullptr;
     Click(Panel);
-    EXPECT_EQ(Popups->GlblPanelObject, Panel);
+    EXPECT_EQ(Popups->FirePanelPopup().GlblPanelObject, Panel);
     EXPECT_TRUE(VisiblePopups(*Popups).isEmpty());
 }
 
@@ -307,20 +376,20 @@ TEST_F(ObjectPopups, DeviceKindChoosesThePopupAndItsState)
     Device->SetisEnabled(true);
     Device->SetCH(3, true);
     Click(Device);
-    EXPECT_EQ(Popups->Pup_output4_lable->text(), "[005/2] Smoke");
-    EXPECT_TRUE(Popups->Pup_output4_enable_disable->isChecked());
+    EXPECT_EQ(Popups->FireDevicePopup().Pup_output4_lable->text(), "[005/2] Smoke");
+    EXPECT_TRUE(Popups->FireDevicePopup().Pup_output4_enable_disable->isChecked());
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Popups->Pup_output4_CH[i]->isChecked(), i == 2);
-        EXPECT_TRUE(Popups->Pup_output4_CH[i]->isEnabled());
+        EXPECT_EQ(Popups->FireDevicePopup().Pup_output4_CH[i]->isChecked(), i == 2);
+        EXPECT_TRUE(Popups->FireDevicePopup().Pup_output4_CH[i]->isEnabled());
     }
     // Switching the module off greys its four channel switches at once.
-    Popups->Pup_output4_enable_disable->click();
-    for (QCheckBox* box : Popups->Pup_output4_CH)
+    Popups->FireDevicePopup().Pup_output4_enable_disable->click();
+    for (QCheckBox* box : Popups->FireDevicePopup().Pup_output4_CH)
         EXPECT_FALSE(box->isEnabled());
     // A disabled module shows its channel switches greyed from the start.
     Device->SetisEnabled(false);
     Click(Device);
-    EXPECT_FALSE(Popups->Pup_output4_CH[0]->isEnabled());
+    EXPECT_FALSE(Popups->FireDevicePopup().Pup_output4_CH[0]->isEnabled());
 
     // No popup for a device that reports state 0 or whose item is greyed.
     Device->SetGeneralState(0);
@@ -329,13 +398,13 @@ TEST_F(ObjectPopups, DeviceKindChoosesThePopupAndItsState)
     Device->SetGeneralState(6);
     Click(TPopupTarget(Device, false));
     EXPECT_TRUE(VisiblePopups(*Popups).isEmpty());
-    EXPECT_EQ(Popups->GlblSensorObject, Device);
+    EXPECT_EQ(Popups->FireDevicePopup().GlblSensorObject, Device);
 
     // A zone's caption: its index in two digits; names stay plain text.
     Click(Zone);
-    EXPECT_EQ(Popups->zonePop_label->text(), "[07] Hall <b>");
-    EXPECT_EQ(Popups->zonePop_label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(Popups->zone_disable_switch->isChecked(), Zone->IsEnabled());
+    EXPECT_EQ(Popups->FireZonePopup().zonePop_label->text(), "[07] Hall <b>");
+    EXPECT_EQ(Popups->FireZonePopup().zonePop_label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(Popups->FireZonePopup().zone_disable_switch->isChecked(), Zone->IsEnabled());
 }
 
 TEST_F(ObjectPopups, IntruderPopupStatesAndTheTimer)
@@ -344,11 +413,11 @@ TEST_F(ObjectPopups, IntruderPopupStatesAndTheTimer)
     TVostrelArea* area = Vostrel->VostrelAreas().front().get();
     area->Live().Update([](TLiveValues& v) { v.SetStatusFlag(TAreaFlags::StayArmed, true); });
     Click(area);
-    EXPECT_EQ(Popups->EAREACaptionLabel->text(), area->Name);
-    EXPECT_TRUE(Popups->EareaDisarmBtn->isEnabled());
-    EXPECT_TRUE(Popups->EareaFullBtn->isEnabled());
-    EXPECT_FALSE(Popups->EAreaStayBtn->isEnabled());
-    EXPECT_TRUE(Popups->EareaSleepBtn->isEnabled());
+    EXPECT_EQ(Popups->VostrelAreaPopup().EAREACaptionLabel->text(), area->Name);
+    EXPECT_TRUE(Popups->VostrelAreaPopup().EareaDisarmBtn->isEnabled());
+    EXPECT_TRUE(Popups->VostrelAreaPopup().EareaFullBtn->isEnabled());
+    EXPECT_FALSE(Popups->VostrelAreaPopup().EAreaStayBtn->isEnabled());
+    EXPECT_TRUE(Popups->VostrelAreaPopup().EareaSleepBtn->isEnabled());
     EXPECT_EQ(Popups->timer_popups->interval(), TObjectPopups::IntruderPopupMs);
     EXPECT_TRUE(Popups->timer_popups->isActive());
 
@@ -359,9 +428,9 @@ TEST_F(ObjectPopups, IntruderPopupStatesAndTheTimer)
             v.SetStatusFlag(TZoneFlags::Bypassed, true);
         });
         Click(zone);
-        EXPECT_EQ(Popups->EzoneSwitch->isEnabled(), remote);
-        EXPECT_TRUE(Popups->EzoneSwitch->isChecked());
-        EXPECT_EQ(Popups->EzonelabelRemoteEnabled->text(),
+        EXPECT_EQ(Popups->VostrelZonePopup().EzoneSwitch->isEnabled(), remote);
+        EXPECT_TRUE(Popups->VostrelZonePopup().EzoneSwitch->isChecked());
+        EXPECT_EQ(Popups->VostrelZonePopup().EzonelabelRemoteEnabled->text(),
             remote ? "Remote Bypass Enabled" : "Remote Bypass Disabled");
     }
 
@@ -369,7 +438,7 @@ TEST_F(ObjectPopups, IntruderPopupStatesAndTheTimer)
     Vostrel->Live().Update([](TLiveValues& v) { v.Link.Status = 4; });
     Click(Vostrel);
     EXPECT_TRUE(VisiblePopups(*Popups).isEmpty());
-    EXPECT_EQ(Popups->GlobalVostrelPanel, Vostrel);
+    EXPECT_EQ(Popups->VostrelPanelPopup().GlobalVostrelPanel, Vostrel);
 
     // Fire popups run 15 s; the timer hides every popup and stops.
     Click(Zone);
@@ -394,18 +463,18 @@ TEST_F(ObjectPopups, CommandsAreCheckedAgainWhenTheyRun)
     // Opened by an administrator, pressed after a normal user took over: refused.
     Click(Panel);
     SetLevel(Window(), UserLevelNormal);
-    Popups->PanelButton("ResetPnlBtn")->click();
+    Popups->FirePanelPopup().PanelButton("ResetPnlBtn")->click();
     EXPECT_TRUE(commandRows().isEmpty());
-    EXPECT_FALSE(Popups->PopUp_MainPanels->isVisible());
+    EXPECT_FALSE(Popups->FirePanelPopup().PopUp_MainPanels->isVisible());
     // Silence Buzzer is every user's.
     Click(Panel);
-    Popups->PanelButton("SilenceBuzzerBtn")->click();
+    Popups->FirePanelPopup().PanelButton("SilenceBuzzerBtn")->click();
     EXPECT_EQ(commandRows(), QStringList { "Silence Buzzer" });
     // Evacuate only while the panel evacuates, for a user without fire panel rights.
     Panel->SetEvacuateState(true);
     Click(Panel);
     Panel->SetEvacuateState(false);
-    Popups->PanelButton("EvacuateBtn")->click();
+    Popups->FirePanelPopup().PanelButton("EvacuateBtn")->click();
     EXPECT_EQ(commandRows().size(), 1);
 
     // An intruder command of a user who lost the right asks for no code.
@@ -418,7 +487,7 @@ TEST_F(ObjectPopups, CommandsAreCheckedAgainWhenTheyRun)
         ++asked;
         return QStringLiteral("1234");
     };
-    Popups->EareaFullBtn->click();
+    Popups->VostrelAreaPopup().EareaFullBtn->click();
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(waitUntil(
         [] { return MainLogTexts().join('\n').contains("Command refused, no access: area command"); }));
@@ -438,11 +507,13 @@ TEST_F(ObjectPopups, AWrongCodeShowsTheBoxAndCancelShowsNothing)
         const char* Box; // "" : no box
     };
     const Case cases[] = {
-        { area, Popups->EareaFullBtn, "12345", "Password contains 4 or 6 digits" },
-        { area, Popups->EareaFullBtn, "CANCELED", "" },
-        { zone, Popups->EzoneSwitch, "123", "Password contains 4 or 6 digits" },
-        { Vostrel, Popups->VostrelPanelPupDisarmBtn, "1234567", "Password contains 4 or 6 digits" },
-        { area->VostrelPGMs().first(), Popups->EPGMSwitch, "12a4", "Password contains 4 or 6 digits" },
+        { area, Popups->VostrelAreaPopup().EareaFullBtn, "12345", "Password contains 4 or 6 digits" },
+        { area, Popups->VostrelAreaPopup().EareaFullBtn, "CANCELED", "" },
+        { zone, Popups->VostrelZonePopup().EzoneSwitch, "123", "Password contains 4 or 6 digits" },
+        { Vostrel, Popups->VostrelPanelPopup().VostrelPanelPupDisarmBtn, "1234567",
+            "Password contains 4 or 6 digits" },
+        { area->VostrelPGMs().first(), Popups->VostrelPGMPopup().EPGMSwitch, "12a4",
+            "Password contains 4 or 6 digits" },
     };
     Vostrel->Live().Update([](TLiveValues& v) { v.Link.Status = 1; });
     zone->Live().Update([](TLiveValues& v) { v.Flags.RemoteBypassEnabled = true; });
@@ -496,7 +567,7 @@ TEST_F(ObjectPopups, TheWindowsCodePromptAndTreeRowsLeadToTheCommands)
         });
         typist.start();
         Click(area);
-        Popups->EareaFullBtn->click();
+        Popups->VostrelAreaPopup().EareaFullBtn->click();
         EXPECT_TRUE(answered);
         EXPECT_EQ(Run->Boxes.Seen.size(), cancel ? 0 : 1);
     }

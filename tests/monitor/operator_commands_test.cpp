@@ -138,9 +138,9 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
     panel->SetEmailSettings(std::make_shared<const TEmailSettingsList>(receivers));
     fire.Command("clear");
     window.ShowObjectPopup(panel, mouse);
-    ASSERT_TRUE(popups.PopUp_MainPanels->isVisible());
-    popups.PanelButton("ResetPnlBtn")->click();
-    EXPECT_FALSE(popups.PopUp_MainPanels->isVisible());
+    ASSERT_TRUE(popups.FirePanelPopup().PopUp_MainPanels->isVisible());
+    popups.FirePanelPopup().PanelButton("ResetPnlBtn")->click();
+    EXPECT_FALSE(popups.FirePanelPopup().PopUp_MainPanels->isVisible());
     ASSERT_TRUE(waitUntil([&] { return writes().contains("WRITE 500 1"); }));
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails.first().first, "reset@example.org");
@@ -149,7 +149,7 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
         rows += row->EventState() == "Reset" && row->EventPanel() == panel->Name() ? 1 : 0;
     EXPECT_EQ(rows, 1);
     window.ShowObjectPopup(panel, mouse);
-    popups.PanelButton("SounderSilenceAllBtn")->click();
+    popups.FirePanelPopup().PanelButton("SounderSilenceAllBtn")->click();
     ASSERT_TRUE(waitUntil([&] { return writes().contains("WRITE 500 9"); }));
 
     // ---- fire zone 12: off writes 120, on writes 121; the switch shows what the panel reports ----
@@ -157,11 +157,11 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
         fire.Command(enabled ? "zone 12 0" : "zone 12 128");
         ASSERT_TRUE(waitUntil([&] { return zone->isDisabled() == (enabled ? 0 : 128); }));
         window.ShowObjectPopup(zone, mouse);
-        ASSERT_TRUE(popups.PopUp_Enable_disable_zone->isVisible());
-        popups.zone_disable_switch->click();
+        ASSERT_TRUE(popups.FireZonePopup().PopUp_Enable_disable_zone->isVisible());
+        popups.FireZonePopup().zone_disable_switch->click();
         const QString expected = enabled ? "WRITE 503 120" : "WRITE 503 121";
         EXPECT_TRUE(waitUntil([&] { return writes().contains(expected); })) << expected.toStdString();
-        EXPECT_FALSE(popups.PopUp_Enable_disable_zone->isVisible());
+        EXPECT_FALSE(popups.FireZonePopup().PopUp_Enable_disable_zone->isVisible());
     }
 
     // ---- the two-output module: its switches write channels 3 and 4 ----
@@ -171,8 +171,8 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
         SCOPED_TRACE(name);
         module->SetisEnabled(true);
         window.ShowObjectPopup(module, mouse);
-        ASSERT_TRUE(popups.Pup_output2->isVisible());
-        auto* box = popups.Pup_output2->findChild<QCheckBox*>(name);
+        ASSERT_TRUE(popups.FireDevicePopup().Pup_output2->isVisible());
+        auto* box = popups.FireDevicePopup().Pup_output2->findChild<QCheckBox*>(name);
         const bool on = !box->isChecked();
         box->click();
         const auto expected = module->PrepareChannelWrite(channel, on);
@@ -192,11 +192,11 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
     TVostrelArea* area20 = vostrel->VostrelAreas().at(1).get();
 
     window.ShowObjectPopup(area3, mouse);
-    popups.EAreaStayBtn->click();
+    popups.VostrelAreaPopup().EAreaStayBtn->click();
     EXPECT_TRUE(waitUntil([&] { return area(3) == "VALUE 4"; })) << "area 3 stay-armed";
     EXPECT_EQ(area(20), "VALUE 0");
     window.ShowObjectPopup(area20, mouse);
-    popups.EareaFullBtn->click();
+    popups.VostrelAreaPopup().EareaFullBtn->click();
     EXPECT_TRUE(waitUntil([&] { return area(20) == "VALUE 3"; })) << "area 20 full-armed";
     EXPECT_EQ(area(3), "VALUE 4");
 
@@ -205,15 +205,15 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
     run.Boxes.Seen.clear();
     code = "25801";
     window.ShowObjectPopup(area3, mouse);
-    popups.EareaDisarmBtn->click();
+    popups.VostrelAreaPopup().EareaDisarmBtn->click();
     ASSERT_EQ(run.Boxes.Seen.size(), 1);
     EXPECT_EQ(run.Boxes.Seen.first().Text, "Password contains 4 or 6 digits");
-    EXPECT_TRUE(popups.PopUpVostrelAREA->isVisible());
+    EXPECT_TRUE(popups.VostrelAreaPopup().PopUpVostrelAREA->isVisible());
     // Then disarming every area with the right code.
     code = "2580";
     window.ShowObjectPopup(vostrel, mouse);
-    ASSERT_TRUE(popups.VostrelPanelPopUp->isVisible());
-    popups.VostrelPanelPupDisarmBtn->click();
+    ASSERT_TRUE(popups.VostrelPanelPopup().VostrelPanelPopUp->isVisible());
+    popups.VostrelPanelPopup().VostrelPanelPupDisarmBtn->click();
     EXPECT_TRUE(waitUntil([&] { return area(3) == "VALUE 1" && area(20) == "VALUE 1"; }));
     int disarms = 0, arms = 0;
     for (const QString& line : udl.Command("log 0")) {
@@ -227,9 +227,9 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
     // A zone bypass.
     TVostrelZone* zoneItem = vostrel->VostrelAreas().front()->VostrelZones().first();
     window.ShowObjectPopup(zoneItem, mouse);
-    ASSERT_TRUE(popups.PopUpEZonePopUp->isVisible());
+    ASSERT_TRUE(popups.VostrelZonePopup().PopUpEZonePopUp->isVisible());
     // The switch's handler (whether the panel allows remote bypass is the popup's concern).
-    popups.ZoneSwitchSwitch();
+    popups.VostrelZonePopup().ZoneSwitchSwitch();
     EXPECT_TRUE(waitUntil([&] {
         return udl.Command(QString("get 0 zone %1").arg(zoneItem->indexPosition)).value(0) == "VALUE 4";
     }));
@@ -242,8 +242,8 @@ TEST_F(OperatorCommands, CommandsReachTheSimulatedPanels)
     TKeltoArea* keltoArea = keltoPanel->KeltoAreas().at(1).get();
     code = "135790";
     window.ShowObjectPopup(keltoArea, mouse);
-    ASSERT_TRUE(popups.PopUpVostrelAREA->isVisible());
-    popups.EareaSleepBtn->click();
+    ASSERT_TRUE(popups.KeltoAreaPopup().PopUpVostrelAREA->isVisible());
+    popups.KeltoAreaPopup().EareaSleepBtn->click();
     EXPECT_TRUE(waitUntil([&] {
         return kelto.Command(QString("get 0 area %1").arg(keltoArea->indexPosition)).value(0) == "VALUE 5";
     })) << "Kelto area sleep-armed";
@@ -295,8 +295,8 @@ TEST_F(OperatorCommands, AFireCommandThePanelRefusesIsShownAsFailed)
 
     fire.Command("refusewrites on");
     window.ShowObjectPopup(panel, window.mapToGlobal(QPoint(30, 30)));
-    ASSERT_TRUE(popups.PopUp_MainPanels->isVisible());
-    popups.PanelButton("ResetPnlBtn")->click();
+    ASSERT_TRUE(popups.FirePanelPopup().PopUp_MainPanels->isVisible());
+    popups.FirePanelPopup().PanelButton("ResetPnlBtn")->click();
     const QString why = "The panel refused the command";
     const auto failed = [&]() -> const TeventLogItem* {
         for (const auto& row : window.EventList())

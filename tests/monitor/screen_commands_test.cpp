@@ -157,6 +157,12 @@ std::pair<TPlanItemPresentation*, QPoint> ClickableZone(TVantorMainWindow& windo
     return { nullptr, QPoint() };
 }
 
+// The bypass popup of an intruder zone or siren (the popup of its kind).
+TIntruderBypassPopup& BypassPopupOf(const TObjectPopups& popups, const TPopupTarget& item)
+{
+    return dynamic_cast<TIntruderBypassPopup&>(*popups.PopupOf(item));
+}
+
 QStringList VisiblePopups(const TObjectPopups& popups)
 {
     QStringList names;
@@ -309,7 +315,8 @@ TEST_F(ScreenCommands, TheLoadOverlayNeverComesBackOncePanelsReport)
     EXPECT_EQ(WidgetOnTop(Window().PlanView()->viewport(), at), Window().PlanView()->viewport());
     UserClick(Window().PlanView()->viewport(), at, Qt::RightButton);
     EXPECT_EQ(VisiblePopups(*Popups), QStringList { "PopUpEZonePopUp" });
-    EXPECT_TRUE(Popups->GlobalKeltoZone == zone || Popups->GlobalVostrelZone == zone);
+    EXPECT_TRUE(Popups->KeltoZonePopup().GlobalKeltoZone == zone
+        || Popups->VostrelZonePopup().GlobalVostrelZone == zone);
 }
 
 TEST_F(ScreenCommands, AnAreaOnNoPlanIsArmedFromThePanelsTree)
@@ -324,18 +331,18 @@ TEST_F(ScreenCommands, AnAreaOnNoPlanIsArmedFromThePanelsTree)
     CodeTypist typist("2580");
     RightClickRow(panels, RowOf(panels, area->ID));
     ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUpVostrelAREA" });
-    EXPECT_EQ(Popups->EAREACaptionLabel->text(), area->Name);
-    UserClick(Popups->EareaFullBtn);
+    EXPECT_EQ(Popups->VostrelAreaPopup().EAREACaptionLabel->text(), area->Name);
+    UserClick(Popups->VostrelAreaPopup().EareaFullBtn);
     EXPECT_EQ(typist.Prompts, 1);
     EXPECT_TRUE(waitUntil([&] { return VostrelArea(area->IndexPosition) == "VALUE 3"; })) << "full-armed";
-    EXPECT_FALSE(Popups->PopUpVostrelAREA->isVisible());
+    EXPECT_FALSE(Popups->VostrelAreaPopup().PopUpVostrelAREA->isVisible());
 
     // A Kelto area of the panels tree likewise, and a fire zone there opens its own popup.
     TKeltoArea* karea = KeltoPanel->KeltoAreas().at(2).get();
     typist.SetCode("135790");
     RightClickRow(panels, RowOf(panels, karea->ID));
     ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUpVostrelAREA" });
-    UserClick(Popups->EAreaStayBtn);
+    UserClick(Popups->KeltoAreaPopup().EAreaStayBtn);
     EXPECT_TRUE(waitUntil([&] {
         return Kelto.Command(QString("get 0 area %1").arg(karea->indexPosition)).value(0) == "VALUE 4";
     })) << "stay-armed";
@@ -365,10 +372,10 @@ TEST_F(ScreenCommands, TheZoneSwitchShowsWhatThePanelReported)
         Fire.Command("clear");
         RightClickRow(panels, RowOf(panels, zone->ID()));
         ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUp_Enable_disable_zone" });
-        EXPECT_EQ(Popups->zone_disable_switch->isChecked(), c.Shown);
-        UserClick(Popups->zone_disable_switch);
+        EXPECT_EQ(Popups->FireZonePopup().zone_disable_switch->isChecked(), c.Shown);
+        UserClick(Popups->FireZonePopup().zone_disable_switch);
         EXPECT_TRUE(waitUntil([&] { return Writes().contains(c.Write); })) << c.Write;
-        EXPECT_FALSE(Popups->PopUp_Enable_disable_zone->isVisible());
+        EXPECT_FALSE(Popups->FireZonePopup().PopUp_Enable_disable_zone->isVisible());
     }
     // The zone's copy on a plan shows the same state.
     TvirtualZoneObject* plan = nullptr;
@@ -388,7 +395,7 @@ TEST_F(ScreenCommands, TheZoneSwitchShowsWhatThePanelReported)
     ASSERT_NE(copyRow, nullptr) << plan->Name.toStdString();
     RightClickRow(sites, copyRow);
     ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUp_Enable_disable_zone" });
-    EXPECT_FALSE(Popups->zone_disable_switch->isChecked());
+    EXPECT_FALSE(Popups->FireZonePopup().zone_disable_switch->isChecked());
 }
 
 TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
@@ -400,7 +407,7 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
     CodeTypist typist("2580");
     const auto areaCommand = [&](QPushButton* button) {
         RightClickRow(panels, RowOf(panels, area->ID));
-        ASSERT_TRUE(Popups->PopUpVostrelAREA->isVisible());
+        ASSERT_TRUE(Popups->VostrelAreaPopup().PopUpVostrelAREA->isVisible());
         UserClick(button);
     };
     const auto tips = [&] {
@@ -412,11 +419,11 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
 
     // The panel refuses two commands: one callout at its row, saying so.
     Vostrel.Command("fault 0 refuse only=0x21");
-    areaCommand(Popups->EareaFullBtn);
+    areaCommand(Popups->VostrelAreaPopup().EareaFullBtn);
     ASSERT_TRUE(waitUntil([&] { return callout->IsShown(); }, std::chrono::seconds(20)))
         << "the failure is shown";
     const int errors = LinkErrorLines();
-    areaCommand(Popups->EAreaStayBtn);
+    areaCommand(Popups->VostrelAreaPopup().EAreaStayBtn);
     ASSERT_TRUE(waitUntil([&] { return LinkErrorLines() > errors; }, std::chrono::seconds(20)));
     // The second command closed the first callout; its own failure brings one back, once it reaches the
     // window (after the link's journal line, on a loaded machine a while after).
@@ -436,16 +443,17 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
     // A click where the callout is reaches what lies beneath: the fire panel's popup opened there. The
     // callout stays in sight above the popup, and so does an error that comes while the popup is open.
     RightClickRow(panels, RowOf(panels, FirePanel->ID()));
-    ASSERT_TRUE(Popups->PopUp_MainPanels->isVisible());
+    ASSERT_TRUE(Popups->FirePanelPopup().PopUp_MainPanels->isVisible());
     const auto above = [&](QWidget* popup) {
         const QObjectList& stack = Window().children();
         return stack.indexOf(callout->ToolTip()) > stack.indexOf(popup);
     };
-    EXPECT_TRUE(above(Popups->PopUp_MainPanels)) << "the callout under the popup opened after it";
+    EXPECT_TRUE(above(Popups->FirePanelPopup().PopUp_MainPanels))
+        << "the callout under the popup opened after it";
     Window().TogglePanelsErrorShow(panelRow, tip->Label()->text());
-    EXPECT_TRUE(above(Popups->PopUp_MainPanels)) << "an error under the open popup";
-    EXPECT_TRUE(Popups->PopUp_MainPanels->isVisible());
-    QPushButton* evacuateAll = Popups->PanelButton("EvacuateAllBtn");
+    EXPECT_TRUE(above(Popups->FirePanelPopup().PopUp_MainPanels)) << "an error under the open popup";
+    EXPECT_TRUE(Popups->FirePanelPopup().PopUp_MainPanels->isVisible());
+    QPushButton* evacuateAll = Popups->FirePanelPopup().PanelButton("EvacuateAllBtn");
     const QPoint button = evacuateAll->mapTo(&Window(), evacuateAll->rect().center());
     EXPECT_EQ(WidgetOnTop(&Window(), button), evacuateAll);
     Fire.Command("clear");
@@ -473,7 +481,7 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
     // The panel's next command closes it, and it does not come back once the command went through.
     Vostrel.Command("fault 0 none");
     bar->setValue(bar->minimum());
-    areaCommand(Popups->EareaDisarmBtn);
+    areaCommand(Popups->VostrelAreaPopup().EareaDisarmBtn);
     EXPECT_FALSE(callout->IsShown());
     EXPECT_TRUE(waitUntil([&] { return VostrelArea(area->IndexPosition) == "VALUE 1"; }));
     EXPECT_EQ(tips(), 0);
@@ -481,7 +489,7 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
     // And it closes on its own after a while.
     Vostrel.Command("fault 0 refuse only=0x21");
     callout->SetShowMs(300);
-    areaCommand(Popups->EareaFullBtn);
+    areaCommand(Popups->VostrelAreaPopup().EareaFullBtn);
     ASSERT_TRUE(waitUntil([&] { return callout->IsShown(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(waitUntil([&] { return !callout->IsShown(); }));
 }
@@ -556,18 +564,19 @@ TEST(ScreenDemo, TheDemosIntruderPanelsTakeTheirCommands)
         SimulatorProcess* Simulator;
         QUuid Area;
         int Position;
+        TIntruderAreaPopup* Popup;
     };
     const Case cases[] = {
         { "Vostrel", &vostrel, vostrelPanel->VostrelAreas().front()->ID,
-            vostrelPanel->VostrelAreas().front()->IndexPosition },
+            vostrelPanel->VostrelAreas().front()->IndexPosition, &popups->VostrelAreaPopup() },
         { "Kelto", &kelto, keltoPanel->KeltoAreas().front()->ID,
-            keltoPanel->KeltoAreas().front()->indexPosition },
+            keltoPanel->KeltoAreas().front()->indexPosition, &popups->KeltoAreaPopup() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Family);
         RightClickRow(panels, RowOf(panels, c.Area));
         ASSERT_EQ(VisiblePopups(*popups), QStringList { "PopUpVostrelAREA" });
-        UserClick(popups->EareaFullBtn);
+        UserClick(c.Popup->EareaFullBtn);
         EXPECT_TRUE(waitUntil([&] {
             return c.Simulator->Command(QString("get 0 area %1").arg(c.Position)).value(0) == "VALUE 3";
         })) << "the panel took the session and armed the area";
@@ -580,7 +589,7 @@ TEST(ScreenDemo, TheDemosIntruderPanelsTakeTheirCommands)
     QTreeWidget* tree = RowOf(window.TreeView1(), zone->ID) ? window.TreeView1() : panels;
     RightClickRow(tree, RowOf(tree, zone->ID));
     ASSERT_EQ(VisiblePopups(*popups), QStringList { "PopUpEZonePopUp" });
-    EXPECT_TRUE(popups->EzoneSwitch->isEnabled());
+    EXPECT_TRUE(popups->VostrelZonePopup().EzoneSwitch->isEnabled());
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());
 }
@@ -640,16 +649,17 @@ TEST_F(ScreenWithoutPanels, TheIntruderZonePopupGivesEachControlItsRoom)
         Popups->timer_popupsTimer();
         UserClick(Window().PlanView()->viewport(), at, Qt::RightButton);
         ASSERT_EQ(VisiblePopups(*Popups), QStringList { "PopUpEZonePopUp" });
-        EXPECT_TRUE(Popups->GlobalVostrelZone == item || Popups->GlobalKeltoZone == item);
-        ExpectOwnRoom(Popups->PopUpEZonePopUp);
+        EXPECT_TRUE(Popups->VostrelZonePopup().GlobalVostrelZone == item
+            || Popups->KeltoZonePopup().GlobalKeltoZone == item);
+        TIntruderBypassPopup& bypass = BypassPopupOf(*Popups, TObjectPopups::TargetOfPresentation(item));
+        ExpectOwnRoom(bypass.PopUpEZonePopUp);
         // The switch is what a click at its middle reaches; its status line is readable beneath it.
-        EXPECT_EQ(
-            WidgetOnTop(Popups->EzoneSwitch, Popups->EzoneSwitch->rect().center()), Popups->EzoneSwitch);
-        EXPECT_EQ(Popups->EzonelabelRemoteEnabled->text(),
+        EXPECT_EQ(WidgetOnTop(bypass.EzoneSwitch, bypass.EzoneSwitch->rect().center()), bypass.EzoneSwitch);
+        EXPECT_EQ(bypass.EzonelabelRemoteEnabled->text(),
             remote ? "Remote Bypass Enabled" : "Remote Bypass Disabled");
-        EXPECT_GE(Popups->EzonelabelRemoteEnabled->height(),
-            Popups->EzonelabelRemoteEnabled->fontMetrics().height());
-        EXPECT_EQ(Popups->EzoneSwitch->isEnabled(), remote);
+        EXPECT_GE(
+            bypass.EzonelabelRemoteEnabled->height(), bypass.EzonelabelRemoteEnabled->fontMetrics().height());
+        EXPECT_EQ(bypass.EzoneSwitch->isEnabled(), remote);
     }
     // Every other popup too.
     for (QFrame* popup : Popups->Popups()) {
@@ -701,9 +711,12 @@ TEST_F(ScreenWithoutPanels, ACommandOfAUserWithoutTheRightLeavesTheScreenAsItWas
     };
     const Case cases[] = {
         { "intruder zone", [&] { UserClick(window.PlanView()->viewport(), at, Qt::RightButton); },
-            Popups->PopUpEZonePopUp, Popups->EzoneSwitch, UserLevelMaintenance },
+            BypassPopupOf(*Popups, TObjectPopups::TargetOfPresentation(zone)).PopUpEZonePopUp,
+            BypassPopupOf(*Popups, TObjectPopups::TargetOfPresentation(zone)).EzoneSwitch,
+            UserLevelMaintenance },
         { "fire detector", [&] { RightClickRow(window.TreeView1(), detectorRow); },
-            Popups->Enable_Disable_pUp, Popups->PopUp_1_switch, UserLevelNormal },
+            Popups->FireDevicePopup().Enable_Disable_pUp, Popups->FireDevicePopup().PopUp_1_switch,
+            UserLevelNormal },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -724,7 +737,8 @@ TEST_F(ScreenWithoutPanels, ACommandOfAUserWithoutTheRightLeavesTheScreenAsItWas
     dropLevel(UserLevelAdministrator);
     Popups->timer_popupsTimer();
     UserClick(window.PlanView()->viewport(), at, Qt::RightButton);
-    ASSERT_TRUE(Popups->PopUpEZonePopUp->isVisible());
+    ASSERT_TRUE(
+        BypassPopupOf(*Popups, TObjectPopups::TargetOfPresentation(zone)).PopUpEZonePopUp->isVisible());
     TUserList other = window.userList().at(window.userLoginIndex());
     other.userLevel = UserLevelNormal;
     window.LoggedUserChanged(other, false);
@@ -766,9 +780,9 @@ TEST_F(ScreenWithoutPanels, TheCameraPopupsButtonsSendTheirRequests)
         Popups->timer_popupsTimer();
         RightClickRow(Window().TreeView1(), row);
         ASSERT_EQ(VisiblePopups(*Popups), QStringList { "pup_camera" });
-        UserClick(Popups->pup_camera->findChild<QPushButton*>(c.Button));
+        UserClick(Popups->FireDevicePopup().pup_camera->findChild<QPushButton*>(c.Button));
         EXPECT_TRUE(waitUntil([&] { return posted.contains(c.Text); })) << posted.join(" | ").toStdString();
-        EXPECT_EQ(Popups->pup_camera->isVisible(), c.PopupStays);
+        EXPECT_EQ(Popups->FireDevicePopup().pup_camera->isVisible(), c.PopupStays);
     }
 }
 

@@ -291,8 +291,8 @@ void TourPopups(TScreenTour& tour, TVantorMainWindow& window)
     TVostrelArea* area = vostrel->VostrelAreas().front().get();
     if (open(QStringLiteral("popup-vostrel-area"), TPopupTarget(area)))
         // A command asks for the panel's user code first: the prompt, left with Cancel.
-        tour.ShotModal(
-            QStringLiteral("popup-vostrel-area-code-prompt"), [&] { popups.EareaFullBtn->click(); });
+        tour.ShotModal(QStringLiteral("popup-vostrel-area-code-prompt"),
+            [&] { popups.VostrelAreaPopup().EareaFullBtn->click(); });
     if (!area->VostrelZones().isEmpty())
         open(QStringLiteral("popup-vostrel-zone"), TPopupTarget(area->VostrelZones().first()));
     for (const auto& a : vostrel->VostrelAreas())
@@ -389,6 +389,12 @@ private:
 };
 
 // The first item of the list after its first (which the tour's alarm takes) that allows a remote bypass.
+// The bypass popup of an intruder zone or siren (the popup of its kind).
+TIntruderBypassPopup& BypassPopupOf(const TObjectPopups& popups, const TPopupTarget& item)
+{
+    return dynamic_cast<TIntruderBypassPopup&>(*popups.PopupOf(item));
+}
+
 template <class List> auto Bypassable(const List& items)
 {
     decltype(&*items[0]) found = nullptr;
@@ -421,12 +427,13 @@ void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
     const std::size_t before = rows();
     commander.OpenAndGive(
         QStringLiteral("command-fire-panel"), TPopupTarget(panel),
-        [&] { return popups.PanelButton(QStringLiteral("SilenceBuzzerBtn")); },
+        [&] { return popups.FirePanelPopup().PanelButton(QStringLiteral("SilenceBuzzerBtn")); },
         [&] { return rows() > before; });
     TzoneObject* zone = master.Panels().last()->Zones().first();
     commander.OpenAndGive(
-        QStringLiteral("command-fire-zone"), TPopupTarget(zone), [&] { return popups.zone_disable_switch; },
-        [&] { return !popups.PopUp_Enable_disable_zone->isVisible(); });
+        QStringLiteral("command-fire-zone"), TPopupTarget(zone),
+        [&] { return popups.FireZonePopup().zone_disable_switch; },
+        [&] { return !popups.FireZonePopup().PopUp_Enable_disable_zone->isVisible(); });
     // A detector away from the first zone of the first panel (whose detectors TourPopups opens), enabled
     // still (a disabled device opens no popup), an output module, a camera.
     TsensorObject* detector = nullptr;
@@ -450,19 +457,23 @@ void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
     if (detector)
         commander.OpenAndGive(
             QStringLiteral("command-fire-device"), TPopupTarget(detector),
-            [&] { return popups.PopUp_1_switch; }, [&] { return !ShownPopup(popups); });
+            [&] { return popups.FireDevicePopup().PopUp_1_switch; }, [&] { return !ShownPopup(popups); });
     if (module && commander.Open(QStringLiteral("command-fire-output-module"), TPopupTarget(module))) {
         const QFrame* popup = ShownPopup(popups);
-        QCheckBox* channel = popup == popups.Pup_output1 ? popups.Pup_output1_Ch1
-            : popup == popups.Pup_output2                ? popups.pup_output2_CH1
-                                                         : popups.Pup_output4_CH[0];
+        QCheckBox* channel = popup == popups.FireDevicePopup().Pup_output1
+            ? popups.FireDevicePopup().Pup_output1_Ch1
+            : popup == popups.FireDevicePopup().Pup_output2 ? popups.FireDevicePopup().pup_output2_CH1
+                                                            : popups.FireDevicePopup().Pup_output4_CH[0];
         commander.Give(
             QStringLiteral("command-fire-output-module"), channel, [&] { return !ShownPopup(popups); });
     }
     if (camera)
         commander.OpenAndGive(
             QStringLiteral("command-camera"), TPopupTarget(camera),
-            [&] { return popups.pup_camera->findChild<QPushButton*>(QStringLiteral("Start_camera_btn")); },
+            [&] {
+                return popups.FireDevicePopup().pup_camera->findChild<QPushButton*>(
+                    QStringLiteral("Start_camera_btn"));
+            },
             [] { return true; });
 
     // Vostrel: an area armed or disarmed, a zone bypassed or taken back, an output switched, then every
@@ -472,7 +483,9 @@ void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
     const bool armed = LiveHolds(*area, &TLiveValues::isFullArmed);
     commander.OpenAndGive(
         QStringLiteral("command-vostrel-area"), TPopupTarget(area),
-        [&] { return armed ? popups.EareaDisarmBtn : popups.EareaFullBtn; },
+        [&] {
+            return armed ? popups.VostrelAreaPopup().EareaDisarmBtn : popups.VostrelAreaPopup().EareaFullBtn;
+        },
         [&] { return LiveHolds(*area, &TLiveValues::isFullArmed) != armed; });
     const auto bypass = [&](const QString& name, auto* item) {
         if (!item) {
@@ -482,7 +495,7 @@ void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
         }
         const bool bypassed = LiveHolds(*item, &TLiveValues::isBypassed);
         commander.OpenAndGive(
-            name, TPopupTarget(item), [&] { return popups.EzoneSwitch; },
+            name, TPopupTarget(item), [&] { return BypassPopupOf(popups, TPopupTarget(item)).EzoneSwitch; },
             [&] { return LiveHolds(*item, &TLiveValues::isBypassed) != bypassed; });
     };
     bypass(
@@ -493,13 +506,13 @@ void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
             const bool active = LiveHolds(*pgm, &TLiveValues::IsActive);
             commander.OpenAndGive(
                 QStringLiteral("command-vostrel-output"), TPopupTarget(pgm),
-                [&] { return popups.EPGMSwitch; },
+                [&] { return popups.VostrelPGMPopup().EPGMSwitch; },
                 [&] { return LiveHolds(*pgm, &TLiveValues::IsActive) != active; });
             break;
         }
     commander.OpenAndGive(
         QStringLiteral("command-vostrel-panel"), TPopupTarget(vostrel),
-        [&] { return popups.VostrelPanelPupDisarmBtn; },
+        [&] { return popups.VostrelPanelPopup().VostrelPanelPupDisarmBtn; },
         [&] { return !LiveHolds(*area, &TLiveValues::isFullArmed); });
 
     // Kelto: an area, a zone and a siren.
@@ -508,7 +521,9 @@ void TourCommands(TScreenTour& tour, TVantorMainWindow& window)
     const bool keltoArmed = LiveHolds(*keltoArea, &TLiveValues::isFullArmed);
     commander.OpenAndGive(
         QStringLiteral("command-kelto-area"), TPopupTarget(keltoArea),
-        [&] { return keltoArmed ? popups.EareaDisarmBtn : popups.EareaFullBtn; },
+        [&] {
+            return keltoArmed ? popups.KeltoAreaPopup().EareaDisarmBtn : popups.KeltoAreaPopup().EareaFullBtn;
+        },
         [&] { return LiveHolds(*keltoArea, &TLiveValues::isFullArmed) != keltoArmed; });
     TKeltoArea* first = kelto->KeltoAreas().front().get();
     if (first->KeltoZones())
@@ -532,7 +547,8 @@ void TourCommandError(TScreenTour& tour, TVantorMainWindow& window, Simulator& v
     vostrelSim.Command(QStringLiteral("fault 0 refuse only=0x21"));
     commander.OpenAndGive(
         QStringLiteral("command-error-callout"), TPopupTarget(vostrel),
-        [&] { return popups.VostrelPanelPupDisarmBtn; }, [&] { return callout->IsShown(); });
+        [&] { return popups.VostrelPanelPopup().VostrelPanelPupDisarmBtn; },
+        [&] { return callout->IsShown(); });
     // The panel's popup opened again from its row, where the callout stands: the callout stays on top.
     QTreeWidget* panels = window.TreeViewPanels_Tview();
     for (QTreeWidgetItemIterator it(panels); *it; ++it)

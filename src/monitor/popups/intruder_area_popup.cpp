@@ -1,0 +1,55 @@
+#include "monitor/popups/intruder_area_popup.h"
+
+#include "shell/user_access.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+TIntruderAreaPopup::TIntruderAreaPopup(TPopupContext& context, QObject* parent)
+    : TObjectPopup(context, parent)
+{
+    PopUpVostrelAREA = NewPopup(
+        QStringLiteral("PopUpVostrelAREA"), EAREACaptionLabel, QStringLiteral("EAREACaptionLabel"));
+    // The intruder popups' captions are language keys: shown in the language in force, and again at
+    // every language change (the window is built before any language is read).
+    EareaFullBtn
+        = NewKeyedButton(PopUpVostrelAREA, QStringLiteral("EareaFullBtn"), QStringLiteral("btn_arm_area"));
+    EareaDisarmBtn = NewKeyedButton(
+        PopUpVostrelAREA, QStringLiteral("EareaDisarmBtn"), QStringLiteral("btn_disarm_area"));
+    EareaSleepBtn
+        = NewKeyedButton(PopUpVostrelAREA, QStringLiteral("EareaSleepBtn"), QStringLiteral("btn_sleep_area"));
+    EAreaStayBtn
+        = NewKeyedButton(PopUpVostrelAREA, QStringLiteral("EAreaStayBtn"), QStringLiteral("btn_stay_area"));
+    for (QPushButton* b : { EareaFullBtn, EareaDisarmBtn, EareaSleepBtn, EAreaStayBtn })
+        connect(b, &QPushButton::clicked, this, [this, b] { AreaMenuClicks(b); });
+}
+
+void TIntruderAreaPopup::ShowAreaPopup(
+    const QString& caption, bool disarmedReady, bool full, bool stay, bool sleep)
+{
+    EAREACaptionLabel->setText(caption);
+    if (!CheckUserAccess(int(TUserAction::IntruderPopup)))
+        return;
+    EareaDisarmBtn->setEnabled(!disarmedReady);
+    EareaFullBtn->setEnabled(!full);
+    EAreaStayBtn->setEnabled(!stay);
+    EareaSleepBtn->setEnabled(!sleep);
+    IntruderWidth(PopUpVostrelAREA, EAREACaptionLabel);
+    Open(PopUpVostrelAREA, IntruderPopupMs, false);
+}
+
+void TIntruderAreaPopup::AreaMenuClicks(QPushButton* sender)
+{
+    if (!sender)
+        return;
+    try {
+        const std::optional<TOperatorJobs::TAreaCommand> command
+            = TOperatorJobs::AreaButton(sender->objectName());
+        if (!AreaCommand(sender, command, QStringLiteral("Password contains 4 or 6 digits")))
+            return;
+        FadePopupOf(sender);
+    } catch (...) {
+        ReportError(QStringLiteral("Error in area command: "));
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the area popups of both intruder families share: the area's name and its Full, Disarm, Sleep
+// and Stay buttons, each offered while the area is not in that state already. A button asks the panel
+// user code and sends the area command of the item's family.
+#include "monitor/operator_jobs.h"
+#include "monitor/popups/object_popup.h"
+
+class TIntruderAreaPopup : public TObjectPopup {
+public:
+    TIntruderAreaPopup(TPopupContext& context, QObject* parent);
+
+    QList<QFrame*> Frames() const override { return { PopUpVostrelAREA }; }
+
+    // A button's click.
+    void AreaMenuClicks(QPushButton* sender);
+
+    QFrame* PopUpVostrelAREA = nullptr;
+    QLabel* EAREACaptionLabel = nullptr;
+    QPushButton* EareaFullBtn = nullptr;
+    QPushButton* EareaDisarmBtn = nullptr;
+    QPushButton* EareaSleepBtn = nullptr;
+    QPushButton* EAreaStayBtn = nullptr;
+
+protected:
+    void ShowAreaPopup(const QString& caption, bool disarmedReady, bool full, bool stay, bool sleep);
+    // The area command of the family for the remembered area: false when nothing more is to be done
+    // (no area, no panel, refused, no code, not queued); true closes the popup.
+    virtual bool AreaCommand(QPushButton* sender, const std::optional<TOperatorJobs::TAreaCommand>& command,
+        const QString& fallback)
+        = 0;
+};

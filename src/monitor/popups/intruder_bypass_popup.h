@@ -1,0 +1,29 @@
+#pragma once
+// What the bypass popups of intruder zones and sirens share: the item's name, the OFF/ON bypass switch
+// (offered while the panel allows remote bypass) and the line that says whether it does. The switch asks
+// the panel user code and sends the bypass of the item's kind; when nothing is sent it shows the item's
+// state again.
+#include "monitor/popups/object_popup.h"
+
+class TIntruderBypassPopup : public TObjectPopup {
+public:
+    TIntruderBypassPopup(TPopupContext& context, QObject* parent);
+
+    QList<QFrame*> Frames() const override { return { PopUpEZonePopUp }; }
+
+    // The switch's click.
+    void ZoneSwitchSwitch();
+
+    QFrame* PopUpEZonePopUp = nullptr;
+    QLabel* EZONE_lbl_popup = nullptr;
+    QCheckBox* EzoneSwitch = nullptr;
+    QLabel* EzonelabelRemoteEnabled = nullptr;
+
+protected:
+    // What became of the bypass of the remembered item.
+    enum class TBypass { NoItem, NotSent, Sent };
+
+    void ShowZonePopup(const QString& caption, bool remoteBypass, bool bypassed);
+    // Finds the item's panel, asks the code and queues the bypass of the item's kind.
+    virtual TBypass SendBypass(const QString& fallback) = 0;
+};

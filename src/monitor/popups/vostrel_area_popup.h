@@ -1,0 +1,20 @@
+#pragma once
+// The popup of a Vostrel area: the area commands go to its panel's executor.
+#include "monitor/popups/intruder_area_popup.h"
+
+class TVostrelArea;
+
+class TVostrelAreaPopup : public TIntruderAreaPopup {
+public:
+    using TIntruderAreaPopup::TIntruderAreaPopup;
+
+    void MouseDown(const TPopupTarget& target, Qt::MouseButton button) override;
+    void ForgetItem() override { GlobalVostrelArea = nullptr; }
+
+    // The area of the last right click (the commands act on it).
+    TVostrelArea* GlobalVostrelArea = nullptr;
+
+protected:
+    bool AreaCommand(QPushButton* sender, const std::optional<TOperatorJobs::TAreaCommand>& command,
+        const QString& fallback) override;
+};

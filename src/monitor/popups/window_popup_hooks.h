@@ -1,0 +1,7 @@
+#pragma once
+// The hooks of watchdesk's window for its popups (see TPopupHooks).
+#include "monitor/popups/popup_hooks.h"
+
+class TVantorMainWindow;
+
+TPopupHooks WindowPopupHooks(TVantorMainWindow& window);
