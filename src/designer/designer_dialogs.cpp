@@ -3,6 +3,7 @@
 #include "camera_link/state_machine.h"
 #include "designer/add_remove_sensor.h"
 #include "designer/camera_form.h"
+#include "designer/designer_boxes.h"
 #include "designer/designer_header.h"
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_item.h"
@@ -15,15 +16,20 @@
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
 #include "model/plans/master_object.h"
+#include "model/services/email_settings.h"
 #include "shell/custom_message_box.h"
+#include "shell/custom_tool_tip.h"
 
 #include <QListWidget>
 #include <QTreeWidget>
 
-TDesignerDialogs::TDesignerDialogs(TMainWindow& window)
-    : FWindow(window)
+TDesignerDialogs::TDesignerDialogs(TDesignerDialogsContext context)
+    : FContext(std::move(context))
+    , FEmailSettings(std::make_unique<TEmailSettings>())
 {
 }
+
+TDesignerDialogs::~TDesignerDialogs() = default;
 
 // ---------------------------------------------------------------------------------------------------
 // Mail settings
@@ -31,13 +37,13 @@ TDesignerDialogs::TDesignerDialogs(TMainWindow& window)
 TEmailOptionsFrm* TDesignerDialogs::EmailOptionsFrm()
 {
     if (!FEmailOptions)
-        FEmailOptions = new TEmailOptionsFrm(FWindow.Db(), TMainWindow::BoxCaption, &FWindow);
+        FEmailOptions = new TEmailOptionsFrm(*FContext.Db, TMainWindow::BoxCaption, FContext.Parent);
     return FEmailOptions;
 }
 
 void TDesignerDialogs::EmailOptionsBtnClick()
 {
-    EmailOptionsFrm()->Run(FWindow.EmailSettings());
+    EmailOptionsFrm()->Run(*FEmailSettings);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -46,22 +52,21 @@ void TDesignerDialogs::EmailOptionsBtnClick()
 TaddRemoveSensor* TDesignerDialogs::AddRemoveSensorForm()
 {
     // The form works on the site's tree: a new site (a reload, an import) gets a new form.
-    TDesignerTree* tree = FWindow.DesignerTree();
-    TMasterObject* master = FWindow.master();
+    TDesignerTree* tree = FContext.TreePane->Tree();
+    TMasterObject* master = FContext.Master();
     if (FAddRemoveSensor && (!FAddRemoveSensorTree || FAddRemoveSensorTree != tree))
         delete FAddRemoveSensor;
     if (!FAddRemoveSensor && tree && master) {
-        FAddRemoveSensor = new TaddRemoveSensor(*tree, *master, &FWindow);
+        FAddRemoveSensor = new TaddRemoveSensor(*tree, *master, FContext.Parent);
         FAddRemoveSensorTree = tree;
-        FAddRemoveSensor->ShowErr
-            = [this](const QString& text) { FWindow.ShowCustomInformationMessage(text, true); };
+        FAddRemoveSensor->ShowErr = [this](const QString& text) { FContext.Boxes->Information(text); };
     }
     return FAddRemoveSensor;
 }
 
 void TDesignerDialogs::ShowAddRemoveSensorClick()
 {
-    TDesignerTreeItem* row = FWindow.TreePane().CurrentRow();
+    TDesignerTreeItem* row = FContext.TreePane->CurrentRow();
     if (!row)
         return;
     if (TzoneObject* zone = row->As<TzoneObject>()) {
@@ -73,12 +78,12 @@ void TDesignerDialogs::ShowAddRemoveSensorClick()
     if (!sensor || sensor->SensorGroup() == QLatin1String("CAMERA"))
         return;
     const QUuid id = sensor->ID();
-    if (FWindow.ShowCustomQuotationMessage(
-            FWindow.translateMessage(QStringLiteral("label_remove_sensor_from_plan_quot")), true)
+    if (FContext.Boxes->Quotation(
+            TDesignerBoxes::Translate(QStringLiteral("label_remove_sensor_from_plan_quot")))
         != mrYes)
         return;
     // The question ran an event loop: the device is looked up again.
-    TMasterObject* master = FWindow.master();
+    TMasterObject* master = FContext.Master();
     for (TsensorObject* still : master ? master->getAllSensorsFromAllZones() : QList<TsensorObject*>())
         if (still->ID() == id) {
             RemoveSensorFromPlan(still);
@@ -88,15 +93,15 @@ void TDesignerDialogs::ShowAddRemoveSensorClick()
 
 bool TDesignerDialogs::RemoveSensorFromPlan(TsensorObject* sensor)
 {
-    TDesignerTree* tree = FWindow.DesignerTree();
-    TMasterObject* master = FWindow.master();
+    TDesignerTree* tree = FContext.TreePane->Tree();
+    TMasterObject* master = FContext.Master();
     if (!master || !tree || !TaddRemoveSensor::RemoveSensorFromPlan(*master, *tree, sensor))
         return false;
     // Nothing shows the device any more: its property panel goes with it, and so does the toolbar's
     // button, which had no device left to remove.
-    FWindow.PropertyPane().HidePanels({ QStringLiteral("sens_edit_panel") });
-    FWindow.TreeView1()->setCurrentItem(nullptr);
-    FWindow.Header().SetSensorButtonRole(0, FWindow.CurrentStyle());
+    FContext.PropertyPane->HidePanels({ QStringLiteral("sens_edit_panel") });
+    FContext.TreePane->TreeView1()->setCurrentItem(nullptr);
+    FContext.Header->SetSensorButtonRole(0, FContext.Style());
     return true;
 }
 
@@ -106,27 +111,29 @@ bool TDesignerDialogs::RemoveSensorFromPlan(TsensorObject* sensor)
 TCameraForm* TDesignerDialogs::CameraForm()
 {
     if (!FCameraForm) {
-        FCameraForm = new TCameraForm(FWindow.MsgSys(), &FWindow);
+        FCameraForm = new TCameraForm(FContext.MsgSys, FContext.Parent);
         FCameraForm->CamerasChanged = [this] {
-            if (TstateMachine* link = FWindow.MstateMachine())
+            if (TstateMachine* link = FContext.CameraLink())
                 link->CamerasChanged();
         };
-        QObject::connect(&FWindow, &TMainWindow::CameraStatusChanged, FCameraForm.data(), [this](int index) {
-            if (FCameraForm && FCameraForm->isVisible())
-                FCameraForm->UpdateCameraStatus(index);
-        });
     }
     return FCameraForm;
 }
 
+void TDesignerDialogs::CameraStatusChanged(int index)
+{
+    if (FCameraForm && FCameraForm->isVisible())
+        FCameraForm->UpdateCameraStatus(index);
+}
+
 void TDesignerDialogs::CamerabtnClick()
 {
-    FWindow.CameraList()->clearSelection();
+    FContext.CameraList->clearSelection();
     // The editor starts from the designer's current item: a camera opens with its fields filled.
     TsensorObject* current = nullptr;
-    if (TDesignerTreeItem* row = FWindow.TreePane().CurrentRow())
+    if (TDesignerTreeItem* row = FContext.TreePane->CurrentRow())
         current = row->As<TsensorObject>();
-    CameraForm()->Open(FWindow.master(), FWindow.DesignerTree(), current);
+    CameraForm()->Open(FContext.Master(), FContext.TreePane->Tree(), current);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -135,13 +142,13 @@ void TDesignerDialogs::CamerabtnClick()
 TSubZoneNameForm* TDesignerDialogs::SubZoneNameForm()
 {
     if (!FSubZoneNameForm)
-        FSubZoneNameForm = new TSubZoneNameForm(&FWindow);
+        FSubZoneNameForm = new TSubZoneNameForm(FContext.Parent);
     return FSubZoneNameForm;
 }
 
 TSubZoneSelectionForm* TDesignerDialogs::SubZoneSelectionForm()
 {
     if (!FSubZoneSelectionForm)
-        FSubZoneSelectionForm = new TSubZoneSelectionForm(&FWindow);
+        FSubZoneSelectionForm = new TSubZoneSelectionForm(FContext.Parent);
     return FSubZoneSelectionForm;
 }

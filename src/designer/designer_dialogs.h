@@ -2,23 +2,60 @@
 // The dialogs plandesk's toolbar and plan open: the mail settings, the camera editor, the add-device
 // form (and the removal of a device from its plan), and the forms that name a drawn sub-zone and choose
 // the sub-zone of an item being placed. Each is made on first use as a child of the window, and the
-// add-device form anew for each site's tree.
+// add-device form anew for each site's tree. It keeps the mail settings the mail form edits.
+#include "shell/style_switch.h"
+
 #include <QPointer>
 
+#include <functional>
+#include <memory>
+
+class QListWidget;
+class QSqlDatabase;
+class QWidget;
 class TaddRemoveSensor;
 class TCameraForm;
+class TDesignerBoxes;
+class TDesignerHeader;
 class TDesignerTree;
 class TEmailOptionsFrm;
-class TMainWindow;
+class TEmailSettings;
+class TMasterObject;
+class TMessagingSystem;
+class TPropertyPane;
 class TsensorObject;
+class TstateMachine;
 class TSubZoneNameForm;
 class TSubZoneSelectionForm;
+class TTreePane;
+
+// What the dialogs work on.
+struct TDesignerDialogsContext {
+    // The parent of the dialogs.
+    QWidget* Parent = nullptr;
+    QSqlDatabase* Db = nullptr;
+    TMessagingSystem* MsgSys = nullptr;
+    TDesignerBoxes* Boxes = nullptr;
+    TTreePane* TreePane = nullptr;
+    TPropertyPane* PropertyPane = nullptr;
+    TDesignerHeader* Header = nullptr;
+    // The plan strip's camera list.
+    QListWidget* CameraList = nullptr;
+    std::function<TMasterObject*()> Master;
+    std::function<TStyleBook()> Style;
+    // The camera link, when one runs.
+    std::function<TstateMachine*()> CameraLink;
+};
 
 class TDesignerDialogs {
 public:
-    explicit TDesignerDialogs(TMainWindow& window);
+    explicit TDesignerDialogs(TDesignerDialogsContext context);
+    ~TDesignerDialogs();
+    TDesignerDialogs(const TDesignerDialogs&) = delete;
+    TDesignerDialogs& operator=(const TDesignerDialogs&) = delete;
 
     // ---- mail settings (toolbar button EmailOptionsBtn) ----
+    TEmailSettings& EmailSettings() { return *FEmailSettings; }
     TEmailOptionsFrm* EmailOptionsFrm();
     void EmailOptionsBtnClick();
 
@@ -32,13 +69,16 @@ public:
     // ---- camera editor (toolbar button Camerabtn, a camera row's double-click) ----
     TCameraForm* CameraForm();
     void CamerabtnClick();
+    // A camera's status changed: an open editor shows it.
+    void CameraStatusChanged(int index);
 
     // ---- sub-zones ----
     TSubZoneNameForm* SubZoneNameForm();
     TSubZoneSelectionForm* SubZoneSelectionForm();
 
 private:
-    TMainWindow& FWindow;
+    TDesignerDialogsContext FContext;
+    std::unique_ptr<TEmailSettings> FEmailSettings;
     QPointer<TEmailOptionsFrm> FEmailOptions;
     QPointer<TaddRemoveSensor> FAddRemoveSensor;
     // The tree the add-device form was made for; it empties when that tree goes with its site.

@@ -3,9 +3,13 @@
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/state_machine.h"
 #include "designer/configurator_login_form.h"
+#include "designer/designer_boxes.h"
+#include "designer/designer_header.h"
 #include "designer/form_guard.h"
 #include "designer/main_window.h"
 #include "designer/plan_desk.h"
+#include "designer/plan_edit_panel.h"
+#include "designer/plan_section.h"
 #include "designer/plan_strip_pane.h"
 #include "designer/property_pane.h"
 #include "designer/tree_pane.h"
@@ -13,14 +17,14 @@
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/plans/master_object.h"
-#include "model/services/messaging.h"
 #include "model/services/project_file_names.h"
 #include "model/plans/sensor_object_settings.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/services/messaging.h"
 #include "model/services/thread_base.h"
-#include "model/ui/plan_scene.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
-#include "model/plans/virtual_zone_object.h"
+#include "model/ui/plan_scene.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "project/config_archive.h"
@@ -35,6 +39,7 @@
 #include "shell/animation_fade.h"
 #include "shell/busy_overlay.h"
 #include "shell/custom_message_box.h"
+#include "shell/custom_tool_tip.h"
 #include "shell/language_store.h"
 #include "shell/registry_strings.h"
 
@@ -98,8 +103,8 @@ int cameraIndex(const QStringList& fields, int field, const TMasterObject* maste
 
 const QString TDesignerSession::RecoveryFolder = QStringLiteral("recovery");
 
-TDesignerSession::TDesignerSession(TMainWindow& window, const TMainWindowParts& parts)
-    : FWindow(window)
+TDesignerSession::TDesignerSession(TDesignerSessionContext context, const TMainWindowParts& parts)
+    : FContext(std::move(context))
     , FParts(parts)
 {
 }
@@ -115,21 +120,21 @@ bool TDesignerSession::FormShow()
         return false;
     FStartedUp = true;
     // 1. The work area waits, transparent, for the first worker message.
-    TanimationFade::OpacityOf(FWindow.Panel_virt_zones())->setOpacity(0.0);
-    TanimationFade::OpacityOf(FWindow.TreeviewHolder())->setOpacity(0.0);
-    FWindow.TreeviewHolder()->hide();
-    FWindow.PlanArea()->hide();
+    TanimationFade::OpacityOf(FContext.PlanSection->StripPane().Panel_virt_zones())->setOpacity(0.0);
+    TanimationFade::OpacityOf(FContext.TreePane->TreeviewHolder())->setOpacity(0.0);
+    FContext.TreePane->TreeviewHolder()->hide();
+    FContext.PlanSection->PlanArea()->hide();
     // 2.
-    FWindow.setWindowTitle(TMainWindow::Caption);
+    FContext.Window->setWindowTitle(TMainWindow::Caption);
     // 3.
-    FWindow.PopulateCombo();
-    FWindow.SelectLanguage(TRegistryStrings::ReadRegistryString(TMainWindow::RegLang));
+    FContext.Header->PopulateCombo();
+    FContext.Header->SelectLanguage(TRegistryStrings::ReadRegistryString(TMainWindow::RegLang));
     // 4.
     if (!check_db())
         return false;
     // 5.
     {
-        TConfiguratorLoginForm login(FWindow.Db(), FUsers, &FWindow);
+        TConfiguratorLoginForm login(*FContext.Db, FUsers, FContext.Window);
         const bool logged = FParts.ShowLogin ? FParts.ShowLogin(login) : login.exec() == QDialog::Accepted;
         if (!logged || !login.LoggedIn()) {
             TVantorLog::Warning("TMainWindow", QStringLiteral("no login: the program ends"));
@@ -137,17 +142,18 @@ bool TDesignerSession::FormShow()
             return false;
         }
         FLoggedUser = login.loggedUser();
-        FWindow.setWindowTitle(TConfiguratorLoginForm::MainWindowCaption(FLoggedUser.username));
+        FContext.Window->setWindowTitle(TConfiguratorLoginForm::MainWindowCaption(FLoggedUser.username));
     }
     // 6.
-    FWindow.SectionVirtualZone_Pane()->show();
-    FWindow.TreeviewHolder()->show();
+    FContext.PlanSection->SectionVirtualZone_Pane()->show();
+    FContext.TreePane->TreeviewHolder()->show();
     // 7.
-    FWindow.ChangeStyle(FWindow.CurrentStyle());
+    FContext.ChangeStyle(FContext.Style());
     // 8.
-    FWindow.PlanStripPane().VirtZonesScrollBox()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FContext.PlanSection->StripPane().VirtZonesScrollBox()->setHorizontalScrollBarPolicy(
+        Qt::ScrollBarAlwaysOn);
     // 9.
-    FWindow.PanelHolderLoadProgress()->ShowProgress(QString());
+    FContext.LoadProgress->ShowProgress(QString());
     // 10.
     UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
     // 11.
@@ -158,13 +164,13 @@ bool TDesignerSession::FormShow()
 void TDesignerSession::ReadProject()
 {
     try {
-        FWindow.ProjectLoader()->ReadFileChunk();
+        FLoader->ReadFileChunk();
     } catch (...) {
         // A root file that cannot be read ends the load like a failed worker: the error is shown and
         // the toolbar comes back, on an empty site.
         const QString message = TVantorThreadBase::ExceptionMessage(std::current_exception());
         TVantorLog::Caught("TMainWindow: project load");
-        FWindow.MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS,
+        FContext.MsgSys->PostMessage(TMessagingSystem::WM_WORKER_STATUS,
             TLoaderMessages::KvpException + (message.isEmpty() ? TProjectFileNames::RootFile : message)
                 + QLatin1Char('|'));
     }
@@ -173,11 +179,11 @@ void TDesignerSession::ReadProject()
 bool TDesignerSession::check_db()
 {
     try {
-        FUsers = TVantorDatabase::check_db(FWindow.Db(), TProgramMode::Designer);
+        FUsers = TVantorDatabase::check_db(*FContext.Db, TProgramMode::Designer);
         return true;
     } catch (const std::exception& e) {
         TVantorLog::Warning("TMainWindow", QStringLiteral("Database set-up failed: ") + ErrorMessage(e));
-        FWindow.ShowCustomErrorMessage(FWindow.translateMessage(QStringLiteral("db_corrupt")), true);
+        FContext.Boxes->Error(TDesignerBoxes::Translate(QStringLiteral("db_corrupt")));
         EndProcess(1);
         return false;
     }
@@ -189,43 +195,45 @@ bool TDesignerSession::check_db()
 void TDesignerSession::HandleWorkerMessage(TMessage& message)
 {
     const QString text = message.Text;
-    QWidget* toolbar = FWindow.HolderButtonsLoutNew();
+    QWidget* toolbar = FContext.Header->HolderButtonsLoutNew();
     if (text == TLoaderMessages::WqfLoaded) {
         // OpenWQFDocument: the import ran inside the loader's call already.
-        FWindow.error_lbl()->clear();
-        FWindow.VZ_settings_panel()->show();
-        FWindow.EnableToolbarButtons(toolbar);
+        FContext.ErrorLine->clear();
+        FContext.PlanSection->EditPanel().VZ_settings_panel()->show();
+        EnableButtons(toolbar);
     }
     if (text == TLoaderMessages::KvpLoaded) {
-        FWindow.VZ_settings_panel()->show();
-        FWindow.EnableToolbarButtons(toolbar);
-        if (FWindow.master())
-            GuardedStep("camera link start", [this] { FWindow.StartCameraLink(); });
-        FWindow.VZ_cancelClick();
-        FWindow.AniIndicator1()->hide();
-        FWindow.PanelHolderLoadProgress()->hide();
-        Q_EMIT FWindow.ProjectLoaded();
+        FContext.PlanSection->EditPanel().VZ_settings_panel()->show();
+        EnableButtons(toolbar);
+        if (Fmaster)
+            GuardedStep("camera link start", [this] { StartCameraLink(); });
+        FContext.PlanSection->EditPanel().VZ_cancelClick();
+        FContext.Header->AniIndicator1()->hide();
+        FContext.LoadProgress->hide();
+        if (FContext.Loaded)
+            FContext.Loaded();
     }
     const bool failed = text.startsWith(TLoaderMessages::KvpException);
     if (text == TLoaderMessages::KvpSaved || failed) {
-        FWindow.AniIndicator1()->hide();
-        FWindow.PanelHolderLoadProgress()->hide();
-        FWindow.TreeView1()->setEnabled(true);
-        FWindow.EnableToolbarButtons(FWindow.VZ_edit_holder());
-        FWindow.EnableToolbarButtons(toolbar);
+        FContext.Header->AniIndicator1()->hide();
+        FContext.LoadProgress->hide();
+        FContext.TreePane->TreeView1()->setEnabled(true);
+        EnableButtons(FContext.PlanSection->EditPanel().VZ_edit_holder());
+        EnableButtons(toolbar);
         if (failed)
-            FWindow.ShowCustomErrorMessage(text.split(QLatin1Char('|')).value(1), true);
-        else
-            Q_EMIT FWindow.ProjectSaved();
+            FContext.Boxes->Error(text.split(QLatin1Char('|')).value(1));
+        else if (FContext.Saved)
+            FContext.Saved();
     }
     // Camera reports name a camera by its index in the site's camera list; a report whose index is
     // not one is dropped.
     if (text.startsWith(TMainWindow::CameraUpdate) || text.startsWith(TMainWindow::CameraError)) {
         const bool update = text.startsWith(TMainWindow::CameraUpdate);
-        const int index = cameraIndex(text.split(QLatin1Char('|')), update ? 1 : 2, FWindow.master());
+        const int index = cameraIndex(text.split(QLatin1Char('|')), update ? 1 : 2, Fmaster.get());
         if (index >= 0) {
-            FWindow.UpdateCameraStatus(index);
-            FWindow.CameraList()->setEnabled(true);
+            if (FContext.CameraStatusChanged)
+                FContext.CameraStatusChanged(index);
+            FContext.PlanSection->StripPane().CameraList()->setEnabled(true);
         } else {
             TVantorLog::Warning("TMainWindow", QStringLiteral("camera report without a camera dropped"));
         }
@@ -237,19 +245,20 @@ void TDesignerSession::RevealWorkArea()
 {
     if (animationInit)
         return;
-    FWindow.setUpdatesEnabled(false);
-    FWindow.SectionVirtualZone_Pane()->show();
-    FWindow.TreeviewHolder()->show();
-    FWindow.PlanArea()->show();
+    FContext.Window->setUpdatesEnabled(false);
+    FContext.PlanSection->SectionVirtualZone_Pane()->show();
+    FContext.TreePane->TreeviewHolder()->show();
+    FContext.PlanSection->PlanArea()->show();
     animationInit = true;
     // The fade objects belong to the window; only the last is remembered.
-    for (QWidget* target : { FWindow.Panel_virt_zones(), FWindow.TreeviewHolder() }) {
-        AnimationObj = new TanimationFade(
-            &FWindow, TAnimationVid::FadeIN, target, TAnimationSettings(QStringLiteral("Opacity"), 0, 1, 0.7f));
+    for (QWidget* target :
+        { FContext.PlanSection->StripPane().Panel_virt_zones(), FContext.TreePane->TreeviewHolder() }) {
+        AnimationObj = new TanimationFade(FContext.Window, TAnimationVid::FadeIN, target,
+            TAnimationSettings(QStringLiteral("Opacity"), 0, 1, 0.7f));
     }
-    FWindow.HolderButtonsLoutNew()->show();
-    FWindow.setUpdatesEnabled(true);
-    FWindow.FormResize();
+    FContext.Header->HolderButtonsLoutNew()->show();
+    FContext.Window->setUpdatesEnabled(true);
+    FContext.Refit();
 }
 
 void TDesignerSession::UpdateLoadProgress(bool isBuild, int currentProgress, int overallProgress,
@@ -273,9 +282,9 @@ void TDesignerSession::UpdateLoadProgress(bool isBuild, int currentProgress, int
     part(PanelData, "progress_loader_panel", QStringLiteral(" panel"));
     part(ZoneData, "progress_loader_zone", QStringLiteral(" zone"));
     part(SensorData, "progress_loader_senzor", QStringLiteral(" sensor"));
-    TBusyOverlay* overlay = FWindow.PanelHolderLoadProgress();
+    TBusyOverlay* overlay = FContext.LoadProgress;
     overlay->Label()->setText(line);
-    FWindow.ProcessPendingMessages();
+    ProcessPendingMessages();
     overlay->ProgressBar()->setRange(0, std::max(0, overallProgress));
     overlay->ProgressBar()->setValue(currentProgress);
 }
@@ -283,9 +292,9 @@ void TDesignerSession::UpdateLoadProgress(bool isBuild, int currentProgress, int
 void TDesignerSession::UpdateLoadLabelNoProgress(const QString& updateMessage)
 {
     const QString value = TLanguageStore::Instance().Text(updateMessage);
-    TBusyOverlay* overlay = FWindow.PanelHolderLoadProgress();
+    TBusyOverlay* overlay = FContext.LoadProgress;
     overlay->Label()->setText(value.isEmpty() ? QStringLiteral("Loading file into memory...") : value);
-    FWindow.ProcessPendingMessages();
+    ProcessPendingMessages();
     overlay->ProgressBar()->setRange(0, 100);
     overlay->ProgressBar()->setValue(100);
 }
@@ -302,8 +311,7 @@ bool TDesignerSession::FormCloseQuery()
         // recovery copy instead of over the project.
         const int answer = FSignalClose
             ? mrNo
-            : FWindow.ShowCustomQuotationMessage(
-                FWindow.translateMessage(QStringLiteral("txt_save_confirm")), true);
+            : FContext.Boxes->Quotation(TDesignerBoxes::Translate(QStringLiteral("txt_save_confirm")));
         if (answer != mrYes && answer != mrNo)
             return false;
         if (FSignalClose) {
@@ -329,11 +337,11 @@ bool TDesignerSession::FormCloseQuery()
             }
         }
         // 4.
-        FWindow.MsgSys()->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, TMainWindow::ShutdownCommand);
+        FContext.MsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, TMainWindow::ShutdownCommand);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         pauseServing(FParts.ShutdownPauseMs);
         // 5.
-        FWindow.MsgSys()->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, TMainWindow::FinalShutdownCommand);
+        FContext.MsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, TMainWindow::FinalShutdownCommand);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         pauseServing(FParts.FinalPauseMs);
     } catch (...) {
@@ -345,7 +353,7 @@ bool TDesignerSession::FormCloseQuery()
 
 QString TDesignerSession::SaveRecoveryCopy()
 {
-    TMasterObject* master = FWindow.master();
+    TMasterObject* master = Fmaster.get();
     // Before the work area was revealed there is no site the installer worked on.
     if (!master || !animationInit)
         return {};
@@ -394,33 +402,33 @@ void TDesignerSession::EndProcess(int code)
 
 void TDesignerSession::SaveToSingleKvp()
 {
-    if (!FWindow.master())
+    if (!Fmaster)
         return;
     // Editing stays off until the save's outcome arrives: the model keeps still meanwhile.
-    FWindow.TreeView1()->setEnabled(false);
-    FWindow.PropertyEditorArea()->setEnabled(false);
-    FWindow.DisableToolbarButtons(FWindow.VZ_edit_holder());
-    FWindow.DisableToolbarButtons(FWindow.HolderButtonsLoutNew());
-    FWindow.AniIndicator1()->show();
+    FContext.TreePane->TreeView1()->setEnabled(false);
+    FContext.TreePane->PropertyEditorArea()->setEnabled(false);
+    DisableButtons(FContext.PlanSection->EditPanel().VZ_edit_holder());
+    DisableButtons(FContext.Header->HolderButtonsLoutNew());
+    FContext.Header->AniIndicator1()->show();
     SaveProject();
-    FWindow.PropertyEditorArea()->setEnabled(true);
+    FContext.TreePane->PropertyEditorArea()->setEnabled(true);
 }
 
 void TDesignerSession::SaveProject()
 {
-    TMasterObject* master = FWindow.master();
+    TMasterObject* master = Fmaster.get();
     addSystemPlan(*master);
     if (FLastSaveWorker)
         FLastSaveWorker->WaitFor();
     auto worker = std::make_unique<TsaveWorker>(
         TProjectFileNames::RootFile, master, TPlanSaveData::FromPlans(master->VirtualZones()));
-    worker->MsgSys = FWindow.MsgSys();
-    worker->Sink = &FWindow;
-    worker->GuiContext = &FWindow;
+    worker->MsgSys = FContext.MsgSys;
+    worker->Sink = this;
+    worker->GuiContext = FContext.Window;
     // The files of removed panels go once the new set is in place.
-    worker->FileRemover = FWindow.FileRemover();
-    if (TDesignerProjectLoader* loader = FWindow.ProjectLoader())
-        worker->KeptPanelFiles = loader->UnreadPanelFiles();
+    worker->FileRemover = FContext.FileRemover ? FContext.FileRemover() : nullptr;
+    if (FLoader)
+        worker->KeptPanelFiles = FLoader->UnreadPanelFiles();
     FLastSaveWorker = std::move(worker);
     FLastSaveWorker->start();
 }
@@ -443,55 +451,56 @@ void TDesignerSession::EndWork()
 
 void TDesignerSession::LoadWQFNew_btnClick()
 {
-    const QString path = QFileDialog::getOpenFileName(&FWindow, QString(), QString(), TMainWindow::WqfOpenFilter);
+    const QString path
+        = QFileDialog::getOpenFileName(FContext.Window, QString(), QString(), TMainWindow::WqfOpenFilter);
     if (path.isEmpty())
         return;
     // "All Files" lets any file through; only exports and older site files can be read.
     if (!StartImport(path))
-        FWindow.ShowCustomErrorMessage(FWindow.translateMessage(QStringLiteral("invalid_wqf")), true);
+        FContext.Boxes->Error(TDesignerBoxes::Translate(QStringLiteral("invalid_wqf")));
 }
 
 bool TDesignerSession::StartImport(const QString& path)
 {
     const QString kind = TExportImport::LoaderKindOf(QFileInfo(path).fileName());
-    TExportImport* import = FWindow.ExportImport();
+    TExportImport* import = FExportImport.get();
     if (kind.isEmpty() || !import)
         return false;
-    FWindow.PanelHolderLoadProgress()->ShowProgress(QString());
+    FContext.LoadProgress->ShowProgress(QString());
     UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
-    FWindow.DisableToolbarButtons(FWindow.HolderButtonsLoutNew());
+    DisableButtons(FContext.Header->HolderButtonsLoutNew());
     import->SetSelectedWQFFileName(path);
-    TmyWorker::StartLoad(path, kind, TProgramMode::Designer, *import, &FWindow, FWindow.MsgSys());
+    TmyWorker::StartLoad(path, kind, TProgramMode::Designer, *import, FContext.Window, FContext.MsgSys);
     return true;
 }
 
 void TDesignerSession::ImportEnded()
 {
-    FWindow.AniIndicator1()->hide();
-    FWindow.PanelHolderLoadProgress()->hide();
+    FContext.Header->AniIndicator1()->hide();
+    FContext.LoadProgress->hide();
 }
 
 void TDesignerSession::LegacyImportFinished(TvirtualZoneObject* mainPlan)
 {
-    FWindow.VZ_settings_panel()->show();
-    FWindow.EnableToolbarButtons(FWindow.HolderButtonsLoutNew());
-    FWindow.AniIndicator1()->hide();
-    FWindow.PanelHolderLoadProgress()->hide();
+    FContext.PlanSection->EditPanel().VZ_settings_panel()->show();
+    EnableButtons(FContext.Header->HolderButtonsLoutNew());
+    FContext.Header->AniIndicator1()->hide();
+    FContext.LoadProgress->hide();
     if (mainPlan)
-        FWindow.VZ_pnl_click(mainPlan);
+        VZ_pnl_click(mainPlan);
 }
 
 TConfigArchive& TDesignerSession::Archive()
 {
     if (!FArchive)
-        FArchive = std::make_unique<TConfigArchive>(FWindow);
+        FArchive = std::make_unique<TConfigArchive>(*this);
     return *FArchive;
 }
 
 void TDesignerSession::ImportBtnClick()
 {
-    const QString path
-        = QFileDialog::getOpenFileName(&FWindow, QString(), QString(), QStringLiteral("Archive Files (*.zip)"));
+    const QString path = QFileDialog::getOpenFileName(
+        FContext.Window, QString(), QString(), QStringLiteral("Archive Files (*.zip)"));
     if (path.isEmpty())
         return;
     Archive().Import(path);
@@ -504,18 +513,18 @@ void TDesignerSession::ExportBtnClick()
 
 void TDesignerSession::ArchiveWorkStarted()
 {
-    FWindow.TreeView1()->setEnabled(false);
-    FWindow.DisableToolbarButtons(FWindow.VZ_edit_holder());
-    FWindow.DisableToolbarButtons(FWindow.HolderButtonsLoutNew());
-    FWindow.AniIndicator1()->show();
+    FContext.TreePane->TreeView1()->setEnabled(false);
+    DisableButtons(FContext.PlanSection->EditPanel().VZ_edit_holder());
+    DisableButtons(FContext.Header->HolderButtonsLoutNew());
+    FContext.Header->AniIndicator1()->show();
 }
 
 void TDesignerSession::ArchiveWorkEnded()
 {
-    FWindow.VZ_settings_panel()->show();
-    FWindow.EnableToolbarButtons(FWindow.VZ_edit_holder());
-    FWindow.EnableToolbarButtons(FWindow.HolderButtonsLoutNew());
-    FWindow.AniIndicator1()->hide();
+    FContext.PlanSection->EditPanel().VZ_settings_panel()->show();
+    EnableButtons(FContext.PlanSection->EditPanel().VZ_edit_holder());
+    EnableButtons(FContext.Header->HolderButtonsLoutNew());
+    FContext.Header->AniIndicator1()->hide();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -523,67 +532,62 @@ void TDesignerSession::ArchiveWorkEnded()
 
 void TDesignerSession::NewSite()
 {
-    TMainWindow& w = FWindow;
-    w.Fmaster = std::make_unique<TMasterObject>(TProgramMode::Designer);
-    w.FVostrelMaster = std::make_unique<TVostrelMaster>();
-    w.FKeltoMaster = std::make_unique<TKeltoMaster>();
-    w.Fmaster->SetVostrelMaster(w.FVostrelMaster.get());
-    w.Fmaster->SetKeltoMaster(w.FKeltoMaster.get());
+    Fmaster = std::make_unique<TMasterObject>(TProgramMode::Designer);
+    FVostrelMaster = std::make_unique<TVostrelMaster>();
+    FKeltoMaster = std::make_unique<TKeltoMaster>();
+    Fmaster->SetVostrelMaster(FVostrelMaster.get());
+    Fmaster->SetKeltoMaster(FKeltoMaster.get());
 
     // The plan layout and the tree hold views of the site's objects: both start anew with it.
-    auto* layout = new TPlanScene(&w);
-    w.PlanView()->setScene(layout);
-    delete w.FLayout;
-    w.FLayout = layout;
-    w.FTreePane->NewTree(*w.FLayout, w, w.FStyle);
-    w.FPlanDesk->SetSite(w.Fmaster.get(), w.DesignerTree(), w.FLayout);
+    auto* layout = new TPlanScene(FContext.Window);
+    FContext.PlanSection->PlanView()->setScene(layout);
+    delete FLayout;
+    FLayout = layout;
+    FContext.TreePane->NewTree(*FLayout, *FContext.TreeHandlers, FContext.Style());
+    FContext.PlanDesk->SetSite(Fmaster.get(), FContext.TreePane->Tree(), FLayout);
 
-    w.NewPropertyEditor();
+    FContext.NewPropertyEditor();
 
-    w.FReaders = std::make_unique<TPanelFileReaders>(*w.Fmaster, w);
-    w.FLoader = std::make_unique<TDesignerProjectLoader>(w, w.FReaders->Readers());
-    w.FLoader->SetMaster(w.Fmaster.get());
-    w.FLoader->SetMsgSys(w.FMsgSys);
-    w.FExportImport = std::make_unique<TExportImport>(*w.Fmaster, w);
+    FReaders = std::make_unique<TPanelFileReaders>(*Fmaster, *this);
+    FLoader = std::make_unique<TDesignerProjectLoader>(*this, FReaders->Readers());
+    FLoader->SetMaster(Fmaster.get());
+    FLoader->SetMsgSys(FContext.MsgSys);
+    FExportImport = std::make_unique<TExportImport>(*Fmaster, *this);
 }
 
 void TDesignerSession::FreeSite()
 {
-    TMainWindow& w = FWindow;
     // The loading first (it may still wait for panel files), then the views, then the model.
-    if (w.FPlanDesk)
-        w.FPlanDesk->Reset();
-    w.FLoader.reset();
-    w.FReaders.reset();
-    w.FExportImport.reset();
-    if (w.FPropertyPane)
-        w.FPropertyPane->FreePropertyEditor();
-    if (w.FTreePane)
-        w.FTreePane->FreeTree();
-    if (w.FPlanSection)
-        w.PlanStripPane().ClearPlanStrip();
-    if (w.FLayout) {
-        w.PlanView()->setScene(nullptr);
-        delete w.FLayout;
-        w.FLayout = nullptr;
+    if (FContext.PlanDesk)
+        FContext.PlanDesk->Reset();
+    FLoader.reset();
+    FReaders.reset();
+    FExportImport.reset();
+    FContext.PropertyPane->FreePropertyEditor();
+    FContext.TreePane->FreeTree();
+    FContext.PlanSection->StripPane().ClearPlanStrip();
+    if (FLayout) {
+        FContext.PlanSection->PlanView()->setScene(nullptr);
+        delete FLayout;
+        FLayout = nullptr;
     }
-    if (w.Fmaster) {
-        for (TvirtualZoneObject* plan : std::as_const(w.Fmaster->VirtualZones()))
+    if (Fmaster) {
+        for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
             plan->Destroy();
-        qDeleteAll(w.Fmaster->VirtualZones());
-        w.Fmaster->VirtualZones().clear();
+        qDeleteAll(Fmaster->VirtualZones());
+        Fmaster->VirtualZones().clear();
     }
-    if (w.FVostrelMaster) {
-        qDeleteAll(w.FVostrelMaster->VostrelPanels());
-        w.FVostrelMaster->VostrelPanels().clear();
+    if (FVostrelMaster) {
+        qDeleteAll(FVostrelMaster->VostrelPanels());
+        FVostrelMaster->VostrelPanels().clear();
     }
-    if (w.FKeltoMaster) {
-        qDeleteAll(w.FKeltoMaster->KeltoPanels());
-        w.FKeltoMaster->KeltoPanels().clear();
+    if (FKeltoMaster) {
+        qDeleteAll(FKeltoMaster->KeltoPanels());
+        FKeltoMaster->KeltoPanels().clear();
     }
-    w.Fmaster.reset();
-    w.FVostrelMaster.reset();
-    w.FKeltoMaster.reset();
+    Fmaster.reset();
+    FVostrelMaster.reset();
+    FKeltoMaster.reset();
 }
 
 void TDesignerSession::StartCameraLink()
@@ -594,19 +598,19 @@ void TDesignerSession::StartCameraLink()
         settings = *FParts.CameraSettings;
     } else {
         settings = TCameraLinkSettings::For(TProgramMode::Designer);
-        settings.TrustedRelayPid = FWindow.FCamRelayPid;
+        settings.TrustedRelayPid = FContext.CamRelayPid ? FContext.CamRelayPid() : 0;
     }
-    FWindow.FStateMachine
-        = std::make_unique<TstateMachine>(FWindow.master(), FWindow.MsgSys(), TProgramMode::Designer, settings);
+    FStateMachine
+        = std::make_unique<TstateMachine>(Fmaster.get(), FContext.MsgSys, TProgramMode::Designer, settings);
 }
 
 void TDesignerSession::StopCameraLink()
 {
-    if (!FWindow.FStateMachine)
+    if (!FStateMachine)
         return;
     // Waits serving the thread's calls to the GUI thread, so a thread in the middle of one can end.
-    FWindow.FStateMachine->Stop();
-    FWindow.FStateMachine.reset();
+    FStateMachine->Stop();
+    FStateMachine.reset();
 }
 
 void TDesignerSession::TearDownSite()
@@ -614,15 +618,97 @@ void TDesignerSession::TearDownSite()
     // The camera thread reads the site's cameras: it stops before the site goes.
     StopCameraLink();
     WaitForSave();
-    FWindow.PanelHolderLoadProgress()->ShowProgress(QString());
+    FContext.LoadProgress->ShowProgress(QString());
     UpdateLoadLabelNoProgress(QStringLiteral("progress_loader_file_loading"));
     // The plans go with their display settings: a plan of the new files with the GUID of an old one
     // starts from the defaults.
-    if (FWindow.Fmaster)
-        for (TvirtualZoneObject* plan : std::as_const(FWindow.Fmaster->VirtualZones()))
+    if (Fmaster)
+        for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
             if (TSensorObjectSettings* settings = plan->CurrentSettings())
                 settings->DeleteRegistryKey();
-    FWindow.VZ_cancelClick();
+    FContext.PlanSection->EditPanel().VZ_cancelClick();
     FreeSite();
     NewSite();
+}
+
+void TDesignerSession::ReloadProject()
+{
+    FLoader->ReadFileChunk();
+}
+
+void TDesignerSession::PlanSaved(TvirtualZoneObject* plan, const QString& fileName)
+{
+    if (Fmaster && plan && Fmaster->VirtualZones().contains(plan))
+        TPlanSaveData::ApplySaved(*plan, fileName);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The tree and the plans as the loading and the import build them
+
+void TDesignerSession::ProcessPendingMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TDesignerSession::SetUpWQF_UI()
+{
+    if (Fmaster)
+        FContext.TreePane->SetUpWQF_UI(
+            *Fmaster, FContext.PlanDesk->Selected(), FLayout ? FLayout->HolderSize() : QSizeF());
+}
+
+void TDesignerSession::AttachSubzoneItems()
+{
+    if (Fmaster)
+        FContext.TreePane->AttachSubzoneItems(*Fmaster);
+}
+
+void TDesignerSession::BuildVostrelTree()
+{
+    if (Fmaster)
+        FContext.TreePane->BuildVostrelTree(*Fmaster);
+}
+
+void TDesignerSession::BuildKeltoTree()
+{
+    if (Fmaster)
+        FContext.TreePane->BuildKeltoTree(*Fmaster);
+}
+
+void TDesignerSession::PlanAppended(TvirtualZoneObject* plan, int slot)
+{
+    if (!plan)
+        return;
+    FContext.PlanDesk->AppendPlan(plan, slot);
+    FContext.PlanSection->EditPanel().VZ_cancelClick();
+}
+
+void TDesignerSession::VZ_pnl_click(TvirtualZoneObject* plan)
+{
+    if (!FLayout || !Fmaster)
+        return;
+    FContext.PlanDesk->SelectPlan(plan);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Boxes
+
+QString TDesignerSession::translateMessage(const QString& key)
+{
+    return TDesignerBoxes::Translate(key);
+}
+
+void TDesignerSession::ShowCustomErrorMessage(const QString& text)
+{
+    FContext.Boxes->Error(text);
+}
+
+void TDesignerSession::ShowCustomInformationMessage(const QString& text)
+{
+    FContext.Boxes->Information(text);
+}
+
+void TDesignerSession::ShowPlainMessage(const QString& text)
+{
+    FContext.Boxes->Plain(text);
 }

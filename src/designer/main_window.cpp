@@ -2,6 +2,7 @@
 
 #include "camera_link/camera_link_settings.h"
 #include "camera_link/state_machine.h"
+#include "designer/designer_boxes.h"
 #include "designer/designer_dialogs.h"
 #include "designer/designer_footer.h"
 #include "designer/designer_header.h"
@@ -16,22 +17,22 @@
 #include "designer/property_pane.h"
 #include "designer/tree_pane.h"
 #include "import/export_import.h"
-#include "model/services/email_settings.h"
+#include "model/fire/panel_object.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/live/live_notices.h"
 #include "model/plans/master_object.h"
-#include "model/services/messaging.h"
-#include "model/fire/panel_object.h"
-#include "model/services/relay_process.h"
 #include "model/plans/sensor_object_settings.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/services/email_settings.h"
+#include "model/services/messaging.h"
+#include "model/services/relay_process.h"
 #include "model/services/string_helpers.h"
 #include "model/services/thread_base.h"
-#include "model/ui/plan_scene.h"
-#include "model/ui/sensor_button.h"
 #include "model/services/vantor_log.h"
 #include "model/services/vantor_settings.h"
-#include "model/plans/virtual_zone_object.h"
+#include "model/ui/plan_scene.h"
+#include "model/ui/sensor_button.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "project/designer_project_loader.h"
@@ -89,10 +90,7 @@ constexpr int PlanAreaMinWidth = 450;
 TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     : QMainWindow(parent)
     , FParts(std::move(parts))
-    , FSession(std::make_unique<TDesignerSession>(*this, FParts))
-    , FDialogs(std::make_unique<TDesignerDialogs>(*this))
-    , FPanelRemover(std::make_unique<TPanelRemover>(*this))
-    , FPlanDeskHost(std::make_unique<TPlanDeskHost>(*this))
+    , FBoxes(std::make_unique<TDesignerBoxes>(*this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     resize(1122, 643);
@@ -122,7 +120,6 @@ TMainWindow::TMainWindow(TMainWindowParts parts, QWidget* parent)
     });
     Guarded("create the site", [this] { FSession->NewSite(); });
     Guarded("set the style", [this] { setStyle(); });
-    FEmailSettings = std::make_unique<TEmailSettings>();
     Guarded("read the locale", [] { LocalDecimalSeparator = GetLocaleDecimalSeparator(); });
 }
 
@@ -160,6 +157,46 @@ void TMainWindow::EndProcess(int code)
 // ---------------------------------------------------------------------------------------------------
 // The panes' controls
 
+TMasterObject* TMainWindow::master() const
+{
+    return FSession->master();
+}
+TVostrelMaster* TMainWindow::VostrelMasterObject() const
+{
+    return FSession->VostrelMasterObject();
+}
+TKeltoMaster* TMainWindow::KeltoMasterObject() const
+{
+    return FSession->KeltoMasterObject();
+}
+TPlanScene* TMainWindow::PlanLayout() const
+{
+    return FSession->PlanLayout();
+}
+TDesignerProjectLoader* TMainWindow::ProjectLoader() const
+{
+    return FSession->ProjectLoader();
+}
+TExportImport* TMainWindow::ExportImport() const
+{
+    return FSession->ExportImport();
+}
+TstateMachine* TMainWindow::MstateMachine() const
+{
+    return FSession->MstateMachine();
+}
+TEmailSettings& TMainWindow::EmailSettings()
+{
+    return FDialogs->EmailSettings();
+}
+TRemovePanelFileData* TMainWindow::FileRemover() const
+{
+    return FPanelRemover->FileRemover();
+}
+TPlanDesk* TMainWindow::PlanDesk() const
+{
+    return FPlanDeskHost ? FPlanDeskHost->PlanDesk() : nullptr;
+}
 TDesignerTree* TMainWindow::DesignerTree() const { return FTreePane->Tree(); }
 QTreeWidget* TMainWindow::TreeView1() const { return FTreePane->TreeView1(); }
 QWidget* TMainWindow::TreeviewHolder() const { return FTreePane->TreeviewHolder(); }
@@ -276,9 +313,81 @@ void TMainWindow::BuildForm()
 
     // The plan view refits whenever it changes size.
     PlanView()->viewport()->installEventFilter(this);
-    FPlanDesk = FPlanDeskHost->MakePlanDesk(*PlanView());
+    MakeParts();
     // Shown once the first message arrives.
     HolderButtonsLoutNew()->hide();
+}
+
+void TMainWindow::MakeParts()
+{
+    TDesignerDialogsContext dialogs;
+    dialogs.Parent = this;
+    dialogs.Db = &FDb;
+    dialogs.MsgSys = FMsgSys;
+    dialogs.Boxes = FBoxes.get();
+    dialogs.TreePane = FTreePane.get();
+    dialogs.PropertyPane = FPropertyPane.get();
+    dialogs.Header = FHeader.get();
+    dialogs.CameraList = CameraList();
+    dialogs.Master = [this] { return master(); };
+    dialogs.Style = [this] { return FStyle; };
+    dialogs.CameraLink = [this] { return MstateMachine(); };
+    FDialogs = std::make_unique<TDesignerDialogs>(std::move(dialogs));
+
+    TPlanDeskHostContext host;
+    host.Window = this;
+    host.Boxes = FBoxes.get();
+    host.Dialogs = FDialogs.get();
+    host.Header = FHeader.get();
+    host.TreePane = FTreePane.get();
+    host.PropertyPane = FPropertyPane.get();
+    host.PlanSection = FPlanSection.get();
+    host.ErrorLine = error_lbl();
+    host.Master = [this] { return master(); };
+    host.Style = [this] { return FStyle; };
+    host.ShowPlan = [this](TvirtualZoneObject* plan) { VZ_pnl_click(plan); };
+    host.PickItemPicture = &PickItemPicture;
+    FPlanDeskHost = std::make_unique<TPlanDeskHost>(std::move(host));
+    TPlanDesk* desk = FPlanDeskHost->MakePlanDesk(*PlanView());
+
+    TDesignerSessionContext session;
+    session.Window = this;
+    session.Db = &FDb;
+    session.MsgSys = FMsgSys;
+    session.Boxes = FBoxes.get();
+    session.Header = FHeader.get();
+    session.TreePane = FTreePane.get();
+    session.PropertyPane = FPropertyPane.get();
+    session.PlanSection = FPlanSection.get();
+    session.LoadProgress = FLoadProgress;
+    session.ErrorLine = error_lbl();
+    session.PlanDesk = desk;
+    session.TreeHandlers = this;
+    session.Style = [this] { return FStyle; };
+    session.ChangeStyle = [this](TStyleBook style) { ChangeStyle(style); };
+    session.SetButtonsEnabled
+        = [this](QWidget* row, bool enabled) { SetToolbarButtonsEnabled(row, enabled); };
+    session.NewPropertyEditor = [this] { NewPropertyEditor(); };
+    session.Refit = [this] { FormResize(); };
+    session.FileRemover = [this] { return FileRemover(); };
+    session.CamRelayPid = [this] { return FCamRelayPid; };
+    session.Loaded = [this] { Q_EMIT ProjectLoaded(); };
+    session.Saved = [this] { Q_EMIT ProjectSaved(); };
+    session.CameraStatusChanged = [this](int index) { UpdateCameraStatus(index); };
+    FSession = std::make_unique<TDesignerSession>(std::move(session), FParts);
+
+    TPanelRemoverContext remover;
+    remover.Context = this;
+    remover.Boxes = FBoxes.get();
+    remover.TreePane = FTreePane.get();
+    remover.PropertyPane = FPropertyPane.get();
+    remover.ErrorLine = error_lbl();
+    remover.Master = [this] { return master(); };
+    remover.PlanDesk = [this] { return PlanDesk(); };
+    remover.CameraLink = [this] { return MstateMachine(); };
+    remover.WaitForSave = [this] { FSession->WaitForSave(); };
+    remover.Removed = [this](const QUuid& id) { Q_EMIT PanelRemoved(id); };
+    FPanelRemover = std::make_unique<TPanelRemover>(std::move(remover));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -305,8 +414,7 @@ void TMainWindow::FormShow()
     TCaptionTranslator::SetKey(VZ_cancel(), QStringLiteral("vz_delete_image"));
     TCaptionTranslator::SetKey(VZ_Apply_button(), QStringLiteral("Apply"));
     // 13.
-    FFileRemover = std::make_unique<TRemovePanelFileData>();
-    FPlanDesk->SetFileRemover(FFileRemover.get());
+    PlanDesk()->SetFileRemover(&FPanelRemover->NewFileRemover());
 }
 
 bool TMainWindow::check_db()
@@ -359,11 +467,6 @@ void TMainWindow::UpdateLoadLabelNoProgress(const QString& updateMessage)
     FSession->UpdateLoadLabelNoProgress(updateMessage);
 }
 
-void TMainWindow::ProcessPendingMessages()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Shut-down
 
@@ -401,7 +504,7 @@ void TMainWindow::resizeEvent(QResizeEvent* event)
 
 void TMainWindow::FormResize()
 {
-    if (GlblVirtualZoneObject() && FLayout)
+    if (GlblVirtualZoneObject() && PlanLayout())
         VZ_pnl_click(GlblVirtualZoneObject());
 }
 
@@ -427,12 +530,6 @@ void TMainWindow::SaveProject()
     FSession->SaveProject();
 }
 
-void TMainWindow::PlanSaved(TvirtualZoneObject* plan, const QString& fileName)
-{
-    if (Fmaster && plan && Fmaster->VirtualZones().contains(plan))
-        TPlanSaveData::ApplySaved(*plan, fileName);
-}
-
 void TMainWindow::LoadWQFNew_btnClick()
 {
     FSession->LoadWQFNew_btnClick();
@@ -443,16 +540,6 @@ bool TMainWindow::StartImport(const QString& path)
     return FSession->StartImport(path);
 }
 
-void TMainWindow::ImportEnded()
-{
-    FSession->ImportEnded();
-}
-
-void TMainWindow::LegacyImportFinished(TvirtualZoneObject* mainPlan)
-{
-    FSession->LegacyImportFinished(mainPlan);
-}
-
 void TMainWindow::ImportBtnClick()
 {
     FSession->ImportBtnClick();
@@ -461,26 +548,6 @@ void TMainWindow::ImportBtnClick()
 void TMainWindow::ExportBtnClick()
 {
     FSession->ExportBtnClick();
-}
-
-void TMainWindow::ArchiveWorkStarted()
-{
-    FSession->ArchiveWorkStarted();
-}
-
-void TMainWindow::ArchiveWorkEnded()
-{
-    FSession->ArchiveWorkEnded();
-}
-
-void TMainWindow::TearDownSite()
-{
-    FSession->TearDownSite();
-}
-
-void TMainWindow::ReloadProject()
-{
-    FLoader->ReadFileChunk();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -498,6 +565,7 @@ void TMainWindow::StopCameraLink()
 
 void TMainWindow::UpdateCameraStatus(int index)
 {
+    FDialogs->CameraStatusChanged(index);
     Q_EMIT CameraStatusChanged(index);
 }
 
@@ -506,55 +574,27 @@ void TMainWindow::UpdateCameraStatus(int index)
 
 QString TMainWindow::translateMessage(const QString& key)
 {
-    return TLanguageStore::Instance().TextOrKey(key);
+    return TDesignerBoxes::Translate(key);
 }
-
-namespace {
-
-QString boxCaption(bool showCaption, const char* kindKey)
-{
-    return showCaption ? TMainWindow::BoxCaption
-                       : TMainWindow::BoxCaption + QStringLiteral(" - ")
-            + TLanguageStore::Instance().TextOrKey(QString::fromLatin1(kindKey));
-}
-
-} // namespace
 
 int TMainWindow::ShowCustomInformationMessage(const QString& msg, bool showCaption)
 {
-    return TShellBoxes::ShowCustomInformationMessage(
-        this, boxCaption(showCaption, "cmd_caption_information"), msg);
+    return FBoxes->Information(msg, showCaption);
 }
 
 int TMainWindow::ShowCustomErrorMessage(const QString& msg, bool showCaption)
 {
-    return TShellBoxes::ShowCustomErrorMessage(this, boxCaption(showCaption, "cmd_caption_error"), msg);
+    return FBoxes->Error(msg, showCaption);
 }
 
 int TMainWindow::ShowCustomQuotationMessage(const QString& msg, bool showCaption)
 {
-    return TShellBoxes::ShowCustomQuotationMessage(
-        this, boxCaption(showCaption, "cmd_caption_quotation"), msg, true);
+    return FBoxes->Quotation(msg, showCaption);
 }
 
 void TMainWindow::MsgError(const QString& msg)
 {
     ShowCustomErrorMessage(msg, true);
-}
-
-void TMainWindow::ShowCustomErrorMessage(const QString& text)
-{
-    ShowCustomErrorMessage(text, true);
-}
-
-void TMainWindow::ShowCustomInformationMessage(const QString& text)
-{
-    ShowCustomInformationMessage(text, true);
-}
-
-void TMainWindow::ShowPlainMessage(const QString& text)
-{
-    TShellBoxes::ShowCustomInformationMessage(this, QString(), text);
 }
 
 void TMainWindow::FirePanelDropped(const QString& message)
@@ -648,49 +688,16 @@ void TMainWindow::ToggleEventsBtnMouseLeave(QPushButton&)
 // ---------------------------------------------------------------------------------------------------
 // The tree and the plans as the loading and the import build them
 
-void TMainWindow::SetUpWQF_UI()
-{
-    if (Fmaster)
-        FTreePane->SetUpWQF_UI(*Fmaster, GlblVirtualZoneObject(), FLayout ? FLayout->HolderSize() : QSizeF());
-}
-
-void TMainWindow::AttachSubzoneItems()
-{
-    if (Fmaster)
-        FTreePane->AttachSubzoneItems(*Fmaster);
-}
-
-void TMainWindow::BuildVostrelTree()
-{
-    if (Fmaster)
-        FTreePane->BuildVostrelTree(*Fmaster);
-}
-
-void TMainWindow::BuildKeltoTree()
-{
-    if (Fmaster)
-        FTreePane->BuildKeltoTree(*Fmaster);
-}
-
-void TMainWindow::PlanAppended(TvirtualZoneObject* plan, int slot)
-{
-    if (!plan)
-        return;
-    FPlanDesk->AppendPlan(plan, slot);
-    VZ_cancelClick();
-}
-
 void TMainWindow::VZ_pnl_click(TvirtualZoneObject* plan)
 {
-    if (!FLayout || !Fmaster)
-        return;
-    FPlanDesk->SelectPlan(plan);
+    FSession->VZ_pnl_click(plan);
 }
 
 void TMainWindow::NewPropertyEditor()
 {
     TPropertyEditorHooks hooks = FPlanDeskHost->PropertyEditorHooks();
-    FPropertyPane->NewPropertyEditor(*DesignerTree(), *Fmaster, *FVostrelMaster, *FKeltoMaster, std::move(hooks));
+    FPropertyPane->NewPropertyEditor(
+        *DesignerTree(), *master(), *VostrelMasterObject(), *KeltoMasterObject(), std::move(hooks));
     // The property panels and the sub-zone panel.
     WatchCaptions(PropertyEditorArea());
 }
@@ -794,7 +801,7 @@ TSubZoneSelectionForm* TMainWindow::SubZoneSelectionForm()
 
 TvirtualZoneObject* TMainWindow::GlblVirtualZoneObject() const
 {
-    return FPlanDesk ? FPlanDesk->Selected() : nullptr;
+    return FPlanDeskHost ? FPlanDeskHost->ShownPlan() : nullptr;
 }
 
 void TMainWindow::VZ_load_image_btnClick()
@@ -819,8 +826,8 @@ void TMainWindow::VZ_Apply_buttonClick()
 
 void TMainWindow::NotifyPanelRemoved(const QUuid& panelId)
 {
-    if (FPlanDesk)
-        FPlanDesk->NotifyPanelRemoved(panelId);
+    if (TPlanDesk* desk = PlanDesk())
+        desk->NotifyPanelRemoved(panelId);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -875,7 +882,7 @@ void TMainWindow::cameraDblClick(TsensorObject& camera)
 void TMainWindow::add_remove_Sensor(TsensorButton& button)
 {
     if (button.Sensor)
-        Guarded("add_remove_Sensor", [this, &button] { FPlanDesk->ToggleSensorFromTree(*button.Sensor); });
+        Guarded("add_remove_Sensor", [this, &button] { PlanDesk()->ToggleSensorFromTree(*button.Sensor); });
 }
 
 void TMainWindow::add_remove_vostrel_items(QPushButton&, TPlanItemPresentation& item)
@@ -890,22 +897,22 @@ void TMainWindow::addRemoveKeltoItems(QPushButton&, TPlanItemPresentation& item)
 
 void TMainWindow::blinkSensor(TsensorObject& sensor)
 {
-    Guarded("blinkSensor", [this, &sensor] { FPlanDesk->LocateSensor(sensor); });
+    Guarded("blinkSensor", [this, &sensor] { PlanDesk()->LocateSensor(sensor); });
 }
 
 void TMainWindow::ShowVostrelItemOnPlan(TPlanItemPresentation& item)
 {
-    Guarded("ShowVostrelItemOnPlan", [this, &item] { FPlanDesk->LocateIntruderItem(item); });
+    Guarded("ShowVostrelItemOnPlan", [this, &item] { PlanDesk()->LocateIntruderItem(item); });
 }
 
 void TMainWindow::ShowKeltoItemOnPlan(TPlanItemPresentation& item)
 {
-    Guarded("ShowKeltoItemOnPlan", [this, &item] { FPlanDesk->LocateIntruderItem(item); });
+    Guarded("ShowKeltoItemOnPlan", [this, &item] { PlanDesk()->LocateIntruderItem(item); });
 }
 
 void TMainWindow::btnApplySubzoneChangesClick()
 {
-    FPropertyPane->ApplySubzoneChanges(FPlanDesk, DesignerTree());
+    FPlanDeskHost->btnApplySubzoneChangesClick();
 }
 
 void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item)

@@ -8,18 +8,16 @@
 // the object tree above the property area), the property pane (TPropertyPane: the property editor and
 // the sub-zone panel), the plan section (TPlanSection: the plan view with the plan edit panel floating
 // over it, TPlanEditPanel, and the plan strip below, TPlanStripPane) and the footer (TDesignerFooter).
-// The plan view and the placing of items are the plan desk's (TPlanDesk), made and wired to the panes
-// by TPlanDeskHost, which also serves the tree's plan buttons. The start-up, the site's making and
-// freeing, the reactions to what the loader, save and camera threads post, the save, the import and the
-// close are one run of the window (TDesignerSession); panels leave the site through TPanelRemover and
-// the toolbar's forms are TDesignerDialogs'.
+// The plan view and the placing of items are the plan desk's (TPlanDesk), made, held and wired to the
+// panes by TPlanDeskHost, which also serves the tree's plan buttons. The start-up, the site (its model,
+// plan layout, loading, import and camera link), the reactions to what the loader, save and camera
+// threads post, the save, the import and the close are one run of the window (TDesignerSession), which
+// is also what the loading, the panel readers, the import, the save and the configuration archive
+// report to; panels leave the site through TPanelRemover, which keeps the files the next save deletes,
+// and the toolbar's forms (with the mail settings) are TDesignerDialogs'. Each takes the panes and
+// hooks it needs, never the window; the window itself serves the object tree's handlers.
 #include "designer/designer_tree_handlers.h"
 #include "designer/panel_remover.h"
-#include "import/import_sink.h"
-#include "project/config_archive_sink.h"
-#include "project/panel_read_sink.h"
-#include "project/project_load_sink.h"
-#include "project/project_save_sink.h"
 #include "records/user_list.h"
 #include "shell/custom_tool_tip.h"
 #include "shell/style_switch.h"
@@ -52,6 +50,7 @@ class QTreeWidget;
 class TaddRemoveSensor;
 class TanimationFade;
 class TCameraForm;
+class TDesignerBoxes;
 class TBusyOverlay;
 class TConfigArchive;
 class TConfiguratorLoginForm;
@@ -108,13 +107,7 @@ struct TMainWindowParts {
     int FinalPauseMs = 100;
 };
 
-class TMainWindow : public QMainWindow,
-                    public TProjectLoadSink,
-                    public TPanelReadSink,
-                    public TImportSink,
-                    public TDesignerTreeHandlers,
-                    public TProjectSaveSink,
-                    public TConfigArchiveSink {
+class TMainWindow : public QMainWindow, public TDesignerTreeHandlers {
     Q_OBJECT
 
 public:
@@ -176,12 +169,12 @@ public:
     // Stops a running camera link and starts a new one on the site.
     void StartCameraLink();
     void StopCameraLink();
-    TstateMachine* MstateMachine() const { return FStateMachine.get(); }
+    TstateMachine* MstateMachine() const;
     // A camera's status changed (index in the site's camera list).
     void UpdateCameraStatus(int index);
 
     // ---- boxes, languages and style ----
-    QString translateMessage(const QString& key) override;
+    QString translateMessage(const QString& key);
     int ShowCustomInformationMessage(const QString& msg, bool showCaption);
     int ShowCustomErrorMessage(const QString& msg, bool showCaption);
     int ShowCustomQuotationMessage(const QString& msg, bool showCaption);
@@ -210,19 +203,22 @@ public:
     TFullTextToolTip* FullTextTip() const { return FFullTextTip; }
 
     // ---- state ----
-    TMasterObject* master() const { return Fmaster.get(); }
-    TVostrelMaster* VostrelMasterObject() const { return FVostrelMaster.get(); }
-    TKeltoMaster* KeltoMasterObject() const { return FKeltoMaster.get(); }
+    // The site (the session's).
+    TMasterObject* master() const;
+    TVostrelMaster* VostrelMasterObject() const;
+    TKeltoMaster* KeltoMasterObject() const;
+    TPlanScene* PlanLayout() const;
+    TDesignerProjectLoader* ProjectLoader() const;
+    TExportImport* ExportImport() const;
     TMessagingSystem* MsgSys() const { return FMsgSys; }
-    TEmailSettings& EmailSettings() { return *FEmailSettings; }
-    TRemovePanelFileData* FileRemover() const { return FFileRemover.get(); }
+    // The mail settings (the dialogs').
+    TEmailSettings& EmailSettings();
+    // The files the next save deletes (the panel removal's).
+    TRemovePanelFileData* FileRemover() const;
     TDesignerTree* DesignerTree() const;
-    TPlanScene* PlanLayout() const { return FLayout; }
-    TDesignerProjectLoader* ProjectLoader() const { return FLoader.get(); }
-    TExportImport* ExportImport() const { return FExportImport.get(); }
     TvirtualZoneObject* GlblVirtualZoneObject() const;
-    // The plans, the plan view and the placing of items.
-    TPlanDesk* PlanDesk() const { return FPlanDesk; }
+    // The plans, the plan view and the placing of items (the plan desk host's).
+    TPlanDesk* PlanDesk() const;
     QSqlDatabase& Db() { return FDb; }
 
     // ---- named controls and the places of the other parts ----
@@ -264,27 +260,12 @@ public:
     TBusyOverlay* PanelHolderLoadProgress() const { return FLoadProgress; }
     QLabel* error_lbl() const;
 
-    // ---- what the project loading, the import and the tree hand the window ----
-    void ProcessPendingMessages() override;
-    void PlanAppended(TvirtualZoneObject* plan, int slot) override;
-    void BuildVostrelTree() override;
-    void SetUpWQF_UI() override;
-    void AttachSubzoneItems() override;
-    void BuildKeltoTree() override;
-    void VZ_pnl_click(TvirtualZoneObject* plan) override;
-    void ShowCustomErrorMessage(const QString& text) override;
-    void ShowPlainMessage(const QString& text) override;
-    void ImportEnded() override;
-    void LegacyImportFinished(TvirtualZoneObject* mainPlan) override;
+    // ---- what the tree hands the window ----
+    // Selects the plan (when there is a site with its plan layout).
+    void VZ_pnl_click(TvirtualZoneObject* plan);
     void FirePanelDropped(const QString& message) override;
     void ToggleEventsBtnMouseEnter(QPushButton& button) override;
     void ToggleEventsBtnMouseLeave(QPushButton& button) override;
-    void PlanSaved(TvirtualZoneObject* plan, const QString& fileName) override;
-    void ShowCustomInformationMessage(const QString& text) override;
-    void ArchiveWorkStarted() override;
-    void ArchiveWorkEnded() override;
-    void TearDownSite() override;
-    void ReloadProject() override;
 
     // The plan edit panel back to adding a plan (its name and picture forgotten).
     void VZ_cancelClick();
@@ -375,11 +356,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The removal reaches the file remover and the save run; the run makes and frees the site.
-    friend class TPanelRemover;
-    friend class TDesignerSession;
-
     void BuildForm();
+    // The session, the dialogs, the plan desk host and the panel removal, on the panes just built.
+    void MakeParts();
     void NewPropertyEditor();
     void SetToolbarButtonsEnabled(QWidget* layout, bool enabled);
     void EndProcess(int code);
@@ -393,30 +372,21 @@ private:
     std::unique_ptr<TRelayProcess> FCamRelay;
     TStyleBook FStyle = TStyleBook::Dark;
 
-    // The site.
-    std::unique_ptr<TMasterObject> Fmaster;
-    std::unique_ptr<TVostrelMaster> FVostrelMaster;
-    std::unique_ptr<TKeltoMaster> FKeltoMaster;
-    std::unique_ptr<TEmailSettings> FEmailSettings;
-    std::unique_ptr<TPanelFileReaders> FReaders;
-    std::unique_ptr<TDesignerProjectLoader> FLoader;
-    std::unique_ptr<TExportImport> FExportImport;
-    std::unique_ptr<TRemovePanelFileData> FFileRemover;
-    std::unique_ptr<TstateMachine> FStateMachine;
     TMessagingSystem* FMsgSys = nullptr;
-    TPlanDesk* FPlanDesk = nullptr;
+    // The message boxes over the window.
+    std::unique_ptr<TDesignerBoxes> FBoxes;
 
     QString FDbConnection;
     QSqlDatabase FDb;
-    // Start-up, load, save and close.
+    // Start-up, the site, load, save and close.
     std::unique_ptr<TDesignerSession> FSession;
 
     bool FShown = false;
     // The dialogs of the toolbar and the plan.
     std::unique_ptr<TDesignerDialogs> FDialogs;
-    // The removal of the tree's panels.
+    // The removal of the tree's panels and the files the next save deletes.
     std::unique_ptr<TPanelRemover> FPanelRemover;
-    // The plan desk's making and wiring, the property editor's hooks and the tree's plan buttons.
+    // The plan desk, its wiring, the property editor's hooks and the tree's plan buttons.
     std::unique_ptr<TPlanDeskHost> FPlanDeskHost;
 
     // Controls.
@@ -425,7 +395,6 @@ private:
     QSplitter* FBody = nullptr;
     std::unique_ptr<TTreePane> FTreePane;
     std::unique_ptr<TPropertyPane> FPropertyPane;
-    TPlanScene* FLayout = nullptr;
     // The plan area with its edit panel, and the plan strip.
     std::unique_ptr<TPlanSection> FPlanSection;
     std::unique_ptr<TDesignerFooter> FFooter;

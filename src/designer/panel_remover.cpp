@@ -1,18 +1,18 @@
 #include "designer/panel_remover.h"
 
 #include "camera_link/state_machine.h"
-#include "designer/designer_session.h"
+#include "designer/designer_boxes.h"
 #include "designer/designer_tree.h"
 #include "designer/form_guard.h"
-#include "designer/main_window.h"
 #include "designer/panel_removal.h"
 #include "designer/plan_desk.h"
 #include "designer/property_editor.h"
 #include "designer/property_pane.h"
+#include "designer/tree_pane.h"
+#include "model/fire/panel_object.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/plans/master_object.h"
-#include "model/fire/panel_object.h"
 #include "model/services/vantor_error.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
@@ -24,19 +24,26 @@
 
 #include <exception>
 
-TPanelRemover::TPanelRemover(TMainWindow& window)
-    : FWindow(window)
+TPanelRemover::TPanelRemover(TPanelRemoverContext context)
+    : FContext(std::move(context))
 {
+}
+
+TPanelRemover::~TPanelRemover() = default;
+
+TRemovePanelFileData& TPanelRemover::NewFileRemover()
+{
+    FFileRemover = std::make_unique<TRemovePanelFileData>();
+    return *FFileRemover;
 }
 
 void TPanelRemover::AskPanelRemoval(TPanelFamily family, const QUuid& id)
 {
     // The clicked button sits on a row about to go: the question and the removal run once its click has
     // ended, and find the panel again by its GUID.
-    QTimer::singleShot(0, &FWindow, [this, family, id] {
+    QTimer::singleShot(0, FContext.Context, [this, family, id] {
         GuardedStep("remove panel", [this, family, id] {
-            if (FWindow.ShowCustomQuotationMessage(FWindow.translateMessage(QStringLiteral("txt_confirm")), true)
-                != mrYes)
+            if (FContext.Boxes->Quotation(TDesignerBoxes::Translate(QStringLiteral("txt_confirm"))) != mrYes)
                 return;
             RemovePanel(family, id);
         });
@@ -45,15 +52,13 @@ void TPanelRemover::AskPanelRemoval(TPanelFamily family, const QUuid& id)
 
 bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
 {
-    TDesignerTree* tree = FWindow.DesignerTree();
-    TMasterObject* master = FWindow.master();
+    TDesignerTree* tree = FContext.TreePane->Tree();
+    TMasterObject* master = FContext.Master();
     if (!master || !tree)
         return false;
-    if (!FWindow.FFileRemover)
-        FWindow.FFileRemover = std::make_unique<TRemovePanelFileData>();
-    TRemovePanelFileData& remover = *FWindow.FFileRemover;
+    TRemovePanelFileData& remover = FFileRemover ? *FFileRemover : NewFileRemover();
     // A save in flight reads the site: the panel goes once it has ended.
-    FWindow.FSession->WaitForSave();
+    FContext.WaitForSave();
     if (family == TPanelFamily::Fire) {
         TPanelObject* panel = master->FindPanelByID(id);
         if (!panel)
@@ -62,12 +67,12 @@ bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
         PanelGoing(id, *panel);
         tree->RemoveItem(tree->ItemOf(panel));
         TPanelRemoval::DetachFire(*master, panel);
-        FWindow.PropertyPane().HidePanels(
-            { QStringLiteral("PanelName_pnl"), QStringLiteral("sens_edit_panel"), QStringLiteral("Zone_clicked_pnl") });
+        FContext.PropertyPane->HidePanels({ QStringLiteral("PanelName_pnl"),
+            QStringLiteral("sens_edit_panel"), QStringLiteral("Zone_clicked_pnl") });
     } else {
         const bool vostrel = family == TPanelFamily::Vostrel;
-        TVostrelMaster* vostrelMaster = FWindow.VostrelMasterObject();
-        TKeltoMaster* keltoMaster = FWindow.KeltoMasterObject();
+        TVostrelMaster* vostrelMaster = master->VostrelMaster();
+        TKeltoMaster* keltoMaster = master->KeltoMaster();
         try {
             if (vostrel) {
                 TVostrelPanel* panel = vostrelMaster ? vostrelMaster->FindPanelByID(id) : nullptr;
@@ -87,20 +92,21 @@ bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
                 TPanelRemoval::DetachKelto(*master, *keltoMaster, panel).reset();
             }
         } catch (const std::exception& e) {
-            FWindow.error_lbl()->setText((vostrel ? QStringLiteral("Error removing Vostrel panel ")
-                                                  : QStringLiteral("Error removing Kelto panel "))
+            FContext.ErrorLine->setText((vostrel ? QStringLiteral("Error removing Vostrel panel ")
+                                                 : QStringLiteral("Error removing Kelto panel "))
                 + ErrorMessage(e));
             return false;
         }
-        FWindow.PropertyPane().HidePanels();
+        FContext.PropertyPane->HidePanels();
     }
     // The camera link serves a copy of the camera list: it takes the shorter one.
-    if (TstateMachine* cameras = FWindow.MstateMachine())
+    if (TstateMachine* cameras = FContext.CameraLink())
         cameras->CamerasChanged();
     // The plan shown is drawn again without the panel's items.
-    if (TPlanDesk* desk = FWindow.PlanDesk())
+    if (TPlanDesk* desk = FContext.PlanDesk())
         desk->SelectPlan(desk->Selected());
-    Q_EMIT FWindow.PanelRemoved(id);
+    if (FContext.Removed)
+        FContext.Removed(id);
     return true;
 }
 
@@ -108,7 +114,8 @@ template <class TPanel> void TPanelRemover::PanelGoing(const QUuid& panelId, con
 {
     // While the panel still exists: its items leave the plans and stop blinking, and no editor keeps
     // one of them selected.
-    FWindow.NotifyPanelRemoved(panelId);
-    if (TPropertyEditor* editor = FWindow.PropertyEditor())
+    if (TPlanDesk* desk = FContext.PlanDesk())
+        desk->NotifyPanelRemoved(panelId);
+    if (TPropertyEditor* editor = FContext.PropertyPane->PropertyEditor())
         editor->ForgetSelectionsOf(panel);
 }

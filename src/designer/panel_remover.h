@@ -2,16 +2,48 @@
 // The removal of a panel from plandesk's window, for the remove buttons of the tree's panel rows: the
 // question once the button's click has ended, then, by the panel's GUID, its files queued for deletion
 // at the next save, its items off the plans and out of the editors, its rows gone, the panel out of the
-// site and the plan shown drawn again without it.
+// site and the plan shown drawn again without it. It keeps the list of the files the next save deletes
+// (the plan desk adds those of removed plans to it).
 #include <QUuid>
 
-class TMainWindow;
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QObject;
+class TDesignerBoxes;
+class TMasterObject;
+class TPlanDesk;
+class TPropertyPane;
+class TRemovePanelFileData;
+class TstateMachine;
+class TTreePane;
+
+// What the removal works on.
+struct TPanelRemoverContext {
+    // What the question waits on (it runs once the button's click has ended).
+    QObject* Context = nullptr;
+    TDesignerBoxes* Boxes = nullptr;
+    TTreePane* TreePane = nullptr;
+    TPropertyPane* PropertyPane = nullptr;
+    // The footer's message line: why an intruder panel could not be removed.
+    QLabel* ErrorLine = nullptr;
+    std::function<TMasterObject*()> Master;
+    std::function<TPlanDesk*()> PlanDesk;
+    // The camera link, when one runs.
+    std::function<TstateMachine*()> CameraLink;
+    // A save under way let end.
+    std::function<void()> WaitForSave;
+    // The panel has left the site.
+    std::function<void(const QUuid&)> Removed;
+};
 
 class TPanelRemover {
 public:
     enum class TPanelFamily { Fire, Vostrel, Kelto };
 
-    explicit TPanelRemover(TMainWindow& window);
+    explicit TPanelRemover(TPanelRemoverContext context);
+    ~TPanelRemover();
 
     // Asks, then removes the panel when the installer says Yes.
     void AskPanelRemoval(TPanelFamily family, const QUuid& id);
@@ -19,9 +51,15 @@ public:
     // error line says why).
     bool RemovePanel(TPanelFamily family, const QUuid& id);
 
+    // The files the next save deletes (none before the first show, unless a panel went).
+    TRemovePanelFileData* FileRemover() const { return FFileRemover.get(); }
+    // A new, empty list (the first show).
+    TRemovePanelFileData& NewFileRemover();
+
 private:
     // Called before a panel is freed: the plans and the property editor let go of its items.
     template <class TPanel> void PanelGoing(const QUuid& panelId, const TPanel& panel);
 
-    TMainWindow& FWindow;
+    TPanelRemoverContext FContext;
+    std::unique_ptr<TRemovePanelFileData> FFileRemover;
 };

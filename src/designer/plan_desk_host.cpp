@@ -1,25 +1,29 @@
 #include "designer/plan_desk_host.h"
 
+#include "designer/designer_boxes.h"
+#include "designer/designer_dialogs.h"
 #include "designer/designer_header.h"
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_item.h"
 #include "designer/form_guard.h"
-#include "designer/main_window.h"
 #include "designer/plan_desk.h"
 #include "designer/plan_edit_panel.h"
+#include "designer/plan_section.h"
+#include "designer/plan_strip_pane.h"
 #include "designer/property_editor.h"
 #include "designer/property_pane.h"
 #include "designer/sub_zone_name_form.h"
 #include "designer/sub_zone_selection_form.h"
 #include "designer/subzone_panel.h"
 #include "designer/tree_pane.h"
-#include "model/plans/master_object.h"
-#include "model/items/plan_item_presentation.h"
 #include "model/fire/sensor_object.h"
-#include "model/services/vantor_error.h"
+#include "model/items/plan_item_presentation.h"
+#include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/vantor_error.h"
 #include "shell/custom_message_box.h"
+#include "shell/custom_tool_tip.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -32,28 +36,40 @@
 
 #include <exception>
 
-TPlanDeskHost::TPlanDeskHost(TMainWindow& window)
-    : FWindow(window)
+TPlanDeskHost::TPlanDeskHost(TPlanDeskHostContext context)
+    : FContext(std::move(context))
 {
+}
+
+TvirtualZoneObject* TPlanDeskHost::ShownPlan() const
+{
+    return FPlanDesk ? FPlanDesk->Selected() : nullptr;
+}
+
+void TPlanDeskHost::btnApplySubzoneChangesClick()
+{
+    FContext.PropertyPane->ApplySubzoneChanges(FPlanDesk, FContext.TreePane->Tree());
 }
 
 TPlanDesk* TPlanDeskHost::MakePlanDesk(QGraphicsView& view)
 {
-    TMainWindow& w = FWindow;
-    auto* desk = new TPlanDesk(view, *w.PlanStrip(), &w);
-    connect(w.SubzonePanel(), &TSubzonePanel::ApplyClicked, this,
-        [&w] { GuardedStep("btnApplySubzoneChangesClick", [&w] { w.btnApplySubzoneChangesClick(); }); });
-    connect(desk, &TPlanDesk::PlanSelected, this, [&w](TvirtualZoneObject* plan) {
-        if (TPropertyEditor* editor = w.PropertyEditor())
+    const TPlanDeskHostContext& c = FContext;
+    TPlanSection& section = *c.PlanSection;
+    auto* desk = new TPlanDesk(view, *section.StripPane().PlanStrip(), c.Window);
+    FPlanDesk = desk;
+    connect(c.PropertyPane->SubzonePanel(), &TSubzonePanel::ApplyClicked, this,
+        [this] { GuardedStep("btnApplySubzoneChangesClick", [this] { btnApplySubzoneChangesClick(); }); });
+    connect(desk, &TPlanDesk::PlanSelected, this, [this](TvirtualZoneObject* plan) {
+        if (TPropertyEditor* editor = FContext.PropertyPane->PropertyEditor())
             GuardedStep("PlanShown", [editor, plan] { editor->PlanShown(plan); });
     });
     connect(desk, &TPlanDesk::SubzoneSelected, this,
-        [&w](TVirtualZoneSubObject* sub) { w.PropertyPane().ShowSubzone(*sub); });
-    desk->Hooks.Confirm = [&w] {
-        return w.ShowCustomQuotationMessage(w.translateMessage(QStringLiteral("txt_confirm")), true) == mrYes;
+        [this](TVirtualZoneSubObject* sub) { FContext.PropertyPane->ShowSubzone(*sub); });
+    desk->Hooks.Confirm = [this] {
+        return FContext.Boxes->Quotation(TDesignerBoxes::Translate(QStringLiteral("txt_confirm"))) == mrYes;
     };
-    desk->Hooks.ChooseSubZone = [&w](TvirtualZoneObject& plan) -> TVirtualZoneSubObject* {
-        TSubZoneSelectionForm* form = w.SubZoneSelectionForm();
+    desk->Hooks.ChooseSubZone = [this](TvirtualZoneObject& plan) -> TVirtualZoneSubObject* {
+        TSubZoneSelectionForm* form = FContext.Dialogs->SubZoneSelectionForm();
         form->FormShow(plan);
         if (form->exec() != QDialog::Accepted)
             return nullptr;
@@ -63,29 +79,31 @@ TPlanDesk* TPlanDeskHost::MakePlanDesk(QGraphicsView& view)
                 return sub.get();
         return nullptr;
     };
-    desk->Hooks.AskSubZoneName = [&w]() -> std::optional<QString> {
+    desk->Hooks.AskSubZoneName = [this]() -> std::optional<QString> {
         // OK closes only with a name; Cancel drops the outline.
-        TSubZoneNameForm* form = w.SubZoneNameForm();
+        TSubZoneNameForm* form = FContext.Dialogs->SubZoneNameForm();
         if (form->exec() != QDialog::Accepted)
             return std::nullopt;
         return form->SubZoneName();
     };
-    desk->Hooks.ShowError = [&w](const QString& text) { w.error_lbl()->setText(text); };
-    desk->WatchTree(*w.TreeView1());
-    w.HolderButtonsLoutNew()->layout()->addWidget(desk->ZoomBox());
+    desk->Hooks.ShowError = [this](const QString& text) { FContext.ErrorLine->setText(text); };
+    desk->WatchTree(*c.TreePane->TreeView1());
+    c.Header->HolderButtonsLoutNew()->layout()->addWidget(desk->ZoomBox());
     desk->ZoomBox()->show();
     // A selected plan is edited in the plan edit panel.
-    w.PlanEditPanel().SetPlanDesk(*desk);
-    connect(w.addPlanButton(), &QToolButton::clicked, this,
-        [&w] { GuardedStep("AddButtonImageClick", [&w] { w.AddButtonImageClick(true); }); });
-    if (QToolButton* newSubzone = w.ToolbarButton(QStringLiteral("btnNewSubzone")))
-        connect(newSubzone, &QToolButton::clicked, this, [&w, desk] {
-            GuardedStep("btnNewSubzoneClick", [&w, desk] {
+    section.EditPanel().SetPlanDesk(*desk);
+    connect(section.StripPane().addPlanButton(), &QToolButton::clicked, this, [this] {
+        GuardedStep(
+            "AddButtonImageClick", [this] { FContext.PlanSection->EditPanel().AddButtonImageClick(true); });
+    });
+    if (QToolButton* newSubzone = c.Header->ToolbarButton(QStringLiteral("btnNewSubzone")))
+        connect(newSubzone, &QToolButton::clicked, this, [this, desk] {
+            GuardedStep("btnNewSubzoneClick", [this, desk] {
                 // The fire zone of the tree's current row (a zone, or the zone of a detector).
-                desk->StartSubZone(w.TreePane().CurrentFireZone(w.master()));
+                desk->StartSubZone(FContext.TreePane->CurrentFireZone(FContext.Master()));
             });
         });
-    connect(w.TreeView1(), &QTreeWidget::itemClicked, this, [desk](QTreeWidgetItem* item) {
+    connect(c.TreePane->TreeView1(), &QTreeWidget::itemClicked, this, [desk](QTreeWidgetItem* item) {
         auto* row = dynamic_cast<TDesignerTreeItem*>(item);
         if (TVirtualZoneSubObject* sub = row ? row->As<TVirtualZoneSubObject>() : nullptr)
             GuardedStep("SelectSubzone", [desk, sub] { desk->SelectSubzone(sub); });
@@ -95,69 +113,69 @@ TPlanDesk* TPlanDeskHost::MakePlanDesk(QGraphicsView& view)
 
 TPropertyEditorHooks TPlanDeskHost::PropertyEditorHooks()
 {
-    TMainWindow& w = FWindow;
     TPropertyEditorHooks hooks;
-    hooks.ShowError = [&w](const QString& key) { w.ShowCustomErrorMessage(w.translateMessage(key), true); };
-    hooks.ShownPlan = [&w] { return w.GlblVirtualZoneObject(); };
-    hooks.ShowPlan = [&w](TvirtualZoneObject* plan) { w.VZ_pnl_click(plan); };
-    hooks.ShownSubzone = [&w]() -> TVirtualZoneSubObject* {
-        const TPlanDesk* desk = w.PlanDesk();
-        return desk && desk->IsSubzoneView() ? desk->Area() : nullptr;
+    hooks.ShowError = [this](const QString& key) { FContext.Boxes->Error(TDesignerBoxes::Translate(key)); };
+    hooks.ShownPlan = [this] { return ShownPlan(); };
+    hooks.ShowPlan = [this](TvirtualZoneObject* plan) { FContext.ShowPlan(plan); };
+    hooks.ShownSubzone = [this]() -> TVirtualZoneSubObject* {
+        return FPlanDesk && FPlanDesk->IsSubzoneView() ? FPlanDesk->Area() : nullptr;
     };
-    hooks.PickPicture = [&w] {
-        if (w.PickItemPicture)
-            return w.PickItemPicture();
-        return QFileDialog::getOpenFileName(&w, QString(), QString(),
+    hooks.PickPicture = [this] {
+        if (FContext.PickItemPicture && *FContext.PickItemPicture)
+            return (*FContext.PickItemPicture)();
+        return QFileDialog::getOpenFileName(FContext.Window, QString(), QString(),
             QStringLiteral("Image files (*.png *.bmp *.jpg *.jpeg);;All files (*)"));
     };
-    hooks.FitPlanImage = [&w] {
+    hooks.FitPlanImage = [this] {
         // The plan shown is drawn again with the item's new picture.
-        if (TPlanDesk* desk = w.PlanDesk())
-            desk->SelectPlan(desk->Selected());
+        if (FPlanDesk)
+            FPlanDesk->SelectPlan(FPlanDesk->Selected());
     };
-    hooks.RedrawSensor = [&w](TsensorObject& sensor) {
-        if (TPlanDesk* desk = w.PlanDesk())
-            desk->RedrawSensor(sensor);
+    hooks.RedrawSensor = [this](TsensorObject& sensor) {
+        if (FPlanDesk)
+            FPlanDesk->RedrawSensor(sensor);
     };
-    hooks.RedrawItem = [&w](TPlanItemPresentation& item) {
-        if (TPlanDesk* desk = w.PlanDesk())
-            desk->RedrawIntruderItem(item);
+    hooks.RedrawItem = [this](TPlanItemPresentation& item) {
+        if (FPlanDesk)
+            FPlanDesk->RedrawIntruderItem(item);
     };
-    hooks.SensorButtonRole = [&w](int role) { w.Header().SetSensorButtonRole(role, w.CurrentStyle()); };
-    hooks.SubzoneButtonVisible = [&w](bool visible) {
-        if (QToolButton* button = w.ToolbarButton(QStringLiteral("btnNewSubzone")))
+    hooks.SensorButtonRole
+        = [this](int role) { FContext.Header->SetSensorButtonRole(role, FContext.Style()); };
+    hooks.SubzoneButtonVisible = [this](bool visible) {
+        if (QToolButton* button = FContext.Header->ToolbarButton(QStringLiteral("btnNewSubzone")))
             button->setVisible(visible);
     };
-    hooks.ErrorLabel = w.error_lbl();
+    hooks.ErrorLabel = FContext.ErrorLine;
     return hooks;
 }
 
 void TPlanDeskHost::ToggleIntruderFromTree(TPlanItemPresentation& item, bool kelto)
 {
-    TDesignerTree* tree = FWindow.DesignerTree();
-    if (!FWindow.GlblVirtualZoneObject() || !tree)
+    TDesignerTree* tree = FContext.TreePane->Tree();
+    if (!ShownPlan() || !tree)
         return;
     // The item becomes the tree's current row, is placed or taken off, and its property panel shows it:
     // the next Apply edits this item.
     if (QTreeWidgetItem* row = tree->ItemOf(&item))
-        FWindow.TreeView1()->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
+        FContext.TreePane->TreeView1()->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
     try {
-        FWindow.PlanDesk()->ToggleIntruderItem(item);
+        FPlanDesk->ToggleIntruderItem(item);
     } catch (const std::exception& e) {
-        FWindow.error_lbl()->setText(ErrorMessage(e)
+        FContext.ErrorLine->setText(ErrorMessage(e)
             + (kelto ? QStringLiteral(" Adding Kelto device ButtonClick")
                      : QStringLiteral(" Adding Vostrel device ButtonClick")));
         return;
     }
+    TPropertyPane& pane = *FContext.PropertyPane;
     if (kelto)
-        FWindow.KeltoClicked(item);
+        GuardedStep("KeltoClicked", [&pane, &item] { pane.PropertyEditor()->KeltoClicked(item); });
     else
-        FWindow.VostrelClicked(item);
+        GuardedStep("VostrelClicked", [&pane, &item] { pane.PropertyEditor()->VostrelClicked(item); });
 }
 
 void TPlanDeskHost::WireSubzoneItem(TVirtualZoneSubObject&, QTreeWidgetItem& item)
 {
-    TDesignerTree* tree = FWindow.DesignerTree();
+    TDesignerTree* tree = FContext.TreePane->Tree();
     if (!tree || tree->ButtonOf(&item))
         return;
     // The tree hands the button's clicks to RemoveSubzoneClick.
@@ -172,14 +190,14 @@ void TPlanDeskHost::RemoveSubzoneClick(TVirtualZoneSubObject& subZone)
     const QUuid id = subZone.ID;
     QTimer::singleShot(0, this, [this, id] {
         GuardedStep("RemoveSubzone", [this, id] {
-            TPlanDesk* desk = FWindow.PlanDesk();
-            TMasterObject* master = FWindow.master();
+            TPlanDesk* desk = FPlanDesk;
+            TMasterObject* master = FContext.Master();
             if (!desk || !master)
                 return;
             for (TvirtualZoneObject* plan : std::as_const(master->VirtualZones()))
                 if (TVirtualZoneSubObject* sub = plan->FindSubByID(id)) {
                     if (desk->RemoveSubzone(sub))
-                        FWindow.PropertyPane().ShowNoPanel();
+                        FContext.PropertyPane->ShowNoPanel();
                     return;
                 }
         });
@@ -190,9 +208,10 @@ void TPlanDeskHost::cameraDblClick(TsensorObject& camera)
 {
     if (camera.SensorGroup() != QLatin1String("CAMERA"))
         return;
-    TDesignerTree* tree = FWindow.DesignerTree();
+    TDesignerTree* tree = FContext.TreePane->Tree();
     if (TDesignerTreeItem* row = tree ? tree->ItemOf(&camera) : nullptr)
-        FWindow.TreeView1()->setCurrentItem(row);
+        FContext.TreePane->TreeView1()->setCurrentItem(row);
     // The double-click's own handling ends first.
-    QTimer::singleShot(0, this, [this] { GuardedStep("cameraDblClick", [this] { FWindow.CamerabtnClick(); }); });
+    QTimer::singleShot(
+        0, this, [this] { GuardedStep("cameraDblClick", [this] { FContext.Dialogs->CamerabtnClick(); }); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the export import asks of the designer's window while it works on the GUI thread: progress lines,
 // message boxes, the tree builders and the plan strip. The import itself builds only the site model; the
-// window implements this, and tests fake it. Every call runs on the GUI thread.
+// window's session implements this, and tests fake it. Every call runs on the GUI thread.
 #include <QString>
 
 class TvirtualZoneObject;

@@ -1,7 +1,7 @@
 #pragma once
 // What the configuration archive needs of the designer's main window: its message boxes, the switch of
-// the editing controls, and the teardown and reload of the site. The main window implements it; tests
-// fake it. Every call runs on the GUI thread.
+// the editing controls, and the teardown and reload of the site. The window's session implements it;
+// tests fake it. Every call runs on the GUI thread.
 #include <QString>
 
 class TConfigArchiveSink {

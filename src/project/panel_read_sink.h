@@ -1,7 +1,7 @@
 #pragma once
-// What the designer's panel readers report to its window while they fill the site model: progress, and
-// each item read, with the plan it lies on, so that the window can build its tree row and plan picture.
-// The readers build the model themselves; every call runs on the GUI thread. Tests fake it.
+// What the designer's panel readers report to its window session while they fill the site model: progress,
+// and each item read, with the plan it lies on, so that its tree row and plan picture can be built. The
+// readers build the model themselves; every call runs on the GUI thread. Tests fake it.
 #include <QString>
 
 class TPlanItemPresentation;

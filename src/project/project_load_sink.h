@@ -1,6 +1,6 @@
 #pragma once
 // The window work of the designer's project loading: plan cards, tree building and the
-// selection of the first plan. The designer's main window implements it; tests fake it. Every call runs
+// selection of the first plan. The designer's window session implements it; tests fake it. Every call runs
 // on the GUI thread.
 class TvirtualZoneObject;
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the save worker asks of the designer's window. Every call is queued to the GUI thread; the worker
-// does not wait for it.
+// What the save worker asks of the designer's window (its session implements it). Every call is queued to
+// the GUI thread; the worker does not wait for it.
 #include <QString>
 
 class TvirtualZoneObject;
