@@ -1,8 +1,8 @@
 #include "monitor/monitor_footer.h"
 
-#include "model/ui/fire_alarm_push_button.h"
 #include "model/services/thread_base.h"
 #include "model/services/vantor_error.h"
+#include "model/ui/fire_alarm_push_button.h"
 #include "monitor/form_host.h"
 #include "monitor/monitor_database.h"
 #include "records/smtp_account_store.h"

@@ -1,16 +1,16 @@
 #include "monitor/monitor_life_cycle.h"
 
+#include "model/plans/master_object.h"
 #include "model/services/email_settings.h"
 #include "model/services/log_file.h"
-#include "model/plans/master_object.h"
 #include "model/services/messaging.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
 #include "model/services/vantor_settings.h"
 #include "monitor/camera_buttons.h"
 #include "monitor/login_form.h"
-#include "monitor/monitor_project_load.h"
 #include "monitor/monitor_database.h"
+#include "monitor/monitor_project_load.h"
 #include "monitor/vantor_main_window.h"
 #include "project/load_kvp_thread.h"
 #include "records/open_scope.h"
@@ -255,8 +255,10 @@ void TMonitorLifeCycle::LoadKvpDocument(const QDomDocument& document, const QStr
     TFormHost& host = *c.Host;
     TMonitorDatabase& database = *c.Database;
     TMonitorProjectLoad::THooks hooks;
-    hooks.Progress = [this](bool isLoading, int current, int overall, const QString& panel, const QString& zone,
-                         const QString& sensor) { UpdateLoadProgress(isLoading, current, overall, panel, zone, sensor); };
+    hooks.Progress = [this](bool isLoading, int current, int overall, const QString& panel,
+                         const QString& zone, const QString& sensor) {
+        UpdateLoadProgress(isLoading, current, overall, panel, zone, sensor);
+    };
     hooks.ProcessPendingMessages
         = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     hooks.MailSelections = [&host, &database](const QList<QUuid>& panelIds) {
@@ -276,14 +278,14 @@ void TMonitorLifeCycle::LoadKvpDocument(const QDomDocument& document, const QStr
             failure = ErrorMessage(e);
         }
         if (!failure.isEmpty())
-            host.ShowCustomErrorMessage(
-                host.translateMessage(QStringLiteral("label_load_from_db_failed")) + QLatin1Char('\r') + failure);
+            host.ShowCustomErrorMessage(host.translateMessage(QStringLiteral("label_load_from_db_failed"))
+                + QLatin1Char('\r') + failure);
         return selections;
     };
     hooks.BuildFailure = [&host](const QString& message) { host.ShowCustomErrorMessage(message); };
     hooks.SystemPlanName = [&host] { return host.translateMessage(QStringLiteral("System_Plan_Name")); };
-    FSiteReading = std::make_unique<TMonitorProjectLoad>(*c.Master, c.MsgSys, c.MainLog ? c.MainLog() : nullptr,
-        c.SitesTree, c.PanelsTree, std::move(hooks));
+    FSiteReading = std::make_unique<TMonitorProjectLoad>(
+        *c.Master, c.MsgSys, c.MainLog ? c.MainLog() : nullptr, c.SitesTree, c.PanelsTree, std::move(hooks));
     FSiteReading->LoadProject(document);
 }
 
@@ -381,7 +383,8 @@ void TMonitorLifeCycle::loadKvp_btnClick()
     if (file.isEmpty())
         return;
     FContext.OfferLoadProject(false);
-    FContext.LoadProgress->ShowProgress(TranslateOr(QStringLiteral("label_loading"), QStringLiteral("Loading")));
+    FContext.LoadProgress->ShowProgress(
+        TranslateOr(QStringLiteral("label_loading"), QStringLiteral("Loading")));
     StartLoad(file);
 }
 
@@ -489,10 +492,9 @@ bool TMonitorLifeCycle::FormCloseQuery()
     }
     if (unwritten > 0) {
         WriteLog(QStringLiteral("%1 journal rows could not be written").arg(unwritten));
-        c.Host->ShowCustomErrorMessage(
-            TranslateOr(QStringLiteral("journal_rows_not_written"),
-                QStringLiteral("%1 event journal entries could not be written to the database."))
-                .arg(unwritten));
+        c.Host->ShowCustomErrorMessage(TranslateOr(QStringLiteral("journal_rows_not_written"),
+            QStringLiteral("%1 event journal entries could not be written to the database."))
+                                           .arg(unwritten));
     }
     // 5.
     try {

@@ -1,21 +1,21 @@
 #include "monitor/monitor_site_view.h"
 
+#include "model/fire/sensor_object.h"
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
 #include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
 #include "model/services/messaging.h"
-#include "model/fire/sensor_object.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_log.h"
 #include "model/ui/live_views.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 #include "model/ui/site_tree_delegate.h"
 #include "model/ui/site_tree_row.h"
-#include "model/services/value_text.h"
-#include "model/services/vantor_log.h"
-#include "model/plans/virtual_zone_object.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
@@ -196,8 +196,7 @@ void TMonitorSiteView::WireTreePopups()
         connect(tree, &QTreeWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
             QTreeWidgetItem* row = tree->itemAt(at);
             if (row)
-                FHooks.ShowPopup(PopupTargetOfRow(row), tree->viewport()->mapToGlobal(at),
-                    Qt::RightButton,
+                FHooks.ShowPopup(PopupTargetOfRow(row), tree->viewport()->mapToGlobal(at), Qt::RightButton,
                     QRect(tree->viewport()->mapToGlobal(tree->visualItemRect(row).topLeft()),
                         tree->visualItemRect(row).size()));
         });
@@ -532,8 +531,7 @@ void TMonitorSiteView::ApplyStyle(TStyleBook style)
 void TMonitorSiteView::ColourTreeCaptions(TStyleBook style)
 {
     // Captions of the site's tree items take the colour of the look, not the style sheet's.
-    const QColor caption = QColor::fromRgba(
-        style == TStyleBook::Dark ? TreeCaptionDark : TreeCaptionLight);
+    const QColor caption = QColor::fromRgba(style == TStyleBook::Dark ? TreeCaptionDark : TreeCaptionLight);
     for (QTreeWidget* tree : { FTreeView1, FTreeViewPanels }) {
         QTreeWidgetItemIterator it(tree);
         for (; *it; ++it)
@@ -564,8 +562,7 @@ void TMonitorSiteView::WMUpdateIndicator(TMessage& message)
     const QStringList parts = message.Text.split(QLatin1Char(':'));
     const auto part = [&parts](int i) { return i < parts.size() ? parts.at(i) : QString(); };
     if (FHooks.Closing()) {
-        FHooks.Log(
-            QStringLiteral("form is closing, drop data: %1 : %2 : %3").arg(part(0), part(1), part(2)));
+        FHooks.Log(QStringLiteral("form is closing, drop data: %1 : %2 : %3").arg(part(0), part(1), part(2)));
         return;
     }
     QString problem;
@@ -585,11 +582,10 @@ void TMonitorSiteView::WMUpdateIndicator(TMessage& message)
                     FHooks.Log(
                         QStringLiteral("unknown kind: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));
                 else if (TIndicatorUpdate::Apply(*Master(), u) == 0)
-                    FHooks.Log(
-                        QStringLiteral("no item: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));
+                    FHooks.Log(QStringLiteral("no item: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));
             } catch (...) {
                 FHooks.Log(QStringLiteral("update failed: %1: %2")
-                                     .arg(u.Text, TVantorThreadBase::FormatError(std::current_exception())));
+                               .arg(u.Text, TVantorThreadBase::FormatError(std::current_exception())));
             }
             FHooks.Log(
                 QStringLiteral("processing complete: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));

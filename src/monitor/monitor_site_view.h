@@ -37,8 +37,8 @@ struct TMonitorSiteViewHooks {
     std::function<TMasterObject*()> Master;
     std::function<TMonitorProjectLoad*()> ProjectLoad;
     // The popup of a clicked row or plan item, at globalPos or to the right of anchor.
-    std::function<void(const TPopupTarget& target, const QPoint& globalPos, Qt::MouseButton button,
-        const QRect& anchor)>
+    std::function<void(
+        const TPopupTarget& target, const QPoint& globalPos, Qt::MouseButton button, const QRect& anchor)>
         ShowPopup;
     // Whether one of the items' popups is open.
     std::function<bool()> PopupOpen;
