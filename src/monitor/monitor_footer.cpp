@@ -1,9 +1,10 @@
 #include "monitor/monitor_footer.h"
 
-#include "model/services/email_settings.h"
-#include "model/ui/fire_alarm_push_button.h"
+#include "model/services/thread_base.h"
 #include "model/services/vantor_error.h"
-#include "monitor/vantor_main_window.h"
+#include "model/ui/fire_alarm_push_button.h"
+#include "monitor/form_host.h"
+#include "monitor/monitor_database.h"
 #include "records/smtp_account_store.h"
 #include "shell/about_box.h"
 #include "shell/custom_tool_tip.h"
@@ -11,6 +12,7 @@
 #include "shell/language_store.h"
 #include "shell/pane_frame.h"
 #include "shell/shell_icons.h"
+#include "shell/user_access.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -22,14 +24,23 @@
 
 #include <utility>
 
-TMonitorFooter::TMonitorFooter(TVantorMainWindow& window)
-    : FWindow(window)
+TMonitorFooter::TMonitorFooter(TMonitorFooterContext context)
+    : FContext(std::move(context))
 {
+}
+
+void TMonitorFooter::Guarded(const std::function<void()>& command) const
+{
+    try {
+        command();
+    } catch (...) {
+        FContext.Log(TVantorThreadBase::FormatError(std::current_exception()));
+    }
 }
 
 QToolButton* TMonitorFooter::AddFooterButton(const QString& objectName, const QString& key)
 {
-    QToolButton* button = TIconButton::Make(FIconHolder, objectName, key, 28, &FWindow);
+    QToolButton* button = TIconButton::Make(FIconHolder, objectName, key, 28, FContext.Window);
     FFooterButtons.append(button);
     return button;
 }
@@ -66,7 +77,7 @@ void TMonitorFooter::Build(QWidget* central, QVBoxLayout* column)
     // Plays the fire sound with the fire button, as a fire alarm does.
     auto* debugSound = new QPushButton(QStringLiteral("DEBUG"), FDebugLayout);
     debugSound->setObjectName(QStringLiteral("Button1"));
-    connect(debugSound, &QPushButton::clicked, this, [this] { FWindow.Button1Click(); });
+    connect(debugSound, &QPushButton::clicked, this, [this] { FContext.PlayFireSound(); });
     debugRow->addWidget(debugSound);
     footer->addWidget(FDebugLayout);
     footer->addStretch(1);
@@ -76,13 +87,7 @@ void TMonitorFooter::Build(QWidget* central, QVBoxLayout* column)
     FFireAlarmButton->setIcon(TShellIcons::Icon(TShellIcon::FireAlarm, TStyleBook::Dark));
     FFireAlarmButton->hide();
     footer->addWidget(FFireAlarmButton);
-    connect(FFireAlarmButton, &QPushButton::clicked, this, [this] {
-        try {
-            FWindow.StopALarm_btnClick();
-        } catch (...) {
-            FWindow.WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
-        }
-    });
+    connect(FFireAlarmButton, &QPushButton::clicked, this, [this] { Guarded(FContext.StopAlarm); });
     footer->addStretch(1);
     FLanguageCombo = new QComboBox(FIconHolder);
     FLanguageCombo->setObjectName(QStringLiteral("Language_combo"));
@@ -103,41 +108,25 @@ void TMonitorFooter::Build(QWidget* central, QVBoxLayout* column)
     FDebugLayout->hide();
 
     connect(FLanguageCombo, &QComboBox::currentIndexChanged, this,
-        [this](int index) { FWindow.Language_comboChange(index); });
-    connect(FLanguageCombo, &QComboBox::activated, this, [this](int) { FWindow.Language_comboClick(); });
-    using THandler = void (TVantorMainWindow::*)();
-    const std::pair<const char*, THandler> clicks[] = {
-        { "changeUser_btn", &TVantorMainWindow::changeUser_btnClick },
-        { "settingsUser_btn", &TVantorMainWindow::settingsUser_btnClick },
-        { "sendMsg_btn", &TVantorMainWindow::sendMsg_btnClick },
-        { "EmailOptionsBtn", &TVantorMainWindow::EmailOptionsBtnClick },
-        { "Values_button", &TVantorMainWindow::Values_buttonClick },
-        { "toggleStyleBtn", &TVantorMainWindow::toggleStyleBtnClick },
-        { "aboutBtn", &TVantorMainWindow::aboutBtnClick },
-        { "loadKvp_btn", &TVantorMainWindow::loadKvp_btnClick },
+        [this](int index) { FContext.LanguageChanged(index); });
+    connect(FLanguageCombo, &QComboBox::activated, this, [this](int) { FContext.LanguageClicked(); });
+    const std::pair<const char*, std::function<void()>> clicks[] = {
+        { "changeUser_btn", [this] { changeUser_btnClick(); } },
+        { "settingsUser_btn", [this] { settingsUser_btnClick(); } },
+        { "sendMsg_btn", [this] { sendMsg_btnClick(); } },
+        { "EmailOptionsBtn", [this] { EmailOptionsBtnClick(); } },
+        { "Values_button", [this] { Values_buttonClick(); } },
+        { "FullLog_button", [this] { FullLog_buttonClick(); } },
+        { "toggleStyleBtn", FContext.ToggleStyle },
+        { "aboutBtn", [this] { aboutBtnClick(); } },
+        { "loadKvp_btn", FContext.LoadProject },
     };
-    TVantorMainWindow* window = &FWindow;
-    for (const auto& [name, handler] : clicks) {
-        const THandler click = handler;
-        connect(FooterButton(QLatin1String(name)), &QToolButton::clicked, this, [window, click] {
-            // A command's failure is the window's to report; it never reaches Qt.
-            try {
-                (window->*click)();
-            } catch (...) {
-                window->WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
-            }
-        });
-    }
-    connect(FooterButton(QStringLiteral("FullLog_button")), &QToolButton::clicked, this, [this] {
-        try {
-            FullLog_buttonClick();
-        } catch (...) {
-            FWindow.WriteLog(TVantorThreadBase::FormatError(std::current_exception()));
-        }
-    });
+    for (const auto& [name, handler] : clicks)
+        connect(FooterButton(QLatin1String(name)), &QToolButton::clicked, this,
+            [this, click = handler] { Guarded(click); });
 
     // A button whose dialog this program does not hold is not shown.
-    const TMonitorDialogs& dialogs = FWindow.FParts.Dialogs;
+    const TMonitorDialogs& dialogs = FContext.Dialogs;
     FooterButton(QStringLiteral("changeUser_btn"))->setVisible(bool(dialogs.ShowLogin));
     FooterButton(QStringLiteral("settingsUser_btn"))->setVisible(bool(dialogs.ShowUserSettings));
     FooterButton(QStringLiteral("sendMsg_btn"))->setVisible(bool(dialogs.ShowInbox));
@@ -175,6 +164,11 @@ void TMonitorFooter::ApplyAccess(bool mayAdministrate)
     FooterButton(QStringLiteral("EmailOptionsBtn"))->setEnabled(mayAdministrate);
 }
 
+void TMonitorFooter::ApplyUserAccess()
+{
+    ApplyAccess(FContext.Database->Session().CheckUserAccess(int(TUserAction::UserAdministration)));
+}
+
 bool TMonitorFooter::TipEvent(QObject* watched, QEvent* event)
 {
     auto* button = qobject_cast<QToolButton*>(watched);
@@ -185,7 +179,7 @@ bool TMonitorFooter::TipEvent(QObject* watched, QEvent* event)
         // ToggleEventsBtnMouseEnter: a new callout with the button's caption.
         if (tip)
             tip->deleteLater();
-        auto* shown = new TCustomToolTip(&FWindow);
+        auto* shown = new TCustomToolTip(FContext.Window);
         tip = shown;
         shown->show(button, button->text());
     } else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
@@ -206,85 +200,91 @@ bool TMonitorFooter::TipEvent(QObject* watched, QEvent* event)
 
 void TMonitorFooter::changeUser_btnClick()
 {
-    if (FWindow.FParts.Dialogs.ShowLogin)
-        FWindow.FParts.Dialogs.ShowLogin(FWindow, FWindow.Access(), &FWindow);
-    FWindow.ApplyAccessToControls();
+    const TMonitorFooterContext& c = FContext;
+    if (c.Dialogs.ShowLogin)
+        c.Dialogs.ShowLogin(*c.Host, c.Database->Session(), c.Window);
+    ApplyUserAccess();
 }
 
 void TMonitorFooter::aboutBtnClick()
 {
-    TAbtForm about(&FWindow);
-    about.SetVersion(TVantorMainWindow::VersionText);
+    TAbtForm about(FContext.Window);
+    about.SetVersion(FContext.Version);
     about.exec();
 }
 
 void TMonitorFooter::Values_buttonClick()
 {
-    if (FWindow.FParts.Dialogs.ShowDustValues)
-        FWindow.FParts.Dialogs.ShowDustValues(FWindow, FWindow.master(), &FWindow);
+    const TMonitorFooterContext& c = FContext;
+    if (c.Dialogs.ShowDustValues)
+        c.Dialogs.ShowDustValues(*c.Host, c.Master(), c.Window);
 }
 
 void TMonitorFooter::FullLog_buttonClick()
 {
-    if (FWindow.FParts.Dialogs.ShowFullLog)
-        FWindow.FParts.Dialogs.ShowFullLog(FWindow, &FWindow);
+    const TMonitorFooterContext& c = FContext;
+    if (c.Dialogs.ShowFullLog)
+        c.Dialogs.ShowFullLog(*c.Host, c.Window);
 }
 
 void TMonitorFooter::settingsUser_btnClick()
 {
-    if (!FWindow.CheckUserAccess(int(TUserAction::UserAdministration))) {
-        FWindow.WriteLog(QStringLiteral("User administration refused: no access"));
+    const TMonitorFooterContext& c = FContext;
+    if (!c.Database->Session().CheckUserAccess(int(TUserAction::UserAdministration))) {
+        c.Log(QStringLiteral("User administration refused: no access"));
         return;
     }
-    if (FWindow.FParts.Dialogs.ShowUserSettings)
-        FWindow.FParts.Dialogs.ShowUserSettings(FWindow, FWindow.Access(), &FWindow);
-    FWindow.ApplyAccessToControls();
+    if (c.Dialogs.ShowUserSettings)
+        c.Dialogs.ShowUserSettings(*c.Host, c.Database->Session(), c.Window);
+    ApplyUserAccess();
 }
 
 void TMonitorFooter::sendMsg_btnClick()
 {
-    if (!FWindow.Access().LoggedIn()) {
-        FWindow.WriteLog(QStringLiteral("Inbox refused: nobody is logged in"));
+    const TMonitorFooterContext& c = FContext;
+    if (!c.Database->Session().LoggedIn()) {
+        c.Log(QStringLiteral("Inbox refused: nobody is logged in"));
         return;
     }
-    if (FWindow.FParts.Dialogs.ShowInbox)
-        FWindow.FParts.Dialogs.ShowInbox(FWindow, FWindow.Access(), &FWindow);
+    if (c.Dialogs.ShowInbox)
+        c.Dialogs.ShowInbox(*c.Host, c.Database->Session(), c.Window);
 }
 
 void TMonitorFooter::EmailOptionsBtnClick()
 {
-    if (!FWindow.CheckUserAccess(int(TUserAction::UserAdministration))) {
-        FWindow.WriteLog(QStringLiteral("E-mail settings refused: no access"));
+    const TMonitorFooterContext& c = FContext;
+    if (!c.Database->Session().CheckUserAccess(int(TUserAction::UserAdministration))) {
+        c.Log(QStringLiteral("E-mail settings refused: no access"));
         return;
     }
-    TEmailSettings& stored = FWindow.EmailSettings();
+    TEmailSettings& stored = FEmailSettings;
     try {
-        TSmtpAccountStore::LoadNewest(FWindow.Db(), stored);
+        TSmtpAccountStore::LoadNewest(c.Database->Db(), stored);
     } catch (const std::exception& e) {
-        FWindow.ShowCustomErrorMessage(FWindow.translateMessage(QStringLiteral("label_load_from_db_failed"))
+        c.Host->ShowCustomErrorMessage(c.Host->translateMessage(QStringLiteral("label_load_from_db_failed"))
             + QLatin1Char('\r') + ErrorMessage(e));
     }
-    const auto unencryptedWarning = [this](const TEmailSettings& settings) {
+    const auto unencryptedWarning = [&c](const TEmailSettings& settings) {
         if (!TSmtpAccountStore::LoginUnencrypted(settings))
             return QString();
         const QString warning = TranslateOr(QStringLiteral("label_smtp_login_unencrypted"),
             QStringLiteral("The SMTP login goes over a link without encryption"));
-        FWindow.WriteLog(QStringLiteral("SMTP account %1: the login goes over a link without encryption")
-                             .arg(settings.SmtpHost()));
+        c.Log(QStringLiteral("SMTP account %1: the login goes over a link without encryption")
+                  .arg(settings.SmtpHost()));
         return warning;
     };
     const QString warning = unencryptedWarning(stored);
-    if (!FWindow.FParts.Dialogs.ShowEmailOptions)
+    if (!c.Dialogs.ShowEmailOptions)
         return;
     TEmailSettings edited = stored;
-    if (!FWindow.FParts.Dialogs.ShowEmailOptions(&FWindow, edited, warning))
+    if (!c.Dialogs.ShowEmailOptions(c.Window, edited, warning))
         return;
     stored = edited;
     unencryptedWarning(stored);
     try {
-        TSmtpAccountStore::Save(FWindow.Db(), stored);
+        TSmtpAccountStore::Save(c.Database->Db(), stored);
     } catch (const std::exception& e) {
-        FWindow.ShowCustomErrorMessage(FWindow.translateMessage(QStringLiteral("label_save_to_db_failed"))
+        c.Host->ShowCustomErrorMessage(c.Host->translateMessage(QStringLiteral("label_save_to_db_failed"))
             + QLatin1Char('\r') + ErrorMessage(e));
     }
 }

@@ -1,8 +1,8 @@
 #include "monitor/monitor_life_cycle.h"
 
+#include "model/plans/master_object.h"
 #include "model/services/email_settings.h"
 #include "model/services/log_file.h"
-#include "model/plans/master_object.h"
 #include "model/services/messaging.h"
 #include "model/services/project_file_names.h"
 #include "model/services/vantor_error.h"
@@ -10,9 +10,8 @@
 #include "model/services/vantor_settings.h"
 #include "monitor/camera_buttons.h"
 #include "monitor/login_form.h"
-#include "monitor/monitor_footer.h"
+#include "monitor/monitor_database.h"
 #include "monitor/monitor_project_load.h"
-#include "monitor/monitor_site_view.h"
 #include "monitor/vantor_main_window.h"
 #include "project/load_kvp_thread.h"
 #include "project/loader_messages.h"
@@ -26,11 +25,13 @@
 #include "shell/registry_strings.h"
 #include "shell/user_access.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTreeWidget>
 
 namespace {
 
@@ -61,9 +62,32 @@ void setRouteLog(TLogFile* log)
 
 } // namespace
 
-TMonitorLifeCycle::TMonitorLifeCycle(TVantorMainWindow& window)
-    : FWindow(window)
+TMonitorLifeCycle::TMonitorLifeCycle(TMonitorLifeCycleContext context)
+    : FContext(std::move(context))
 {
+}
+
+TMonitorLifeCycle::~TMonitorLifeCycle() = default;
+
+void TMonitorLifeCycle::WriteLog(const QString& line) const
+{
+    if (TLogFile* log = FContext.MainLog ? FContext.MainLog() : nullptr)
+        log->SetMsg(line);
+}
+
+void TMonitorLifeCycle::EndProcess(int code)
+{
+    FEnding = true;
+    if (FContext.EndProcess)
+        FContext.EndProcess(code);
+    else
+        QCoreApplication::exit(code);
+}
+
+void TMonitorLifeCycle::StartLoad(const QString& file)
+{
+    TmyWorker::StartLoad(file, QStringLiteral("KVP"), TProgramMode::Monitor, *this, FContext.Window,
+        FContext.MsgSys, FContext.MainLog ? FContext.MainLog() : nullptr);
 }
 
 void TMonitorLifeCycle::RouteLog(TLogFile* log)
@@ -94,83 +118,82 @@ QString TMonitorLifeCycle::ClosingError(const std::exception_ptr& error)
 
 void TMonitorLifeCycle::FormShow()
 {
-    TVantorMainWindow& w = FWindow;
-    if (w.FStartedUp)
+    const TMonitorLifeCycleContext& c = FContext;
+    if (FStartedUp)
         return;
-    w.FStartedUp = true;
+    FStartedUp = true;
     // 1. The style in force, on the window and every dialog.
-    w.ApplyStyle(w.FStyle);
+    c.ApplyStyle();
     // 2.
-    w.showMaximized();
+    c.Window->showMaximized();
     // 3. and 4.
-    w.WriteLog(QStringLiteral("Populate languages"));
-    w.PopulateLanguages();
+    WriteLog(QStringLiteral("Populate languages"));
+    c.PopulateLanguages();
     const QString lang = TRegistryStrings::ReadRegistryString(TVantorMainWindow::RegLang);
-    w.WriteLog(QStringLiteral("%1: %2").arg(QStringLiteral("setting language to"), lang));
-    w.SelectLanguage(lang);
+    WriteLog(QStringLiteral("%1: %2").arg(QStringLiteral("setting language to"), lang));
+    c.SelectLanguage(lang);
     // 5. The single copy of the program is ensured by the program block, before anything else runs.
     // 6.
-    w.RestorePanelSizes();
+    c.RestorePanelSizes();
     // 7. and 8.
-    w.Access().Logout();
-    w.WriteLog(QStringLiteral("Login user..."));
-    if (w.check_db())
+    c.Database->Session().Logout();
+    WriteLog(QStringLiteral("Login user..."));
+    if (c.Database->check_db())
         LoginAtStart();
-    if (w.FEnding)
+    if (FEnding)
         return;
     // 9.
-    w.WriteLog(
-        QStringLiteral("%1: %2").arg(QStringLiteral("Login successful"), w.Access().loggedUser().username));
-    w.ApplyAccessToControls();
+    WriteLog(QStringLiteral("%1: %2").arg(
+        QStringLiteral("Login successful"), c.Database->Session().loggedUser().username));
+    c.ApplyAccess();
     // 10.
-    w.FIsDebug = w.ReadDebugSwitch();
-    TSQLBaseManager::SetDebugMode(w.FIsDebug);
-    w.UpdateLoadProjectCommand();
-    w.FIsClosing = false;
+    FIsDebug = c.Database->ReadDebugSwitch();
+    TSQLBaseManager::SetDebugMode(FIsDebug);
+    UpdateLoadProjectCommand();
+    FIsClosing = false;
     // 11.
-    w.FOperationLog = std::make_unique<TLogFile>(TVantorMainWindow::OperationLogName, true);
+    FOperationLog = std::make_unique<TLogFile>(TVantorMainWindow::OperationLogName, true);
     // 12.
-    w.FLoadProgress->ShowProgress(TranslateOr(QStringLiteral("label_loading"), QStringLiteral("Loading")));
+    c.LoadProgress->ShowProgress(TranslateOr(QStringLiteral("label_loading"), QStringLiteral("Loading")));
     // 13.
-    TmyWorker::StartLoad(TProjectFileNames::RootFile, QStringLiteral("KVP"), TProgramMode::Monitor, w, &w,
-        w.FMsgSys, w.FLog.get());
+    StartLoad(TProjectFileNames::RootFile);
 }
 
 void TMonitorLifeCycle::LoginAtStart()
 {
-    TVantorMainWindow& w = FWindow;
+    const TMonitorLifeCycleContext& c = FContext;
+    TUserSession& session = c.Database->Session();
     // The login form logs the configured account in without being shown, and only that account; it is
     // shown when that fails. Either way the login goes into the window's one session.
-    TloginForm login(w, w.Access(), &w);
+    TloginForm login(*c.Host, session, c.Window);
     login.SilentLogin(TUserAccess::SilentLoginUser(), TVantorSettings::SilentLoginPassword());
     if (!login.IsLoginFailed())
         return;
-    w.WriteLog(QStringLiteral("Silent login failed"));
-    if (w.FParts.Dialogs.ShowLogin && !w.FEnding)
-        w.FParts.Dialogs.ShowLogin(w, w.Access(), &w);
+    WriteLog(QStringLiteral("Silent login failed"));
+    if (c.ShowLogin && !FEnding)
+        c.ShowLogin(*c.Host, session, c.Window);
 }
 
 void TMonitorLifeCycle::StartLinks()
 {
-    TVantorMainWindow& w = FWindow;
-    if (w.FLinksStarted || w.FIsClosing) {
-        w.WriteLog(QStringLiteral("KVP LOADED again: the links run already"));
+    const TMonitorLifeCycleContext& c = FContext;
+    if (FLinksStarted || FIsClosing) {
+        WriteLog(QStringLiteral("KVP LOADED again: the links run already"));
         return;
     }
-    w.FLinksStarted = true;
+    FLinksStarted = true;
     // 1.
-    if (!w.Fmaster->VirtualZones().isEmpty())
-        w.ShowPlan(w.Fmaster->VirtualZones().first());
-    TMonitorLinkStarter* links = w.FParts.Links.get();
-    const TMonitorLinkContext context { w.Fmaster.get(), w.FMsgSys, w.FOperationLog.get(), w.FLog.get(), &w,
-        w.FIsDebug };
+    c.ShowFirstPlan();
+    TMonitorLinkStarter* links = c.Links;
+    const TMonitorLinkContext context { c.Master, c.MsgSys, FOperationLog.get(),
+        c.MainLog ? c.MainLog() : nullptr, this, FIsDebug };
     // One link that fails to start is logged; the others still start.
-    const auto guarded = [&w](const QString& what, const std::function<void()>& step) {
+    const auto guarded = [this](const QString& what, const std::function<void()>& step) {
         try {
             step();
         } catch (...) {
-            w.WriteLog(QStringLiteral("Error in starting %1: %2")
-                           .arg(what, TVantorThreadBase::FormatError(std::current_exception())));
+            WriteLog(QStringLiteral("Error in starting %1: %2")
+                         .arg(what, TVantorThreadBase::FormatError(std::current_exception())));
         }
     };
     if (links) {
@@ -179,7 +202,7 @@ void TMonitorLifeCycle::StartLinks()
             TVantorMainWindow::NameFireExecutor, [&] { FireExecutor = links->StartFireExecutor(context); });
         // 3.
         FirePollers.clear();
-        for (int i = 0; i < w.Fmaster->Panels().size(); ++i)
+        for (int i = 0; i < c.Master->Panels().size(); ++i)
             guarded(TVantorMainWindow::NameFirePoller, [&] {
                 if (auto poller = links->StartFirePoller(context, i))
                     FirePollers.push_back(std::move(poller));
@@ -191,23 +214,36 @@ void TMonitorLifeCycle::StartLinks()
         guarded(TVantorMainWindow::NameFireReplyDecoder,
             [&] { FireReplyDecoder = links->StartFireReplyDecoder(context); });
         // 6.
-        if (!w.Fmaster->AllCameras().isEmpty())
+        if (!c.Master->AllCameras().isEmpty())
             guarded(QStringLiteral("camera link"), [&] {
                 if (!links->StartCameraRelay())
-                    w.WriteLog(QStringLiteral("camrelay not started"));
+                    WriteLog(QStringLiteral("camrelay not started"));
                 MStateMachine = links->StartCameraLink(context);
             });
         // 7.
         guarded(QStringLiteral("soundrelay"), [&] {
             if (!links->StartSoundRelay())
-                w.WriteLog(QStringLiteral("soundrelay not started"));
+                WriteLog(QStringLiteral("soundrelay not started"));
         });
     }
     // 8.
-    w.ColourTreeCaptions();
-    w.FLoadProgress->hide();
-    w.ShowLayouts();
-    w.UpdateLoadProjectCommand();
+    c.ColourTreeCaptions();
+    c.LoadProgress->hide();
+    c.ShowLayouts();
+    UpdateLoadProjectCommand();
+}
+
+void TMonitorLifeCycle::UpdateLoadProjectCommand()
+{
+    // Offered only where a load is safe: under the debug switch, into a site that nothing has been read
+    // into and no link runs on.
+    if (FContext.OfferLoadProject)
+        FContext.OfferLoadProject(FIsDebug && !FLinksStarted && !FSiteReading && !FIsClosing);
+}
+
+void TMonitorLifeCycle::ForgetSite()
+{
+    FSiteReading.reset();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -216,24 +252,26 @@ void TMonitorLifeCycle::StartLinks()
 void TMonitorLifeCycle::LoadKvpDocument(const QDomDocument& document, const QString& fileName)
 {
     Q_UNUSED(fileName)
-    TVantorMainWindow& w = FWindow;
+    const TMonitorLifeCycleContext& c = FContext;
+    TFormHost& host = *c.Host;
+    TMonitorDatabase& database = *c.Database;
     TMonitorProjectLoad::THooks hooks;
-    hooks.Progress = [&w](bool isLoading, int current, int overall, const QString& panel, const QString& zone,
-                         const QString& sensor) {
-        w.UpdateLoadProgress(isLoading, current, overall, panel, zone, sensor);
+    hooks.Progress = [this](bool isLoading, int current, int overall, const QString& panel,
+                         const QString& zone, const QString& sensor) {
+        UpdateLoadProgress(isLoading, current, overall, panel, zone, sensor);
     };
     hooks.ProcessPendingMessages
         = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    hooks.MailSelections = [&w](const QList<QUuid>& panelIds) {
+    hooks.MailSelections = [&host, &database](const QList<QUuid>& panelIds) {
         // One opening of the database for all panels; the first failure is shown.
         QHash<QUuid, TEmailSettingsList> selections;
         QString failure;
         try {
-            TOpenScope open(w.Db());
+            TOpenScope open(database.Db());
             for (const QUuid& id : panelIds) {
                 QString panelFailure;
                 selections.insert(
-                    id, TPanelReceiverStore::LoadEmailSelectionPerPanel(w.Db(), id, &panelFailure));
+                    id, TPanelReceiverStore::LoadEmailSelectionPerPanel(database.Db(), id, &panelFailure));
                 if (failure.isEmpty())
                     failure = panelFailure;
             }
@@ -241,23 +279,38 @@ void TMonitorLifeCycle::LoadKvpDocument(const QDomDocument& document, const QStr
             failure = ErrorMessage(e);
         }
         if (!failure.isEmpty())
-            w.ShowCustomErrorMessage(
-                w.translateMessage(QStringLiteral("label_load_from_db_failed")) + QLatin1Char('\r') + failure,
-                true);
+            host.ShowCustomErrorMessage(host.translateMessage(QStringLiteral("label_load_from_db_failed"))
+                + QLatin1Char('\r') + failure);
         return selections;
     };
-    hooks.BuildFailure = [&w](const QString& message) { w.ShowCustomErrorMessage(message, true); };
-    hooks.SystemPlanName = [&w] { return w.translateMessage(QStringLiteral("System_Plan_Name")); };
-    w.FSiteReading = std::make_unique<TMonitorProjectLoad>(
-        *w.Fmaster, w.FMsgSys, w.FLog.get(), w.TreeView1(), w.TreeViewPanels_Tview(), std::move(hooks));
-    w.FSiteReading->LoadProject(document);
+    hooks.BuildFailure = [&host](const QString& message) { host.ShowCustomErrorMessage(message); };
+    hooks.SystemPlanName = [&host] { return host.translateMessage(QStringLiteral("System_Plan_Name")); };
+    FSiteReading = std::make_unique<TMonitorProjectLoad>(
+        *c.Master, c.MsgSys, c.MainLog ? c.MainLog() : nullptr, c.SitesTree, c.PanelsTree, std::move(hooks));
+    FSiteReading->LoadProject(document);
+}
+
+void TMonitorLifeCycle::loadXMLKvpPanel(const QDomDocument&, const QString& fileName)
+{
+    // Panel files are handed to the site reading's own loaders.
+    WriteLog(QStringLiteral("Panel file not expected here: ") + fileName);
+}
+
+void TMonitorLifeCycle::PanelFileFailed(const QString& fileName, const QString& message)
+{
+    WriteLog(QStringLiteral("Panel file failed: ") + fileName + QStringLiteral(": ") + message);
+}
+
+void TMonitorLifeCycle::ProjectFileFailed(const QString& fileName, const QString& message)
+{
+    WriteLog(QStringLiteral("Project file failed: ") + fileName + QStringLiteral(": ") + message);
+    FProjectFileFailure = fileName + QLatin1Char('\n') + message;
 }
 
 void TMonitorLifeCycle::UpdateLoadProgress(bool isLoading, int currentProgress, int overallProgress,
     const QString& PanelData, const QString& ZoneData, const QString& SensorData)
 {
-    TVantorMainWindow& w = FWindow;
-    if (w.FProjectLoaded || w.FIsClosing)
+    if (FProjectLoaded || FIsClosing)
         return;
     QString text = isLoading
         ? TranslateOr(QStringLiteral("progress_loader_loading"), QStringLiteral("Loading"))
@@ -269,34 +322,34 @@ void TMonitorLifeCycle::UpdateLoadProgress(bool isLoading, int currentProgress, 
     part(PanelData, QStringLiteral("progress_loader_panel"), QStringLiteral("panel"));
     part(ZoneData, QStringLiteral("progress_loader_zone"), QStringLiteral("zone"));
     part(SensorData, QStringLiteral("progress_loader_senzor"), QStringLiteral("sensor"));
-    w.FLoadProgress->SetProgress(currentProgress, overallProgress, text);
-    w.FLoadProgress->setVisible(currentProgress != overallProgress);
+    FContext.LoadProgress->SetProgress(currentProgress, overallProgress, text);
+    FContext.LoadProgress->setVisible(currentProgress != overallProgress);
 }
 
 void TMonitorLifeCycle::HandleWorkerMessage(TMessage& message)
 {
-    TVantorMainWindow& w = FWindow;
+    const TMonitorLifeCycleContext& c = FContext;
     const QString text = message.Text;
     if (text == TLoaderMessages::KvpLoaded) {
-        w.FProjectLoaded = true;
+        FProjectLoaded = true;
         StartLinks();
         // Panel files that could not be read are named, each with its reason; the rest of the site runs.
-        if (w.FSiteReading && !w.FSiteReading->FailedPanelFiles().isEmpty()) {
+        if (FSiteReading && !FSiteReading->FailedPanelFiles().isEmpty()) {
             QString text = TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey);
-            const QStringList& files = w.FSiteReading->FailedPanelFiles();
-            const QStringList& reasons = w.FSiteReading->FailedPanelReasons();
+            const QStringList& files = FSiteReading->FailedPanelFiles();
+            const QStringList& reasons = FSiteReading->FailedPanelReasons();
             for (qsizetype i = 0; i < files.size(); ++i)
                 text += QStringLiteral("\n\n") + files[i] + QLatin1Char('\n') + reasons.value(i);
-            w.ShowCustomErrorMessage(text, true);
+            c.Host->ShowCustomErrorMessage(text);
         }
     }
     if (text == TLoaderMessages::KvpError) {
-        w.FLoadProgress->hide();
-        w.ShowLayouts();
-        w.UpdateLoadProjectCommand();
+        c.LoadProgress->hide();
+        c.ShowLayouts();
+        UpdateLoadProjectCommand();
         // The sentence, then the file and why it could not be read.
-        const QString failure = std::exchange(w.FProjectFileFailure, QString());
-        w.ShowCustomErrorMessage(TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey)
+        const QString failure = std::exchange(FProjectFileFailure, QString());
+        c.Host->ShowCustomErrorMessage(TranslateOr(TmyWorker::ErrReadKey, TmyWorker::ErrReadKey)
             + (failure.isEmpty() ? QString() : QStringLiteral("\n\n") + failure));
     }
     // The camera thread's reports: "UPDATE|<index>|<name>| ended " and
@@ -307,33 +360,89 @@ void TMonitorLifeCycle::HandleWorkerMessage(TMessage& message)
         return ok ? index : -1;
     };
     if (text.contains(QLatin1String("UPDATE")))
-        w.RefreshCameraItem(cameraIndex(1));
+        c.RefreshCameraItem(cameraIndex(1));
     if (text.contains(QLatin1String("ERRORSOCK"))) {
         const int index = cameraIndex(2);
-        w.RefreshCameraItem(index);
+        c.RefreshCameraItem(index);
         // The camera's stream is ended in the relay; the GUI thread is not held while it goes.
-        if (index >= 0 && w.FMsgSys)
-            w.FMsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND,
+        if (index >= 0 && c.MsgSys)
+            c.MsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND,
                 TCameraButtons::CommandText(TCameraButtons::TCommand::Stop, index));
     }
 }
 
 void TMonitorLifeCycle::loadKvp_btnClick()
 {
-    TVantorMainWindow& w = FWindow;
     // A project goes into an empty site only: replacing a loaded site would pull the model from under the
     // running links, so once a project is loaded the command is refused.
-    if (w.FLinksStarted || w.FSiteReading || w.FIsClosing) {
-        w.WriteLog(QStringLiteral("Load Project refused: a project is loaded"));
+    if (FLinksStarted || FSiteReading || FIsClosing) {
+        WriteLog(QStringLiteral("Load Project refused: a project is loaded"));
         return;
     }
     const QString file
-        = QFileDialog::getOpenFileName(&w, QString(), QString(), QStringLiteral("kvp (*.kvp)"));
+        = QFileDialog::getOpenFileName(FContext.Window, QString(), QString(), QStringLiteral("kvp (*.kvp)"));
     if (file.isEmpty())
         return;
-    w.FFooter->DebugLayout()->hide();
-    w.FLoadProgress->ShowProgress(TranslateOr(QStringLiteral("label_loading"), QStringLiteral("Loading")));
-    TmyWorker::StartLoad(file, QStringLiteral("KVP"), TProgramMode::Monitor, w, &w, w.FMsgSys, w.FLog.get());
+    FContext.OfferLoadProject(false);
+    FContext.LoadProgress->ShowProgress(
+        TranslateOr(QStringLiteral("label_loading"), QStringLiteral("Loading")));
+    StartLoad(file);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the links hand over
+
+QObject* TMonitorLifeCycle::LinkCallContext()
+{
+    return FContext.Window;
+}
+
+void TMonitorLifeCycle::AddToLog(std::unique_ptr<TeventLogItem> row)
+{
+    FContext.AddToLog(std::move(row));
+}
+
+void TMonitorLifeCycle::SetLinkItemEnabled(const QUuid& key, bool enabled)
+{
+    FContext.SetLinkItemEnabled(key, enabled);
+}
+
+void TMonitorLifeCycle::ShowLinkError(const QString& text)
+{
+    WriteLog(QStringLiteral("Link error: ") + text);
+    if (!FIsClosing)
+        FContext.ShowPanelError(text);
+}
+
+void TMonitorLifeCycle::ShowLinkProgress(int current, int overall, const QString& text)
+{
+    // Once the project is loaded the overlay never comes back: a link that reads its panel again (after
+    // an alarm, or back from offline) must not cover the plan the operator is watching.
+    if (FIsClosing || FProjectLoaded)
+        return;
+    FContext.LoadProgress->ShowProgress(
+        overall > 0 ? QStringLiteral("%1 (%2/%3)").arg(text).arg(current).arg(overall) : text);
+}
+
+void TMonitorLifeCycle::HideLinkProgress()
+{
+    // The start-up's own progress stays until the project is read.
+    if (FLinksStarted)
+        FContext.LoadProgress->hide();
+}
+
+void TMonitorLifeCycle::RestoreMainWindow()
+{
+    QWidget* window = FContext.Window;
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+    QApplication::alert(window);
+}
+
+void TMonitorLifeCycle::RepaintMainWindow()
+{
+    FContext.RepaintWindow();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -357,63 +466,52 @@ QString TMonitorLifeCycle::ExitQuestion(int pending)
 
 bool TMonitorLifeCycle::FormCloseQuery()
 {
-    TVantorMainWindow& w = FWindow;
-    if (w.FCloseAllowed || w.FEnding)
+    const TMonitorLifeCycleContext& c = FContext;
+    if (FCloseAllowed || FEnding)
         return true;
     // 1.
-    if (w.Access().LoggedIn() && w.FAskOnClose) {
-        if (w.ShowCustomQuotationMessage(ExitQuestion(w.FEventPane->Model().PendingCount())) != mrYes)
+    if (c.Database->Session().LoggedIn() && FAskOnClose) {
+        if (c.Host->ShowCustomQuotationMessage(ExitQuestion(c.PendingEvents())) != mrYes)
             return false;
         const QString message = TranslateOr(QStringLiteral("closing_txt"), QStringLiteral("Closing..."));
-        w.WriteLog(QStringLiteral("Closing..."));
+        WriteLog(QStringLiteral("Closing..."));
         ShowClosingOverlay(message);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     // 2.
-    w.FIsClosing = true;
+    FIsClosing = true;
     // 3.
-    w.WriteLog(QStringLiteral("Exiting..."));
+    WriteLog(QStringLiteral("Exiting..."));
     PauseServing(50);
     // 4. The journal written out, then the database log stopped. Rows that a failing database kept back
     // are said before the window goes: the operator is the one who must know that they are missing.
     qint64 unwritten = 0;
     try {
-        TRecordsShutdown::Run(w.FParts.JournalStallTimeoutMs, &unwritten);
+        TRecordsShutdown::Run(c.JournalStallTimeoutMs, &unwritten);
     } catch (...) {
         TVantorLog::Caught("TVantorMainWindow: records shut-down");
     }
     if (unwritten > 0) {
-        w.WriteLog(QStringLiteral("%1 journal rows could not be written").arg(unwritten));
-        w.ShowCustomErrorMessage(
-            TranslateOr(QStringLiteral("journal_rows_not_written"),
-                QStringLiteral("%1 event journal entries could not be written to the database."))
-                .arg(unwritten),
-            true);
+        WriteLog(QStringLiteral("%1 journal rows could not be written").arg(unwritten));
+        c.Host->ShowCustomErrorMessage(TranslateOr(QStringLiteral("journal_rows_not_written"),
+            QStringLiteral("%1 event journal entries could not be written to the database."))
+                                           .arg(unwritten));
     }
     // 5.
     try {
-        w.FMsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, ShutdownCommand);
+        c.MsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, ShutdownCommand);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         PauseServing(100);
     } catch (...) {
-        w.WriteLog(ClosingError(std::current_exception()));
+        WriteLog(ClosingError(std::current_exception()));
     }
     // 6. and 7.
     StopLinks(true);
-    w.WriteLog(QStringLiteral("Closed  -  %1").arg(TVantorMainWindow::NameIntruderManager));
+    WriteLog(QStringLiteral("Closed  -  %1").arg(TVantorMainWindow::NameIntruderManager));
     PauseServing(100);
-    w.FCloseAllowed = true;
+    FCloseAllowed = true;
     // 8.
-    try {
-        if (w.FLog && !w.FLog->Terminated()) {
-            RouteLog(nullptr);
-            w.FLog->Terminate();
-            w.FLog->WaitFor();
-            w.FLog.reset();
-        }
-    } catch (...) {
-        TVantorLog::Caught("TVantorMainWindow: main log");
-    }
+    c.EndMainLog();
     return true;
 }
 
@@ -421,21 +519,20 @@ void TMonitorLifeCycle::StopLink(const QString& name, std::unique_ptr<TVantorThr
     std::vector<std::unique_ptr<TVantorThreadBase>>& stopped)
 {
     try {
-        FWindow.WriteLog(QStringLiteral("Closing  -  %1").arg(name));
+        WriteLog(QStringLiteral("Closing  -  %1").arg(name));
         link->Terminate();
         // Waits serving the calls the thread hands to the GUI thread, so a thread in the middle of one can
         // end.
         link->WaitFor();
         stopped.push_back(std::move(link));
     } catch (...) {
-        FWindow.WriteLog(ClosingError(std::current_exception()));
+        WriteLog(ClosingError(std::current_exception()));
     }
 }
 
 void TMonitorLifeCycle::StopLinks(bool logging)
 {
     Q_UNUSED(logging)
-    TVantorMainWindow& w = FWindow;
     // Each link ends before the next is told to; none is freed before all have ended, since the pollers
     // and the reply decoder use the global executor's queues, and the pollers the operation log, up to
     // their last step.
@@ -447,15 +544,15 @@ void TMonitorLifeCycle::StopLinks(bool logging)
             StopLink(TVantorMainWindow::NameFirePoller, poller, stopped);
     if (FireReplyDecoder && FireReplyDecoder->Started())
         StopLink(TVantorMainWindow::NameFireReplyDecoder, FireReplyDecoder, stopped);
-    if (w.FOperationLog && w.FOperationLog->Started()) {
-        std::unique_ptr<TVantorThreadBase> log(w.FOperationLog.release());
+    if (FOperationLog && FOperationLog->Started()) {
+        std::unique_ptr<TVantorThreadBase> log(FOperationLog.release());
         StopLink(TVantorMainWindow::NameOperationLog, log, stopped);
     }
     if (IntruderThreadManager && !IntruderThreadManager->Terminated())
         StopLink(TVantorMainWindow::NameIntruderManager, IntruderThreadManager, stopped);
     try {
-        if (w.FParts.Links)
-            w.FParts.Links->LinksStopped();
+        if (FContext.Links)
+            FContext.Links->LinksStopped();
         // The users of a link go before it: the reverse of the start order.
         while (!stopped.empty()) {
             stopped.back().reset();
@@ -467,23 +564,24 @@ void TMonitorLifeCycle::StopLinks(bool logging)
         FireReplyDecoder.reset();
         FireExecutor.reset();
     } catch (...) {
-        w.WriteLog(ClosingError(std::current_exception()));
+        WriteLog(ClosingError(std::current_exception()));
     }
 }
 
 void TMonitorLifeCycle::StopAll()
 {
+    FIsClosing = true;
     StopLinks(false);
     if (MStateMachine && MStateMachine->HasThread())
         MStateMachine->Stop();
     MStateMachine.reset();
     // Last, once the camera link has told its relay to end.
-    if (FWindow.FParts.Links)
-        FWindow.FParts.Links->EndRelays();
+    if (FContext.Links)
+        FContext.Links->EndRelays();
 }
 
 void TMonitorLifeCycle::ShowClosingOverlay(const QString& message)
 {
-    FWindow.FClosingOverlay->ShowMessage(message);
-    FWindow.setWindowTitle(FWindow.windowTitle() + QLatin1Char(' ') + message);
+    FContext.ClosingOverlay->ShowMessage(message);
+    FContext.Window->setWindowTitle(FContext.Window->windowTitle() + QLatin1Char(' ') + message);
 }

@@ -1,21 +1,21 @@
 #include "monitor/monitor_site_view.h"
 
+#include "model/fire/sensor_object.h"
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
 #include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
 #include "model/services/messaging.h"
-#include "model/fire/sensor_object.h"
+#include "model/services/value_text.h"
+#include "model/services/vantor_log.h"
 #include "model/ui/live_views.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 #include "model/ui/site_tree_delegate.h"
 #include "model/ui/site_tree_row.h"
-#include "model/services/value_text.h"
-#include "model/services/vantor_log.h"
-#include "model/plans/virtual_zone_object.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
@@ -26,7 +26,6 @@
 #include "monitor/monitor_project_load.h"
 #include "monitor/object_popups.h"
 #include "monitor/plan_view.h"
-#include "monitor/vantor_main_window.h"
 #include "shell/language_store.h"
 #include "shell/pane_frame.h"
 #include "shell/shell_icons.h"
@@ -124,8 +123,8 @@ TSiteObject IntruderObjectById(const TMasterObject& master, const QUuid& id)
 
 } // namespace
 
-TMonitorSiteView::TMonitorSiteView(TVantorMainWindow& window)
-    : FWindow(window)
+TMonitorSiteView::TMonitorSiteView(TMonitorSiteViewHooks hooks)
+    : FHooks(std::move(hooks))
 {
 }
 
@@ -150,13 +149,16 @@ void TMonitorSiteView::BuildPlan(QSplitter* holder)
     FPanel1 = TPaneFrame::Panel(QStringLiteral("Panel1"), holder);
     auto* planLayout = new QVBoxLayout(FPanel1);
     planLayout->setContentsMargins(0, 0, 0, 0);
-    FPlanView = new TPlanView(FWindow.master(), FPanel1);
+    FPlanView = new TPlanView(Master(), FPanel1);
     FPlanView->viewport()->installEventFilter(this);
     FPlanView->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
                                    const TVirtualZoneSubObject* subZone) {
         BuildPlanItems(plan, scene, holder, subZone);
     });
-    FPlanView->OnCameraDoubleClick = [this](TsensorObject* camera) { FWindow.CameraImgDblClick(camera); };
+    FPlanView->OnCameraDoubleClick = [this](TsensorObject* camera) {
+        if (camera)
+            FHooks.OpenCamera(camera);
+    };
     auto* zoomRow = new QHBoxLayout();
     zoomRow->setContentsMargins(4, 2, 4, 2);
     zoomRow->addStretch(1);
@@ -194,8 +196,7 @@ void TMonitorSiteView::WireTreePopups()
         connect(tree, &QTreeWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
             QTreeWidgetItem* row = tree->itemAt(at);
             if (row)
-                FWindow.ShowObjectPopup(PopupTargetOfRow(row), tree->viewport()->mapToGlobal(at),
-                    Qt::RightButton,
+                FHooks.ShowPopup(PopupTargetOfRow(row), tree->viewport()->mapToGlobal(at), Qt::RightButton,
                     QRect(tree->viewport()->mapToGlobal(tree->visualItemRect(row).topLeft()),
                         tree->visualItemRect(row).size()));
         });
@@ -206,6 +207,10 @@ void TMonitorSiteView::Clear()
 {
     if (FPlanView)
         FPlanView->Clear();
+    if (FTreeView1)
+        FTreeView1->clear();
+    if (FTreeViewPanels)
+        FTreeViewPanels->clear();
 }
 
 void TMonitorSiteView::ShowPlan(TvirtualZoneObject* plan)
@@ -216,7 +221,7 @@ void TMonitorSiteView::ShowPlan(TvirtualZoneObject* plan)
 void TMonitorSiteView::BuildPlanItems(
     TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder, const TVirtualZoneSubObject* subZone)
 {
-    TMonitorProjectLoad* reading = FWindow.ProjectLoad();
+    TMonitorProjectLoad* reading = FHooks.ProjectLoad();
     if (!reading)
         return;
     for (TPlanItemGraphic* graphic : reading->Trees().MakePlanItems(plan, holder, subZone))
@@ -296,10 +301,8 @@ bool TMonitorSiteView::TreeFreeForEvents() const
 {
     if (QApplication::activePopupWidget())
         return false;
-    if (FWindow.FPopups)
-        for (const QFrame* popup : FWindow.FPopups->Popups())
-            if (popup->isVisible())
-                return false;
+    if (FHooks.PopupOpen && FHooks.PopupOpen())
+        return false;
     if (!FTreeView1 || !FTreeView1->isVisible())
         return true;
     return !FTreeView1->rect().contains(FTreeView1->mapFromGlobal(QCursor::pos()));
@@ -343,7 +346,7 @@ void TMonitorSiteView::SiteItemClicked(QTreeWidgetItem* item, bool doubleClick)
 {
     try {
         const auto* row = dynamic_cast<const TSiteTreeRow*>(item);
-        if (!row || !FWindow.master())
+        if (!row || !Master())
             return;
         if (TvirtualZoneObject* plan = row->As<TvirtualZoneObject>()) {
             ShowPlan(plan);
@@ -351,8 +354,7 @@ void TMonitorSiteView::SiteItemClicked(QTreeWidgetItem* item, bool doubleClick)
             ZoomToSubzone(sub);
         } else if (TsensorObject* sensor = row->As<TsensorObject>()) {
             if (doubleClick && sensor->IsCamera()) {
-                FWindow.GlblSensorObject = sensor;
-                FWindow.CameraDblClick(sensor);
+                FHooks.OpenCamera(sensor);
             } else if (doubleClick) {
                 // A detector's double click finds it on its plan: the plan comes up and the detector blinks.
                 SelectSiteItem(sensor->ID());
@@ -418,9 +420,9 @@ void TMonitorSiteView::BringIntruderItemPlan(const QUuid& itemId, bool blink)
 {
     // The item is looked up now: the row keeps only its GUID.
     try {
-        if (!FWindow.master() || !FPlanView)
+        if (!Master() || !FPlanView)
             return;
-        const TIntruderTarget target = IntruderTargetOf(IntruderObjectById(*FWindow.master(), itemId));
+        const TIntruderTarget target = IntruderTargetOf(IntruderObjectById(*Master(), itemId));
         if (target.PlanId.isNull())
             return;
         // An alarm's own focus follows the event rules; a row the operator acted on is selected at once.
@@ -454,7 +456,7 @@ bool TMonitorSiteView::BlinkIntruderItem(const TSiteTreeRow& row)
 
 TPopupTarget TMonitorSiteView::PopupTargetOfRow(const QTreeWidgetItem* row) const
 {
-    TMasterObject* master = FWindow.master();
+    TMasterObject* master = Master();
     if (!row || !master)
         return {};
     if (row->treeWidget() == FTreeViewPanels && !row->parent()) {
@@ -492,9 +494,9 @@ TPopupTarget TMonitorSiteView::PopupTargetOfRow(const QTreeWidgetItem* row) cons
 
 void TMonitorSiteView::RefreshCameraItem(int index)
 {
-    TMasterObject* master = FWindow.master();
+    TMasterObject* master = Master();
     if (!master || index < 0 || index >= master->AllCameras().size()) {
-        FWindow.WriteLog(QStringLiteral("camera report for no camera: %1").arg(index));
+        FHooks.Log(QStringLiteral("camera report for no camera: %1").arg(index));
         return;
     }
     TsensorObject* camera = master->AllCameras().at(index);
@@ -508,7 +510,7 @@ void TMonitorSiteView::RefreshCameraItem(int index)
 
 void TMonitorSiteView::RenameSystemPlan()
 {
-    TMasterObject* master = FWindow.master();
+    TMasterObject* master = Master();
     if (!master || master->VirtualZones().isEmpty())
         return;
     const QString planName = ::translateMessage(QStringLiteral("Plan name:"));
@@ -529,8 +531,7 @@ void TMonitorSiteView::ApplyStyle(TStyleBook style)
 void TMonitorSiteView::ColourTreeCaptions(TStyleBook style)
 {
     // Captions of the site's tree items take the colour of the look, not the style sheet's.
-    const QColor caption = QColor::fromRgba(
-        style == TStyleBook::Dark ? TVantorMainWindow::TreeCaptionDark : TVantorMainWindow::TreeCaptionLight);
+    const QColor caption = QColor::fromRgba(style == TStyleBook::Dark ? TreeCaptionDark : TreeCaptionLight);
     for (QTreeWidget* tree : { FTreeView1, FTreeViewPanels }) {
         QTreeWidgetItemIterator it(tree);
         for (; *it; ++it)
@@ -551,8 +552,8 @@ void TMonitorSiteView::SetLinkItemEnabled(const QUuid& key, bool enabled)
             row->setData(0, LinkGreyedRole, !enabled);
             row->setDisabled(!enabled);
         }
-    if (FWindow.FIsDebug)
-        FWindow.WriteLog(QStringLiteral("%1 %2").arg(
+    if (FHooks.DebugMode())
+        FHooks.Log(QStringLiteral("%1 %2").arg(
             enabled ? QStringLiteral("enabled") : QStringLiteral("greyed"), TValueText::GuidToText(key)));
 }
 
@@ -560,18 +561,17 @@ void TMonitorSiteView::WMUpdateIndicator(TMessage& message)
 {
     const QStringList parts = message.Text.split(QLatin1Char(':'));
     const auto part = [&parts](int i) { return i < parts.size() ? parts.at(i) : QString(); };
-    if (FWindow.FIsClosing) {
-        FWindow.WriteLog(
-            QStringLiteral("form is closing, drop data: %1 : %2 : %3").arg(part(0), part(1), part(2)));
+    if (FHooks.Closing()) {
+        FHooks.Log(QStringLiteral("form is closing, drop data: %1 : %2 : %3").arg(part(0), part(1), part(2)));
         return;
     }
     QString problem;
     const std::optional<TIndicatorUpdate> update = TIndicatorUpdate::Parse(message.Text, &problem);
     if (!update) {
-        FWindow.WriteLog(QStringLiteral("%1: %2 : %3 : %4").arg(problem, part(0), part(1), part(2)));
+        FHooks.Log(QStringLiteral("%1: %2 : %3 : %4").arg(problem, part(0), part(1), part(2)));
         return;
     }
-    FWindow.WriteLog(QStringLiteral("update: %1 : %2 : %3").arg(part(0), part(1), part(2)));
+    FHooks.Log(QStringLiteral("update: %1 : %2 : %3").arg(part(0), part(1), part(2)));
     // Applied after the current message has been handled; the rows and plan items redraw from the
     // items' live states.
     QMetaObject::invokeMethod(
@@ -579,16 +579,15 @@ void TMonitorSiteView::WMUpdateIndicator(TMessage& message)
         [this, u = *update] {
             try {
                 if (!TIndicatorUpdate::KnownKind(u.Kind))
-                    FWindow.WriteLog(
+                    FHooks.Log(
                         QStringLiteral("unknown kind: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));
-                else if (TIndicatorUpdate::Apply(*FWindow.Fmaster, u) == 0)
-                    FWindow.WriteLog(
-                        QStringLiteral("no item: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));
+                else if (TIndicatorUpdate::Apply(*Master(), u) == 0)
+                    FHooks.Log(QStringLiteral("no item: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));
             } catch (...) {
-                FWindow.WriteLog(QStringLiteral("update failed: %1: %2")
-                                     .arg(u.Text, TVantorThreadBase::FormatError(std::current_exception())));
+                FHooks.Log(QStringLiteral("update failed: %1: %2")
+                               .arg(u.Text, TVantorThreadBase::FormatError(std::current_exception())));
             }
-            FWindow.WriteLog(
+            FHooks.Log(
                 QStringLiteral("processing complete: %1 : %2 : %3").arg(u.Kind, u.Parts.at(1), u.Picture));
         },
         Qt::QueuedConnection);
@@ -612,7 +611,7 @@ bool TMonitorSiteView::eventFilter(QObject* watched, QEvent* event)
         const TPopupTarget target
             = TObjectPopups::TargetOfPlanItem(FPlanView->itemAt(mouse->position().toPoint()));
         if (!target.IsEmpty())
-            FWindow.ShowObjectPopup(target, mouse->globalPosition().toPoint(), mouse->button());
+            FHooks.ShowPopup(target, mouse->globalPosition().toPoint(), mouse->button(), QRect());
         return false;
     }
     return QObject::eventFilter(watched, event);

@@ -1,15 +1,19 @@
 #pragma once
 // watchdesk's site view: the "Panels" tree under the events, the plan in the middle and the "Sites" tree
 // at the right. It finds the rows of items, brings an item's plan to the front and makes its picture
-// blink, and opens the popup of a clicked row or plan item through the window.
+// blink, and opens the popup of a clicked row or plan item. What it needs of the rest of the window
+// comes as hooks (TMonitorSiteViewHooks).
 #include "monitor/popup_target.h"
 #include "shell/style_switch.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSizeF>
 #include <QUuid>
+
+#include <functional>
 
 class QSplitter;
 class QTimer;
@@ -19,11 +23,33 @@ class QWidget;
 class TPlanScene;
 class TPlanView;
 class TSiteTreeRow;
-class TVantorMainWindow;
+class TLogFile;
+class TMasterObject;
+class TMonitorProjectLoad;
 class TVirtualZoneSubObject;
 class TsensorObject;
 class TvirtualZoneObject;
 struct TMessage;
+
+// What the site view asks of the rest of the window.
+struct TMonitorSiteViewHooks {
+    // The site (none once it has gone) and its reading, which makes the plans' items.
+    std::function<TMasterObject*()> Master;
+    std::function<TMonitorProjectLoad*()> ProjectLoad;
+    // The popup of a clicked row or plan item, at globalPos or to the right of anchor.
+    std::function<void(
+        const TPopupTarget& target, const QPoint& globalPos, Qt::MouseButton button, const QRect& anchor)>
+        ShowPopup;
+    // Whether one of the items' popups is open.
+    std::function<bool()> PopupOpen;
+    // A camera's double click (its tree row or its picture on the plan).
+    std::function<void(TsensorObject* camera)> OpenCamera;
+    // The close has begun: updates are dropped.
+    std::function<bool()> Closing;
+    // The debug switch: the link's greying of rows is logged.
+    std::function<bool()> DebugMode;
+    std::function<void(const QString& line)> Log;
+};
 
 class TMonitorSiteView : public QObject {
 public:
@@ -31,8 +57,11 @@ public:
     static constexpr int ReleaseCheckMs = 100;
     // The shortest time between two plans that intruder alarms bring forward.
     static constexpr int FocusDwellMs = 200;
+    // Caption colours of the site-model tree items.
+    static constexpr quint32 TreeCaptionDark = 0xffafd2fb;
+    static constexpr quint32 TreeCaptionLight = 0xff081d44;
 
-    explicit TMonitorSiteView(TVantorMainWindow& window);
+    explicit TMonitorSiteView(TMonitorSiteViewHooks hooks);
 
     // The panes: the panels tree ("PanelsListHolder") into the event column, the plan ("Panel1") and the
     // sites tree ("PanelHolderRC") into the window's splitter.
@@ -41,7 +70,7 @@ public:
     void BuildSitesTree(QSplitter* holder);
     // The trees draw their rows' faces and open a row's popup on a right click.
     void WireTreePopups();
-    // Before the site goes: the plan and both trees let go of its items.
+    // Before the site goes: the plan and both trees let go of its items (the trees are emptied).
     void Clear();
 
     // ---- plans ----
@@ -106,7 +135,9 @@ private:
     void BuildPlanItems(TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
         const TVirtualZoneSubObject* subZone);
 
-    TVantorMainWindow& FWindow;
+    TMasterObject* Master() const { return FHooks.Master(); }
+
+    TMonitorSiteViewHooks FHooks;
     QWidget* FPanelsList = nullptr;
     QTreeWidget* FTreeViewPanels = nullptr;
     QWidget* FPanel1 = nullptr;

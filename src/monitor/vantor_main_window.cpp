@@ -75,7 +75,6 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
 {
     setObjectName(QStringLiteral("TVantorMainWindow"));
     // Creation, in the order the program relies on.
-    FEmailSettings = std::make_unique<TEmailSettings>();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().width() + 5, screen->availableGeometry().height());
     Fmaster = std::make_unique<TMasterObject>(TProgramMode::Monitor);
@@ -85,8 +84,6 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     setWindowTitle(Caption);
     FVostrelMaster = std::make_unique<TVostrelMaster>();
     FKeltoMaster = std::make_unique<TKeltoMaster>();
-    FAllPanelsCounter = 0;
-    FProcessedPanelsCounter = 0;
     Fmaster->SetVostrelMaster(FVostrelMaster.get());
     Fmaster->SetKeltoMaster(FKeltoMaster.get());
     // The event list's policy; its view is built with the form.
@@ -105,15 +102,6 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         if (FSiteView)
             FSiteView->FocusIntruderItemPlanNow(itemId);
     };
-    FEventPane = std::make_unique<TMonitorEventPane>(std::move(events));
-    FSiteView = std::make_unique<TMonitorSiteView>(*this);
-    FFooter = std::make_unique<TMonitorFooter>(*this);
-    FLifeCycle = std::make_unique<TMonitorLifeCycle>(*this);
-    BuildForm();
-    LoadStyleFromRegistry();
-    LocalDecimalSeparator = GetLocaleDecimalSeparator();
-    LocalTimeSeparator = GetLocaleTimeSeparator();
-
     // A set-up step of the database that fails shows the box; the process ends once it is acknowledged.
     const auto corrupt = [this] {
         if (ShowCustomErrorMessage(TranslateOr(QStringLiteral("db_corrupt"), QStringLiteral("Corrupted DB")))
@@ -121,6 +109,13 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
             EndProcess(1);
     };
     FDatabase = std::make_unique<TMonitorDatabase>([this](const QString& line) { WriteLog(line); }, corrupt);
+    FEventPane = std::make_unique<TMonitorEventPane>(std::move(events));
+    FSiteView = std::make_unique<TMonitorSiteView>(SiteViewHooks());
+    FFooter = std::make_unique<TMonitorFooter>(FooterContext());
+    BuildForm();
+    LoadStyleFromRegistry();
+    LocalDecimalSeparator = GetLocaleDecimalSeparator();
+    LocalTimeSeparator = GetLocaleTimeSeparator();
     // Sounds go to the sound relay, and texts that link threads build (rows, mails) come from the
     // language in force.
     FSound = std::make_unique<TVaVodHelper>();
@@ -141,6 +136,9 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     FMsgSys->RegisterMessageHandler(
         TMessagingSystem::WM_UPDATE_INDICATOR, [this](TMessage& m) { WMUpdateIndicator(m); });
     FMsgSys->SetErrorReporter([this](const QString& line) { WriteLog(line); });
+    // The start and the close, with the project's loading and the links, once everything they use is in
+    // place.
+    FLifeCycle = std::make_unique<TMonitorLifeCycle>(LifeCycleContext());
     TLiveNotices::Instance().Connect(FMsgSys);
     // The window takes the notices in itself, paced (see LiveDeliveryPeriodMs): its handler replaces the
     // one Connect installed.
@@ -186,14 +184,12 @@ TVantorMainWindow::~TVantorMainWindow()
 {
     // Whatever a close query did not stop (the process ended at start-up, a window freed without a
     // close) stops here, before anything the links use goes.
-    FIsClosing = true;
     try {
         FLifeCycle->StopAll();
         TVaVodHelper::SetFireAlarmButton(nullptr);
         FreeSite();
         // The rows' faces go before the rows.
         FEventPane.reset();
-        FEmailSettings.reset();
     } catch (...) {
         if (FLog)
             FLog->SetMsg(QStringLiteral("Error in form destroy: Message: %1 Class: %2 Stack: %3")
@@ -220,11 +216,8 @@ void TVantorMainWindow::FreeSite()
     if (FCameraButtons)
         FCameraButtons->SetMaster(nullptr);
     GlblSensorObject = nullptr;
-    if (TreeView1())
-        TreeView1()->clear();
-    if (TreeViewPanels_Tview())
-        TreeViewPanels_Tview()->clear();
-    FSiteReading.reset();
+    if (FLifeCycle)
+        FLifeCycle->ForgetSite();
     if (Fmaster) {
         qDeleteAll(Fmaster->VirtualZones());
         Fmaster->VirtualZones().clear();
@@ -318,11 +311,21 @@ void TVantorMainWindow::WriteLog(const QString& line) const
 
 void TVantorMainWindow::EndProcess(int code)
 {
-    FEnding = true;
-    if (FParts.EndProcess)
-        FParts.EndProcess(code);
-    else
-        QCoreApplication::exit(code);
+    FLifeCycle->EndProcess(code);
+}
+
+void TVantorMainWindow::EndMainLog()
+{
+    try {
+        if (FLog && !FLog->Terminated()) {
+            TMonitorLifeCycle::RouteLog(nullptr);
+            FLog->Terminate();
+            FLog->WaitFor();
+            FLog.reset();
+        }
+    } catch (...) {
+        TVantorLog::Caught("TVantorMainWindow: main log");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -346,31 +349,15 @@ void TVantorMainWindow::showEvent(QShowEvent* event)
 
 void TVantorMainWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange)
-        FMinimized.store(isMinimized(), std::memory_order_relaxed);
+    if (event->type() == QEvent::WindowStateChange && FLifeCycle)
+        FLifeCycle->SetMinimized(isMinimized());
     QMainWindow::changeEvent(event);
 }
 
 QString TVantorMainWindow::GetVirtualZoneNameById(const QUuid& id) const
 {
-    return FSiteReading ? FSiteReading->GetVirtualZoneNameById(id) : QString();
-}
-
-void TVantorMainWindow::loadXMLKvpPanel(const QDomDocument&, const QString& fileName)
-{
-    // Panel files are handed to the site reading's own loaders.
-    WriteLog(QStringLiteral("Panel file not expected here: ") + fileName);
-}
-
-void TVantorMainWindow::PanelFileFailed(const QString& fileName, const QString& message)
-{
-    WriteLog(QStringLiteral("Panel file failed: ") + fileName + QStringLiteral(": ") + message);
-}
-
-void TVantorMainWindow::ProjectFileFailed(const QString& fileName, const QString& message)
-{
-    WriteLog(QStringLiteral("Project file failed: ") + fileName + QStringLiteral(": ") + message);
-    FProjectFileFailure = fileName + QLatin1Char('\n') + message;
+    const TMonitorProjectLoad* reading = ProjectLoad();
+    return reading ? reading->GetVirtualZoneNameById(id) : QString();
 }
 
 void TVantorMainWindow::MsgError(const QString& message)
@@ -417,7 +404,7 @@ void TVantorMainWindow::closeEvent(QCloseEvent* event)
 
 void TVantorMainWindow::CloseUnattended()
 {
-    FAskOnClose = false;
+    FLifeCycle->SkipExitQuestion();
     close();
 }
 
@@ -571,7 +558,7 @@ void TVantorMainWindow::Button1Click()
 void TVantorMainWindow::ShowObjectPopup(
     const TPopupTarget& target, const QPoint& globalPos, Qt::MouseButton button, const QRect& anchor)
 {
-    if (FPopups && !FIsClosing)
+    if (FPopups && !IsClosing())
         FPopups->MouseDown(target, button, globalPos, anchor);
     // A command's error stays in sight over the popup.
     if (FErrorCallout)
@@ -638,7 +625,7 @@ void TVantorMainWindow::ApplyStyle(QWidget* form)
 void TVantorMainWindow::AddToLog(std::unique_ptr<TeventLogItem> row)
 {
     // The link sinks queue their rows here on the GUI thread, in the order they came.
-    if (!row || FIsClosing || !FEventPane)
+    if (!row || IsClosing() || !FEventPane)
         return;
     try {
         FEventPane->Add(std::move(row), FStyle == TStyleBook::Light);
@@ -660,7 +647,7 @@ void TVantorMainWindow::LoggedUserChanged(const TUserList& user, bool mayAdminis
 void TVantorMainWindow::QuitProgram()
 {
     WriteLog(QStringLiteral("Login cancelled with nobody logged in"));
-    FAskOnClose = false;
+    FLifeCycle->SkipExitQuestion();
     EndProcess(0);
 }
 
@@ -698,38 +685,6 @@ void TVantorMainWindow::RepaintMainWindow()
     });
 }
 
-void TVantorMainWindow::ShowLinkError(const QString& text)
-{
-    WriteLog(QStringLiteral("Link error: ") + text);
-    if (!FIsClosing)
-        MsgError(text);
-}
-
-void TVantorMainWindow::ShowLinkProgress(int current, int overall, const QString& text)
-{
-    // Once the project is loaded the overlay never comes back: a link that reads its panel again (after
-    // an alarm, or back from offline) must not cover the plan the operator is watching.
-    if (FIsClosing || FProjectLoaded)
-        return;
-    FLoadProgress->ShowProgress(
-        overall > 0 ? QStringLiteral("%1 (%2/%3)").arg(text).arg(current).arg(overall) : text);
-}
-
-void TVantorMainWindow::HideLinkProgress()
-{
-    // The start-up's own progress stays until the project is read.
-    if (FLinksStarted)
-        FLoadProgress->hide();
-}
-
-void TVantorMainWindow::RestoreMainWindow()
-{
-    showNormal();
-    raise();
-    activateWindow();
-    QApplication::alert(this);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Footer and helpers
 
@@ -737,13 +692,6 @@ void TVantorMainWindow::toggleStyleBtnClick()
 {
     MovePrepareTviewForStyle();
     ApplyStyle(FStyle == TStyleBook::Light ? TStyleBook::Dark : TStyleBook::Light);
-}
-
-void TVantorMainWindow::UpdateLoadProjectCommand()
-{
-    // Offered only where a load is safe: under the debug switch, into a site that nothing has been read
-    // into and no link runs on.
-    FFooter->DebugLayout()->setVisible(FIsDebug && !FLinksStarted && !FSiteReading && !FIsClosing);
 }
 
 void TVantorMainWindow::MovePrepareTviewForStyle()
@@ -776,5 +724,84 @@ TKeltoPanel* TVantorMainWindow::findKeltoPanelById(const QUuid& id) const
 }
 
 // ---------------------------------------------------------------------------------------------------
-// The panes' controls
+// What the panes are handed
 
+TMonitorSiteViewHooks TVantorMainWindow::SiteViewHooks()
+{
+    TMonitorSiteViewHooks hooks;
+    hooks.Master = [this] { return Fmaster.get(); };
+    hooks.ProjectLoad = [this] { return ProjectLoad(); };
+    hooks.ShowPopup = [this](const TPopupTarget& target, const QPoint& globalPos, Qt::MouseButton button,
+                          const QRect& anchor) { ShowObjectPopup(target, globalPos, button, anchor); };
+    hooks.PopupOpen = [this] {
+        if (FPopups)
+            for (const QFrame* popup : FPopups->Popups())
+                if (popup->isVisible())
+                    return true;
+        return false;
+    };
+    hooks.OpenCamera = [this](TsensorObject* camera) { CameraImgDblClick(camera); };
+    hooks.Closing = [this] { return IsClosing(); };
+    hooks.DebugMode = [this] { return DEBUG_MODE(); };
+    hooks.Log = [this](const QString& line) { WriteLog(line); };
+    return hooks;
+}
+
+TMonitorFooterContext TVantorMainWindow::FooterContext()
+{
+    TMonitorFooterContext context;
+    context.Window = this;
+    context.Host = this;
+    context.Dialogs = FParts.Dialogs;
+    context.Database = FDatabase.get();
+    context.Master = [this] { return master(); };
+    context.Version = VersionText;
+    context.Log = [this](const QString& line) { WriteLog(line); };
+    context.StopAlarm = [this] { StopALarm_btnClick(); };
+    context.PlayFireSound = [this] { Button1Click(); };
+    context.LanguageChanged = [this](int index) { Language_comboChange(index); };
+    context.LanguageClicked = [this] { Language_comboClick(); };
+    context.ToggleStyle = [this] { toggleStyleBtnClick(); };
+    context.LoadProject = [this] { loadKvp_btnClick(); };
+    return context;
+}
+
+TMonitorLifeCycleContext TVantorMainWindow::LifeCycleContext()
+{
+    TMonitorLifeCycleContext context;
+    context.Window = this;
+    context.Host = this;
+    context.Database = FDatabase.get();
+    context.Master = Fmaster.get();
+    context.MsgSys = FMsgSys;
+    context.SitesTree = FSiteView->TreeView1();
+    context.PanelsTree = FSiteView->TreeViewPanels();
+    context.LoadProgress = FLoadProgress;
+    context.ClosingOverlay = FClosingOverlay;
+    context.Links = FParts.Links.get();
+    context.ShowLogin = FParts.Dialogs.ShowLogin;
+    context.JournalStallTimeoutMs = FParts.JournalStallTimeoutMs;
+    context.EndProcess = FParts.EndProcess;
+    context.MainLog = [this] { return FLog.get(); };
+    context.EndMainLog = [this] { EndMainLog(); };
+    context.ApplyStyle = [this] { ApplyStyle(FStyle); };
+    context.PopulateLanguages = [this] { PopulateLanguages(); };
+    context.SelectLanguage = [this](const QString& name) { SelectLanguage(name); };
+    context.RestorePanelSizes = [this] { RestorePanelSizes(); };
+    context.ApplyAccess = [this] { ApplyAccessToControls(); };
+    context.OfferLoadProject = [this](bool offered) { FFooter->DebugLayout()->setVisible(offered); };
+    context.ShowLayouts = [this] { ShowLayouts(); };
+    context.ColourTreeCaptions = [this] { ColourTreeCaptions(); };
+    context.ShowFirstPlan = [this] {
+        if (!Fmaster->VirtualZones().isEmpty())
+            ShowPlan(Fmaster->VirtualZones().first());
+    };
+    context.RefreshCameraItem = [this](int index) { RefreshCameraItem(index); };
+    context.PendingEvents = [this] { return FEventPane->Model().PendingCount(); };
+    context.AddToLog = [this](std::unique_ptr<TeventLogItem> row) { AddToLog(std::move(row)); };
+    context.SetLinkItemEnabled
+        = [this](const QUuid& key, bool enabled) { FSiteView->SetLinkItemEnabled(key, enabled); };
+    context.ShowPanelError = [this](const QString& text) { MsgError(text); };
+    context.RepaintWindow = [this] { RepaintMainWindow(); };
+    return context;
+}

@@ -2,22 +2,21 @@
 // watchdesk's main window: builds the site root and its logs and owns the panes it is made of: the
 // event pane (TMonitorEventPane), the site view with its trees and plan (TMonitorSiteView), the footer
 // with the forms it opens (TMonitorFooter) and the start-up and close sequence that runs the links
-// (TMonitorLifeCycle). It holds the database access of the monitor, the language and style switches,
-// the boxes and the popups, and keeps the handlers the rest of the program names as calls into its
-// panes.
+// (TMonitorLifeCycle), which is the loader's sink and the links' host. Each pane takes the context and
+// hooks it needs, never the window. The window holds the database access of the monitor, the language
+// and style switches, the boxes and the popups, and keeps the handlers the rest of the program names as
+// calls into its panes.
 #include "monitor/form_host.h"
 #include "monitor/monitor_database.h"
 #include "monitor/monitor_dialogs.h"
 #include "monitor/monitor_event_pane.h"
 #include "monitor/monitor_footer.h"
 #include "monitor/monitor_life_cycle.h"
-#include "monitor/monitor_panel_sizes.h"
-#include "monitor/monitor_link_host.h"
 #include "monitor/monitor_links.h"
+#include "monitor/monitor_panel_sizes.h"
 #include "monitor/monitor_site_view.h"
 #include "monitor/popup_target.h"
 #include "monitor/user_session.h"
-#include "project/loader_sink.h"
 #include "records/records_shutdown.h"
 #include "records/user_list.h"
 #include "shell/custom_tool_tip.h"
@@ -87,7 +86,7 @@ struct TMonitorWindowParts {
 
 // The window is the host of its dialogs (TFormHost): they show their texts, boxes and rows through it and
 // log users in through its one user session.
-class TVantorMainWindow : public QMainWindow, public TLoaderSink, public TFormHost, public TMonitorLinkHost {
+class TVantorMainWindow : public QMainWindow, public TFormHost {
     Q_OBJECT
 
 public:
@@ -111,8 +110,8 @@ public:
     // The event list's longest length: the oldest row goes first.
     static constexpr std::size_t MaxEventRows = 100;
     // Caption colours of the site-model tree items.
-    static constexpr quint32 TreeCaptionDark = 0xffafd2fb;
-    static constexpr quint32 TreeCaptionLight = 0xff081d44;
+    static constexpr quint32 TreeCaptionDark = TMonitorSiteView::TreeCaptionDark;
+    static constexpr quint32 TreeCaptionLight = TMonitorSiteView::TreeCaptionLight;
 
     // FormCreate: the site root, the main log, the caption, the event list, the stored style; the
     // message bridge with its handlers.
@@ -154,7 +153,7 @@ public:
     QString encrypt_string(const QString& text) const;
     QString decrypt_string(const QString& text) const;
     bool ReadDebugSwitch() { return FDatabase->ReadDebugSwitch(); }
-    bool DEBUG_MODE() const { return FIsDebug; }
+    bool DEBUG_MODE() const { return FLifeCycle && FLifeCycle->DebugMode(); }
     // The one user session: the dialogs' logins set the user every access check reads.
     TUserSession& Access() { return FDatabase->Session(); }
     const QList<TUserList>& userList() const { return FDatabase->Session().userList(); }
@@ -196,7 +195,7 @@ public:
     void toggleStyleBtnClick();
     // Loads a project chosen by hand; offered (the debug layout) only while the site is empty.
     void loadKvp_btnClick() { FLifeCycle->loadKvp_btnClick(); }
-    void UpdateLoadProjectCommand();
+    void UpdateLoadProjectCommand() { FLifeCycle->UpdateLoadProjectCommand(); }
     void MovePrepareTviewForStyle();
     void RecolourPendingEvents(int style) { FEventPane->RecolourPending(style == 1); }
     TPanelObject* findFelkPanelById(const QUuid& id) const;
@@ -255,8 +254,8 @@ public:
         FLifeCycle->UpdateLoadProgress(isLoading, currentProgress, overallProgress, PanelData, ZoneData, SensorData);
     }
     // The project's reading (none before the load starts).
-    TMonitorProjectLoad* ProjectLoad() const { return FSiteReading.get(); }
-    bool ProjectLoaded() const { return FProjectLoaded; }
+    TMonitorProjectLoad* ProjectLoad() const { return FLifeCycle ? FLifeCycle->ProjectLoad() : nullptr; }
+    bool ProjectLoaded() const { return FLifeCycle->ProjectLoaded(); }
     // The name of the first plan with that ID; empty when none.
     QString GetVirtualZoneNameById(const QUuid& id) const;
 
@@ -274,15 +273,15 @@ public:
     // ---- the window's state that the rest of the program reads ----
     TMasterObject* master() const { return Fmaster.get(); }
     TLogFile* Log() const { return FLog.get(); }
-    TLogFile* OperationLogPointer() const { return FOperationLog.get(); }
+    TLogFile* OperationLogPointer() const { return FLifeCycle->OperationLog(); }
     TMessagingSystem* MsgSys() const { return FMsgSys; }
-    TEmailSettings& EmailSettings() { return *FEmailSettings; }
+    TEmailSettings& EmailSettings() { return FFooter->EmailSettings(); }
     std::vector<std::unique_ptr<TeventLogItem>>& EventList() { return FEventPane->Model().Rows(); }
     TEventListModel& EventListModel() { return FEventPane->Model(); }
     TEventListView* EventListView() const { return FEventPane->View(); }
-    bool IsClosing() const { return FIsClosing; }
+    bool IsClosing() const { return FLifeCycle && FLifeCycle->IsClosing(); }
     int currentFelkTarvoFirePriority() const { return FEventPane->Model().FirePriority(); }
-    bool LinksStarted() const { return FLinksStarted; }
+    bool LinksStarted() const { return FLifeCycle->LinksStarted(); }
 
     // Named controls (tests and the other parts of the window find them through these).
     QComboBox* Language_combo() const { return FFooter->LanguageCombo(); }
@@ -305,6 +304,7 @@ public:
     TMonitorEventPane& EventPane() { return *FEventPane; }
     TMonitorSiteView& SiteView() { return *FSiteView; }
     TMonitorFooter& Footer() { return *FFooter; }
+    TMonitorLifeCycle& LifeCycle() { return *FLifeCycle; }
 
     // ---- TFormHost: what the dialogs ask of the window ----
     QString translateMessage(const QString& key) const override;
@@ -323,37 +323,26 @@ public:
     // The logged user's name in the footer.
     QLabel* LoggedUserLabel() const { return FFooter->LoggedUserLabel(); }
 
-    // ---- TMonitorLinkHost: what the links hand over, on the GUI thread ----
-    QObject* LinkCallContext() override { return this; }
-    void SetLinkItemEnabled(const QUuid& key, bool enabled) override
+    // ---- what the links hand over (the life cycle is their host; see TMonitorLifeCycle) ----
+    void SetLinkItemEnabled(const QUuid& key, bool enabled) { FSiteView->SetLinkItemEnabled(key, enabled); }
+    void ShowLinkError(const QString& text) { FLifeCycle->ShowLinkError(text); }
+    void ShowLinkProgress(int current, int overall, const QString& text)
     {
-        FSiteView->SetLinkItemEnabled(key, enabled);
+        FLifeCycle->ShowLinkProgress(current, overall, text);
     }
-    void ShowLinkError(const QString& text) override;
-    void ShowLinkProgress(int current, int overall, const QString& text) override;
-    void HideLinkProgress() override;
-    // Read by link threads: the answer is kept up to date on each change of the window's state.
-    bool MainWindowMinimized() const override { return FMinimized.load(std::memory_order_relaxed); }
-    void RestoreMainWindow() override;
+    void HideLinkProgress() { FLifeCycle->HideLinkProgress(); }
+    bool MainWindowMinimized() const { return FLifeCycle->MainWindowMinimized(); }
+    void RestoreMainWindow() { FLifeCycle->RestoreMainWindow(); }
     // The fire link asks after every reply it decodes. What changed is repainted by the views of the
     // items concerned; the whole window follows at most once per RepaintPeriodMs, however many panels
     // ask (with hundreds of panels a repaint per reply would hold the GUI thread).
-    void RepaintMainWindow() override;
+    void RepaintMainWindow();
     static constexpr int RepaintPeriodMs = 1000;
     // Live states reach the trees and the plan at most once per LiveDeliveryPeriodMs: a burst of alarms
     // from hundreds of panels is then drawn in a few large steps instead of hundreds of small repaints.
     static constexpr int LiveDeliveryPeriodMs = 40;
     // The links as the program block handed them (none in a window without links).
     TMonitorLinkStarter* Links() const { return FParts.Links.get(); }
-
-    // TLoaderSink: the project's root file and its panel files, handed over by the loader threads.
-    void LoadKvpDocument(const QDomDocument& document, const QString& fileName) override
-    {
-        FLifeCycle->LoadKvpDocument(document, fileName);
-    }
-    void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName) override;
-    void PanelFileFailed(const QString& fileName, const QString& message) override;
-    void ProjectFileFailed(const QString& fileName, const QString& message) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -363,21 +352,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The panes read and set the window's state.
-    friend class TMonitorFooter;
-    friend class TMonitorLifeCycle;
-    friend class TMonitorSiteView;
-
     void BuildForm();
+    TMonitorLifeCycleContext LifeCycleContext();
+    TMonitorSiteViewHooks SiteViewHooks();
+    TMonitorFooterContext FooterContext();
+    void EndMainLog();
     void WriteLog(const QString& line) const;
     void EndProcess(int code);
     void ShowLayouts();
     void FreeSite();
     QSqlDatabase& Db() { return FDatabase->Db(); }
-    void ApplyAccessToControls()
-    {
-        FFooter->ApplyAccess(CheckUserAccess(int(TUserAction::UserAdministration)));
-    }
+    void ApplyAccessToControls() { FFooter->ApplyUserAccess(); }
     void SavePanelSizes();
     void ApplyPanelSizes();
     void ColourTreeCaptions() { FSiteView->ColourTreeCaptions(FStyle); }
@@ -391,39 +376,22 @@ private:
     std::unique_ptr<TMasterObject> Fmaster;
     std::unique_ptr<TVostrelMaster> FVostrelMaster;
     std::unique_ptr<TKeltoMaster> FKeltoMaster;
-    std::unique_ptr<TEmailSettings> FEmailSettings;
     std::unique_ptr<TLogFile> FLog;
-    std::unique_ptr<TLogFile> FOperationLog;
     std::unique_ptr<TMonitorEventPane> FEventPane;
     std::unique_ptr<TMonitorSiteView> FSiteView;
     std::unique_ptr<TMonitorFooter> FFooter;
     std::unique_ptr<TMonitorLifeCycle> FLifeCycle;
     std::unique_ptr<TCameraButtons> FCameraButtons;
     TMessagingSystem* FMsgSys = nullptr;
-    std::unique_ptr<TMonitorProjectLoad> FSiteReading;
     TObjectPopups* FPopups = nullptr;
 
-    bool FLinksStarted = false;
-    bool FProjectLoaded = false;
-    // Why the project file could not be read, until the box for "KVP ERROR" says it.
-    QString FProjectFileFailure;
-
-    bool FIsDebug = false;
-    bool FIsClosing = false;
-    std::atomic<bool> FMinimized { false };
     bool FShown = false;
-    bool FStartedUp = false;
-    bool FEnding = false;
-    bool FAskOnClose = true;
-    bool FCloseAllowed = false;
     bool FRepaintQueued = false;
     void DeliverLiveNotices();
     QElapsedTimer FLiveDelivery;
     bool FLiveDeliveryDue = false;
     // The sizes the side columns are shown with (restored from the settings at start).
     TMonitorPanelSizes FPanelSizes;
-    int FAllPanelsCounter = 0;
-    int FProcessedPanelsCounter = 0;
 
     // Controls.
     QWidget* FCentral = nullptr;

@@ -78,7 +78,7 @@ TEST(EventStormBenchmark, DISABLED_TwoThousandAlarms)
     ASSERT_FALSE(devices.isEmpty());
     ASSERT_FALSE(zones.isEmpty());
 
-    TMonitorLinkSink sink(window, nullptr, false);
+    TMonitorLinkSink sink(window.LifeCycle(), nullptr, false);
     const auto handled = [&window] {
         const TEventListModel& model = window.EventListModel();
         return model.PendingCount() + model.UnlistedPending();
