@@ -34,6 +34,7 @@
 #include "model/fire/zone_object.h"
 #include "project/picture_cache.h"
 #include "project/remove_panel_file_data.h"
+#include "shell/caption_translator.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -72,6 +73,8 @@ TPlanDesk::TPlanDesk(QGraphicsView& view, QWidget& strip, QObject* parent)
     FZoom->addItems({ QStringLiteral("Fit"), QStringLiteral("25 %"), QStringLiteral("50 %"),
         QStringLiteral("75 %"), QStringLiteral("100 %"), QStringLiteral("150 %"), QStringLiteral("200 %"),
         QStringLiteral("400 %") });
+    // "Fit" in the language shown; the percentages read the same in every language.
+    TCaptionTranslator::SetItemKey(FZoom, 0, QStringLiteral("label_zoom_fit"));
     FZoom->setCurrentIndex(0);
     FZoom->hide();
     connect(FZoom, &QComboBox::currentIndexChanged, this, [this](int) {

@@ -436,6 +436,8 @@ TEST_F(DesignerWindow, LanguageAndStyleSurviveARestart)
     EXPECT_EQ(window.ComboBox2()->currentText(), "Deutsch");
     EXPECT_EQ(window.CurrentStyle(), TStyleBook::Light);
     EXPECT_EQ(window.ToolbarButton("SaveProject_new_btn")->text(), "Projekt speichern");
+    EXPECT_EQ(window.PlanDesk()->ZoomBox()->itemText(0), "Einpassen");
+    EXPECT_EQ(window.PlanDesk()->ZoomBox()->itemText(4), "100 %");
     // Pressed twice, the toggle comes back to where it was and stores that.
     window.ToggleStyleButtonClick();
     window.ToggleStyleButtonClick();
