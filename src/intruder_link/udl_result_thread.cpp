@@ -639,6 +639,16 @@ void TUDLResultThread::ReportError(const TUDLBulkReply& reply)
     CreateLogItem(row);
 }
 
+bool TUDLResultThread::IsAnswer(const QByteArray& bytes, std::uint8_t code, const QString& wrongCode) const
+{
+    const std::uint8_t cop = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::CodeOffset);
+    if (cop != code) {
+        Debug(wrongCode.arg(QString::number(cop, 16).toUpper()));
+        return false;
+    }
+    return TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::StatusOffset) != TUDLFrameCodec::StatusBusy;
+}
+
 void TUDLResultThread::ParseIdent(const TUDLBulkReply& reply)
 {
     if (reply.CommResult.empty() || !reply.CommResult.front())
@@ -648,12 +658,7 @@ void TUDLResultThread::ParseIdent(const TUDLBulkReply& reply)
         = IdentHasOutputs() ? TUDLFrameCodec::IdentOutputsOffset : TUDLFrameCodec::IdentZonesOffset;
     if (!TUDLFrameCodec::HasByte(bytes, last))
         return;
-    const std::uint8_t cop = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::CodeOffset);
-    if (cop != 0xF1) {
-        Debug(QStringLiteral("Wrong COP exiting 0x%1").arg(QString::number(cop, 16).toUpper()));
-        return;
-    }
-    if (TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::StatusOffset) == TUDLFrameCodec::StatusBusy)
+    if (!IsAnswer(bytes, 0xF1, QStringLiteral("Wrong COP exiting 0x%1")))
         return;
     const int areas = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::IdentAreasOffset);
     const int zones = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::IdentZonesOffset);
@@ -687,12 +692,7 @@ void TUDLResultThread::ParsePanelStatus(const TUDLBulkReply& reply)
     const QByteArray& first = reply.CommResult.front() ? reply.CommResult.front()->rwValue : QByteArray();
     if (!TUDLFrameCodec::HasByte(first, TUDLFrameCodec::TroubleHighOffset))
         return;
-    const std::uint8_t cop = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::CodeOffset);
-    if (cop != 0x94) {
-        Debug(QStringLiteral("Wrong COP exiting VALUE RES 0x%1").arg(QString::number(cop, 16).toUpper()));
-        return;
-    }
-    if (TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::StatusOffset) == TUDLFrameCodec::StatusBusy)
+    if (!IsAnswer(bytes, 0x94, QStringLiteral("Wrong COP exiting VALUE RES 0x%1")))
         return;
     CheckPanelStatus(TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::TroubleLowOffset),
         TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::TroubleHighOffset));

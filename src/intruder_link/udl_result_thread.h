@@ -224,6 +224,9 @@ protected:
 
 private:
     void ReportError(const TUDLBulkReply& reply);
+    // A reply with the command code expected and a panel not busy; a wrong code is logged with its
+    // value in place of %1 of wrongCode.
+    bool IsAnswer(const QByteArray& bytes, std::uint8_t code, const QString& wrongCode) const;
     void ParseIdent(const TUDLBulkReply& reply);
     void ParsePanelStatus(const TUDLBulkReply& reply);
     void CheckPanelStatus(std::uint8_t low, std::uint8_t high);
