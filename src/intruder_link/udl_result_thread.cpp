@@ -494,10 +494,17 @@ void TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
 
 TUDLResultThread::TRow TUDLResultThread::CommandErrorRow(const TUDLBulkReply& reply) const
 {
-    const QString errorLabel = Tr("log_message_label_error", "Error");
     QString text = Translate(reply.Error->Msg);
     if (text.isEmpty())
         text = QStringLiteral("Error code: %1").arg(reply.Error->Code);
+    TRow row = PanelErrorRow(text);
+    row.eventType = RowEventType(reply.Error->Msg);
+    return row;
+}
+
+TUDLResultThread::TRow TUDLResultThread::PanelErrorRow(const QString& text) const
+{
+    const QString errorLabel = Tr("log_message_label_error", "Error");
     TRow row;
     row.L2 = errorLabel;
     row.R2 = text;
@@ -507,7 +514,6 @@ TUDLResultThread::TRow TUDLResultThread::CommandErrorRow(const TUDLBulkReply& re
     row.Estate = errorLabel;
     row.EPanel = PanelName();
     row.RowCount = 3;
-    row.eventType = RowEventType(reply.Error->Msg);
     return row;
 }
 
@@ -623,17 +629,8 @@ void TUDLResultThread::ReportError(const TUDLBulkReply& reply)
     const std::int32_t code = reply.Error->Code;
     if (text.isEmpty() || code < -103 || code > -101)
         return;
-    const QString errorLabel = Tr("log_message_label_error", "Error");
-    TRow row;
-    row.L2 = errorLabel;
-    row.R2 = text;
-    row.L3 = Tr("log_message_label_panel", "Panel");
-    row.R3 = PanelName();
-    row.Color = TBitwiseOperationHelper::Firebrick;
-    row.Estate = errorLabel;
+    TRow row = PanelErrorRow(text);
     row.EDevice = text;
-    row.EPanel = PanelName();
-    row.RowCount = 3;
     row.EBothLogs = true;
     row.eventType = EventId(QStringLiteral("error"));
     CreateLogItem(row);
