@@ -19,6 +19,7 @@
 #include "model/plans/master_object.h"
 #include "model/services/project_file_names.h"
 #include "model/plans/sensor_object_settings.h"
+#include "model/plans/site_release.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/services/messaging.h"
 #include "model/services/thread_base.h"
@@ -571,23 +572,7 @@ void TDesignerSession::FreeSite()
         delete FLayout;
         FLayout = nullptr;
     }
-    if (Fmaster) {
-        for (TvirtualZoneObject* plan : std::as_const(Fmaster->VirtualZones()))
-            plan->Destroy();
-        qDeleteAll(Fmaster->VirtualZones());
-        Fmaster->VirtualZones().clear();
-    }
-    if (FVostrelMaster) {
-        qDeleteAll(FVostrelMaster->VostrelPanels());
-        FVostrelMaster->VostrelPanels().clear();
-    }
-    if (FKeltoMaster) {
-        qDeleteAll(FKeltoMaster->KeltoPanels());
-        FKeltoMaster->KeltoPanels().clear();
-    }
-    Fmaster.reset();
-    FVostrelMaster.reset();
-    FKeltoMaster.reset();
+    ReleaseSite(Fmaster, FVostrelMaster, FKeltoMaster);
 }
 
 void TDesignerSession::StartCameraLink()

@@ -747,21 +747,6 @@ void TMainWindow::KeltoPanelClick(TKeltoPanel& panel)
     Guarded("KeltoPanelClick", [&] { PropertyEditor()->KeltoPanelClick(panel); });
 }
 
-void TMainWindow::VZ_cancelClick()
-{
-    PlanEditPanel().VZ_cancelClick();
-}
-
-void TMainWindow::AddButtonImageClick(bool fromButton)
-{
-    PlanEditPanel().AddButtonImageClick(fromButton);
-}
-
-void TMainWindow::CloseControlPanel_btnClick()
-{
-    PlanEditPanel().CloseControlPanel_btnClick();
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Removing panels
 
@@ -804,24 +789,9 @@ TvirtualZoneObject* TMainWindow::GlblVirtualZoneObject() const
     return FPlanDeskHost ? FPlanDeskHost->ShownPlan() : nullptr;
 }
 
-void TMainWindow::VZ_load_image_btnClick()
-{
-    PlanEditPanel().VZ_load_image_btnClick();
-}
-
 bool TMainWindow::LoadPlanPicture(const QString& file)
 {
     return PlanEditPanel().LoadPlanPicture(file);
-}
-
-void TMainWindow::EditPlan(TvirtualZoneObject* plan)
-{
-    PlanEditPanel().EditPlan(plan);
-}
-
-void TMainWindow::VZ_Apply_buttonClick()
-{
-    PlanEditPanel().VZ_Apply_buttonClick();
 }
 
 void TMainWindow::NotifyPanelRemoved(const QUuid& panelId)

@@ -267,19 +267,9 @@ public:
     void ToggleEventsBtnMouseEnter(QPushButton& button) override;
     void ToggleEventsBtnMouseLeave(QPushButton& button) override;
 
-    // The plan edit panel back to adding a plan (its name and picture forgotten).
-    void VZ_cancelClick();
-    // Opens the plan edit panel over the plan view; from the add-plan button it starts a new plan, from
-    // a card's double-click it keeps its mode.
-    void AddButtonImageClick(bool fromButton);
-    void CloseControlPanel_btnClick();
-    void VZ_load_image_btnClick();
-    // The picture of a plan being added or edited, from a file; false (nothing changed) when the file is
-    // no picture.
+    // The picture of a plan being added or edited, from a file (the plan edit panel's); false (nothing
+    // changed) when the file is no picture.
     bool LoadPlanPicture(const QString& file);
-    void VZ_Apply_buttonClick();
-    // The plan edit panel edits plan (the installer chose its card): its name in the field, Apply shown.
-    void EditPlan(TvirtualZoneObject* plan);
     // A panel is being removed: its items stop blinking and leave their plans.
     void NotifyPanelRemoved(const QUuid& panelId);
 

@@ -83,16 +83,7 @@ public:
         if (!FNeeded)
             return wanted;
         std::lock_guard lock(FLock);
-        while (FNull >= 0 && int(FReserved.size()) < wanted) {
-            const int fd = ::fcntl(FNull, F_DUPFD_CLOEXEC, 0);
-            if (fd < 0 || fd >= FD_SETSIZE) {
-                if (fd >= 0)
-                    ::close(fd);
-                break;
-            }
-            FReserved.insert(fd);
-            FFree.push_back(fd);
-        }
+        ReserveUpTo(wanted);
         return int(FReserved.size());
     }
 
@@ -120,12 +111,19 @@ private:
         if (!FNeeded)
             return;
         FNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        for (int i = 0; i < Reserve && FNull >= 0; ++i) {
+        ReserveUpTo(Reserve);
+    }
+
+    // Duplicates /dev/null onto low numbers until wanted are reserved or none below FD_SETSIZE is free
+    // (under FLock, or while nothing else can see the reserve).
+    void ReserveUpTo(int wanted)
+    {
+        while (FNull >= 0 && int(FReserved.size()) < wanted) {
             const int fd = ::fcntl(FNull, F_DUPFD_CLOEXEC, 0);
             if (fd < 0 || fd >= FD_SETSIZE) {
                 if (fd >= 0)
                     ::close(fd);
-                break;
+                return;
             }
             FReserved.insert(fd);
             FFree.push_back(fd);

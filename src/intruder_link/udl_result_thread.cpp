@@ -494,10 +494,17 @@ void TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
 
 TUDLResultThread::TRow TUDLResultThread::CommandErrorRow(const TUDLBulkReply& reply) const
 {
-    const QString errorLabel = Tr("log_message_label_error", "Error");
     QString text = Translate(reply.Error->Msg);
     if (text.isEmpty())
         text = QStringLiteral("Error code: %1").arg(reply.Error->Code);
+    TRow row = PanelErrorRow(text);
+    row.eventType = RowEventType(reply.Error->Msg);
+    return row;
+}
+
+TUDLResultThread::TRow TUDLResultThread::PanelErrorRow(const QString& text) const
+{
+    const QString errorLabel = Tr("log_message_label_error", "Error");
     TRow row;
     row.L2 = errorLabel;
     row.R2 = text;
@@ -507,7 +514,6 @@ TUDLResultThread::TRow TUDLResultThread::CommandErrorRow(const TUDLBulkReply& re
     row.Estate = errorLabel;
     row.EPanel = PanelName();
     row.RowCount = 3;
-    row.eventType = RowEventType(reply.Error->Msg);
     return row;
 }
 
@@ -623,20 +629,21 @@ void TUDLResultThread::ReportError(const TUDLBulkReply& reply)
     const std::int32_t code = reply.Error->Code;
     if (text.isEmpty() || code < -103 || code > -101)
         return;
-    const QString errorLabel = Tr("log_message_label_error", "Error");
-    TRow row;
-    row.L2 = errorLabel;
-    row.R2 = text;
-    row.L3 = Tr("log_message_label_panel", "Panel");
-    row.R3 = PanelName();
-    row.Color = TBitwiseOperationHelper::Firebrick;
-    row.Estate = errorLabel;
+    TRow row = PanelErrorRow(text);
     row.EDevice = text;
-    row.EPanel = PanelName();
-    row.RowCount = 3;
     row.EBothLogs = true;
     row.eventType = EventId(QStringLiteral("error"));
     CreateLogItem(row);
+}
+
+bool TUDLResultThread::IsAnswer(const QByteArray& bytes, std::uint8_t code, const QString& wrongCode) const
+{
+    const std::uint8_t cop = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::CodeOffset);
+    if (cop != code) {
+        Debug(wrongCode.arg(QString::number(cop, 16).toUpper()));
+        return false;
+    }
+    return TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::StatusOffset) != TUDLFrameCodec::StatusBusy;
 }
 
 void TUDLResultThread::ParseIdent(const TUDLBulkReply& reply)
@@ -648,12 +655,7 @@ void TUDLResultThread::ParseIdent(const TUDLBulkReply& reply)
         = IdentHasOutputs() ? TUDLFrameCodec::IdentOutputsOffset : TUDLFrameCodec::IdentZonesOffset;
     if (!TUDLFrameCodec::HasByte(bytes, last))
         return;
-    const std::uint8_t cop = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::CodeOffset);
-    if (cop != 0xF1) {
-        Debug(QStringLiteral("Wrong COP exiting 0x%1").arg(QString::number(cop, 16).toUpper()));
-        return;
-    }
-    if (TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::StatusOffset) == TUDLFrameCodec::StatusBusy)
+    if (!IsAnswer(bytes, 0xF1, QStringLiteral("Wrong COP exiting 0x%1")))
         return;
     const int areas = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::IdentAreasOffset);
     const int zones = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::IdentZonesOffset);
@@ -687,12 +689,7 @@ void TUDLResultThread::ParsePanelStatus(const TUDLBulkReply& reply)
     const QByteArray& first = reply.CommResult.front() ? reply.CommResult.front()->rwValue : QByteArray();
     if (!TUDLFrameCodec::HasByte(first, TUDLFrameCodec::TroubleHighOffset))
         return;
-    const std::uint8_t cop = TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::CodeOffset);
-    if (cop != 0x94) {
-        Debug(QStringLiteral("Wrong COP exiting VALUE RES 0x%1").arg(QString::number(cop, 16).toUpper()));
-        return;
-    }
-    if (TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::StatusOffset) == TUDLFrameCodec::StatusBusy)
+    if (!IsAnswer(bytes, 0x94, QStringLiteral("Wrong COP exiting VALUE RES 0x%1")))
         return;
     CheckPanelStatus(TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::TroubleLowOffset),
         TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::TroubleHighOffset));

@@ -224,6 +224,9 @@ protected:
 
 private:
     void ReportError(const TUDLBulkReply& reply);
+    // A reply with the command code expected and a panel not busy; a wrong code is logged with its
+    // value in place of %1 of wrongCode.
+    bool IsAnswer(const QByteArray& bytes, std::uint8_t code, const QString& wrongCode) const;
     void ParseIdent(const TUDLBulkReply& reply);
     void ParsePanelStatus(const TUDLBulkReply& reply);
     void CheckPanelStatus(std::uint8_t low, std::uint8_t high);
@@ -232,6 +235,8 @@ private:
     // The row of one panel error byte, and of one error of a job.
     TRow ErrorByteRow(std::uint8_t status) const;
     TRow CommandErrorRow(const TUDLBulkReply& reply) const;
+    // The three-line error row of the panel: "Error" text, then the panel's name.
+    TRow PanelErrorRow(const QString& text) const;
     // Writes row, or only counts it when the same error of the panel's reads is already shown (key names
     // the error). first: runs with the row that starts an error.
     void FoldedErrorRow(const QString& key, std::int32_t commandType, const TRow& row,

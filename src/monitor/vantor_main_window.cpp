@@ -6,6 +6,7 @@
 #include "model/live/live_notices.h"
 #include "model/services/log_file.h"
 #include "model/plans/master_object.h"
+#include "model/plans/site_release.h"
 #include "model/services/messaging.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
@@ -218,21 +219,7 @@ void TVantorMainWindow::FreeSite()
     GlblSensorObject = nullptr;
     if (FLifeCycle)
         FLifeCycle->ForgetSite();
-    if (Fmaster) {
-        qDeleteAll(Fmaster->VirtualZones());
-        Fmaster->VirtualZones().clear();
-    }
-    if (FVostrelMaster) {
-        qDeleteAll(FVostrelMaster->VostrelPanels());
-        FVostrelMaster->VostrelPanels().clear();
-    }
-    if (FKeltoMaster) {
-        qDeleteAll(FKeltoMaster->KeltoPanels());
-        FKeltoMaster->KeltoPanels().clear();
-    }
-    Fmaster.reset();
-    FVostrelMaster.reset();
-    FKeltoMaster.reset();
+    ReleaseSite(Fmaster, FVostrelMaster, FKeltoMaster);
 }
 
 // ---------------------------------------------------------------------------------------------------

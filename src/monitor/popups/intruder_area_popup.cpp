@@ -1,5 +1,7 @@
 #include "monitor/popups/intruder_area_popup.h"
 
+#include "intruder_link/udl_bulk_commands.h"
+#include "model/live/live_state.h"
 #include "shell/user_access.h"
 
 #include <QFrame>
@@ -25,16 +27,16 @@ TIntruderAreaPopup::TIntruderAreaPopup(TPopupContext& context, QObject* parent)
         connect(b, &QPushButton::clicked, this, [this, b] { AreaMenuClicks(b); });
 }
 
-void TIntruderAreaPopup::ShowAreaPopup(
-    const QString& caption, bool disarmedReady, bool full, bool stay, bool sleep)
+void TIntruderAreaPopup::ShowAreaPopup(const QString& caption, const TLiveState& live)
 {
+    const TLiveValues v = live.Read([](const TLiveValues& values) { return values; });
     EAREACaptionLabel->setText(caption);
     if (!CheckUserAccess(int(TUserAction::IntruderPopup)))
         return;
-    EareaDisarmBtn->setEnabled(!disarmedReady);
-    EareaFullBtn->setEnabled(!full);
-    EAreaStayBtn->setEnabled(!stay);
-    EareaSleepBtn->setEnabled(!sleep);
+    EareaDisarmBtn->setEnabled(!v.isDisarmedReady());
+    EareaFullBtn->setEnabled(!v.isFullArmed());
+    EAreaStayBtn->setEnabled(!v.isStayArmed());
+    EareaSleepBtn->setEnabled(!v.isSleepArmed());
     IntruderWidth(PopUpVostrelAREA, EAREACaptionLabel);
     Open(PopUpVostrelAREA, IntruderPopupMs, false);
 }
@@ -52,4 +54,24 @@ void TIntruderAreaPopup::AreaMenuClicks(QPushButton* sender)
     } catch (...) {
         ReportError(QStringLiteral("Error in area command: "));
     }
+}
+
+bool TIntruderAreaPopup::QueueAreaCommand(QPushButton* sender,
+    const std::optional<TOperatorJobs::TAreaCommand>& command, const QString& fallback, const QUuid& panel,
+    bool kelto, int areaIndex, const TAreaJob& job)
+{
+    if (!MayRun(int(TUserAction::IntruderPopup), QStringLiteral("area command"), sender))
+        return false;
+    const auto code = AskCode(fallback);
+    if (!code)
+        return false;
+    if (command) {
+        auto bulk = job(*command, *code);
+        if (!bulk)
+            Log(QStringLiteral("Area command not sent: area %1 has no place in the area word")
+                    .arg(areaIndex));
+        else if (!QueueIntruderJob(panel, kelto, std::move(bulk)))
+            return false;
+    }
+    return true;
 }

@@ -5,6 +5,8 @@
 #include "monitor/operator_jobs.h"
 #include "monitor/popups/object_popup.h"
 
+class TLiveState;
+
 class TIntruderAreaPopup : public TObjectPopup {
 public:
     TIntruderAreaPopup(TPopupContext& context, QObject* parent);
@@ -22,10 +24,18 @@ public:
     QPushButton* EAreaStayBtn = nullptr;
 
 protected:
-    void ShowAreaPopup(const QString& caption, bool disarmedReady, bool full, bool stay, bool sleep);
+    // Opens the popup for an area from its live state.
+    void ShowAreaPopup(const QString& caption, const TLiveState& live);
     // The area command of the family for the remembered area: false when nothing more is to be done
     // (no area, no panel, refused, no code, not queued); true closes the popup.
     virtual bool AreaCommand(QPushButton* sender, const std::optional<TOperatorJobs::TAreaCommand>& command,
         const QString& fallback)
         = 0;
+    // Checks the right, asks the code and queues the family's job for the command to the panel;
+    // false when nothing more is to be done. An area with no place in the area word is logged (its
+    // index is what the log names).
+    using TAreaJob = std::function<std::unique_ptr<TUDLBulkCommands>(
+        TOperatorJobs::TAreaCommand command, const QString& code)>;
+    bool QueueAreaCommand(QPushButton* sender, const std::optional<TOperatorJobs::TAreaCommand>& command,
+        const QString& fallback, const QUuid& panel, bool kelto, int areaIndex, const TAreaJob& job);
 };

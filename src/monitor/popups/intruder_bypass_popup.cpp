@@ -1,5 +1,7 @@
 #include "monitor/popups/intruder_bypass_popup.h"
 
+#include "intruder_link/udl_bulk_commands.h"
+#include "model/live/live_state.h"
 #include "model/services/thread_base.h"
 #include "shell/caption_translator.h"
 #include "shell/user_access.h"
@@ -25,8 +27,10 @@ TIntruderBypassPopup::TIntruderBypassPopup(TPopupContext& context, QObject* pare
     connect(EzoneSwitch, &QCheckBox::clicked, this, &TIntruderBypassPopup::ZoneSwitchSwitch);
 }
 
-void TIntruderBypassPopup::ShowZonePopup(const QString& caption, bool remoteBypass, bool bypassed)
+void TIntruderBypassPopup::ShowZonePopup(const QString& caption, const TLiveState& live)
 {
+    const TLiveValues v = live.Read([](const TLiveValues& values) { return values; });
+    const bool remoteBypass = v.Flags.RemoteBypassEnabled;
     EZONE_lbl_popup->setText(caption);
     if (!CheckUserAccess(int(TUserAction::IntruderPopup)))
         return;
@@ -34,7 +38,7 @@ void TIntruderBypassPopup::ShowZonePopup(const QString& caption, bool remoteBypa
     EzonelabelRemoteEnabled->setText(remoteBypass
             ? Text(QStringLiteral("Remote Bypass Enabled"), QStringLiteral("Remote Bypass Enabled"))
             : Text(QStringLiteral("Remote Bypass Disabled"), QStringLiteral("Remote Bypass Disabled")));
-    SetChecked(EzoneSwitch, bypassed);
+    SetChecked(EzoneSwitch, v.isBypassed());
     IntruderWidth(PopUpEZonePopUp, EZONE_lbl_popup);
     Open(PopUpEZonePopUp, IntruderPopupMs, false);
 }
@@ -60,4 +64,15 @@ void TIntruderBypassPopup::ZoneSwitchSwitch()
         Log(QStringLiteral("Error Message ") + error);
         FContext.Hooks.ShowError(QStringLiteral("Error Message ") + error);
     }
+}
+
+TIntruderBypassPopup::TBypass TIntruderBypassPopup::QueueBypass(
+    const QUuid* panel, bool kelto, const QString& fallback, const TBypassJob& job)
+{
+    if (!panel)
+        return TBypass::NotSent;
+    const auto code = AskCode(fallback);
+    if (!code || !QueueIntruderJob(*panel, kelto, job(*code)))
+        return TBypass::NotSent;
+    return TBypass::Sent;
 }

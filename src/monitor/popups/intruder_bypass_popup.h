@@ -5,6 +5,8 @@
 // state again.
 #include "monitor/popups/object_popup.h"
 
+class TLiveState;
+
 class TIntruderBypassPopup : public TObjectPopup {
 public:
     TIntruderBypassPopup(TPopupContext& context, QObject* parent);
@@ -23,7 +25,11 @@ protected:
     // What became of the bypass of the remembered item.
     enum class TBypass { NoItem, NotSent, Sent };
 
-    void ShowZonePopup(const QString& caption, bool remoteBypass, bool bypassed);
+    // Opens the popup for an item from its live state.
+    void ShowZonePopup(const QString& caption, const TLiveState& live);
     // Finds the item's panel, asks the code and queues the bypass of the item's kind.
     virtual TBypass SendBypass(const QString& fallback) = 0;
+    // Asks the code and queues the job of the item's kind to its panel (none: not sent).
+    using TBypassJob = std::function<std::unique_ptr<TUDLBulkCommands>(const QString& code)>;
+    TBypass QueueBypass(const QUuid* panel, bool kelto, const QString& fallback, const TBypassJob& job);
 };

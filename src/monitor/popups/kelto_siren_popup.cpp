@@ -8,12 +8,10 @@
 
 void TKeltoSirenPopup::MouseDown(const TPopupTarget& target, Qt::MouseButton)
 {
-    TKeltoSiren* item = target.As<TKeltoSiren>();
-    if (!item)
-        return;
-    GlobalKeltoSiren = item;
-    const TLiveValues v = item->Live().Read([](const TLiveValues& values) { return values; });
-    ShowZonePopup(item->CustomName(), v.Flags.RemoteBypassEnabled, v.isBypassed());
+    if (TKeltoSiren* item = target.As<TKeltoSiren>()) {
+        GlobalKeltoSiren = item;
+        ShowZonePopup(item->CustomName(), item->Live());
+    }
 }
 
 TKeltoSirenPopup::TBypass TKeltoSirenPopup::SendBypass(const QString& fallback)
@@ -22,10 +20,6 @@ TKeltoSirenPopup::TBypass TKeltoSirenPopup::SendBypass(const QString& fallback)
     if (!item)
         return TBypass::NoItem;
     TKeltoPanel* panel = KeltoPanelOf(FContext.Hooks.Master(), *item);
-    if (!panel)
-        return TBypass::NotSent;
-    const auto code = AskCode(fallback);
-    if (!code || !QueueIntruderJob(panel->ID, true, TOperatorJobs::KeltoSirenBypass(*panel, *item, *code)))
-        return TBypass::NotSent;
-    return TBypass::Sent;
+    return QueueBypass(panel ? &panel->ID : nullptr, true, fallback,
+        [&](const QString& code) { return TOperatorJobs::KeltoSirenBypass(*panel, *item, code); });
 }

@@ -8,12 +8,10 @@
 
 void TKeltoZonePopup::MouseDown(const TPopupTarget& target, Qt::MouseButton)
 {
-    TKeltoZone* item = target.As<TKeltoZone>();
-    if (!item)
-        return;
-    GlobalKeltoZone = item;
-    const TLiveValues v = item->Live().Read([](const TLiveValues& values) { return values; });
-    ShowZonePopup(item->CustomName(), v.Flags.RemoteBypassEnabled, v.isBypassed());
+    if (TKeltoZone* item = target.As<TKeltoZone>()) {
+        GlobalKeltoZone = item;
+        ShowZonePopup(item->CustomName(), item->Live());
+    }
 }
 
 TKeltoZonePopup::TBypass TKeltoZonePopup::SendBypass(const QString& fallback)
@@ -22,10 +20,6 @@ TKeltoZonePopup::TBypass TKeltoZonePopup::SendBypass(const QString& fallback)
     if (!item)
         return TBypass::NoItem;
     TKeltoPanel* panel = KeltoPanelOf(FContext.Hooks.Master(), *item);
-    if (!panel)
-        return TBypass::NotSent;
-    const auto code = AskCode(fallback);
-    if (!code || !QueueIntruderJob(panel->ID, true, TOperatorJobs::KeltoZoneBypass(*panel, *item, *code)))
-        return TBypass::NotSent;
-    return TBypass::Sent;
+    return QueueBypass(panel ? &panel->ID : nullptr, true, fallback,
+        [&](const QString& code) { return TOperatorJobs::KeltoZoneBypass(*panel, *item, code); });
 }

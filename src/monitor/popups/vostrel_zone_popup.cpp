@@ -8,12 +8,10 @@
 
 void TVostrelZonePopup::MouseDown(const TPopupTarget& target, Qt::MouseButton)
 {
-    TVostrelZone* item = target.As<TVostrelZone>();
-    if (!item)
-        return;
-    GlobalVostrelZone = item;
-    const TLiveValues v = item->Live().Read([](const TLiveValues& values) { return values; });
-    ShowZonePopup(item->CustomName(), v.Flags.RemoteBypassEnabled, v.isBypassed());
+    if (TVostrelZone* item = target.As<TVostrelZone>()) {
+        GlobalVostrelZone = item;
+        ShowZonePopup(item->CustomName(), item->Live());
+    }
 }
 
 TVostrelZonePopup::TBypass TVostrelZonePopup::SendBypass(const QString& fallback)
@@ -22,10 +20,6 @@ TVostrelZonePopup::TBypass TVostrelZonePopup::SendBypass(const QString& fallback
     if (!item)
         return TBypass::NoItem;
     TVostrelPanel* panel = VostrelPanelOf(FContext.Hooks.Master(), *item);
-    if (!panel)
-        return TBypass::NotSent;
-    const auto code = AskCode(fallback);
-    if (!code || !QueueIntruderJob(panel->ID, false, TOperatorJobs::VostrelZoneBypass(*panel, *item, *code)))
-        return TBypass::NotSent;
-    return TBypass::Sent;
+    return QueueBypass(panel ? &panel->ID : nullptr, false, fallback,
+        [&](const QString& code) { return TOperatorJobs::VostrelZoneBypass(*panel, *item, code); });
 }
