@@ -165,7 +165,8 @@ bool isSchemeSyntax(QStringView scheme)
         return false;
     for (const QChar c : scheme)
         if (c.unicode() > 0x7F
-            || !(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')))
+            || !(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-')
+                || c == QLatin1Char('.')))
             return false;
     return true;
 }

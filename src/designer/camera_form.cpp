@@ -274,7 +274,8 @@ void TCameraForm::BuildForm()
         if (!FSettingPicker)
             SetColor(colour.rgba() | 0xFF000000u);
     });
-    connect(Rectangle1, &QPushButton::clicked, this, guarded("Rectangle1Click", [this] { Rectangle1Click(); }));
+    connect(
+        Rectangle1, &QPushButton::clicked, this, guarded("Rectangle1Click", [this] { Rectangle1Click(); }));
     SetColor(0xFFFFFFFFu);
 }
 
@@ -925,7 +926,8 @@ void TCameraForm::Rectangle1Click()
         return;
     }
     const QPoint at = Rectangle1->mapTo(BackgroundPanel, QPoint(Rectangle1->width() + 4, 0));
-    ColorPanelCamera->move(std::clamp(at.x(), 0, std::max(0, BackgroundPanel->width() - ColorPanelCamera->width())),
+    ColorPanelCamera->move(
+        std::clamp(at.x(), 0, std::max(0, BackgroundPanel->width() - ColorPanelCamera->width())),
         std::clamp(at.y() + Rectangle1->height() / 2 - ColorPanelCamera->height() / 2, 0,
             std::max(0, BackgroundPanel->height() - ColorPanelCamera->height())));
     ColorPanelCamera->FadeIn();

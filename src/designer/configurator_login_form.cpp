@@ -2,9 +2,9 @@
 
 #include "model/services/vantor_log.h"
 #include "records/user_store.h"
-#include "shell/form_fade.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_message_box.h"
+#include "shell/form_fade.h"
 #include "shell/language_store.h"
 
 #include <QColor>
@@ -82,7 +82,8 @@ TConfiguratorLoginForm::TConfiguratorLoginForm(QSqlDatabase& db, QList<TUserList
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
 
-    FBackOff = new TLoginBackOff(LoginBtn, [this] { return FLogged < 0; }, this);
+    FBackOff = new TLoginBackOff(
+        LoginBtn, [this] { return FLogged < 0; }, this);
     connect(LoginBtn, &QPushButton::clicked, this, &TConfiguratorLoginForm::LoginBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TConfiguratorLoginForm::CancelBtnClick);
     connect(pass_edit, &QLineEdit::returnPressed, this, &TConfiguratorLoginForm::LoginBtnClick);

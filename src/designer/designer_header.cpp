@@ -1,12 +1,12 @@
 #include "designer/designer_header.h"
 
-#include "shell/pane_frame.h"
 #include "model/services/vantor_log.h"
 #include "shell/caption_translator.h"
 #include "shell/custom_tool_tip.h"
 #include "shell/icon_button.h"
 #include "shell/language_box.h"
 #include "shell/language_store.h"
+#include "shell/pane_frame.h"
 #include "shell/registry_strings.h"
 #include "shell/shell_icons.h"
 
@@ -132,8 +132,8 @@ void TDesignerHeader::SetSensorButtonRole(int role, TStyleBook style)
     button->setProperty("Tag", role);
     if (role == 0)
         return;
-    button->setProperty(
-        "tooltipKey", role == 1 ? QStringLiteral("tooltip_add_sensor") : QStringLiteral("tooltip_remove_sensor"));
+    button->setProperty("tooltipKey",
+        role == 1 ? QStringLiteral("tooltip_add_sensor") : QStringLiteral("tooltip_remove_sensor"));
     button->setIcon(TShellIcons::Icon(role == 1 ? TShellIcon::AddSensor : TShellIcon::RemoveSensor, style));
 }
 

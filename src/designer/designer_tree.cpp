@@ -173,7 +173,8 @@ void TDesignerTree::SetRowWidth(QTreeWidgetItem* item, QWidget* row, int width, 
     row->setFixedWidth(width);
     // The tree's delegate draws the row's text after the controls.
     item->setData(0, TDesignerTreeDelegate::ControlsWidthRole, width);
-    const int height = std::max(item->data(0, TDesignerTreeDelegate::ControlsHeightRole).toInt(), controlHeight);
+    const int height
+        = std::max(item->data(0, TDesignerTreeDelegate::ControlsHeightRole).toInt(), controlHeight);
     item->setData(0, TDesignerTreeDelegate::ControlsHeightRole, height);
 }
 

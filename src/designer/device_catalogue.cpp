@@ -131,6 +131,7 @@ bool TDeviceCatalogue::WriteIcons(const QString& root)
     };
     for (const auto& [code, line] : pictures)
         write(code, DrawIcon(code, line));
-    write(QStringLiteral("cameraNoBorder"), TJorvImageHelpers::loadImageFromResource(QStringLiteral("camDefault")));
+    write(QStringLiteral("cameraNoBorder"),
+        TJorvImageHelpers::loadImageFromResource(QStringLiteral("camDefault")));
     return ok;
 }

@@ -168,8 +168,7 @@ void TEmailOptionsFrm::BuildForm()
     AvailableUsersGrid->setItemDelegate(new TReceiverGridDelegate(AvailableUsersGrid));
     AvailableUsersGrid->setWordWrap(false);
     // Room for a few receivers whatever the fields above take.
-    AvailableUsersGrid->setMinimumHeight(
-        AvailableUsersGrid->horizontalHeader()->sizeHint().height()
+    AvailableUsersGrid->setMinimumHeight(AvailableUsersGrid->horizontalHeader()->sizeHint().height()
         + VisibleReceiverRows * AvailableUsersGrid->verticalHeader()->defaultSectionSize() + 2);
     column->addWidget(AvailableUsersGrid, 1);
     auto* receiverButtons = new QHBoxLayout;
@@ -185,8 +184,8 @@ void TEmailOptionsFrm::BuildForm()
     auto* bottom = new QHBoxLayout;
     SaveButton
         = button(QStringLiteral("SaveButton"), QStringLiteral("Save"), QStringLiteral("plon button"), this);
-    CancelButton
-        = button(QStringLiteral("CancelButton"), QStringLiteral("Close"), QStringLiteral("buttonstylered"), this);
+    CancelButton = button(
+        QStringLiteral("CancelButton"), QStringLiteral("Close"), QStringLiteral("buttonstylered"), this);
     bottom->addStretch(1);
     bottom->addWidget(SaveButton);
     bottom->addWidget(CancelButton);

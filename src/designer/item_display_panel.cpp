@@ -45,19 +45,21 @@ struct TNames {
 
 const TNames& NamesOf(TItemDisplayPanel::TFamily family)
 {
-    static const TNames fire { "sens_edit_panel", "Image3", "imgSize_trackbar", "percent_lbl", "Button5", "Button1",
-        "Lbl_sensor_rName", "ForegroundColor", "BackgroundColor", "ComboBox1", "showBGCheckBox",
-        "Sensor_is_bold_chbox", "Sensor_is_visible_chbox", "Edit1", "Apply_button", "apply_to_all", "ColorPanel1" };
+    static const TNames fire { "sens_edit_panel", "Image3", "imgSize_trackbar", "percent_lbl", "Button5",
+        "Button1", "Lbl_sensor_rName", "ForegroundColor", "BackgroundColor", "ComboBox1", "showBGCheckBox",
+        "Sensor_is_bold_chbox", "Sensor_is_visible_chbox", "Edit1", "Apply_button", "apply_to_all",
+        "ColorPanel1" };
     static const TNames vostrel { "VostrelEditSettings", "Vostrel_previewImg", "Vostrel_imgSizeSlider",
         "Vostrel_percentLbl", "Vostrel_LoadImageBtn", "VostrelCloseButton", "Vostrel_NAME",
         "Vostrel_ForegroundColor", "Vostrel_BackgroundColor", "Vostrel_FontSizeCombo", "Vostrel_textBG_chb",
         "Vostrel_boldTextChB", "Vostrel_isVisible_chb", "Vostrel_customNameEdit", "Vostrel_ApplyBtn",
         "Vostrel_ApplyToAllBtn", "Vostrel_ColorPicker" };
-    static const TNames kelto { "KeltoZoneSettingsPanel", "KeltoZonePreviewImage", "KeltoZoneImageSizeTrackBar",
-        "KeltoZoneImagePercentLabel", "LoadImageButton", "KeltoZoneCloseButton", "KeltoZoneTypeComboBox",
-        "KeltoZoneForecolorRectangle", "KeltoZoneBgColorRectangle", "KeltoZoneFontSizeComboBox",
-        "KeltoZoneTextBgVisibleCheckBox", "KeltoZoneBoldCheckBox", "KeltoZoneIsVisibleCheckBox",
-        "KeltoZoneCustomNameEdit", "KeltoZoneApplyButton", "KeltoZoneApplyToAllButton", "KeltoZoneColorPanel" };
+    static const TNames kelto { "KeltoZoneSettingsPanel", "KeltoZonePreviewImage",
+        "KeltoZoneImageSizeTrackBar", "KeltoZoneImagePercentLabel", "LoadImageButton", "KeltoZoneCloseButton",
+        "KeltoZoneTypeComboBox", "KeltoZoneForecolorRectangle", "KeltoZoneBgColorRectangle",
+        "KeltoZoneFontSizeComboBox", "KeltoZoneTextBgVisibleCheckBox", "KeltoZoneBoldCheckBox",
+        "KeltoZoneIsVisibleCheckBox", "KeltoZoneCustomNameEdit", "KeltoZoneApplyButton",
+        "KeltoZoneApplyToAllButton", "KeltoZoneColorPanel" };
     switch (family) {
     case TItemDisplayPanel::TFamily::Fire:
         return fire;
@@ -121,7 +123,8 @@ TItemDisplayPanel::TItemDisplayPanel(TFamily family, QWidget* parent)
         TypeCombo = named(new QComboBox(this), n.NameLabel);
         TypeCombo->addItems({ QStringLiteral("UNKNOWN"), QStringLiteral("NONE"), QStringLiteral("KELTO MC"),
             QStringLiteral("KELTO FD"), QStringLiteral("KELTO PIR"), QStringLiteral("KELTO FLD"),
-            QStringLiteral("KELTO PIR CAMERA"), QStringLiteral("KELTO PIR EXTERNAL"), QStringLiteral("KELTO SR") });
+            QStringLiteral("KELTO PIR CAMERA"), QStringLiteral("KELTO PIR EXTERNAL"),
+            QStringLiteral("KELTO SR") });
         TypeCombo->setCurrentIndex(-1);
         TypeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         TypeCombo->setMinimumContentsLength(8);

@@ -10,7 +10,11 @@ public:
     TKeltoSiren* Siren() const { return FSiren; }
     void SetZone(TKeltoZone* v) { FZone = v; }
     void SetSiren(TKeltoSiren* v) { FSiren = v; }
-    void Clear() { FZone = nullptr; FSiren = nullptr; }
+    void Clear()
+    {
+        FZone = nullptr;
+        FSiren = nullptr;
+    }
 
 private:
     TKeltoZone* FZone = nullptr;

@@ -50,8 +50,8 @@
 #include "shell/registry_strings.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGraphicsView>
 #include <QHBoxLayout>
@@ -148,7 +148,6 @@ void TMainWindow::Guarded(const char* where, const std::function<void()>& step)
     GuardedStep(where, step);
 }
 
-
 void TMainWindow::EndProcess(int code)
 {
     FSession->EndProcess(code);
@@ -197,44 +196,158 @@ TPlanDesk* TMainWindow::PlanDesk() const
 {
     return FPlanDeskHost ? FPlanDeskHost->PlanDesk() : nullptr;
 }
-TDesignerTree* TMainWindow::DesignerTree() const { return FTreePane->Tree(); }
-QTreeWidget* TMainWindow::TreeView1() const { return FTreePane->TreeView1(); }
-QWidget* TMainWindow::TreeviewHolder() const { return FTreePane->TreeviewHolder(); }
-QWidget* TMainWindow::PropertyEditorArea() const { return FTreePane->PropertyEditorArea(); }
-TPropertyEditor* TMainWindow::PropertyEditor() const { return FPropertyPane->PropertyEditor(); }
-TSubzonePanel* TMainWindow::SubzonePanel() const { return FPropertyPane->SubzonePanel(); }
-QWidget* TMainWindow::VZ_edit_holder() const { return PlanEditPanel().VZ_edit_holder(); }
-QWidget* TMainWindow::VZ_settings_panel() const { return PlanEditPanel().VZ_settings_panel(); }
-QWidget* TMainWindow::VirtualZoneControlPanelLayout() const { return PlanEditPanel().VirtualZoneControlPanelLayout(); }
-QWidget* TMainWindow::VirtualZoneControlPanel() const { return PlanEditPanel().VirtualZoneControlPanel(); }
-QLabel* TMainWindow::VZ_image() const { return PlanEditPanel().VZ_image(); }
-bool TMainWindow::ControlPanelOpen() const { return PlanEditPanel().ControlPanelOpen(); }
-QPushButton* TMainWindow::VZ_ADD_button() const { return PlanEditPanel().VZ_ADD_button(); }
-QPushButton* TMainWindow::VZ_load_image_btn() const { return PlanEditPanel().VZ_load_image_btn(); }
-QPushButton* TMainWindow::VZ_cancel() const { return PlanEditPanel().VZ_cancel(); }
-QPushButton* TMainWindow::VZ_Apply_button() const { return PlanEditPanel().VZ_Apply_button(); }
-QPushButton* TMainWindow::CloseControlPanel_btn() const { return PlanEditPanel().CloseControlPanel_btn(); }
-QLineEdit* TMainWindow::VZ_name_edit() const { return PlanEditPanel().VZ_name_edit(); }
-QWidget* TMainWindow::Panel_virt_zones() const { return PlanStripPane().Panel_virt_zones(); }
-QWidget* TMainWindow::PlanStrip() const { return PlanStripPane().PlanStrip(); }
-QToolButton* TMainWindow::addPlanButton() const { return PlanStripPane().addPlanButton(); }
-QListWidget* TMainWindow::CameraList() const { return PlanStripPane().CameraList(); }
-QWidget* TMainWindow::HolderButtonsLoutNew() const { return FHeader->HolderButtonsLoutNew(); }
-QComboBox* TMainWindow::ComboBox2() const { return FHeader->ComboBox2(); }
-QToolButton* TMainWindow::ToggleStyleButton() const { return FHeader->ToggleStyleButton(); }
-QToolButton* TMainWindow::AboutBtn() const { return FHeader->AboutBtn(); }
-QProgressBar* TMainWindow::AniIndicator1() const { return FHeader->AniIndicator1(); }
-TCustomToolTip* TMainWindow::helptooltip() const { return FHeader->helptooltip(); }
-QWidget* TMainWindow::SectionVirtualZone_Pane() const { return FPlanSection->SectionVirtualZone_Pane(); }
-QWidget* TMainWindow::PlanArea() const { return FPlanSection->PlanArea(); }
-QGraphicsView* TMainWindow::PlanView() const { return FPlanSection->PlanView(); }
-TPlanEditPanel& TMainWindow::PlanEditPanel() const { return FPlanSection->EditPanel(); }
-TPlanStripPane& TMainWindow::PlanStripPane() const { return FPlanSection->StripPane(); }
-QLabel* TMainWindow::error_lbl() const { return FFooter->error_lbl(); }
-bool TMainWindow::AnimationInit() const { return FSession->AnimationInit(); }
-TsaveWorker* TMainWindow::LastSaveWorker() const { return FSession->LastSaveWorker(); }
-const QList<TUserList>& TMainWindow::userList() const { return FSession->userList(); }
-const TUserList& TMainWindow::loggedUser() const { return FSession->loggedUser(); }
+TDesignerTree* TMainWindow::DesignerTree() const
+{
+    return FTreePane->Tree();
+}
+QTreeWidget* TMainWindow::TreeView1() const
+{
+    return FTreePane->TreeView1();
+}
+QWidget* TMainWindow::TreeviewHolder() const
+{
+    return FTreePane->TreeviewHolder();
+}
+QWidget* TMainWindow::PropertyEditorArea() const
+{
+    return FTreePane->PropertyEditorArea();
+}
+TPropertyEditor* TMainWindow::PropertyEditor() const
+{
+    return FPropertyPane->PropertyEditor();
+}
+TSubzonePanel* TMainWindow::SubzonePanel() const
+{
+    return FPropertyPane->SubzonePanel();
+}
+QWidget* TMainWindow::VZ_edit_holder() const
+{
+    return PlanEditPanel().VZ_edit_holder();
+}
+QWidget* TMainWindow::VZ_settings_panel() const
+{
+    return PlanEditPanel().VZ_settings_panel();
+}
+QWidget* TMainWindow::VirtualZoneControlPanelLayout() const
+{
+    return PlanEditPanel().VirtualZoneControlPanelLayout();
+}
+QWidget* TMainWindow::VirtualZoneControlPanel() const
+{
+    return PlanEditPanel().VirtualZoneControlPanel();
+}
+QLabel* TMainWindow::VZ_image() const
+{
+    return PlanEditPanel().VZ_image();
+}
+bool TMainWindow::ControlPanelOpen() const
+{
+    return PlanEditPanel().ControlPanelOpen();
+}
+QPushButton* TMainWindow::VZ_ADD_button() const
+{
+    return PlanEditPanel().VZ_ADD_button();
+}
+QPushButton* TMainWindow::VZ_load_image_btn() const
+{
+    return PlanEditPanel().VZ_load_image_btn();
+}
+QPushButton* TMainWindow::VZ_cancel() const
+{
+    return PlanEditPanel().VZ_cancel();
+}
+QPushButton* TMainWindow::VZ_Apply_button() const
+{
+    return PlanEditPanel().VZ_Apply_button();
+}
+QPushButton* TMainWindow::CloseControlPanel_btn() const
+{
+    return PlanEditPanel().CloseControlPanel_btn();
+}
+QLineEdit* TMainWindow::VZ_name_edit() const
+{
+    return PlanEditPanel().VZ_name_edit();
+}
+QWidget* TMainWindow::Panel_virt_zones() const
+{
+    return PlanStripPane().Panel_virt_zones();
+}
+QWidget* TMainWindow::PlanStrip() const
+{
+    return PlanStripPane().PlanStrip();
+}
+QToolButton* TMainWindow::addPlanButton() const
+{
+    return PlanStripPane().addPlanButton();
+}
+QListWidget* TMainWindow::CameraList() const
+{
+    return PlanStripPane().CameraList();
+}
+QWidget* TMainWindow::HolderButtonsLoutNew() const
+{
+    return FHeader->HolderButtonsLoutNew();
+}
+QComboBox* TMainWindow::ComboBox2() const
+{
+    return FHeader->ComboBox2();
+}
+QToolButton* TMainWindow::ToggleStyleButton() const
+{
+    return FHeader->ToggleStyleButton();
+}
+QToolButton* TMainWindow::AboutBtn() const
+{
+    return FHeader->AboutBtn();
+}
+QProgressBar* TMainWindow::AniIndicator1() const
+{
+    return FHeader->AniIndicator1();
+}
+TCustomToolTip* TMainWindow::helptooltip() const
+{
+    return FHeader->helptooltip();
+}
+QWidget* TMainWindow::SectionVirtualZone_Pane() const
+{
+    return FPlanSection->SectionVirtualZone_Pane();
+}
+QWidget* TMainWindow::PlanArea() const
+{
+    return FPlanSection->PlanArea();
+}
+QGraphicsView* TMainWindow::PlanView() const
+{
+    return FPlanSection->PlanView();
+}
+TPlanEditPanel& TMainWindow::PlanEditPanel() const
+{
+    return FPlanSection->EditPanel();
+}
+TPlanStripPane& TMainWindow::PlanStripPane() const
+{
+    return FPlanSection->StripPane();
+}
+QLabel* TMainWindow::error_lbl() const
+{
+    return FFooter->error_lbl();
+}
+bool TMainWindow::AnimationInit() const
+{
+    return FSession->AnimationInit();
+}
+TsaveWorker* TMainWindow::LastSaveWorker() const
+{
+    return FSession->LastSaveWorker();
+}
+const QList<TUserList>& TMainWindow::userList() const
+{
+    return FSession->userList();
+}
+const TUserList& TMainWindow::loggedUser() const
+{
+    return FSession->loggedUser();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The form
@@ -268,7 +381,8 @@ void TMainWindow::BuildForm()
     FPlanSection = std::make_unique<TPlanSection>(
         *FBody, *FCentral, *FHeader->HeaderPanel(), std::move(editHooks),
         [this](QWidget* strip) {
-            return FHeader->AddIconButton(strip, QStringLiteral("addPlanButton"), QStringLiteral("tooltip_add_plan"));
+            return FHeader->AddIconButton(
+                strip, QStringLiteral("addPlanButton"), QStringLiteral("tooltip_add_plan"));
         },
         [this] { FormResize(); });
 
@@ -308,7 +422,8 @@ void TMainWindow::BuildForm()
     onClick(ToolbarButton(QStringLiteral("Camerabtn")), "CamerabtnClick", &TMainWindow::CamerabtnClick);
     onClick(ToggleStyleButton(), "ToggleStyleButtonClick", &TMainWindow::ToggleStyleButtonClick);
     onClick(AboutBtn(), "AboutBtnClick", &TMainWindow::AboutBtnClick);
-    connect(ComboBox2(), &QComboBox::currentIndexChanged, this, [this](int index) { ComboBox2Change(index); });
+    connect(
+        ComboBox2(), &QComboBox::currentIndexChanged, this, [this](int index) { ComboBox2Change(index); });
     connect(ComboBox2(), &QComboBox::activated, this, [this](int) { ComboBox2Click(); });
 
     // The plan view refits whenever it changes size.
@@ -772,7 +887,6 @@ bool TMainWindow::RemovePanel(TPanelFamily family, const QUuid& id)
 
 // ---------------------------------------------------------------------------------------------------
 // Plans, the plan view and placing
-
 
 TSubZoneNameForm* TMainWindow::SubZoneNameForm()
 {

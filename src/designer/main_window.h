@@ -24,7 +24,6 @@
 
 #include <QFrame>
 #include <QImage>
-#include <QUuid>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>

@@ -70,10 +70,10 @@ QString TPlanCard::Name() const
 void TPlanCard::SetPicture(const QImage& picture)
 {
     FPicture = picture;
-    FImage->setPixmap(picture.isNull() ? QPixmap()
-                                       : QPixmap::fromImage(picture.scaled(
-                                           QSize(TPlanViewMath::CardWidth, TPlanViewMath::CardHeight),
-                                           Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    FImage->setPixmap(picture.isNull()
+            ? QPixmap()
+            : QPixmap::fromImage(picture.scaled(QSize(TPlanViewMath::CardWidth, TPlanViewMath::CardHeight),
+                Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TPlanCard::SetHighlighted(bool on)

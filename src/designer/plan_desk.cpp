@@ -10,28 +10,28 @@
 #include "designer/plan_view_events.h"
 #include "designer/plan_view_math.h"
 #include "designer/subzone_outline.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/items/plan_item_geometry.h"
 #include "model/kelto/kelto_plan_item.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
 #include "model/plans/master_object.h"
-#include "model/items/plan_item_geometry.h"
-#include "model/fire/sensor_object.h"
 #include "model/plans/sensor_object_settings.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/project_file_names.h"
+#include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/kelto_image.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 #include "model/ui/sensor_button.h"
 #include "model/ui/vostrel_image.h"
-#include "model/services/vantor_error.h"
-#include "model/services/vantor_log.h"
-#include "model/plans/virtual_zone_object.h"
-#include "model/plans/virtual_zone_sub_object.h"
 #include "model/vostrel/vostrel_device.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
-#include "model/fire/zone_object.h"
 #include "project/picture_cache.h"
 #include "project/remove_panel_file_data.h"
 #include "shell/caption_translator.h"
@@ -219,7 +219,7 @@ bool TPlanDesk::ApplyPlanEdit(const QString& name, const QImage& replacedImage)
         // file in place; the old file goes at the next save unless something still uses it.
         const QString old = FSelected->Filename;
         const QString ext = old.contains(QLatin1Char('.')) ? old.mid(old.lastIndexOf(QLatin1Char('.')))
-                                                            : QStringLiteral(".png");
+                                                           : QStringLiteral(".png");
         FSelected->Filename = TProjectFileNames::ImagesFolder + Braced(QUuid::createUuid()) + ext;
         if (FFileRemover && !old.isEmpty())
             FFileRemover->AddSensor(old);
@@ -708,7 +708,8 @@ bool TPlanDesk::RemoveSubzone(TVirtualZoneSubObject* subZone)
     if (FTree)
         FTree->RemoveItem(FTree->ItemOf(subZone));
     auto& list = plan->SubZonesList;
-    list.erase(std::remove_if(list.begin(), list.end(), [subZone](const auto& s) { return s.get() == subZone; }),
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [subZone](const auto& s) { return s.get() == subZone; }),
         list.end());
     // A plan without sub-zones is free for the sub-zones of any fire zone again.
     if (list.empty())

@@ -15,13 +15,13 @@
 #include "model/ui/plan_scene.h"
 
 #include <QImage>
-#include <QTreeWidget>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QPointF>
+#include <QPointer>
 #include <QSize>
 #include <QSizeF>
+#include <QTreeWidget>
 #include <QUuid>
 
 #include <cstdint>

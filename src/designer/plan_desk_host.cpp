@@ -179,7 +179,8 @@ void TPlanDeskHost::WireSubzoneItem(TVirtualZoneSubObject&, QTreeWidgetItem& ite
     if (!tree || tree->ButtonOf(&item))
         return;
     // The tree hands the button's clicks to RemoveSubzoneClick.
-    QPushButton* remove = tree->AddRowButton(&item, [] { return new QPushButton; }, 2);
+    QPushButton* remove = tree->AddRowButton(
+        &item, [] { return new QPushButton; }, 2);
     tree->SetButtonLook(*remove, QStringLiteral("rem_btn"), 1, TVirtualZoneSubObject::RemoveButtonHint());
 }
 

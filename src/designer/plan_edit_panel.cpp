@@ -1,13 +1,13 @@
 #include "designer/plan_edit_panel.h"
 
 #include "designer/form_guard.h"
-#include "shell/pane_frame.h"
 #include "designer/plan_desk.h"
 #include "model/items/jorv_image_helpers.h"
-#include "model/services/vantor_error.h"
 #include "model/plans/virtual_zone_object.h"
+#include "model/services/vantor_error.h"
 #include "shell/animation_fade.h"
 #include "shell/caption_translator.h"
+#include "shell/pane_frame.h"
 #include "shell/style_switch.h"
 
 #include <QFileDialog>
@@ -49,7 +49,8 @@ TPlanEditPanel::TPlanEditPanel(QWidget& planArea, THooks hooks)
     FLayout = TPaneFrame::Panel(QStringLiteral("VirtualZoneControlPanelLayout"), &planArea);
     auto* floating = new QHBoxLayout(FLayout);
     floating->setContentsMargins(0, 0, 0, 0);
-    FPanel = TPaneFrame::Panel(QStringLiteral("VirtualZoneControlPanel"), FLayout, QStringLiteral("PanelMini"));
+    FPanel
+        = TPaneFrame::Panel(QStringLiteral("VirtualZoneControlPanel"), FLayout, QStringLiteral("PanelMini"));
     floating->addWidget(FPanel);
     auto* controlRow = new QHBoxLayout(FPanel);
     controlRow->setContentsMargins(8, 8, 8, 8);
@@ -196,10 +197,10 @@ void TPlanEditPanel::ShowPlanPreview(const QImage& picture)
 {
     // No picture: the placeholder of the look in force.
     const TStyleBook style = FHooks.Style ? FHooks.Style() : TStyleBook::Dark;
-    const QImage shown = !picture.isNull() ? picture
-                                           : TJorvImageHelpers::loadImageFromResource(style == TStyleBook::Dark
-                                                   ? QStringLiteral("no_image_dark")
-                                                   : QStringLiteral("no_image_light"));
+    const QImage shown = !picture.isNull()
+        ? picture
+        : TJorvImageHelpers::loadImageFromResource(
+            style == TStyleBook::Dark ? QStringLiteral("no_image_dark") : QStringLiteral("no_image_light"));
     FPreview->setProperty("placeholder", picture.isNull());
     FPreview->setPixmap(shown.isNull() ? QPixmap()
                                        : QPixmap::fromImage(shown.scaled(

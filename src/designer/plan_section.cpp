@@ -1,7 +1,7 @@
 #include "designer/plan_section.h"
 
-#include "shell/pane_frame.h"
 #include "designer/plan_strip_pane.h"
+#include "shell/pane_frame.h"
 
 #include <QFrame>
 #include <QGraphicsView>
@@ -15,8 +15,8 @@ TPlanSection::TPlanSection(QWidget& parent, const QWidget& central, const QWidge
     auto* section = new QVBoxLayout(FSectionPane);
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(0);
-    FImageLayoutHolder
-        = TPaneFrame::Panel(QStringLiteral("ImageLayoutHolder"), FSectionPane, QStringLiteral("PanelBackgroundDarkBlue"));
+    FImageLayoutHolder = TPaneFrame::Panel(
+        QStringLiteral("ImageLayoutHolder"), FSectionPane, QStringLiteral("PanelBackgroundDarkBlue"));
     auto* planArea = new QVBoxLayout(FImageLayoutHolder);
     planArea->setContentsMargins(0, 0, 0, 0);
     planArea->setSpacing(0);
@@ -29,7 +29,8 @@ TPlanSection::TPlanSection(QWidget& parent, const QWidget& central, const QWidge
     section->addWidget(FImageLayoutHolder, 1);
 
     // The plan strip with the add-plan button and the camera list.
-    FStripPane = std::make_unique<TPlanStripPane>(*FSectionPane, central, header, makeAddButton, std::move(resized));
+    FStripPane
+        = std::make_unique<TPlanStripPane>(*FSectionPane, central, header, makeAddButton, std::move(resized));
     section->addWidget(FStripPane->Panel_virt_zones());
 }
 

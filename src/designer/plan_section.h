@@ -17,8 +17,9 @@ class TPlanSection {
 public:
     // Made in parent; central and header bound the strip's drag; makeAddButton makes the add-plan
     // button in the strip; resized runs when the strip changed size.
-    TPlanSection(QWidget& parent, const QWidget& central, const QWidget& header, TPlanEditPanel::THooks editHooks,
-        const std::function<QToolButton*(QWidget*)>& makeAddButton, std::function<void()> resized);
+    TPlanSection(QWidget& parent, const QWidget& central, const QWidget& header,
+        TPlanEditPanel::THooks editHooks, const std::function<QToolButton*(QWidget*)>& makeAddButton,
+        std::function<void()> resized);
     ~TPlanSection();
     TPlanSection(const TPlanSection&) = delete;
     TPlanSection& operator=(const TPlanSection&) = delete;

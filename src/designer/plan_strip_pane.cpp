@@ -1,7 +1,7 @@
 #include "designer/plan_strip_pane.h"
 
-#include "shell/pane_frame.h"
 #include "designer/plan_view_math.h"
+#include "shell/pane_frame.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,12 +28,14 @@ TPlanStripPane::TPlanStripPane(QWidget& section, const QWidget& central, const Q
     , FHeader(header)
     , FResized(std::move(resized))
 {
-    FPanelVirtZones = TPaneFrame::Panel(QStringLiteral("Panel_virt_zones"), &section, QStringLiteral("PanelMini"));
+    FPanelVirtZones
+        = TPaneFrame::Panel(QStringLiteral("Panel_virt_zones"), &section, QStringLiteral("PanelMini"));
     auto* stripColumn = new QVBoxLayout(FPanelVirtZones);
     stripColumn->setContentsMargins(0, 0, 0, 0);
     stripColumn->setSpacing(0);
     // The grip along the strip's top edge: dragging it gives the strip or the plan view more room.
-    FStripGrip = TPaneFrame::Panel(QStringLiteral("Panel_resize_right"), FPanelVirtZones, QStringLiteral("ResizePanelTop"));
+    FStripGrip = TPaneFrame::Panel(
+        QStringLiteral("Panel_resize_right"), FPanelVirtZones, QStringLiteral("ResizePanelTop"));
     FStripGrip->setFixedHeight(TPlanViewMath::StripGripHeight);
     FStripGrip->setCursor(Qt::SizeVerCursor);
     FStripGrip->installEventFilter(this);
@@ -63,8 +65,8 @@ TPlanStripPane::TPlanStripPane(QWidget& section, const QWidget& central, const Q
     FCameraList->hide();
     strip->addWidget(FCameraList);
     // Tall enough for a whole card above the strip's scroll bar.
-    FPanelVirtZones->setFixedHeight(TPlanViewMath::StripGripHeight + 2 * StripMargin + 2 * FScroll->frameWidth()
-        + CardsTop + TPlanViewMath::CardHeight + CardsBottom
+    FPanelVirtZones->setFixedHeight(TPlanViewMath::StripGripHeight + 2 * StripMargin
+        + 2 * FScroll->frameWidth() + CardsTop + TPlanViewMath::CardHeight + CardsBottom
         + FScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll));
 }
 

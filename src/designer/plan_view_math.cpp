@@ -179,7 +179,8 @@ int TPlanViewMath::NeighbourAfterRemoval(int n, int i, const std::function<bool(
 QString TPlanViewMath::FirstNonNumericChar(const QString& text)
 {
     for (const QChar c : text) {
-        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('+') && c != QLatin1Char('-'))
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('+')
+            && c != QLatin1Char('-'))
             return QString(c);
     }
     return {};

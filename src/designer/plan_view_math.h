@@ -86,5 +86,6 @@ public:
     // pointer is on the toolbar, in the last 5 pixels, or where the plan view would keep less than 100
     // pixels.
     static constexpr int StripGripHeight = 9;
-    static std::optional<int> StripHeightAfterDrag(int height, int dy, int pointerY, int areaHeight, int headerHeight);
+    static std::optional<int> StripHeightAfterDrag(
+        int height, int dy, int pointerY, int areaHeight, int headerHeight);
 };

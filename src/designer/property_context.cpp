@@ -2,13 +2,13 @@
 
 #include "designer/designer_tree.h"
 #include "designer/property_validation.h"
-#include "model/plans/master_object.h"
 #include "model/fire/sensor_object.h"
+#include "model/plans/master_object.h"
 #include "model/plans/sensor_object_settings.h"
+#include "model/plans/virtual_zone_object.h"
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
-#include "model/plans/virtual_zone_object.h"
 
 #include <QFrame>
 #include <QImageReader>

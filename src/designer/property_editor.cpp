@@ -119,7 +119,8 @@ void TPropertyEditor::BuildPanels()
     zoneColumn->addWidget(FZoneNameRow);
     zoneColumn->addStretch(1);
     add(FZonePanel);
-    connect(zoneSave, &QPushButton::clicked, this, guarded("zone_button_saveClick", [this] { zone_button_saveClick(); }));
+    connect(zoneSave, &QPushButton::clicked, this,
+        guarded("zone_button_saveClick", [this] { zone_button_saveClick(); }));
     connect(FZoneNameEdit, &QLineEdit::returnPressed, zoneSave, &QPushButton::click);
 
     // Fire panel settings.
@@ -144,8 +145,10 @@ void TPropertyEditor::BuildPanels()
     // Each caption right above its field, the rows at the top.
     fire->setRowStretch(3, 1);
     add(FFirePanelPanel);
-    connect(FFireSave, &QPushButton::clicked, this, guarded("PanelName_saveBtnClick", [this] { PanelName_saveBtnClick(); }));
-    connect(fireCancel, &QPushButton::clicked, this, guarded("panelNameCancel_btnClick", [this] { panelNameCancel_btnClick(); }));
+    connect(FFireSave, &QPushButton::clicked, this,
+        guarded("PanelName_saveBtnClick", [this] { PanelName_saveBtnClick(); }));
+    connect(fireCancel, &QPushButton::clicked, this,
+        guarded("panelNameCancel_btnClick", [this] { panelNameCancel_btnClick(); }));
     for (QLineEdit* field : { FFireIP, FFirePort })
         connect(field, &QLineEdit::returnPressed, FFireSave, &QPushButton::click);
     connect(FFireName, &QLineEdit::returnPressed, this, [this] {
@@ -167,7 +170,8 @@ void TPropertyEditor::BuildPanels()
     auto* vAreaSave = TSettingsPane::Button(FVostrelAreaPanel, "VostrelZoneSave", "Save changes");
     vArea->addWidget(vAreaSave);
     add(FVostrelAreaPanel);
-    connect(vAreaSave, &QPushButton::clicked, this, guarded("VostrelZoneSaveClick", [this] { VostrelZoneSaveClick(); }));
+    connect(vAreaSave, &QPushButton::clicked, this,
+        guarded("VostrelZoneSaveClick", [this] { VostrelZoneSaveClick(); }));
     connect(FVostrelAreaName, &QLineEdit::returnPressed, vAreaSave, &QPushButton::click);
 
     // Intruder panel settings: the same fields for both families.
@@ -196,7 +200,8 @@ void TPropertyEditor::BuildPanels()
     auto* kAreaSave = TSettingsPane::Button(FKeltoAreaPanel, "KeltoAreaSaveButton", "Save changes");
     kArea->addWidget(kAreaSave);
     add(FKeltoAreaPanel);
-    connect(kAreaSave, &QPushButton::clicked, this, guarded("KeltoAreaSaveButtonClick", [this] { KeltoAreaSaveButtonClick(); }));
+    connect(kAreaSave, &QPushButton::clicked, this,
+        guarded("KeltoAreaSaveButtonClick", [this] { KeltoAreaSaveButtonClick(); }));
     connect(FKeltoAreaName, &QLineEdit::returnPressed, kAreaSave, &QPushButton::click);
 
     FKeltoPanelPanel
@@ -245,18 +250,21 @@ void TPropertyEditor::WireSensorPanel()
         FSensor->SettextVisible(p->Visible->isChecked());
         FContext.RefreshSensor(*FSensor);
     });
-    connect(p, &TItemDisplayPanel::PickerColorChanged, this, [this, p](QPushButton* rect, std::uint32_t argb) {
-        if (!FSensor)
-            return;
-        if (rect == p->ForeColor)
-            FSensor->SettextColor(argb);
-        else
-            FSensor->setBackGround(argb);
-        FContext.RefreshSensor(*FSensor);
-    });
+    connect(
+        p, &TItemDisplayPanel::PickerColorChanged, this, [this, p](QPushButton* rect, std::uint32_t argb) {
+            if (!FSensor)
+                return;
+            if (rect == p->ForeColor)
+                FSensor->SettextColor(argb);
+            else
+                FSensor->setBackGround(argb);
+            FContext.RefreshSensor(*FSensor);
+        });
     connect(p, &TItemDisplayPanel::BackgroundClicked, p, &TItemDisplayPanel::ClosePicker);
-    connect(p->Apply, &QPushButton::clicked, this, guarded("Apply_buttonClick", [this] { Apply_buttonClick(); }));
-    connect(p->ApplyToAll, &QPushButton::clicked, this, guarded("apply_to_allClick", [this] { apply_to_allClick(); }));
+    connect(
+        p->Apply, &QPushButton::clicked, this, guarded("Apply_buttonClick", [this] { Apply_buttonClick(); }));
+    connect(p->ApplyToAll, &QPushButton::clicked, this,
+        guarded("apply_to_allClick", [this] { apply_to_allClick(); }));
     connect(p->Reset, &QPushButton::clicked, this, guarded("resetBtnClick", [this] { resetBtnClick(); }));
     connect(p->LoadImage, &QPushButton::clicked, this, guarded("Button5Click", [this] { Button5Click(); }));
     connect(p->Close, &QPushButton::clicked, p, &QWidget::hide);

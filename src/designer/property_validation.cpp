@@ -98,7 +98,8 @@ const TsensorObject* TPropertyValidation::DeviceAt(
     return nullptr;
 }
 
-bool TPropertyValidation::CheckIPExists(const TVostrelMaster& master, const QString& IP, const TVostrelPanel* skip)
+bool TPropertyValidation::CheckIPExists(
+    const TVostrelMaster& master, const QString& IP, const TVostrelPanel* skip)
 {
     for (const TVostrelPanel* panel : master.VostrelPanels())
         if (panel && panel != skip && panel->IP == IP)

@@ -9,8 +9,8 @@ QColor TReceiverGridDelegate::TextColor(const QStyleOptionViewItem& option)
 {
     if (TStyleSwitch::Current() == TStyleBook::Dark)
         return Qt::white;
-    return option.palette.color(QPalette::Normal,
-        option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    return option.palette.color(
+        QPalette::Normal, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
 }
 
 void TReceiverGridDelegate::paint(

@@ -13,7 +13,8 @@ public:
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(
+        QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The colour a cell's text is drawn in under the look in force (selected or not).
     static QColor TextColor(const QStyleOptionViewItem& option);
 };

@@ -78,7 +78,8 @@ TSubzonePanel::TSubzonePanel(QWidget* parent)
     widthRow->addWidget(tbLineWidth2, 1);
     widthRow->addWidget(lblLineWidth2);
     form->addRow(caption("lblSubzoneLineWidth", "subzone_line_width"), widthRow);
-    connect(tbLineWidth2, &QSlider::valueChanged, this, [this](int value) { lblLineWidth2->setText(WidthText(value)); });
+    connect(tbLineWidth2, &QSlider::valueChanged, this,
+        [this](int value) { lblLineWidth2->setText(WidthText(value)); });
 
     auto* labelRow = new QHBoxLayout;
     edLabelX = named(new QLineEdit(this), "edLabelX");

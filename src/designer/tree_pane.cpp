@@ -4,12 +4,12 @@
 #include "designer/designer_tree_item.h"
 #include "designer/fire_tree_builder.h"
 #include "designer/intruder_tree_builder.h"
-#include "shell/pane_frame.h"
-#include "model/plans/master_object.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
-#include "model/plans/virtual_zone_object.h"
 #include "model/fire/zone_object.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "shell/pane_frame.h"
 #include "shell/shell_icons.h"
 
 #include <QFrame>
@@ -40,7 +40,8 @@ TTreePane::TTreePane(QSplitter& body)
     FTreeView1->setObjectName(QStringLiteral("TreeView1"));
     FTreeView1->setHeaderHidden(true);
     FTreeView1->setUniformRowHeights(true);
-    FSettings = TPaneFrame::Panel(QStringLiteral("Holder_layout_settings"), treeSplit, QStringLiteral("PanelControlPanel"));
+    FSettings = TPaneFrame::Panel(
+        QStringLiteral("Holder_layout_settings"), treeSplit, QStringLiteral("PanelControlPanel"));
     auto* settings = new QVBoxLayout(FSettings);
     settings->setContentsMargins(0, 0, 0, 0);
     treeSplit->setSizes({ 600, SettingsHeight });

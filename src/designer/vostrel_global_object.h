@@ -13,10 +13,27 @@ public:
     TVostrelPGM* PGM() const { return FPGM; }
     TVostrelZone* Zone() const { return FZone; }
     TVostrelDevice* Device() const { return FDevice; }
-    void SetPGM(TVostrelPGM* v) { Clear(); FPGM = v; }
-    void SetZone(TVostrelZone* v) { Clear(); FZone = v; }
-    void SetDevice(TVostrelDevice* v) { Clear(); FDevice = v; }
-    void Clear() { FPGM = nullptr; FZone = nullptr; FDevice = nullptr; }
+    void SetPGM(TVostrelPGM* v)
+    {
+        Clear();
+        FPGM = v;
+    }
+    void SetZone(TVostrelZone* v)
+    {
+        Clear();
+        FZone = v;
+    }
+    void SetDevice(TVostrelDevice* v)
+    {
+        Clear();
+        FDevice = v;
+    }
+    void Clear()
+    {
+        FPGM = nullptr;
+        FZone = nullptr;
+        FDevice = nullptr;
+    }
 
 private:
     TVostrelPGM* FPGM = nullptr;

@@ -4,8 +4,8 @@
 #include "fire_link/bulk_reply.h"
 
 #include <QMutex>
-#include <QWaitCondition>
 #include <QUuid>
+#include <QWaitCondition>
 
 #include <deque>
 #include <functional>

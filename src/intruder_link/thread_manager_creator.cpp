@@ -57,8 +57,7 @@ void TThreadManagerCreator::Execute()
         FAllStarted = true;
     }
     // Nothing more to do until the stop request, which wakes the wait.
-    while (!SleepUnlessTerminated(IdleWaitMs)) {
-    }
+    while (!SleepUnlessTerminated(IdleWaitMs)) { }
 }
 
 void TThreadManagerCreator::StartVostrelThreads()

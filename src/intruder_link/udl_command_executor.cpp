@@ -231,7 +231,8 @@ int TUDLCommandExecutor::WaitingJobs() const
     return FNormalQueue.Count() + FpriorityQueue.Count();
 }
 
-std::unique_ptr<TUDLBulkReply> TUDLCommandExecutor::TakeReply(int waitMs, const std::function<bool()>& stopped)
+std::unique_ptr<TUDLBulkReply> TUDLCommandExecutor::TakeReply(
+    int waitMs, const std::function<bool()>& stopped)
 {
     try {
         return FreplyQueue.WaitDequeue(waitMs, stopped);
@@ -263,7 +264,8 @@ void TUDLCommandExecutor::QueueReply(std::unique_ptr<TUDLBulkReply> reply)
     // (a poll's), when the loop hands over what it held.
     const bool wake = !repeat || WaitingJobs() == 0;
     // A full queue holds the executor back until its result thread has caught up.
-    FreplyQueue.Enqueue(std::move(reply), [this] { return Terminated(); }, wake);
+    FreplyQueue.Enqueue(
+        std::move(reply), [this] { return Terminated(); }, wake);
     FRepliesHeld = !wake;
 }
 
@@ -444,8 +446,8 @@ void TUDLCommandExecutor::LinkRow(bool online)
         };
         const QString state
             = online ? tr("log_message_label_online", "Online") : tr("log_message_label_offline", "Offline");
-        auto row = std::make_unique<TeventLogItem>(
-            nullptr, !online, TEventTypeManager::GetEventId(online ? QStringLiteral("online") : QStringLiteral("offline")));
+        auto row = std::make_unique<TeventLogItem>(nullptr, !online,
+            TEventTypeManager::GetEventId(online ? QStringLiteral("online") : QStringLiteral("offline")));
         row->SetLine2L(tr("log_message_label_panel", "Panel") + QStringLiteral(": "));
         row->SetLine2R(PanelName());
         row->SetLine3L(tr("log_message_label_state", "State") + QStringLiteral(": "));
@@ -556,8 +558,8 @@ void TUDLCommandExecutor::CheckReadReplyLength(const QByteArray& request, const 
         return;
     const std::uint8_t code = TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset);
     if (code == StatusRequestCode && !TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::TroubleHighOffset))
-        throw EUDLLinkError(
-            QStringLiteral("Status reply too short for its trouble registers"), EUDLLinkError::TKind::BadReply);
+        throw EUDLLinkError(QStringLiteral("Status reply too short for its trouble registers"),
+            EUDLLinkError::TKind::BadReply);
     // Both families report their zones at the same place; the outputs after them are Vostrel's alone, and
     // its result thread reads them only from a reply that holds them.
     if (code == IdentRequestCode && !TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::IdentZonesOffset))

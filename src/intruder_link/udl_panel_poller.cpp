@@ -67,9 +67,9 @@ void TUDLPanelPoller::Execute()
     }
     // The executor runs each poll at its time, so an idle panel wakes one thread per poll; this thread
     // only holds the poll until it is told to stop.
-    Executor->SetPollSource([this](std::vector<std::unique_ptr<TUDLBulkCommands>>& jobs) { return Poll(jobs); });
-    while (!SleepUnlessTerminated(HoldStepMs)) {
-    }
+    Executor->SetPollSource(
+        [this](std::vector<std::unique_ptr<TUDLBulkCommands>>& jobs) { return Poll(jobs); });
+    while (!SleepUnlessTerminated(HoldStepMs)) { }
     Executor->SetPollSource({});
     LogStopped();
 }

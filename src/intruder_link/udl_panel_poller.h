@@ -2,7 +2,8 @@
 // The poller of one intruder panel: on a fixed rhythm it puts status jobs into the normal queue of the
 // panel's executor, or identification jobs while the panel's item counts are not known yet. The
 // executor's thread runs the poll at its time (see TUDLCommandExecutor::SetPollSource); the poller's own
-// thread hands the poll over and waits for its stop. It never talks to the panel itself. A panel without a usable address is shown grey once and not polled.
+// thread hands the poll over and waits for its stop. It never talks to the panel itself. A panel without a
+// usable address is shown grey once and not polled.
 //
 // Polling asks only what exists: a kind whose count is 0 gets no job, a block beyond the count is not
 // asked, and a panel with more than 128 zones or outputs has its first 128 polled.

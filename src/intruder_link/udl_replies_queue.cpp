@@ -62,7 +62,8 @@ std::unique_ptr<TUDLBulkReply> TUDLRepliesQueue::Dequeue()
     return WaitDequeue(0);
 }
 
-std::unique_ptr<TUDLBulkReply> TUDLRepliesQueue::WaitDequeue(int timeoutMs, const std::function<bool()>& stopped)
+std::unique_ptr<TUDLBulkReply> TUDLRepliesQueue::WaitDequeue(
+    int timeoutMs, const std::function<bool()>& stopped)
 {
     std::unique_lock lock(FLock);
     if (FReplies.empty() && timeoutMs > 0 && !(stopped && stopped()))

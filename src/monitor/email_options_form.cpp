@@ -131,8 +131,8 @@ void TEmailOptionsFrm::FillReceivers()
             ReceiversComboBox->addItem(
                 q.value(1).toString() + QStringLiteral(" / ") + q.value(2).toString(), q.value(0).toInt());
     } catch (const std::exception& e) {
-        FHost.ShowCustomErrorMessage(
-            FHost.translateMessage(QStringLiteral("label_load_from_db_failed")) + QLatin1Char('\r') + ErrorMessage(e));
+        FHost.ShowCustomErrorMessage(FHost.translateMessage(QStringLiteral("label_load_from_db_failed"))
+            + QLatin1Char('\r') + ErrorMessage(e));
     }
     ReceiversComboBox->setCurrentIndex(-1);
 }
@@ -179,8 +179,8 @@ void TEmailOptionsFrm::ShowSelection()
     const TEmailSettings selection
         = TPanelReceiverStore::LoadEmailSelectionPerPanelAndUser(FDb, panel, receiver, &failure);
     if (!failure.isEmpty())
-        FHost.ShowCustomErrorMessage(
-            FHost.translateMessage(QStringLiteral("label_load_from_db_failed")) + QLatin1Char('\r') + failure);
+        FHost.ShowCustomErrorMessage(FHost.translateMessage(QStringLiteral("label_load_from_db_failed"))
+            + QLatin1Char('\r') + failure);
     for (int i = 0; i < 8; ++i)
         FBoxes[i]->setChecked(selection.HasEvent(TEventType(i + 1)));
 }
@@ -203,8 +203,8 @@ bool TEmailOptionsFrm::SaveClick()
     try {
         TPanelReceiverStore::StoreSelection(FDb, receiver, panel, TickedClasses());
     } catch (const std::exception& e) {
-        FHost.ShowCustomErrorMessage(
-            FHost.translateMessage(QStringLiteral("label_save_to_db_failed")) + QLatin1Char('\r') + ErrorMessage(e));
+        FHost.ShowCustomErrorMessage(FHost.translateMessage(QStringLiteral("label_save_to_db_failed"))
+            + QLatin1Char('\r') + ErrorMessage(e));
         return false;
     }
     // Every panel with that GUID (the first of each family) mails by the new choice from now on.
@@ -212,8 +212,8 @@ bool TEmailOptionsFrm::SaveClick()
     auto list = std::make_shared<const TEmailSettingsList>(
         TPanelReceiverStore::LoadEmailSelectionPerPanel(FDb, panel, &failure));
     if (!failure.isEmpty())
-        FHost.ShowCustomErrorMessage(
-            FHost.translateMessage(QStringLiteral("label_load_from_db_failed")) + QLatin1Char('\r') + failure);
+        FHost.ShowCustomErrorMessage(FHost.translateMessage(QStringLiteral("label_load_from_db_failed"))
+            + QLatin1Char('\r') + failure);
     if (FMaster) {
         if (TPanelObject* fire = FMaster->FindPanelByID(panel))
             fire->SetEmailSettings(list);

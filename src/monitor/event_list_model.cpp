@@ -56,8 +56,8 @@ bool TEventListModel::Contains(const TeventLogItem* row) const
 
 TeventLogItem* TEventListModel::Find(const QUuid& rowId) const
 {
-    const auto it = std::find_if(
-        FRows.cbegin(), FRows.cend(), [&rowId](const auto& r) { return r->ID() == rowId; });
+    const auto it
+        = std::find_if(FRows.cbegin(), FRows.cend(), [&rowId](const auto& r) { return r->ID() == rowId; });
     return it == FRows.cend() ? nullptr : it->get();
 }
 

@@ -109,10 +109,13 @@ void TMonitorProjectLoad::SetUpWQF_UI()
     LoadMailSelections();
     TMonitorSiteTrees::TReports reports;
     reports.Failure = FHooks.BuildFailure;
-    reports.Progress = [this](int current, int overall, const QString& panel, const QString& zone,
-                           const QString& sensor) { UpdateLoadProgress(true, current, overall, panel, zone, sensor); };
+    reports.Progress
+        = [this](int current, int overall, const QString& panel, const QString& zone, const QString& sensor) {
+              UpdateLoadProgress(true, current, overall, panel, zone, sensor);
+          };
     reports.ProgressDue = [this]() {
-        return FHooks.Progress && (!FSinceProgress.isValid() || FSinceProgress.elapsed() >= ProgressIntervalMs);
+        return FHooks.Progress
+            && (!FSinceProgress.isValid() || FSinceProgress.elapsed() >= ProgressIntervalMs);
     };
     FTrees.Create_UI_Elements(reports);
 }

@@ -27,8 +27,8 @@ public:
     // What the window lends the load (each may be left empty).
     struct THooks {
         // The window's load overlay: loading or building, current of overall, the texts.
-        std::function<void(bool isLoading, int current, int overall, const QString& panel, const QString& zone,
-            const QString& sensor)>
+        std::function<void(bool isLoading, int current, int overall, const QString& panel,
+            const QString& zone, const QString& sensor)>
             Progress;
         // Lets the window process pending messages.
         std::function<void()> ProcessPendingMessages;

@@ -135,8 +135,8 @@ QString TMonitorSiteTrees::FireZoneText(const TzoneObject& zone, const QString& 
 
 QString TMonitorSiteTrees::DetectorText(const TsensorObject& sensor)
 {
-    return Blanks12 + QLatin1Char('[') + Numbered(sensor.sensIndex_real(), 3) + QLatin1Char('/') + sensor.loopIndex()
-        + QStringLiteral("] ") + sensor.Model() + QLatin1Char(' ') + sensor.CustomName();
+    return Blanks12 + QLatin1Char('[') + Numbered(sensor.sensIndex_real(), 3) + QLatin1Char('/')
+        + sensor.loopIndex() + QStringLiteral("] ") + sensor.Model() + QLatin1Char(' ') + sensor.CustomName();
 }
 
 QString TMonitorSiteTrees::IntruderPanelText(const QString& name, const QString& ip)
@@ -221,7 +221,8 @@ TSiteTreeRow* TMonitorSiteTrees::PlanRow(const TvirtualZoneObject* plan) const
 void TMonitorSiteTrees::BuildPlans()
 {
     for (TvirtualZoneObject* plan : FMaster.VirtualZones()) {
-        TSiteTreeRow* row = AddRow(static_cast<QTreeWidget*>(nullptr), TSiteObject(plan), &plan->Live(), PlanText(*plan));
+        TSiteTreeRow* row
+            = AddRow(static_cast<QTreeWidget*>(nullptr), TSiteObject(plan), &plan->Live(), PlanText(*plan));
         StyleRow(row, 15);
     }
 }
@@ -233,17 +234,20 @@ void TMonitorSiteTrees::BuildFirePanels()
         if (panel->Created())
             continue;
         panel->SetCreated(true);
-        TSiteTreeRow* row = AddRow(static_cast<QTreeWidget*>(nullptr), TSiteObject(panel), &panel->Live(), FirePanelText(*panel));
+        TSiteTreeRow* row = AddRow(
+            static_cast<QTreeWidget*>(nullptr), TSiteObject(panel), &panel->Live(), FirePanelText(*panel));
         StyleRow(row, 15, FirePanelColour);
         panel->SetManualOnlineStatus(true);
         for (TzoneObject* zone : panel->Zones())
-            AddRow(static_cast<QTreeWidgetItem*>(row), TSiteObject(zone), &zone->Live(), FireZoneText(*zone, panel->Name()));
+            AddRow(static_cast<QTreeWidgetItem*>(row), TSiteObject(zone), &zone->Live(),
+                FireZoneText(*zone, panel->Name()));
         top << row;
     }
     FPanels->addTopLevelItems(top);
 }
 
-TSiteTreeRow* TMonitorSiteTrees::SubZoneRow(TvirtualZoneObject* plan, const QUuid& subZoneId, TSiteTreeRow* shadowZoneRow)
+TSiteTreeRow* TMonitorSiteTrees::SubZoneRow(
+    TvirtualZoneObject* plan, const QUuid& subZoneId, TSiteTreeRow* shadowZoneRow)
 {
     TVirtualZoneSubObject* sub = subZoneId.isNull() ? nullptr : plan->FindSubByID(subZoneId);
     if (!sub)
@@ -251,7 +255,8 @@ TSiteTreeRow* TMonitorSiteTrees::SubZoneRow(TvirtualZoneObject* plan, const QUui
     const auto key = qMakePair(static_cast<const void*>(plan), subZoneId);
     TSiteTreeRow* row = FSubZoneRows.value(key);
     if (!row) {
-        row = AddRow(static_cast<QTreeWidgetItem*>(shadowZoneRow), TSiteObject(sub), nullptr, Blanks12 + sub->Name());
+        row = AddRow(
+            static_cast<QTreeWidgetItem*>(shadowZoneRow), TSiteObject(sub), nullptr, Blanks12 + sub->Name());
         FSubZoneRows.insert(key, row);
         AddSubZoneButton(row);
     } else if (row->parent() != shadowZoneRow) {
@@ -281,9 +286,10 @@ void TMonitorSiteTrees::PlaceDetectors(const TReports& reports)
             if (camera && panel)
                 panel->setErrorList(sensor->ID(), TEventPriority::Common);
             if (reports.Progress && (m == n - 1 || !reports.ProgressDue || reports.ProgressDue()))
-                reports.Progress(m, n - 1, panel ? panel->Name() + QLatin1Char('/') + panel->IP() : QString(), QString(),
-                    QLatin1Char('[') + Numbered(sensor->sensIndex_real(), 3) + QLatin1Char('/') + sensor->loopIndex()
-                        + QStringLiteral("] ") + sensor->CustomName());
+                reports.Progress(m, n - 1, panel ? panel->Name() + QLatin1Char('/') + panel->IP() : QString(),
+                    QString(),
+                    QLatin1Char('[') + Numbered(sensor->sensIndex_real(), 3) + QLatin1Char('/')
+                        + sensor->loopIndex() + QStringLiteral("] ") + sensor->CustomName());
             TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(sensor->VzoneID());
             TSiteTreeRow* planRow = plan ? PlanRow(plan) : nullptr;
             if (!zone || !panel || !planRow) {
@@ -306,8 +312,8 @@ void TMonitorSiteTrees::PlaceDetectors(const TReports& reports)
                 }
             } else {
                 shadow = plan->AddZone(TzoneObject::CreateShadow(*zone, plan->ID()));
-                shadowRow = AddRow(static_cast<QTreeWidgetItem*>(planRow), TSiteObject(shadow), &shadow->Live(),
-                    FireZoneText(*shadow, panel->Name()));
+                shadowRow = AddRow(static_cast<QTreeWidgetItem*>(planRow), TSiteObject(shadow),
+                    &shadow->Live(), FireZoneText(*shadow, panel->Name()));
             }
             shadow->ReferSensor(sensor);
             if (camera)
@@ -326,7 +332,8 @@ void TMonitorSiteTrees::PlaceDetectors(const TReports& reports)
         row->sortChildren(0, Qt::AscendingOrder);
 }
 
-TSiteTreeRow* TMonitorSiteTrees::ShadowVostrelArea(TvirtualZoneObject* plan, TVostrelArea& area, const QString& text)
+TSiteTreeRow* TMonitorSiteTrees::ShadowVostrelArea(
+    TvirtualZoneObject* plan, TVostrelArea& area, const QString& text)
 {
     const auto key = qMakePair(static_cast<const void*>(plan), static_cast<const void*>(&area));
     if (TSiteTreeRow* row = FShadowAreaRows.value(key))
@@ -337,12 +344,14 @@ TSiteTreeRow* TMonitorSiteTrees::ShadowVostrelArea(TvirtualZoneObject* plan, TVo
     TVostrelArea* copy = shadow.get();
     FShadowVostrelAreas.push_back(std::move(shadow));
     plan->AttachedVostrelAreas.append(copy);
-    TSiteTreeRow* row = AddRow(static_cast<QTreeWidgetItem*>(PlanRow(plan)), TSiteObject(copy), &copy->Live(), text);
+    TSiteTreeRow* row
+        = AddRow(static_cast<QTreeWidgetItem*>(PlanRow(plan)), TSiteObject(copy), &copy->Live(), text);
     FShadowAreaRows.insert(key, row);
     return row;
 }
 
-TSiteTreeRow* TMonitorSiteTrees::ShadowKeltoArea(TvirtualZoneObject* plan, TKeltoArea& area, const QString& text)
+TSiteTreeRow* TMonitorSiteTrees::ShadowKeltoArea(
+    TvirtualZoneObject* plan, TKeltoArea& area, const QString& text)
 {
     const auto key = qMakePair(static_cast<const void*>(plan), static_cast<const void*>(&area));
     if (TSiteTreeRow* row = FShadowAreaRows.value(key))
@@ -353,7 +362,8 @@ TSiteTreeRow* TMonitorSiteTrees::ShadowKeltoArea(TvirtualZoneObject* plan, TKelt
     TKeltoArea* copy = shadow.get();
     FShadowKeltoAreas.push_back(std::move(shadow));
     plan->AttachedKeltoAreas.append(copy);
-    TSiteTreeRow* row = AddRow(static_cast<QTreeWidgetItem*>(PlanRow(plan)), TSiteObject(copy), &copy->Live(), text);
+    TSiteTreeRow* row
+        = AddRow(static_cast<QTreeWidgetItem*>(PlanRow(plan)), TSiteObject(copy), &copy->Live(), text);
     FShadowAreaRows.insert(key, row);
     return row;
 }
@@ -365,8 +375,8 @@ void TMonitorSiteTrees::CreateVostrelUI(const TReports& reports)
         return;
     QList<QTreeWidgetItem*> top;
     for (TVostrelPanel* panel : master->VostrelPanels()) {
-        TSiteTreeRow* panelRow = AddRow(static_cast<QTreeWidget*>(nullptr), TSiteObject(panel), &panel->Live(),
-            IntruderPanelText(panel->PanelName, panel->IP));
+        TSiteTreeRow* panelRow = AddRow(static_cast<QTreeWidget*>(nullptr), TSiteObject(panel),
+            &panel->Live(), IntruderPanelText(panel->PanelName, panel->IP));
         StyleRow(panelRow, 16, IntruderPanelColour);
         top << panelRow;
         const QString panelText = panel->PanelName + QLatin1Char('/') + panel->IP;
@@ -374,10 +384,12 @@ void TMonitorSiteTrees::CreateVostrelUI(const TReports& reports)
             for (const auto& owned : panel->VostrelAreas()) {
                 TVostrelArea& area = *owned;
                 const QString areaText = VostrelAreaText(area, panel->PanelName);
-                TSiteTreeRow* areaRow = AddRow(static_cast<QTreeWidgetItem*>(panelRow), TSiteObject(&area), &area.Live(), areaText);
+                TSiteTreeRow* areaRow = AddRow(
+                    static_cast<QTreeWidgetItem*>(panelRow), TSiteObject(&area), &area.Live(), areaText);
                 for (TsensorObject* camera : area.Sensors()) {
                     TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(camera->VzoneID());
-                    TSiteTreeRow* parent = plan && PlanRow(plan) ? ShadowVostrelArea(plan, area, areaText) : areaRow;
+                    TSiteTreeRow* parent
+                        = plan && PlanRow(plan) ? ShadowVostrelArea(plan, area, areaText) : areaRow;
                     ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(camera),
                                     &camera->Live(), DetectorText(*camera)),
                         camera->Icon());
@@ -410,7 +422,8 @@ void TMonitorSiteTrees::CreateVostrelUI(const TReports& reports)
                 const int pgms = area.VostrelPGMs().Count();
                 for (int k = 0; k < pgms; ++k) {
                     TVostrelPGM* pgm = area.VostrelPGMs().At(k);
-                    if (pgm->AttDeviceNumber == QLatin1String("00") && pgm->AttTerminalNumber == QLatin1String("00")) {
+                    if (pgm->AttDeviceNumber == QLatin1String("00")
+                        && pgm->AttTerminalNumber == QLatin1String("00")) {
                         pgm->IsSkipped = true;
                         continue;
                     }
@@ -423,7 +436,8 @@ void TMonitorSiteTrees::CreateVostrelUI(const TReports& reports)
                         reports.Progress(k, pgms - 1, panelText, area.Name, pgm->CustomName());
                     EnsurePicture(*pgm, QStringLiteral("Fire"));
                     TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(pgm->VZoneID);
-                    TSiteTreeRow* parent = plan && PlanRow(plan) ? ShadowVostrelArea(plan, area, areaText) : areaRow;
+                    TSiteTreeRow* parent
+                        = plan && PlanRow(plan) ? ShadowVostrelArea(plan, area, areaText) : areaRow;
                     ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(pgm), &pgm->Live(),
                                     IntruderItemText(pgm->CustomName(), pgm->Name)),
                         pgm->Icon());
@@ -447,8 +461,8 @@ void TMonitorSiteTrees::CreateKeltoUI(const TReports& reports)
         return;
     QList<QTreeWidgetItem*> top;
     for (TKeltoPanel* panel : master->KeltoPanels()) {
-        TSiteTreeRow* panelRow = AddRow(static_cast<QTreeWidget*>(nullptr), TSiteObject(panel), &panel->Live(),
-            IntruderPanelText(panel->PanelName, panel->IP));
+        TSiteTreeRow* panelRow = AddRow(static_cast<QTreeWidget*>(nullptr), TSiteObject(panel),
+            &panel->Live(), IntruderPanelText(panel->PanelName, panel->IP));
         StyleRow(panelRow, 16, IntruderPanelColour);
         top << panelRow;
         const QString panelText = panel->PanelName + QLatin1Char('/') + panel->IP;
@@ -457,10 +471,12 @@ void TMonitorSiteTrees::CreateKeltoUI(const TReports& reports)
                 TKeltoArea& area = *owned;
                 area.PanelID = panel->ID;
                 const QString areaText = KeltoAreaText(area, panel->PanelName);
-                TSiteTreeRow* areaRow = AddRow(static_cast<QTreeWidgetItem*>(panelRow), TSiteObject(&area), &area.Live(), areaText);
+                TSiteTreeRow* areaRow = AddRow(
+                    static_cast<QTreeWidgetItem*>(panelRow), TSiteObject(&area), &area.Live(), areaText);
                 for (const auto& camera : area.Sensors()) {
                     TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(camera->VzoneID());
-                    TSiteTreeRow* parent = plan && PlanRow(plan) ? ShadowKeltoArea(plan, area, areaText) : areaRow;
+                    TSiteTreeRow* parent
+                        = plan && PlanRow(plan) ? ShadowKeltoArea(plan, area, areaText) : areaRow;
                     ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(camera.get()),
                                     &camera->Live(), DetectorText(*camera)),
                         camera->Icon());
@@ -483,7 +499,8 @@ void TMonitorSiteTrees::CreateKeltoUI(const TReports& reports)
                             reports.Progress(k, count - 1, panelText, area.Name, item.CustomName());
                         EnsurePicture(item, QStringLiteral("z") + item.ZoneType);
                         TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(item.VZoneID);
-                        TSiteTreeRow* parent = plan && PlanRow(plan) ? ShadowKeltoArea(plan, area, areaText) : areaRow;
+                        TSiteTreeRow* parent
+                            = plan && PlanRow(plan) ? ShadowKeltoArea(plan, area, areaText) : areaRow;
                         ShowPreview(AddRow(static_cast<QTreeWidgetItem*>(parent), TSiteObject(&item),
                                         &item.Live(), IntruderItemText(item.CustomName(), item.Name)),
                             item.Icon());

@@ -151,10 +151,9 @@ void TMonitorSiteView::BuildPlan(QSplitter* holder)
     planLayout->setContentsMargins(0, 0, 0, 0);
     FPlanView = new TPlanView(Master(), FPanel1);
     FPlanView->viewport()->installEventFilter(this);
-    FPlanView->SetItemsBuilder([this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
-                                   const TVirtualZoneSubObject* subZone) {
-        BuildPlanItems(plan, scene, holder, subZone);
-    });
+    FPlanView->SetItemsBuilder(
+        [this](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+            const TVirtualZoneSubObject* subZone) { BuildPlanItems(plan, scene, holder, subZone); });
     FPlanView->OnCameraDoubleClick = [this](TsensorObject* camera) {
         if (camera)
             FHooks.OpenCamera(camera);
@@ -483,8 +482,8 @@ TPopupTarget TMonitorSiteView::PopupTargetOfRow(const QTreeWidgetItem* row) cons
     return std::visit(
         [site](const auto& object) -> TPopupTarget {
             using T = std::decay_t<decltype(object)>;
-            if constexpr (std::is_constructible_v<TPopupTarget::TObject, T>
-                && !std::is_same_v<T, std::monostate>)
+            if constexpr (std::is_constructible_v<TPopupTarget::TObject,
+                              T> && !std::is_same_v<T, std::monostate>)
                 return TPopupTarget(object, !site->isDisabled());
             else
                 return {};

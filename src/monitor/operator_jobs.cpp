@@ -33,7 +33,8 @@ std::unique_ptr<TOperation> operation(std::int32_t type, TOperationsEnum name, T
 
 // The read-back of a device's general state (module word: channels) where the poller reads it, by the
 // panel type's own register map; the device's own plan only where its loop or number is no number.
-std::unique_ptr<ToperationParams> readBack(const TPanelObject& panel, const TsensorObject& sensor, bool channels)
+std::unique_ptr<ToperationParams> readBack(
+    const TPanelObject& panel, const TsensorObject& sensor, bool channels)
 {
     bool loopOk = false;
     bool numberOk = false;
@@ -45,9 +46,9 @@ std::unique_ptr<ToperationParams> readBack(const TPanelObject& panel, const Tsen
     auto params = std::make_unique<ToperationParams>();
     params->CommandType = ToperationParams::Read;
     params->RegType = ToperationParams::InputRegister;
-    const int reg = channels           ? map.ModuleRegister(loop, number)
+    const int reg = channels      ? map.ModuleRegister(loop, number)
         : sensor.IsSystemSensor() ? TFireRegisterMap::SystemRegister(loop, number)
-                                       : map.GeneralRegister(loop, number);
+                                  : map.GeneralRegister(loop, number);
     params->Address = std::uint16_t(reg);
     return params;
 }

@@ -423,7 +423,8 @@ bool TPlanView::BlinkItem(TPlanItemPresentation* item)
         return false;
     // Only a picture on the plan now shown blinks: an item that is not placed has none.
     if (TPlanItemGraphic* graphic = ItemGraphic(item))
-        Blink(graphic, nullptr, std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>(), ItemBlinkPeriodMs);
+        Blink(
+            graphic, nullptr, std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>(), ItemBlinkPeriodMs);
     return true;
 }
 

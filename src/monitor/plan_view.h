@@ -8,10 +8,10 @@
 #include <QPoint>
 #include <QPointer>
 
-#include <vector>
 #include <QSize>
 #include <QSizeF>
 #include <QStringList>
+#include <vector>
 
 #include <functional>
 #include <memory>
@@ -52,8 +52,8 @@ public:
 
     // Builds the items of a plan on its scene; holder is the plan layout's size. With a sub-zone, which
     // the layout then shows enlarged: the plan's fire devices and intruder items placed in it.
-    using TItemsBuilder = std::function<void(
-        TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder, const TVirtualZoneSubObject* subZone)>;
+    using TItemsBuilder = std::function<void(TvirtualZoneObject* plan, TPlanScene& scene,
+        const QSizeF& holder, const TVirtualZoneSubObject* subZone)>;
 
     TPlanView(TMasterObject* master, QWidget* parent = nullptr);
     ~TPlanView() override;

@@ -1,21 +1,21 @@
 #include "monitor/vantor_main_window.h"
 
-#include "model/services/email_settings.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/live/live_notices.h"
-#include "model/services/log_file.h"
 #include "model/plans/master_object.h"
 #include "model/plans/site_release.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/services/email_settings.h"
+#include "model/services/log_file.h"
 #include "model/services/messaging.h"
-#include "model/fire/panel_object.h"
-#include "model/fire/sensor_object.h"
 #include "model/services/string_helpers.h"
-#include "model/ui/fire_alarm_push_button.h"
-#include "model/ui/site_tree_row.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
-#include "model/plans/virtual_zone_object.h"
+#include "model/ui/fire_alarm_push_button.h"
+#include "model/ui/site_tree_row.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "monitor/camera_buttons.h"
@@ -349,7 +349,8 @@ QString TVantorMainWindow::GetVirtualZoneNameById(const QUuid& id) const
 
 void TVantorMainWindow::MsgError(const QString& message)
 {
-    const QString head = TranslateOr(QStringLiteral("vostrel_cmd_error"), QStringLiteral("Panel command error"));
+    const QString head
+        = TranslateOr(QStringLiteral("vostrel_cmd_error"), QStringLiteral("Panel command error"));
     const int bar = message.indexOf(QLatin1Char('|'));
     if (bar < 0) {
         ShowCustomErrorMessage(head + QLatin1Char('\r') + TranslateOr(message, message));

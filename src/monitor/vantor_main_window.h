@@ -26,8 +26,8 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSplitter>
 #include <QSizeF>
+#include <QSplitter>
 #include <QSqlDatabase>
 #include <QString>
 #include <QUuid>
@@ -248,10 +248,11 @@ public:
     // ---- project loading ----
     // The load overlay: "Loading" or "Building", with the panel, zone and device texts; the bar at
     // current of overall, hidden when they meet. Never shown again once the project is loaded.
-    void UpdateLoadProgress(bool isLoading, int currentProgress, int overallProgress, const QString& PanelData,
-        const QString& ZoneData, const QString& SensorData)
+    void UpdateLoadProgress(bool isLoading, int currentProgress, int overallProgress,
+        const QString& PanelData, const QString& ZoneData, const QString& SensorData)
     {
-        FLifeCycle->UpdateLoadProgress(isLoading, currentProgress, overallProgress, PanelData, ZoneData, SensorData);
+        FLifeCycle->UpdateLoadProgress(
+            isLoading, currentProgress, overallProgress, PanelData, ZoneData, SensorData);
     }
     // The project's reading (none before the load starts).
     TMonitorProjectLoad* ProjectLoad() const { return FLifeCycle ? FLifeCycle->ProjectLoad() : nullptr; }

@@ -83,7 +83,9 @@ std::unique_ptr<TVantorThreadBase> TWatchdeskLinks::StartFireExecutor(const TMon
         const int reserved = TModbusClient::ReserveLowDescriptors(wanted);
         if (reserved < wanted)
             TVantorLog::Warning("TWatchdeskLinks",
-                QStringLiteral("only %1 low socket descriptors for %2 fire panels").arg(reserved).arg(wanted));
+                QStringLiteral("only %1 low socket descriptors for %2 fire panels")
+                    .arg(reserved)
+                    .arg(wanted));
     }
     FExecutorLog = std::make_unique<TLogFile>(ExecutorLogName, true);
     // The priority queue first, then the normal queue, then the replies.

@@ -59,7 +59,8 @@ public:
         Ended();
     }
     // On the loader's thread: only what the readers read on any thread, nothing of the load's state.
-    std::unique_ptr<TPreparedPanelFile> PreparePanelFile(const QByteArray& bytes, const QString& fileName) override
+    std::unique_ptr<TPreparedPanelFile> PreparePanelFile(
+        const QByteArray& bytes, const QString& fileName) override
     {
         return FLoader.PreparePanelFile(bytes, fileName);
     }
@@ -484,8 +485,8 @@ void TDesignerProjectLoader::RemoveEmptyPlans()
     for (qsizetype i = plans.size() - 1; i >= 0; --i) {
         TvirtualZoneObject* plan = plans.at(i);
         const bool empty = plan->sensors.isEmpty() && plan->Zones().empty() && plan->VostrelZones.isEmpty()
-            && plan->VostrelPGMs.isEmpty() && plan->AttachedVostrelAreas.isEmpty() && plan->KeltoZones.isEmpty()
-            && plan->AttachedKeltoAreas.isEmpty();
+            && plan->VostrelPGMs.isEmpty() && plan->AttachedVostrelAreas.isEmpty()
+            && plan->KeltoZones.isEmpty() && plan->AttachedKeltoAreas.isEmpty();
         if (!empty || (FOlderLayout && plan->IsSystemVzone))
             continue;
         plans.removeAt(i);

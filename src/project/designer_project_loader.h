@@ -76,7 +76,8 @@ public:
     void loadXMLKvpPanel(const QDomDocument& document, const QString& fileName);
     // Any thread: reads a fire panel file through ReadFelkPanel; null for other families, or without
     // the two-step readers (loadXMLKvpPanel then reads the parsed file).
-    std::unique_ptr<TPreparedPanelFile> PreparePanelFile(const QByteArray& bytes, const QString& fileName) const;
+    std::unique_ptr<TPreparedPanelFile> PreparePanelFile(
+        const QByteArray& bytes, const QString& fileName) const;
     // What PreparePanelFile read, joined to the site on the GUI thread; counted like loadXMLKvpPanel.
     void JoinPanelFile(std::unique_ptr<TPreparedPanelFile> prepared);
     // A panel file that could not be loaded: counted, named, and the load goes on.

@@ -38,8 +38,7 @@ void TFelkPanelFile::PlaceFelkPanelPictures(TPanelObject& panel, TProjectPicture
 
 namespace {
 
-template <class Writer>
-void WritePanelDocument(Writer& w, TPanelObject& panel, const QUuid& systemPlanId)
+template <class Writer> void WritePanelDocument(Writer& w, TPanelObject& panel, const QUuid& systemPlanId)
 {
     w.writeStartElement(QStringLiteral("PANEL"));
     panel.WriteAttributes(w);
@@ -64,12 +63,14 @@ qsizetype TFelkPanelFile::ExpectedDocumentSize(const TPanelObject& panel)
     return 16 * 1024 + 3 * 1024 * items;
 }
 
-void TFelkPanelFile::WriteFelkPanelDocument(TProjectXmlWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
+void TFelkPanelFile::WriteFelkPanelDocument(
+    TProjectXmlWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
 {
     WritePanelDocument(w, panel, systemPlanId);
 }
 
-void TFelkPanelFile::WriteFelkPanelDocument(QXmlStreamWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
+void TFelkPanelFile::WriteFelkPanelDocument(
+    QXmlStreamWriter& w, TPanelObject& panel, const QUuid& systemPlanId)
 {
     WritePanelDocument(w, panel, systemPlanId);
 }
@@ -120,22 +121,35 @@ std::unique_ptr<TFelkPanelFile::TRead> TFelkPanelFile::ReadFelkPanel(
     // Records are flat lists of PROPERTY values: their own children answer first.
     const SearchNode find = TRecordPropertyIndex::NodeSearch();
     const QDomElement zones = node.firstChildElement(QStringLiteral("ZONES"));
-    for (QDomElement record = zones.firstChildElement(); !record.isNull(); record = record.nextSiblingElement()) {
+    for (QDomElement record = zones.firstChildElement(); !record.isNull();
+         record = record.nextSiblingElement()) {
         TzoneObject* zone = AddZone(panel, TElementRecordProperties(record, find));
         const QDomElement sensors = record.firstChildElement(QStringLiteral("SENSORS"));
         for (QDomElement itemRecord = sensors.firstChildElement(); !itemRecord.isNull();
              itemRecord = itemRecord.nextSiblingElement())
-            AddItem(*zone, TElementRecordProperties(itemRecord, find), version, context, read->PictureFailures);
+            AddItem(
+                *zone, TElementRecordProperties(itemRecord, find), version, context, read->PictureFailures);
     }
     return read;
 }
 
-std::unique_ptr<TFelkPanelFile::TRead> TFelkPanelFile::StreamFelkPanelFile(
-    const QByteArray& bytes, const QString& fileName, const QString& version, const TPanelReadContext& context)
+std::unique_ptr<TFelkPanelFile::TRead> TFelkPanelFile::StreamFelkPanelFile(const QByteArray& bytes,
+    const QString& fileName, const QString& version, const TPanelReadContext& context)
 {
     // What each open element is to the reader, by depth: the file is read token by token, and an element
     // is only looked at for what its place makes it (the readers of a parsed file look at the same ones).
-    enum class TRole { Document, Panel, Zones, Zone, ZoneProperty, Sensors, Item, ItemProperty, Inside, Ignored };
+    enum class TRole {
+        Document,
+        Panel,
+        Zones,
+        Zone,
+        ZoneProperty,
+        Sensors,
+        Item,
+        ItemProperty,
+        Inside,
+        Ignored
+    };
     std::vector<TRole> roles(TProjectDocument::MaxDepth + 2, TRole::Ignored);
     roles[0] = TRole::Document;
 
@@ -167,7 +181,8 @@ std::unique_ptr<TFelkPanelFile::TRead> TFelkPanelFile::StreamFelkPanelFile(
             switch (parent) {
             case TRole::Document: {
                 const QString type = attributes.value(QStringLiteral("Type")).toString().toLower();
-                if (type.isEmpty() || type.contains(QLatin1String("vostrel")) || type.contains(QLatin1String("kelto")))
+                if (type.isEmpty() || type.contains(QLatin1String("vostrel"))
+                    || type.contains(QLatin1String("kelto")))
                     return nullptr;
                 read = std::make_unique<TRead>();
                 read->Panel = std::make_unique<TPanelObject>(context.Master().Mode());

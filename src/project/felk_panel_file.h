@@ -31,10 +31,13 @@ public:
     // names in order first and then write the panels' documents side by side: PlaceFelkPanelPictures
     // names the pictures of the items that will be written; WriteFelkPanelDocument touches no other panel.
     static void PlaceFelkPanelPictures(TPanelObject& panel, TProjectPictures& pictures);
-    static void WriteFelkPanelDocument(TProjectXmlWriter& writer, TPanelObject& panel, const QUuid& systemPlanId);
-    // Enough bytes for the panel's document as a rule (three kilobytes for every item, where one takes less than two).
+    static void WriteFelkPanelDocument(
+        TProjectXmlWriter& writer, TPanelObject& panel, const QUuid& systemPlanId);
+    // Enough bytes for the panel's document as a rule (three kilobytes for every item, where one takes less
+    // than two).
     static qsizetype ExpectedDocumentSize(const TPanelObject& panel);
-    static void WriteFelkPanelDocument(QXmlStreamWriter& writer, TPanelObject& panel, const QUuid& systemPlanId);
+    static void WriteFelkPanelDocument(
+        QXmlStreamWriter& writer, TPanelObject& panel, const QUuid& systemPlanId);
 
     // A fire panel record read whole, not yet part of the site: the panel (in the site's mode) and the
     // pictures that could not be loaded, to be reported on the GUI thread.

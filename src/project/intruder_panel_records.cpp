@@ -40,8 +40,8 @@ QString TIntruderPanelRecords::OwnPropertyValue(const QDomNode& node, const QStr
     return FindOwnProperty(node, id).attribute(QStringLiteral("VALUE"));
 }
 
-void TIntruderPanelRecords::SaveCamera(QXmlStreamWriter& writer, TsensorObject& camera, const QString& elementName,
-    const QUuid& systemPlanId, TProjectPictures& pictures)
+void TIntruderPanelRecords::SaveCamera(QXmlStreamWriter& writer, TsensorObject& camera,
+    const QString& elementName, const QUuid& systemPlanId, TProjectPictures& pictures)
 {
     if (!camera.added())
         camera.SetVzoneID(systemPlanId);
@@ -69,13 +69,13 @@ std::unique_ptr<TsensorObject> TIntruderPanelRecords::ReadCamera(
     return camera;
 }
 
-void TIntruderPanelRecords::ReadItemIcon(TPlanItemPresentation& item, const QUuid& id, const QDomElement& record,
-    const QString& version, TPanelReadContext& context)
+void TIntruderPanelRecords::ReadItemIcon(TPlanItemPresentation& item, const QUuid& id,
+    const QDomElement& record, const QString& version, TPanelReadContext& context)
 {
     QString fileName = item.Filename;
     item.Filename.clear();
-    const QImage icon
-        = context.ReadPicture(FindOwnProperty(record, QStringLiteral("IMAGE")), version, TPlanItemPresentation::DefaultFilename(id), fileName);
+    const QImage icon = context.ReadPicture(FindOwnProperty(record, QStringLiteral("IMAGE")), version,
+        TPlanItemPresentation::DefaultFilename(id), fileName);
     item.Filename = fileName;
     if (!icon.isNull())
         item.SetImageBitmap(icon);

@@ -46,7 +46,8 @@ public:
         writer.writeAttribute(QStringLiteral("ID"), container);
         int k = 0;
         for (const auto& camera : cameras)
-            SaveCamera(writer, *camera, QStringLiteral("SENSOR_CAM_") + QString::number(++k), systemPlanId, pictures);
+            SaveCamera(writer, *camera, QStringLiteral("SENSOR_CAM_") + QString::number(++k), systemPlanId,
+                pictures);
         writer.writeEndElement();
     }
     static void SaveCamera(QXmlStreamWriter& writer, TsensorObject& camera, const QString& elementName,
@@ -54,8 +55,8 @@ public:
 
     // An item about to be written: unplaced, it takes systemPlanId as its plan; its icon goes to the file
     // set under the name the save gives it (kept in Filename).
-    static void PrepareItem(TPlanItemPresentation& item, const QUuid& id, const QUuid& systemPlanId,
-        TProjectPictures& pictures);
+    static void PrepareItem(
+        TPlanItemPresentation& item, const QUuid& id, const QUuid& systemPlanId, TProjectPictures& pictures);
 
     // One camera record of an area, enabled, with its picture (see TPanelReadContext::ReadPicture).
     static std::unique_ptr<TsensorObject> ReadCamera(
@@ -66,7 +67,8 @@ public:
 
     // A camera of a panel read whole: on the plan its ID names; when it is a camera proper, in the site's
     // camera lists (family list: familyCameras) and told to the window.
-    static void JoinCamera(TsensorObject& camera, QList<TsensorObject*>& familyCameras, TPanelReadContext& context);
+    static void JoinCamera(
+        TsensorObject& camera, QList<TsensorObject*>& familyCameras, TPanelReadContext& context);
     // An item of a panel read whole: in its plan's list of that kind when a plan has its plan ID, and told
     // to the window.
     template <typename Item>

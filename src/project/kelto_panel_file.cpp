@@ -57,8 +57,7 @@ void SaveItems(QXmlStreamWriter& w, const List& list, const QString& container, 
     w.writeEndElement();
 }
 
-template <typename Item>
-void ReadItem(Item& item, const QDomElement& record, TPanelReadContext& context)
+template <typename Item> void ReadItem(Item& item, const QDomElement& record, TPanelReadContext& context)
 {
     item.Name = Records::OwnPropertyValue(record, QStringLiteral("NAME"));
     item.ZoneType = Records::OwnPropertyValue(record, QStringLiteral("TYPE"));
@@ -83,10 +82,11 @@ void TKeltoPanelFile::SaveKeltoPanelDocument(
             if (!area.HasItems && area.Sensors().empty())
                 continue;
             area.SaveKeltoAreaNode(w, QStringLiteral("AREA_") + QString::number(i + 1));
-            Records::SaveAreaCameras(w, QStringLiteral("KELTO_CAMERAS"), area.Sensors(), systemPlanId, pictures);
+            Records::SaveAreaCameras(
+                w, QStringLiteral("KELTO_CAMERAS"), area.Sensors(), systemPlanId, pictures);
             if (TKeltoZoneList* zones = area.KeltoZones())
-                SaveItems(w, *zones, QStringLiteral("KELTO_ZONES"), QStringLiteral("KELTO_ZONE_"), systemPlanId,
-                    pictures);
+                SaveItems(w, *zones, QStringLiteral("KELTO_ZONES"), QStringLiteral("KELTO_ZONE_"),
+                    systemPlanId, pictures);
             if (TKeltoSirenList* sirens = area.KeltoSirens())
                 SaveItems(w, *sirens, QStringLiteral("KELTO_SIRENS"), QStringLiteral("KELTO_SIREN_"),
                     systemPlanId, pictures);
@@ -99,7 +99,8 @@ void TKeltoPanelFile::SaveKeltoPanelDocument(
     }
 }
 
-void TKeltoPanelFile::ProcessKeltoPanelNode(TKeltoPanel& panel, const QDomElement& node, TPanelReadContext& context)
+void TKeltoPanelFile::ProcessKeltoPanelNode(
+    TKeltoPanel& panel, const QDomElement& node, TPanelReadContext& context)
 {
     TPanelReadSink& sink = context.Sink();
     // Raises "Error loading Kelto Panel " itself.
@@ -127,7 +128,8 @@ void TKeltoPanelFile::ProcessKeltoPanelNode(TKeltoPanel& panel, const QDomElemen
             const QDomElement cameras = record.firstChildElement(QStringLiteral("KELTO_CAMERAS"));
             for (QDomElement cameraRecord = cameras.firstChildElement(); !cameraRecord.isNull();
                  cameraRecord = cameraRecord.nextSiblingElement())
-                area.AddSensor(Records::ReadCamera(cameraRecord, panel.Mode(), TDesignerProjectLoader::PanelFileVersion, context));
+                area.AddSensor(Records::ReadCamera(
+                    cameraRecord, panel.Mode(), TDesignerProjectLoader::PanelFileVersion, context));
 
             const QDomElement zones = record.firstChildElement(QStringLiteral("KELTO_ZONES"));
             for (QDomElement zoneRecord = zones.firstChildElement(); !zoneRecord.isNull();

@@ -23,7 +23,8 @@ public:
     // Reads a panel file's root element into panel (made by the caller, in designer mode; the caller adds
     // it to the site only when this returns). Every area record is read, with all its cameras, zones and
     // sirens. Raises "Error loading Kelto Panel " or "Error Creating kelto areas " + the failure's message.
-    static void ProcessKeltoPanelNode(TKeltoPanel& panel, const QDomElement& node, TPanelReadContext& context);
+    static void ProcessKeltoPanelNode(
+        TKeltoPanel& panel, const QDomElement& node, TPanelReadContext& context);
     // A panel read whole and added to the site: its items join the plans their IDs name and the site's
     // camera lists, and are reported to the context's sink.
     static void JoinSite(TKeltoPanel& panel, TPanelReadContext& context);

@@ -180,7 +180,8 @@ void TmyWorker::ExecuteDesigner()
         if (file.open(QIODevice::ReadOnly)) {
             // An oversized export is refused before it is read.
             if (file.size() > MaxBytes()) {
-                const QString message = TProjectDocument::TooLargeMessage(TmpFileName, file.size(), MaxBytes());
+                const QString message
+                    = TProjectDocument::TooLargeMessage(TmpFileName, file.size(), MaxBytes());
                 Log(message);
                 Post(TLoaderMessages::KvpException + message);
                 return;
@@ -219,10 +220,11 @@ void TmyWorker::ExecuteMonitor()
     }
     QString failure;
     if (Filent == KKvp) {
-        failure = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName, MaxBytes()); },
-            [this](TLoaderSink& sink, const QDomDocument& document) {
-                sink.LoadKvpDocument(document, TmpFileName);
-            });
+        failure
+            = ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName, MaxBytes()); },
+                [this](TLoaderSink& sink, const QDomDocument& document) {
+                    sink.LoadKvpDocument(document, TmpFileName);
+                });
     } else if (Filent == KPkvp) {
         failure = HandPanelFile();
     }
@@ -309,7 +311,9 @@ QString TmyWorker::HandPanelFile()
     }
     if (!prepared)
         return ParseAndHand([this]() { return TProjectDocument::Parse(streamin, TmpFileName, MaxBytes()); },
-            [this](TLoaderSink& sink, const QDomDocument& document) { sink.loadXMLKvpPanel(document, TmpFileName); });
+            [this](TLoaderSink& sink, const QDomDocument& document) {
+                sink.loadXMLKvpPanel(document, TmpFileName);
+            });
     // Read whole: the bytes go before the wait for the GUI thread, so waiting loaders hold only their panels.
     streamin.clear();
     return HandOver([this, &prepared]() { FSink.JoinPanelFile(std::move(prepared), TmpFileName); });

@@ -30,7 +30,8 @@ public:
     // the site nor a window, so that the GUI thread has only to join it. Null (the default): the file is
     // parsed and the document goes to loadXMLKvpPanel. It must be safe to call from several loaders at
     // once; it raises like a handler (a file that is not well-formed included).
-    virtual std::unique_ptr<TPreparedPanelFile> PreparePanelFile(const QByteArray& bytes, const QString& fileName);
+    virtual std::unique_ptr<TPreparedPanelFile> PreparePanelFile(
+        const QByteArray& bytes, const QString& fileName);
     // "PKVP": what PreparePanelFile read, handed over instead of the document.
     virtual void JoinPanelFile(std::unique_ptr<TPreparedPanelFile> prepared, const QString& fileName);
     // "XML": an older site export, already reduced to printable ASCII (designer's export import).

@@ -44,7 +44,8 @@ int TPanelFileReaders::Rank(const QUuid& panelId)
                 TProjectDocument::ReadFile(path, path, TProjectDocument::MaxRootFileBytes), path,
                 TProjectDocument::MaxRootFileBytes);
             const QDomElement panels = document.documentElement().firstChildElement(QStringLiteral("PANELS"));
-            for (QDomElement entry = panels.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
+            for (QDomElement entry = panels.firstChildElement(); !entry.isNull();
+                 entry = entry.nextSiblingElement()) {
                 const QString name = QFileInfo(entry.attribute(QStringLiteral("PATH"))).completeBaseName();
                 FOrder << TValueText::TryTextToGuid(name);
             }
@@ -77,8 +78,9 @@ TDesignerProjectLoader::TPanelReaders TPanelFileReaders::Readers()
     TDesignerProjectLoader::TPanelReaders readers;
     readers.LoadFelkPanelNode
         = [this](const QDomElement& panel, const QString& version) { LoadFelkPanelNode(panel, version); };
-    readers.ProcessVostrelPanelNode
-        = [this](const QDomElement& panel, const QString& version) { ProcessVostrelPanelNode(panel, version); };
+    readers.ProcessVostrelPanelNode = [this](const QDomElement& panel, const QString& version) {
+        ProcessVostrelPanelNode(panel, version);
+    };
     readers.ProcessKeltoPanelNode = [this](const QDomElement& panel) { ProcessKeltoPanelNode(panel); };
     readers.ReadFelkPanel = [this](const QByteArray& bytes, const QString& fileName, const QString& version) {
         return ReadFelkPanel(bytes, fileName, version);

@@ -41,5 +41,4 @@ private:
     TPanelReadContext FContext;
     QString FWorkFolder;
     QList<QUuid> FOrder;
-
 };

@@ -120,7 +120,8 @@ QImage TPanelReadContext::ReadPicture(const TRecordProperty* imageProperty, cons
     }
     if (image.isNull()) {
         notLoaded(path,
-            QStringLiteral("The picture could not be loaded") + (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));
+            QStringLiteral("The picture could not be loaded")
+                + (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));
         return {};
     }
     return image;

@@ -13,8 +13,8 @@ public:
     virtual ~TPanelReadSink() = default;
 
     // The load overlay's text and progress bar (isBuild false: "Loading"); lets pending messages run.
-    virtual void UpdateLoadProgress(bool isBuild, int currentProgress, int overallProgress, const QString& PanelData,
-        const QString& ZoneData, const QString& SensorData)
+    virtual void UpdateLoadProgress(bool isBuild, int currentProgress, int overallProgress,
+        const QString& PanelData, const QString& ZoneData, const QString& SensorData)
     {
     }
     // A fire device or camera joined its zone; plan: the plan that holds it, none when no plan has its ID.

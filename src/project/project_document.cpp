@@ -168,9 +168,8 @@ template <typename Content> QDomDocument ParseContent(const Content& content, co
 
 QString TProjectDocument::TooLargeMessage(const QString& fileName, qint64 size, qint64 maxBytes)
 {
-    return QStringLiteral("File \"") + fileName + QStringLiteral("\" is too large (")
-        + QString::number(size) + QStringLiteral(" bytes; at most ") + QString::number(maxBytes)
-        + QStringLiteral(" bytes are read)");
+    return QStringLiteral("File \"") + fileName + QStringLiteral("\" is too large (") + QString::number(size)
+        + QStringLiteral(" bytes; at most ") + QString::number(maxBytes) + QStringLiteral(" bytes are read)");
 }
 
 QByteArray TProjectDocument::ReadFile(const QString& path, const QString& fileName, qint64 maxBytes)
@@ -207,7 +206,8 @@ QDomDocument TProjectDocument::ParseText(const QString& text, const QString& fil
     return ParseContent(text, fileName);
 }
 
-QXmlStreamReader::TokenType TProjectDocument::ReadNext(QXmlStreamReader& reader, const QString& fileName, int& depth)
+QXmlStreamReader::TokenType TProjectDocument::ReadNext(
+    QXmlStreamReader& reader, const QString& fileName, int& depth)
 {
     const QXmlStreamReader::TokenType token = reader.readNext();
     switch (token) {

@@ -25,16 +25,19 @@ public:
     // The encoding is detected from the bytes (signature, declaration). A document that is not
     // well-formed, that carries a DTD, that is larger than maxBytes or nests deeper than MaxDepth raises
     // EVantorError naming fileName, the reason and where the parser stopped.
-    static QDomDocument Parse(const QByteArray& bytes, const QString& fileName, qint64 maxBytes = MaxFileBytes);
+    static QDomDocument Parse(
+        const QByteArray& bytes, const QString& fileName, qint64 maxBytes = MaxFileBytes);
     // The same for text already decoded (maxBytes counts two bytes a character).
-    static QDomDocument ParseText(const QString& text, const QString& fileName, qint64 maxBytes = MaxFileBytes);
+    static QDomDocument ParseText(
+        const QString& text, const QString& fileName, qint64 maxBytes = MaxFileBytes);
 
     static QString TooLargeMessage(const QString& fileName, qint64 size, qint64 maxBytes);
 
     // For readers that stream a file instead of parsing it into a DOM, so that they refuse what Parse
     // refuses with the same messages. Next token of reader: raises on a DTD, on a parser error, and when
     // depth (elements open, kept up to date here) would exceed MaxDepth.
-    static QXmlStreamReader::TokenType ReadNext(QXmlStreamReader& reader, const QString& fileName, int& depth);
+    static QXmlStreamReader::TokenType ReadNext(
+        QXmlStreamReader& reader, const QString& fileName, int& depth);
     // Reads to the end of the document, so that whatever follows the part read is checked as well.
     static void ReadToEnd(QXmlStreamReader& reader, const QString& fileName, int& depth);
 };

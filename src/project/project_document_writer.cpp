@@ -2,7 +2,8 @@
 
 #include "model/services/vantor_error.h"
 
-const QByteArray TProjectDocumentWriter::Declaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+const QByteArray TProjectDocumentWriter::Declaration
+    = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
 
 TProjectDocumentWriter::TProjectDocumentWriter()
 {

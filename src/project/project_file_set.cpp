@@ -36,7 +36,10 @@ struct TFolderHandle {
         if (fd >= 0)
             ::close(fd);
     }
-    TFolderHandle(TFolderHandle&& other) noexcept : fd(std::exchange(other.fd, -1)) { }
+    TFolderHandle(TFolderHandle&& other) noexcept
+        : fd(std::exchange(other.fd, -1))
+    {
+    }
     TFolderHandle(const TFolderHandle&) = delete;
     TFolderHandle& operator=(const TFolderHandle&) = delete;
     TFolderHandle& operator=(TFolderHandle&&) = delete;
@@ -51,16 +54,19 @@ bool AlreadyHolds(const QString& path, const QByteArray& content)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st { };
     bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1
         && (st.st_mode & 07777) == 0600 && st.st_size == content.size();
     qsizetype at = 0;
-    std::vector<char> buffer(same ? static_cast<std::size_t>(std::min<qsizetype>(content.size(), 1 << 16)) : 0);
+    std::vector<char> buffer(
+        same ? static_cast<std::size_t>(std::min<qsizetype>(content.size(), 1 << 16)) : 0);
     while (same && at < content.size()) {
-        const ssize_t n = ::read(fd, buffer.data(), std::min<std::size_t>(buffer.size(), content.size() - at));
+        const ssize_t n
+            = ::read(fd, buffer.data(), std::min<std::size_t>(buffer.size(), content.size() - at));
         if (n < 0 && errno == EINTR)
             continue;
-        same = n > 0 && std::memcmp(buffer.data(), content.constData() + at, static_cast<std::size_t>(n)) == 0;
+        same
+            = n > 0 && std::memcmp(buffer.data(), content.constData() + at, static_cast<std::size_t>(n)) == 0;
         at += n;
     }
     ::close(fd);
@@ -205,9 +211,8 @@ void TProjectFileSet::Commit()
             // The folder written into must really be the project folder or lie in its config folder: a
             // linked folder that leads elsewhere is refused.
             const QString& folder = folders[i];
-            const bool inside = file->first == RootFileName
-                ? folder == workCanonical
-                : !configCanonical.isEmpty()
+            const bool inside = file->first == RootFileName ? folder == workCanonical
+                                                            : !configCanonical.isEmpty()
                     && (folder == configCanonical || folder.startsWith(configCanonical + QLatin1Char('/')));
             if (!inside)
                 throw EVantorError(QStringLiteral("Cannot create file \"") + file->first
@@ -256,11 +261,12 @@ void TProjectFileSet::Commit()
         if (state[i] != Written)
             continue;
         const QString temporary = targets[i] + KTemporarySuffix;
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(targets[i]).constData()) != 0) {
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(targets[i]).constData())
+            != 0) {
             const QString message = TSystemFile::Reason();
             removeWritten(i);
-            throw EVantorError(QStringLiteral("Cannot replace file \"") + order[i]->first + QStringLiteral("\". ")
-                + message);
+            throw EVantorError(QStringLiteral("Cannot replace file \"") + order[i]->first
+                + QStringLiteral("\". ") + message);
         }
     }
 }

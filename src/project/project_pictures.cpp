@@ -1,9 +1,9 @@
 #include "project/project_pictures.h"
 
+#include "model/services/vantor_error.h"
 #include "project/parallel_jobs.h"
 #include "project/project_file_set.h"
 #include "project/project_paths.h"
-#include "model/services/vantor_error.h"
 
 #include <QBuffer>
 #include <QFileInfo>

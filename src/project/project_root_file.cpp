@@ -52,7 +52,8 @@ QByteArray TProjectRootFile::BuildProjectDocument(
         if (plan.IsSystemVzone)
             continue;
         w.writeStartElement(TProjectRecord::RecordName(QStringLiteral("VZONE"), i + 1));
-        TProjectRecord::WriteProperty(w, QStringLiteral("VZoneName"), TCommonStringsHelper::ToUtf8(plan.Name));
+        TProjectRecord::WriteProperty(
+            w, QStringLiteral("VZoneName"), TCommonStringsHelper::ToUtf8(plan.Name));
         TProjectRecord::WriteProperty(w, QStringLiteral("VzoneGUID"), TValueText::GuidToText(plan.ID));
         TProjectRecord::WriteProperty(w, QStringLiteral("ZoneID"), TValueText::GuidToText(plan.ZoneID));
         TProjectRecord::WriteProperty(w, QStringLiteral("VZisSystem"), TValueText::BoolToText(false));
@@ -73,8 +74,10 @@ QByteArray TProjectRootFile::BuildProjectDocument(
         w.writeEndElement(); // VZONE_i
     }
     const TPlanSaveData& systemPlan = plans[system];
-    w.writeStartElement(TProjectRecord::RecordName(QStringLiteral("VZONE"), static_cast<int>(plans.size()) + 1));
-    TProjectRecord::WriteProperty(w, QStringLiteral("VZoneName"), TCommonStringsHelper::ToUtf8(systemPlan.Name));
+    w.writeStartElement(
+        TProjectRecord::RecordName(QStringLiteral("VZONE"), static_cast<int>(plans.size()) + 1));
+    TProjectRecord::WriteProperty(
+        w, QStringLiteral("VZoneName"), TCommonStringsHelper::ToUtf8(systemPlan.Name));
     TProjectRecord::WriteProperty(w, QStringLiteral("VzoneGUID"), TValueText::GuidToText(systemPlan.ID));
     TProjectRecord::WriteProperty(w, QStringLiteral("VZisSystem"), TValueText::BoolToText(true));
     w.writeEmptyElement(QStringLiteral("PROPERTY"));

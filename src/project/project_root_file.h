@@ -28,6 +28,6 @@ public:
     // plan count plus one. Plans without a file name get "config/images/" + ID + ".bmp"; their
     // pictures go to pictures. The plans' Filename fields are updated. Raises EVantorError when the list
     // has no system plan.
-    static QByteArray BuildProjectDocument(const QStringList& panelPaths, QList<TPlanSaveData>& plans,
-        TProjectPictures& pictures);
+    static QByteArray BuildProjectDocument(
+        const QStringList& panelPaths, QList<TPlanSaveData>& plans, TProjectPictures& pictures);
 };

@@ -9,7 +9,8 @@ QDomElement TRecordPropertyIndex::Find(const QDomNode& node, const QString& id)
     if (node != FNode) {
         FNode = node;
         FOwn.clear();
-        for (QDomElement child = node.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        for (QDomElement child = node.firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement()) {
             const QString childId = child.attribute(QStringLiteral("ID"));
             if (!FOwn.contains(childId))
                 FOwn.insert(childId, child);

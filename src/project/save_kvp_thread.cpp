@@ -1,13 +1,13 @@
 #include "project/save_kvp_thread.h"
 
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/plans/master_object.h"
 #include "model/services/messaging.h"
-#include "model/fire/panel_object.h"
 #include "model/services/project_xml_writer.h"
-#include "model/fire/sensor_object.h"
-#include "model/fire/zone_object.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
 #include "model/vostrel/vostrel_master.h"
@@ -120,7 +120,8 @@ void TsaveWorker::SaveFelkPanels(QStringList& panelPaths, const QUuid& systemPla
     std::vector<QByteArray> documents(static_cast<std::size_t>(panels.size()));
     TParallelJobs::Run(documents.size(), [&](std::size_t i) {
         TPanelObject& panel = *panels[static_cast<qsizetype>(i)];
-        TProjectXmlWriter document(TProjectDocumentWriter::Declaration, TFelkPanelFile::ExpectedDocumentSize(panel));
+        TProjectXmlWriter document(
+            TProjectDocumentWriter::Declaration, TFelkPanelFile::ExpectedDocumentSize(panel));
         TFelkPanelFile::WriteFelkPanelDocument(document, panel, systemPlanId);
         documents[i] = document.Finish();
     });

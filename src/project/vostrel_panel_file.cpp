@@ -19,8 +19,8 @@ using Records = TIntruderPanelRecords;
 
 // Zones, devices and outputs: one container of numbered records, skipped items leaving gaps.
 template <typename Item, typename Write>
-void SaveItems(QXmlStreamWriter& w, const TItemList<Item>& list, const QString& container, const QString& prefix,
-    const QUuid& systemPlanId, TProjectPictures* pictures, Write write)
+void SaveItems(QXmlStreamWriter& w, const TItemList<Item>& list, const QString& container,
+    const QString& prefix, const QUuid& systemPlanId, TProjectPictures* pictures, Write write)
 {
     if (list.IsEmpty())
         return;
@@ -122,13 +122,14 @@ void TVostrelPanelFile::SaveVostrelPanelDocument(
             if (!area.HasItems && area.Sensors().IsEmpty())
                 continue;
             area.SaveVostrelAreaNode(w, QStringLiteral("AREA_") + QString::number(i + 1));
-            Records::SaveAreaCameras(w, QStringLiteral("VOSTREL_CAMERAS"), area.Sensors(), systemPlanId, pictures);
-            SaveItems(w, area.VostrelZones(), QStringLiteral("VOSTREL_ZONES"), QStringLiteral("VOSTREL_ZONE_"),
-                systemPlanId, &pictures,
+            Records::SaveAreaCameras(
+                w, QStringLiteral("VOSTREL_CAMERAS"), area.Sensors(), systemPlanId, pictures);
+            SaveItems(w, area.VostrelZones(), QStringLiteral("VOSTREL_ZONES"),
+                QStringLiteral("VOSTREL_ZONE_"), systemPlanId, &pictures,
                 [&](TVostrelZone& zone, const QString& name) { zone.SaveVostrelZoneNode(w, name); });
             // Device icons travel inside their records, not as files.
-            SaveItems(w, area.VostrelDevices(), QStringLiteral("VOSTREL_DEVICES"), QStringLiteral("VOSTREL_DEVICE_"),
-                systemPlanId, nullptr,
+            SaveItems(w, area.VostrelDevices(), QStringLiteral("VOSTREL_DEVICES"),
+                QStringLiteral("VOSTREL_DEVICE_"), systemPlanId, nullptr,
                 [&](TVostrelDevice& device, const QString& name) { device.SaveVostrelDeviceNode(w, name); });
             SaveItems(w, area.VostrelPGMs(), QStringLiteral("VOSTREL_PGMS"), QStringLiteral("VOSTREL_PGM_"),
                 systemPlanId, &pictures,
@@ -142,7 +143,8 @@ void TVostrelPanelFile::SaveVostrelPanelDocument(
                 w, *panel.VostrelGeneralSettings, QStringLiteral("VOSTREL_GENERALSETTINGS"));
         TVostrelUser::SaveVostrelUsersNode(w, panel.VostrelUsers, QStringLiteral("VOSTREL_USERS"));
         if (panel.VostrelTimeSlots)
-            TVostrelTimeSlots::SaveVostrelTimeSlotsNode(w, *panel.VostrelTimeSlots, QStringLiteral("VOSTREL_TIMESLOTS"));
+            TVostrelTimeSlots::SaveVostrelTimeSlotsNode(
+                w, *panel.VostrelTimeSlots, QStringLiteral("VOSTREL_TIMESLOTS"));
         if (panel.VostrelCommunicator)
             TVostrelCommunicator::SaveVostrelCommunicatorNode(
                 w, *panel.VostrelCommunicator, QStringLiteral("VOSTREL_COMMUNICATOR"));
@@ -166,7 +168,8 @@ void TVostrelPanelFile::ProcessVostrelPanelNode(
         if (!section.isNull())
             panel.VostrelGeneralSettings = std::make_unique<TVostrelGeneralSettings>(
                 FindPropertyNode(section, QStringLiteral("VOSTREL_CODES")),
-                FindPropertyNode(section, QStringLiteral("VOSTREL_SYSTEMSETTINGS")), &GetPropertyValue, panel.Mode());
+                FindPropertyNode(section, QStringLiteral("VOSTREL_SYSTEMSETTINGS")), &GetPropertyValue,
+                panel.Mode());
     } catch (const std::exception& e) {
         throw EVantorError(QStringLiteral("Error loading Vostrel General settings - ") + ErrorMessage(e));
     }
@@ -180,7 +183,8 @@ void TVostrelPanelFile::ProcessVostrelPanelNode(
                 continue;
             // The area's own values only, its items below never answering for it; its panel-wide values
             // too come from its own record, where every area writes them.
-            auto owned = std::make_unique<TVostrelArea>(&Records::DirectPropertyValue, record, record, panel.Mode());
+            auto owned
+                = std::make_unique<TVostrelArea>(&Records::DirectPropertyValue, record, record, panel.Mode());
             owned->ID = TValueText::TextToGuid(Records::DirectPropertyValue(record, QStringLiteral("ID")));
             owned->HasItems = true;
             owned->PanelID = panel.ID;

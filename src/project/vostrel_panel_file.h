@@ -21,8 +21,8 @@ public:
     // devices and outputs (skipped items leave gaps too), then the settings sections the panel has.
     // Unplaced items take systemPlanId as their plan; items keep the picture file names the save gives
     // them. Failures raise "Error preparing Vostrel XML " + the failure's message.
-    static void SaveVostrelPanelDocument(
-        QXmlStreamWriter& writer, TVostrelPanel& panel, const QUuid& systemPlanId, TProjectPictures& pictures);
+    static void SaveVostrelPanelDocument(QXmlStreamWriter& writer, TVostrelPanel& panel,
+        const QUuid& systemPlanId, TProjectPictures& pictures);
 
     // Reads a panel element into panel (made by the caller, in designer mode; the caller adds it to the
     // site only when this returns). version: "2.0" for a panel file, empty for an element of the older

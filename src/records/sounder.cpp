@@ -6,7 +6,10 @@
 #include <QTcpSocket>
 
 TSounder::TSounder(const QString& host, std::uint16_t port, int connectTimeoutMs, int readTimeoutMs)
-    : FIP(host), FPort(port), FConnectTimeoutMs(connectTimeoutMs), FReadTimeoutMs(readTimeoutMs)
+    : FIP(host)
+    , FPort(port)
+    , FConnectTimeoutMs(connectTimeoutMs)
+    , FReadTimeoutMs(readTimeoutMs)
 {
 }
 

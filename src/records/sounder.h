@@ -13,8 +13,9 @@ public:
     static constexpr int DefaultConnectTimeoutMs = 2000;
     static constexpr int DefaultReadTimeoutMs = 2000;
 
-    explicit TSounder(const QString& host = QString::fromLatin1(DefaultHost), std::uint16_t port = DefaultPort,
-                      int connectTimeoutMs = DefaultConnectTimeoutMs, int readTimeoutMs = DefaultReadTimeoutMs);
+    explicit TSounder(const QString& host = QString::fromLatin1(DefaultHost),
+        std::uint16_t port = DefaultPort, int connectTimeoutMs = DefaultConnectTimeoutMs,
+        int readTimeoutMs = DefaultReadTimeoutMs);
 
     const QString& IP() const { return FIP; }
     std::uint16_t Port() const { return FPort; }

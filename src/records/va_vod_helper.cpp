@@ -32,9 +32,9 @@ const QString TVaVodHelper::KeyPort = QStringLiteral("relays/soundRelayPort");
 
 const QStringList& TVaVodHelper::SoundFiles()
 {
-    static const QStringList files {QStringLiteral("alarm.wav"),  QStringLiteral("connect.wav"),
-                                    QStringLiteral("error.wav"),  QStringLiteral("fire.wav"),
-                                    QStringLiteral("notify.wav"), QStringLiteral("warning.wav")};
+    static const QStringList files { QStringLiteral("alarm.wav"), QStringLiteral("connect.wav"),
+        QStringLiteral("error.wav"), QStringLiteral("fire.wav"), QStringLiteral("notify.wav"),
+        QStringLiteral("warning.wav") };
     return files;
 }
 
@@ -51,7 +51,10 @@ TVaVodHelper::TVaVodHelper()
 }
 
 TVaVodHelper::TVaVodHelper(const QString& host, std::uint16_t port, int connectTimeoutMs, int readTimeoutMs)
-    : FHost(host), FPort(port), FConnectTimeoutMs(connectTimeoutMs), FReadTimeoutMs(readTimeoutMs)
+    : FHost(host)
+    , FPort(port)
+    , FConnectTimeoutMs(connectTimeoutMs)
+    , FReadTimeoutMs(readTimeoutMs)
 {
 }
 

@@ -2,8 +2,8 @@
 
 #include "model/services/vantor_log.h"
 #include "model/services/vantor_settings.h"
-#include "shell/form_fade.h"
 #include "shell/caption_translator.h"
+#include "shell/form_fade.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>

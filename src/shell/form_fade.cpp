@@ -30,8 +30,8 @@ void Remember(QWidget* panel, QAbstractAnimation* animation)
     animation->setObjectName(QString::fromLatin1(FadeName));
 }
 
-QParallelAnimationGroup* Both(QObject* parent, QWidget* panel, QGraphicsOpacityEffect* opacity, double fromOpacity,
-    double toOpacity, int fromWidth, int toWidth, int durationMs)
+QParallelAnimationGroup* Both(QObject* parent, QWidget* panel, QGraphicsOpacityEffect* opacity,
+    double fromOpacity, double toOpacity, int fromWidth, int toWidth, int durationMs)
 {
     auto* both = new QParallelAnimationGroup(parent);
     auto* fade = new QPropertyAnimation(opacity, "opacity", both);
@@ -65,7 +65,8 @@ QAbstractAnimation* TFormFade::FadeIn(QWidget* panel, int width, int durationMs,
     auto* sequence = new QSequentialAnimationGroup(panel);
     if (delayMs > 0)
         sequence->addPause(delayMs);
-    sequence->addAnimation(Both(sequence, panel, opacity, 0.0, 1.0, 0, std::max(0, width), std::max(0, durationMs)));
+    sequence->addAnimation(
+        Both(sequence, panel, opacity, 0.0, 1.0, 0, std::max(0, width), std::max(0, durationMs)));
     QObject::connect(sequence, &QAbstractAnimation::finished, panel, [panel] {
         panel->setMaximumWidth(QWIDGETSIZE_MAX);
         TanimationFade::ClearOpacity(panel);
@@ -80,7 +81,8 @@ QAbstractAnimation* TFormFade::FadeOut(QWidget* panel, int durationMs, std::func
     if (!panel)
         return nullptr;
     QGraphicsOpacityEffect* opacity = TanimationFade::OpacityOf(panel);
-    auto* both = Both(panel, panel, opacity, opacity->opacity(), 0.0, panel->width(), 0, std::max(0, durationMs));
+    auto* both
+        = Both(panel, panel, opacity, opacity->opacity(), 0.0, panel->width(), 0, std::max(0, durationMs));
     QObject::connect(both, &QAbstractAnimation::finished, panel, [finished = std::move(finished)] {
         if (finished)
             finished();

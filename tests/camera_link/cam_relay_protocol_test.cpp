@@ -114,8 +114,7 @@ QString randomText(std::mt19937& random, const QString& alphabet, int minLength,
     return text;
 }
 
-template <typename T>
-const T& oneOf(std::mt19937& random, const std::vector<T>& choices)
+template <typename T> const T& oneOf(std::mt19937& random, const std::vector<T>& choices)
 {
     return choices.at(std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random));
 }
@@ -135,32 +134,29 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
         const char* url;
         const char* masked;
     };
-    for (const Case& c : {
-             // An address in a query item without "=", a password with "?", "=", "#", "&", ";" or ":".
-             Case { "http://cam/cgi?a=1&rtsp://admin:Secr3t@h/s", "http://***" },
-             { "rtsp://admin:Secr3t?x=y@h/live", "rtsp://***" },
-             { "rtsp://admin:Sec#r3t@h/live", "rtsp://***" },
-             { "rtsp://admin:Sec&r;3t@h/live", "rtsp://***" },
-             { "rtsp://admin:Secr3t%@h/live", "rtsp://***@h/live" },
-             { "rtsp://admin:Se:cr:3t@h/live", "rtsp://***@h/live" },
-             // Several "@", percent-encoded once or twice, a password in the query only.
-             { "rtsp://admin:Secr3t@h1@h2/live", "rtsp://***@h2/live" },
-             { "rtsp://admin%3ASecr3t%40h/live", "rtsp://***@h/live" },
-             { "rtsp://admin:Secr3t%2540h/live", "rtsp://***@h/live" },
-             { "http://relay/v?src=rtsp%253A%252F%252Fadmin%253ASecr3t%2540h", "http://***" },
-             { "http://h/snap.cgi?pwd=Sec@r3t", "http://***" },
-             { "http://h/snap.cgi?Secr3t", "http://h/snap.cgi?***" },
-             { "rtsp://h:554/user=admin&password=Secr3t&channel=1", "rtsp://h:554/user=***" },
-             { "rtsp://h/live;auth=Secr3t", "rtsp://h/live;***" },
-             // No scheme, or one that is the user part, or the host forgotten.
-             { "admin:Secr3t@h:554/live", "***@h:554/live" },
-             { "//admin:Secr3t@h/live", "***@h/live" },
-             { "admin://Secr3t@h/live", "***@h/live" },
-             { "rtsp://admin:Secr3t", "rtsp://admin:***" },
-             { "rtsp://admin:Secr3t/live", "rtsp://admin:***" },
-             { "rtsp://admin:Secr3t@[fe80::1]:554/live", "rtsp://***@[fe80::1]:554/live" },
-             // A decoded line end does not break the log line.
-             { "rtsp://h/li%0Ave", "rtsp://h/li?ve" } }) {
+    for (const Case& c :
+        { // An address in a query item without "=", a password with "?", "=", "#", "&", ";" or ":".
+            Case { "http://cam/cgi?a=1&rtsp://admin:Secr3t@h/s", "http://***" },
+            { "rtsp://admin:Secr3t?x=y@h/live", "rtsp://***" },
+            { "rtsp://admin:Sec#r3t@h/live", "rtsp://***" }, { "rtsp://admin:Sec&r;3t@h/live", "rtsp://***" },
+            { "rtsp://admin:Secr3t%@h/live", "rtsp://***@h/live" },
+            { "rtsp://admin:Se:cr:3t@h/live", "rtsp://***@h/live" },
+            // Several "@", percent-encoded once or twice, a password in the query only.
+            { "rtsp://admin:Secr3t@h1@h2/live", "rtsp://***@h2/live" },
+            { "rtsp://admin%3ASecr3t%40h/live", "rtsp://***@h/live" },
+            { "rtsp://admin:Secr3t%2540h/live", "rtsp://***@h/live" },
+            { "http://relay/v?src=rtsp%253A%252F%252Fadmin%253ASecr3t%2540h", "http://***" },
+            { "http://h/snap.cgi?pwd=Sec@r3t", "http://***" },
+            { "http://h/snap.cgi?Secr3t", "http://h/snap.cgi?***" },
+            { "rtsp://h:554/user=admin&password=Secr3t&channel=1", "rtsp://h:554/user=***" },
+            { "rtsp://h/live;auth=Secr3t", "rtsp://h/live;***" },
+            // No scheme, or one that is the user part, or the host forgotten.
+            { "admin:Secr3t@h:554/live", "***@h:554/live" }, { "//admin:Secr3t@h/live", "***@h/live" },
+            { "admin://Secr3t@h/live", "***@h/live" }, { "rtsp://admin:Secr3t", "rtsp://admin:***" },
+            { "rtsp://admin:Secr3t/live", "rtsp://admin:***" },
+            { "rtsp://admin:Secr3t@[fe80::1]:554/live", "rtsp://***@[fe80::1]:554/live" },
+            // A decoded line end does not break the log line.
+            { "rtsp://h/li%0Ave", "rtsp://h/li?ve" } }) {
         const QString masked = TCamRelayProtocol::MaskUrl(QLatin1String(c.url));
         EXPECT_EQ(masked, QLatin1String(c.masked)) << c.url;
         EXPECT_FALSE(masked.contains(QStringLiteral("Secr3t"))) << c.url;
@@ -207,10 +203,12 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
             address = scheme + QLatin1Char(':') + secret + QLatin1Char('@') + host + path;
             break;
         case 3:
-            address = scheme + encoded(user) + QLatin1Char(':') + encoded(secret) + QLatin1Char('@') + host + path;
+            address = scheme + encoded(user) + QLatin1Char(':') + encoded(secret) + QLatin1Char('@') + host
+                + path;
             break;
         case 4:
-            address = scheme + host + path + (path.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
+            address = scheme + host + path
+                + (path.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
                 + oneOf(random, std::vector<QString> { QStringLiteral("pwd="), QStringLiteral("a=1&"), {} })
                 + secret;
             userShown = false;
@@ -222,7 +220,8 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
             // The host forgotten: a plain user and a secret without "@" look like a host and its port.
             QString bare = secret;
             bare.remove(QLatin1Char('@'));
-            address = QStringLiteral("rtsp://") + randomText(random, plain, 3, 6) + QLatin1Char(':') + bare + path;
+            address = QStringLiteral("rtsp://") + randomText(random, plain, 3, 6) + QLatin1Char(':') + bare
+                + path;
             userShown = false;
             break;
         }

@@ -219,7 +219,8 @@ TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
 {
     // As the monitor starts them: the relay, then at once the link, whose first request may come before
     // the relay has opened its port. The link waits for the relay it started instead of refusing it.
-    TsensorObject* gate = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"));
+    TsensorObject* gate
+        = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"));
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();
@@ -236,7 +237,8 @@ TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
     StartLink(settings);
     PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
 
-    const QString create = QStringLiteral("cmd:create:") + gate->StringID() + QStringLiteral(":Gate:admin:s3cret:");
+    const QString create
+        = QStringLiteral("cmd:create:") + gate->StringID() + QStringLiteral(":Gate:admin:s3cret:");
     const auto created = [&] {
         QFile file(record);
         return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(create);

@@ -101,7 +101,8 @@ QDomElement ZoneSettingsNode(QDomDocument& document, int seed)
 }
 
 // What every item placed on a plan shows there.
-void Present(TPlanItemPresentation& item, const QString& caption, const QUuid& plan, const QUuid& subZone, int seed)
+void Present(
+    TPlanItemPresentation& item, const QString& caption, const QUuid& plan, const QUuid& subZone, int seed)
 {
     item.DefaultSettings();
     item.setLabelText(caption);
@@ -173,16 +174,19 @@ TSite::TSite(const TSiteOptions& options)
             const int items = options.DetectorsPerZone + (camera ? 1 : 0);
             for (int d = 0; d < items; ++d) {
                 const bool isCamera = camera && d == items - 1;
-                TsensorObject* item = zone->AddSensor(std::make_unique<TsensorObject>(TProgramMode::Designer));
+                TsensorObject* item
+                    = zone->AddSensor(std::make_unique<TsensorObject>(TProgramMode::Designer));
                 item->DefaultSettings();
                 item->SetID(Next());
                 item->SetPanelID(panel->ID());
                 item->SetZoneID(zone->ID());
-                item->SetName(isCamera ? QStringLiteral("Camera %1").arg(p + 1) : QStringLiteral("Detector %1").arg(d + 1));
+                item->SetName(isCamera ? QStringLiteral("Camera %1").arg(p + 1)
+                                       : QStringLiteral("Detector %1").arg(d + 1));
                 item->SetCustomName(item->Name() + QStringLiteral(" ✓"));
                 item->SetloopIndex(QString::number(d % 4 + 1));
                 item->SetNumberinTview(QString::number(d + 1));
-                item->SetsensType(isCamera ? QStringLiteral("3E7") : QStringLiteral("%1").arg(0x10 + d % 8, 0, 16).toUpper());
+                item->SetsensType(isCamera ? QStringLiteral("3E7")
+                                           : QStringLiteral("%1").arg(0x10 + d % 8, 0, 16).toUpper());
                 item->SetModel(QStringLiteral("FELK_OPTICAL_%1").arg(d % 3));
                 item->setSensorType();
                 item->SetFontSize(12.5f);
@@ -193,8 +197,9 @@ TSite::TSite(const TSiteOptions& options)
                 item->SetVzoneID_OLD(-1);
                 const int order = counter++;
                 const bool placed = firstPlan != QUuid() && (order % 2 == 0);
-                const QUuid planOf
-                    = options.SpreadOverPlans && options.Plans > 0 ? Plans[(order / 2) % options.Plans].ID : firstPlan;
+                const QUuid planOf = options.SpreadOverPlans && options.Plans > 0
+                    ? Plans[(order / 2) % options.Plans].ID
+                    : firstPlan;
                 item->Setadded(placed);
                 item->SetVzoneID(placed ? planOf : QUuid());
                 if (placed && !Plans[0].SubZones.isEmpty() && d == 0)
@@ -283,7 +288,8 @@ void TSite::AddVostrelPanel(int p)
         const int seed = static_cast<int>(FNext % 97);
         auto zone = std::make_unique<TVostrelZone>(
             ZoneSettingsNode(settings, seed), search, panel.PanelType, TProgramMode::Designer, find);
-        Present(*zone, name + QStringLiteral(" ✓"), placed ? plan : QUuid(), placed ? subZone : QUuid(), seed);
+        Present(
+            *zone, name + QStringLiteral(" ✓"), placed ? plan : QUuid(), placed ? subZone : QUuid(), seed);
         zone->ID = Next();
         zone->Name = name;
         zone->AttDeviceNumber = QString::number(seed % 8);
@@ -347,17 +353,20 @@ void TSite::AddVostrelPanel(int p)
     sections.setContent(QByteArray(VostrelSections));
     const QDomElement node = sections.documentElement();
     const QDomElement general = FindPropertyNode(node, QStringLiteral("VOSTREL_GENERALSETTINGS"));
-    panel.VostrelGeneralSettings = std::make_unique<TVostrelGeneralSettings>(FindPropertyNode(general, QStringLiteral("VOSTREL_CODES")),
+    panel.VostrelGeneralSettings = std::make_unique<TVostrelGeneralSettings>(
+        FindPropertyNode(general, QStringLiteral("VOSTREL_CODES")),
         FindPropertyNode(general, QStringLiteral("VOSTREL_SYSTEMSETTINGS")), search, TProgramMode::Designer);
     const QDomElement timeSlots = FindPropertyNode(node, QStringLiteral("VOSTREL_TIMESLOTS"));
-    panel.VostrelTimeSlots = std::make_unique<TVostrelTimeSlots>(timeSlots.firstChildElement(QStringLiteral("VOSTREL_HOLIDAYS")),
-        timeSlots.firstChildElement(QStringLiteral("VOSTREL_TIMESLOT_SETTINGS")), search);
+    panel.VostrelTimeSlots
+        = std::make_unique<TVostrelTimeSlots>(timeSlots.firstChildElement(QStringLiteral("VOSTREL_HOLIDAYS")),
+            timeSlots.firstChildElement(QStringLiteral("VOSTREL_TIMESLOT_SETTINGS")), search);
     panel.VostrelCommunicator = std::make_unique<TVostrelCommunicator>(
-        FindPropertyNode(node, QStringLiteral("VOSTREL_COMMUNICATOR")), search, find, QStringLiteral("VOSTREL"),
-        TProgramMode::Designer);
+        FindPropertyNode(node, QStringLiteral("VOSTREL_COMMUNICATOR")), search, find,
+        QStringLiteral("VOSTREL"), TProgramMode::Designer);
     for (int u = 0; u < 2; ++u) {
         TVostrelUser* user = panel.AddVostrelUser(QStringLiteral("4"), QStringLiteral("%1%1%1%1").arg(u + 5),
-            QString(), QStringLiteral("03"), QStringLiteral("Benutzer %1").arg(u + 1), QString(), QStringLiteral("1"));
+            QString(), QStringLiteral("03"), QStringLiteral("Benutzer %1").arg(u + 1), QString(),
+            QStringLiteral("1"));
         user->Areas = { QString::number(u + 1), QStringLiteral("4") };
         user->RcFunctionButtons = { QStringLiteral("B%1").arg(u) };
     }
@@ -386,7 +395,8 @@ void TSite::AddKeltoPanel(int p)
         panel.AddArea(std::move(area));
     }
     const auto add = [&]<typename Item>(TKeltoArea& area, const QString& name, bool placed, bool inSubZone) {
-        auto item = std::make_unique<Item>(QDomNode(), SearchProperty(), panel.PanelType, TProgramMode::Designer);
+        auto item
+            = std::make_unique<Item>(QDomNode(), SearchProperty(), panel.PanelType, TProgramMode::Designer);
         Present(*item, name + QStringLiteral(" ✓"), placed ? plan : QUuid(), inSubZone ? subZone : QUuid(),
             static_cast<int>(FNext % 97));
         item->ID = Next();

@@ -6,9 +6,9 @@
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
-#include "model/plans/virtual_zone_sub_object.h"
 #include "project/plan_save_data.h"
 
 #include <QList>

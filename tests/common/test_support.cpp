@@ -31,7 +31,8 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
     return true;
 }
 
-LocaleGuard::LocaleGuard(const QLocale& locale) : FPrevious(QLocale())
+LocaleGuard::LocaleGuard(const QLocale& locale)
+    : FPrevious(QLocale())
 {
     QLocale::setDefault(locale);
 }

@@ -12,7 +12,8 @@ namespace vantor::test {
 
 // Runs the Qt event loop until pred() holds or the time-out passes; returns pred().
 // Generous: a loaded 2-core machine may take many seconds to start a window; a pass returns at once.
-bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+bool waitUntil(
+    const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // Pins the default locale for the lifetime of the guard (tests never depend on the machine's locale).
 class LocaleGuard {

@@ -107,7 +107,8 @@ TEST(DeviceCatalogue, WritesAPictureOfEveryTypeWhereNoneIsAndKeepsThoseThatAre)
         const QImage picture = TResourceImageHelpers::ReadPictureFile(
             QStringLiteral("images"), TDeviceCatalogue::TypeText(row.Code), QStringLiteral("png"));
         ASSERT_FALSE(picture.isNull());
-        EXPECT_NE(picture.convertToFormat(QImage::Format_ARGB32), placeholder.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_NE(picture.convertToFormat(QImage::Format_ARGB32),
+            placeholder.convertToFormat(QImage::Format_ARGB32));
         EXPECT_EQ(picture.size(), row.Code == 25 ? QSize(10, 10) : QSize(300, 300));
     }
     // Lines read apart; the camera has its picture too.

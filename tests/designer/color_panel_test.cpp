@@ -25,7 +25,8 @@ TEST(ColorPanel, SquareAndHueBarPickTheColourAndEachChangeIsReportedOnce)
 {
     TColorPanel panel;
     QList<QColor> changed;
-    QObject::connect(&panel, &TColorPanel::currentColorChanged, [&changed](const QColor& c) { changed << c; });
+    QObject::connect(
+        &panel, &TColorPanel::currentColorChanged, [&changed](const QColor& c) { changed << c; });
     panel.setCurrentColor(QColor(255, 0, 0, 10));
     EXPECT_EQ(panel.currentColor(), QColor(255, 0, 0)) << "no alpha is offered";
     EXPECT_EQ(changed.size(), 1);

@@ -103,8 +103,8 @@ inline void clickOnPlan(QGraphicsView* view, QPointF scenePoint, Qt::MouseButton
 {
     const QPoint at = view->mapFromScene(scenePoint);
     const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), button, held,
-            Qt::NoModifier);
+        QMouseEvent event(
+            type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &event);
     };
     send(QEvent::MouseButtonPress, button);
@@ -200,7 +200,8 @@ protected:
     bool Save(const std::function<void()>& start = {})
     {
         bool saved = false;
-        const auto connection = QObject::connect(Window.get(), &TMainWindow::ProjectSaved, [&saved] { saved = true; });
+        const auto connection
+            = QObject::connect(Window.get(), &TMainWindow::ProjectSaved, [&saved] { saved = true; });
         if (start)
             start();
         else

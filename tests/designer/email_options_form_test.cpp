@@ -343,7 +343,8 @@ TEST_F(EmailOptionsForm, TestMailArrivesOverEachLinkAndFailuresAreShown)
 TEST_F(EmailOptionsForm, ReceiverGridShowsSeveralRowsThatReadInBothLooks)
 {
     for (int i = 0; i < 6; ++i)
-        TMailReceiverStore::Add(Db, QStringLiteral("Receiver %1").arg(i), QStringLiteral("r%1@example.com").arg(i));
+        TMailReceiverStore::Add(
+            Db, QStringLiteral("Receiver %1").arg(i), QStringLiteral("r%1@example.com").arg(i));
     TEmailSettings settings;
     Show(settings);
     Form->resize(523, 390);

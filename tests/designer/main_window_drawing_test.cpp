@@ -116,7 +116,8 @@ template <typename T> void whenModal(std::function<void(T*)> step)
     auto* timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            dialog && dialog->isVisible()) {
             timer->stop();
             timer->deleteLater();
             step(dialog);
@@ -217,7 +218,8 @@ TEST_F(DesignerDrawing, TreeButtonsShowPicturesThatTellPlacedFromUnplaced)
     EXPECT_NE(addRole, removeRole);
     // It keeps its role's picture over a change of look.
     window.ToggleStyleButtonClick();
-    EXPECT_NE(pictureOf(addRemove->icon()), pictureOf(TShellIcons::Icon(TShellIcon::AddSensor, window.CurrentStyle())));
+    EXPECT_NE(pictureOf(addRemove->icon()),
+        pictureOf(TShellIcons::Icon(TShellIcon::AddSensor, window.CurrentStyle())));
 }
 
 TEST_F(DesignerDrawing, RowTextsStartAfterTheirButtonsAndPictures)
@@ -250,8 +252,8 @@ TEST_F(DesignerDrawing, RowTextsStartAfterTheirButtonsAndPictures)
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->text(0).startsWith(QString(17, QLatin1Char(' ')) + QLatin1Char('[')));
     QModelIndex index;
-    for (const QModelIndex& i : view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, row->text(0), 1,
-             Qt::MatchExactly | Qt::MatchRecursive))
+    for (const QModelIndex& i : view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
+             row->text(0), 1, Qt::MatchExactly | Qt::MatchRecursive))
         index = i;
     ASSERT_TRUE(index.isValid());
     EXPECT_TRUE(TDesignerTreeDelegate::ShownText(index).startsWith(QLatin1Char('[')));
@@ -275,8 +277,10 @@ TEST_F(DesignerDrawing, PlanCardsAndTheirRemoveButtonsLieWholeAboveTheScrollBar)
         ASSERT_NE(card->RemoveBtn(), nullptr);
         const QRect remove(card->RemoveBtn()->mapTo(viewport, QPoint(0, 0)), card->RemoveBtn()->size());
         EXPECT_TRUE(viewport->rect().contains(remove));
-        const QRect bar(scroll->horizontalScrollBar()->mapTo(scroll, QPoint(0, 0)), scroll->horizontalScrollBar()->size());
-        EXPECT_FALSE(QRect(card->RemoveBtn()->mapTo(scroll, QPoint(0, 0)), card->RemoveBtn()->size()).intersects(bar));
+        const QRect bar(scroll->horizontalScrollBar()->mapTo(scroll, QPoint(0, 0)),
+            scroll->horizontalScrollBar()->size());
+        EXPECT_FALSE(
+            QRect(card->RemoveBtn()->mapTo(scroll, QPoint(0, 0)), card->RemoveBtn()->size()).intersects(bar));
     }
     // The selected plan's card stands out.
     const QSet<QString> styles { TStyleSwitch::StyleLookup(cards[0]), TStyleSwitch::StyleLookup(cards[1]) };
@@ -299,8 +303,9 @@ TEST_F(DesignerDrawing, EveryStyleNameInUseHasARuleInBothSheets)
         for (QWidget* w : root->findChildren<QWidget*>())
             if (const QString name = TStyleSwitch::StyleLookup(w); !name.isEmpty())
                 names.insert(name);
-    for (const char* expected : { "add_btn", "rem_btn", "buttonstylered", "buttonstylegreen",
-             "buttonstyleDarkBlue", "labelYellow", "labelStyleWhite", "plon button", "PanelPreviewHighlighted" })
+    for (const char* expected :
+        { "add_btn", "rem_btn", "buttonstylered", "buttonstylegreen", "buttonstyleDarkBlue", "labelYellow",
+            "labelStyleWhite", "plon button", "PanelPreviewHighlighted" })
         EXPECT_TRUE(names.contains(QString::fromLatin1(expected))) << expected;
     for (const TStyleBook look : { TStyleBook::Dark, TStyleBook::Light }) {
         const QString sheet = TStyleSwitch::StyleSheet(look);
@@ -328,8 +333,9 @@ TEST_F(DesignerDrawing, CutCaptionsOfThePanelsShowWholeInTheirTip)
     ASSERT_EQ(controls.size(), 5);
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
-        const QString whole = qobject_cast<QAbstractButton*>(control) ? qobject_cast<QAbstractButton*>(control)->text()
-                                                                       : qobject_cast<QLabel*>(control)->text();
+        const QString whole = qobject_cast<QAbstractButton*>(control)
+            ? qobject_cast<QAbstractButton*>(control)->text()
+            : qobject_cast<QLabel*>(control)->text();
         ASSERT_FALSE(whole.isEmpty());
         control->setFixedWidth(12);
         QEvent enter(QEvent::Enter);
@@ -350,7 +356,8 @@ TEST_F(DesignerDrawing, CutCaptionsOfThePanelsShowWholeInTheirTip)
     QWidget* editorTip = editor->findChild<QWidget*>(QStringLiteral("tooltip_popup"));
     ASSERT_NE(editorTip, nullptr);
     EXPECT_TRUE(editorTip->isVisible());
-    EXPECT_EQ(editorTip->findChild<QLabel*>(QStringLiteral("tooltip_lbl"))->text(), editor->Apply_btn->text());
+    EXPECT_EQ(
+        editorTip->findChild<QLabel*>(QStringLiteral("tooltip_lbl"))->text(), editor->Apply_btn->text());
     editor->hide();
 }
 
@@ -428,7 +435,8 @@ TEST_F(DesignerDrawing, FormsFadeInAndTheirClosingWaitsForTheFadeOut)
     bool grewIn = false;
     bool stayedWhileClosing = false;
     whenModal<TCameraForm>([&](TCameraForm* editor) {
-        grewIn = opacityOf(editor->BackgroundPanel) < 1.0 && editor->BackgroundPanel->maximumWidth() < editor->width();
+        grewIn = opacityOf(editor->BackgroundPanel) < 1.0
+            && editor->BackgroundPanel->maximumWidth() < editor->width();
         waitUntil([editor] { return editor->BackgroundPanel->graphicsEffect() == nullptr; });
         editor->Close_btn->click();
         stayedWhileClosing = editor->isVisible();
@@ -454,7 +462,8 @@ TEST_F(DesignerDrawing, FormsFadeInAndTheirClosingWaitsForTheFadeOut)
     // The mail form fades in; Close closes at once.
     bool mailGrewIn = false;
     whenModal<TEmailOptionsFrm>([&](TEmailOptionsFrm* form) {
-        mailGrewIn = opacityOf(form->AnimationPanel) < 1.0 && form->AnimationPanel->maximumWidth() < form->width();
+        mailGrewIn
+            = opacityOf(form->AnimationPanel) < 1.0 && form->AnimationPanel->maximumWidth() < form->width();
         form->CancelButton->click();
     });
     window.ToolbarButton(QStringLiteral("EmailOptionsBtn"))->click();
@@ -501,7 +510,8 @@ TEST_F(DesignerDrawing, CaptionsOfThePanelsAndTheLoginFollowAChangeOfLanguage)
         EXPECT_EQ(window.VZ_load_image_btn()->text(), store.Text(QStringLiteral("Load image")));
         EXPECT_EQ(window.VZ_ADD_button()->text(), store.Text(QStringLiteral("Add")));
         EXPECT_EQ(window.SubzonePanel()->btnApplySubzoneChanges->text(), store.Text(QStringLiteral("Apply")));
-        for (TItemDisplayPanel* panel : { editor.SensorPanel(), editor.VostrelItemPanel(), editor.KeltoItemPanel() })
+        for (TItemDisplayPanel* panel :
+            { editor.SensorPanel(), editor.VostrelItemPanel(), editor.KeltoItemPanel() })
             EXPECT_EQ(panel->ApplyToAll->text(), store.Text(QStringLiteral("apply_to_all")));
         TConfiguratorLoginForm login(window.Db(), window.userList(), &window);
         EXPECT_EQ(login.windowTitle(), store.Text(QStringLiteral("Login")));
@@ -534,8 +544,9 @@ TEST_F(DesignerDrawing, SubZonesAreNamedAndChosenInTheirOwnDialogs)
         form->SetNameBtn->click();
     });
     const QSizeF size = desk.ViewSize();
-    for (const QPointF at : { QPointF(size.width() * 0.2, size.height() * 0.2),
-             QPointF(size.width() * 0.6, size.height() * 0.2), QPointF(size.width() * 0.6, size.height() * 0.6) }) {
+    for (const QPointF at :
+        { QPointF(size.width() * 0.2, size.height() * 0.2), QPointF(size.width() * 0.6, size.height() * 0.2),
+            QPointF(size.width() * 0.6, size.height() * 0.6) }) {
         desk.PressAt(at, Qt::LeftButton);
         desk.ReleaseAt(at, Qt::LeftButton);
     }

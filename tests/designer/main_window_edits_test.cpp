@@ -92,7 +92,8 @@ QPointF freePointOf(TMainWindow& window, const TPlanItemGraphic* graphic)
             const QPointF p(icon.left() + icon.width() * fx, icon.top() + icon.height() * fy);
             bool covered = false;
             for (const TPlanItemGraphic* other : window.PlanLayout()->PlanItems())
-                covered = covered || (other != graphic && other->isVisible() && other->IconRect().contains(p));
+                covered
+                    = covered || (other != graphic && other->isVisible() && other->IconRect().contains(p));
             if (!covered)
                 return p;
         }
@@ -296,7 +297,8 @@ TEST_F(DesignerWindow, PressingAnIconOnThePlanShowsItsPanelAndApplyEditsThatItem
         { "detector", before, pressed, editor->SensorPanel(),
             [&] { return editor->GlblSensorObject() == pressed; }, [&] { return pressed->CustomName(); } },
         { "Vostrel zone", pressed, vostrel, editor->VostrelItemPanel(),
-            [&] { return editor->GlblVostrelObject().Zone() == vostrel; }, [&] { return vostrel->CustomName(); } },
+            [&] { return editor->GlblVostrelObject().Zone() == vostrel; },
+            [&] { return vostrel->CustomName(); } },
         { "Kelto zone", vostrel, kelto, editor->KeltoItemPanel(),
             [&] { return editor->GlblKeltoObject().Zone() == kelto; }, [&] { return kelto->CustomName(); } },
     };
@@ -353,8 +355,9 @@ TEST_F(DesignerWindow, ASubzoneDrawnAndRemovedLeavesTheWindowWorking)
     clickOn(newSubzone);
     ASSERT_TRUE(desk->IsDrawArea());
     const QSizeF view = desk->ViewSize();
-    const QPointF corners[] = { { view.width() * 0.2, view.height() * 0.2 }, { view.width() * 0.6, view.height() * 0.2 },
-        { view.width() * 0.6, view.height() * 0.7 }, { view.width() * 0.2, view.height() * 0.7 } };
+    const QPointF corners[]
+        = { { view.width() * 0.2, view.height() * 0.2 }, { view.width() * 0.6, view.height() * 0.2 },
+              { view.width() * 0.6, view.height() * 0.7 }, { view.width() * 0.2, view.height() * 0.7 } };
     for (const QPointF& corner : corners)
         clickOnPlan(window.PlanView(), corner);
     clickOnPlan(window.PlanView(), corners[3], Qt::LeftButton, true);
@@ -402,7 +405,8 @@ TEST_F(DesignerWindow, TheTreesAddButtonOfAnItemSelectsItAndShowsItsPanel)
 
     TMainWindow& window = Open();
     ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
-    window.PlanDesk()->Hooks.ChooseSubZone = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+    window.PlanDesk()->Hooks.ChooseSubZone
+        = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
     TPropertyEditor* editor = window.PropertyEditor();
     TsensorObject* detector = nullptr;
     TsensorObject* unplaced = nullptr;
@@ -512,7 +516,8 @@ TEST_F(DesignerWindow, IntruderCaptionsFollowEveryApplyAndSurviveAReload)
     {
         TMainWindow& window = Open();
         ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
-        window.PlanDesk()->Hooks.ChooseSubZone = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+        window.PlanDesk()->Hooks.ChooseSubZone
+            = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
         TPropertyEditor* editor = window.PropertyEditor();
         TDesignerTree* tree = window.DesignerTree();
         TVostrelZone* vostrel = firstItem<TVostrelZone>(window, [](TVostrelZone& z) { return !z.Added; });
@@ -563,8 +568,9 @@ TEST_F(DesignerWindow, IntruderCaptionsFollowEveryApplyAndSurviveAReload)
 
         // "Apply to all" of the detector panel sizes every detector of the plan at once, as showing the
         // plan again draws them; the plan's cameras are another kind and keep their size.
-        const QList<TsensorObject*> detectors = itemsOf<TsensorObject>(window.GlblVirtualZoneObject()->sensors,
-            [&](TsensorObject& s) { return !s.IsCamera() && tree->ItemOf(&s) && tree->GraphicOf(&s); });
+        const QList<TsensorObject*> detectors
+            = itemsOf<TsensorObject>(window.GlblVirtualZoneObject()->sensors,
+                [&](TsensorObject& s) { return !s.IsCamera() && tree->ItemOf(&s) && tree->GraphicOf(&s); });
         ASSERT_FALSE(detectors.isEmpty());
         const auto icons = [&] {
             QList<QRectF> rects;

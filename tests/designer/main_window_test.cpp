@@ -40,8 +40,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLabel>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -735,8 +735,8 @@ void copyProject(const QString& to)
 // Prints a rectangle of the plan view and the view's size, one "DESIGNER" line for the monitor's test.
 void report(const char* what, const QRectF& icon, const QSizeF& holder)
 {
-    std::printf("DESIGNER %s %.4f %.4f %.4f %.4f %.4f %.4f\n", what, holder.width(), holder.height(), icon.x(),
-        icon.y(), icon.width(), icon.height());
+    std::printf("DESIGNER %s %.4f %.4f %.4f %.4f %.4f %.4f\n", what, holder.width(), holder.height(),
+        icon.x(), icon.y(), icon.width(), icon.height());
 }
 
 // The designer's half of the monitor's test MonitorReadsTheDesigner.ADetectorInASubZone...: on a site

@@ -127,7 +127,8 @@ TEST(PlanDesk, PlansComeFromScaledPicturesAndRemovalSelectsTheNeighbour)
     TvirtualZoneObject* a = f.Desk.AddPlan(QString(), picture, QStringLiteral("floor.PNG"));
     EXPECT_EQ(a->Name, QStringLiteral("No name"));
     EXPECT_EQ(a->Filename,
-        QStringLiteral("config/images/") + a->ID().toString(QUuid::WithBraces).toUpper() + QStringLiteral(".PNG"));
+        QStringLiteral("config/images/") + a->ID().toString(QUuid::WithBraces).toUpper()
+            + QStringLiteral(".PNG"));
     EXPECT_EQ(f.Desk.Selected(), nullptr);
     TvirtualZoneObject* b = f.Plan(QStringLiteral("B"));
     TvirtualZoneObject* c = f.Plan(QStringLiteral("C"));
@@ -244,8 +245,10 @@ TEST(PlanDesk, PlacingAndUnplacingEveryKindKeepsPlanListsAndButtonsInStep)
     ASSERT_NE(kzone, nullptr);
     ASSERT_NE(siren, nullptr);
     // Several rows with one index position are handled through the first of them.
-    kzone = std::get<TKeltoZone*>(kelto->findItemsByIndex(kzone->indexPosition, TKeltoPanel::ZoneItems).front());
-    siren = std::get<TKeltoSiren*>(kelto->findItemsByIndex(siren->indexPosition, TKeltoPanel::SirenItems).front());
+    kzone = std::get<TKeltoZone*>(
+        kelto->findItemsByIndex(kzone->indexPosition, TKeltoPanel::ZoneItems).front());
+    siren = std::get<TKeltoSiren*>(
+        kelto->findItemsByIndex(siren->indexPosition, TKeltoPanel::SirenItems).front());
     f.Desk.ToggleIntruderItem(*kzone);
     f.Desk.ToggleIntruderItem(*siren);
     EXPECT_TRUE(plan->KeltoZones.contains(kzone));
@@ -497,8 +500,8 @@ TEST(PlanDesk, SubZonesDrawnWithClicksKeepTheirCornersAndGoCleanly)
 
     // A double-click inside it selects it: shown alone on its crop, its plan's card tinted with its
     // colour.
-    f.Desk.DoubleClickAt(TPlanViewMath::BitmapPointToImage(
-        QPointF(250, 200), f.Desk.ViewSize(), QSizeF(f.Desk.BitmapSize())));
+    f.Desk.DoubleClickAt(
+        TPlanViewMath::BitmapPointToImage(QPointF(250, 200), f.Desk.ViewSize(), QSizeF(f.Desk.BitmapSize())));
     EXPECT_EQ(f.Desk.Area(), room);
     EXPECT_TRUE(f.Desk.IsSubzoneView());
     EXPECT_EQ(f.Desk.BitmapSize(), QSize(300, 201));
@@ -537,7 +540,8 @@ TEST(PlanDesk, TreeDragsStartWithTheRightButtonAndDropsPlaceTheItem)
     const QPoint at = f.Widget.visualItemRect(row).center();
 
     QByteArray carried;
-    f.Desk.Hooks.ExecDrag = [&carried](QDrag& drag) { carried = drag.mimeData()->data(TPlanDesk::ItemMimeType); };
+    f.Desk.Hooks.ExecDrag
+        = [&carried](QDrag& drag) { carried = drag.mimeData()->data(TPlanDesk::ItemMimeType); };
     const auto send = [&f](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent e(type, p, f.Widget.viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(f.Widget.viewport(), &e);

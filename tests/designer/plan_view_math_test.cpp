@@ -191,8 +191,7 @@ TEST(PlanViewMath, StripDragResizesOnlyWhereThePlanViewKeepsItsRoom)
         { -400, 73, std::nullopt }, // onto the toolbar
         { 10, 796, std::nullopt }, // into the last 5 pixels
         { 10, 628, std::nullopt }, // the last 100 plus the toolbar's height
-        { 10, 627, 108 },
-        { 200, 600, TPlanViewMath::StripGripHeight }, // never less than its grip
+        { 10, 627, 108 }, { 200, 600, TPlanViewMath::StripGripHeight }, // never less than its grip
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TPlanViewMath::StripHeightAfterDrag(118, c.Dy, c.PointerY, 800, 73), c.Expected)
@@ -200,4 +199,3 @@ TEST(PlanViewMath, StripDragResizesOnlyWhereThePlanViewKeepsItsRoom)
 }
 
 } // namespace
-

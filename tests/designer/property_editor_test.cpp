@@ -25,18 +25,18 @@
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
 
-#include <QCheckBox>
 #include "designer/color_panel.h"
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -98,7 +98,8 @@ struct EditorSite : TTreeFixture {
         VPanel->PCID = QStringLiteral("1234");
         vostrel.VostrelPanels().append(VPanel);
         for (int a = 0; a < 3; ++a) {
-            auto area = std::make_unique<TVostrelArea>(GetPropertyValue, QDomNode(), QDomNode(), TProgramMode::Designer);
+            auto area = std::make_unique<TVostrelArea>(
+                GetPropertyValue, QDomNode(), QDomNode(), TProgramMode::Designer);
             area->ID = QUuid::createUuid();
             area->Name = QStringLiteral("Area %1").arg(a + 1);
             if (a != 1) {
@@ -280,7 +281,8 @@ void setValues(TItemDisplayPanel& p, int size, bool visible, bool bold, bool bg,
 TEST(PropertyEditor, PanelSettingsAreCheckedWholeBeforeAnyIsStored)
 {
     EditorSite f;
-    // Each family's panel settings, opened on its panel; stored() reads the panel back as "name|ip|port|pcid".
+    // Each family's panel settings, opened on its panel; stored() reads the panel back as
+    // "name|ip|port|pcid".
     struct Family {
         const char* name;
         std::function<void()> open;
@@ -581,7 +583,8 @@ TEST(PropertyEditor, CopySettingsModes)
         int mode;
         TItemDisplayPanel* source;
         TItemDisplayPanel* targets[2];
-    } cases[] = { { 0, fire, { vostrel, kelto } }, { 1, vostrel, { fire, kelto } }, { 2, kelto, { fire, vostrel } } };
+    } cases[] = { { 0, fire, { vostrel, kelto } }, { 1, vostrel, { fire, kelto } },
+        { 2, kelto, { fire, vostrel } } };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);

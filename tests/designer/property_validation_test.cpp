@@ -22,12 +22,26 @@ TEST(PropertyValidationTest, AddressTextIsFourGroupsOfAtMostThreeDigitsUpTo255)
         const char* text;
         bool invalid;
     } cases[] = {
-        { "1.2.3.4", false }, { "255.255.255.255", false }, { "001.2.3.4", false },
-        { "010.001.000.255", false }, { "0.0.0.0", false }, { "256.1.1.1", true }, { "1.2.3", true },
-        { "1.2.3.4.5", true }, { "1.2.3.4.", true }, { "1..3.4", true }, { " 1.2.3.4", true },
-        { "1.2.3.4 ", true }, { "1.2.3.a", true }, { "", true }, { "+1.2.3.4", true }, { "-1.2.3.4", true },
+        { "1.2.3.4", false },
+        { "255.255.255.255", false },
+        { "001.2.3.4", false },
+        { "010.001.000.255", false },
+        { "0.0.0.0", false },
+        { "256.1.1.1", true },
+        { "1.2.3", true },
+        { "1.2.3.4.5", true },
+        { "1.2.3.4.", true },
+        { "1..3.4", true },
+        { " 1.2.3.4", true },
+        { "1.2.3.4 ", true },
+        { "1.2.3.a", true },
+        { "", true },
+        { "+1.2.3.4", true },
+        { "-1.2.3.4", true },
         // Long digit groups: never read as a (wrapped) number.
-        { "0001.2.3.4", true }, { "4294967297.2.3.4", true }, { "99999999999999999999.1.1.1", true },
+        { "0001.2.3.4", true },
+        { "4294967297.2.3.4", true },
+        { "99999999999999999999.1.1.1", true },
         // Digits of other scripts are no address digits.
         { "\xd9\xa1.2.3.4", true },
     };
@@ -41,9 +55,19 @@ TEST(PropertyValidationTest, PortIsUnsetWhenEmptyOrZeroAndOtherwise1To65535)
         const char* text;
         std::optional<std::uint16_t> port;
     } cases[] = {
-        { "", 0 }, { "0", 0 }, { "1", 1 }, { "502", 502 }, { "65535", 65535 }, { "00080", 80 },
-        { "65536", std::nullopt }, { "70000", std::nullopt }, { "99999999999", std::nullopt },
-        { "000065535", std::nullopt }, { "-1", std::nullopt }, { "12a", std::nullopt }, { " 80", std::nullopt },
+        { "", 0 },
+        { "0", 0 },
+        { "1", 1 },
+        { "502", 502 },
+        { "65535", 65535 },
+        { "00080", 80 },
+        { "65536", std::nullopt },
+        { "70000", std::nullopt },
+        { "99999999999", std::nullopt },
+        { "000065535", std::nullopt },
+        { "-1", std::nullopt },
+        { "12a", std::nullopt },
+        { " 80", std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(TPropertyValidation::ParsePort(QString::fromLatin1(c.text)), c.port) << c.text;
@@ -57,8 +81,14 @@ TEST(PropertyValidationTest, PCIDIsEmptyOrUpToFourDigits)
         const char* text;
         bool valid;
     } cases[] = {
-        { "", true }, { "1", true }, { "12", true }, { "1234", true }, { "12345", false }, { "12a4", false },
-        { " 123", false }, { "99999999999999999999", false },
+        { "", true },
+        { "1", true },
+        { "12", true },
+        { "1234", true },
+        { "12345", false },
+        { "12a4", false },
+        { " 123", false },
+        { "99999999999999999999", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(TPropertyValidation::PCIDValid(QString::fromLatin1(c.text)), c.valid) << c.text;
@@ -71,9 +101,15 @@ TEST(PropertyValidationTest, LoopAndAddressRanges)
         std::int16_t type;
         bool ok;
     } loops[] = {
-        { 0, TPanelObject::Felk, false }, { 1, TPanelObject::Felk, true }, { 4, TPanelObject::Felk, true },
-        { 5, TPanelObject::Felk, false }, { 5, TPanelObject::Felk8, true }, { 8, TPanelObject::Felk8, true },
-        { 9, TPanelObject::Felk8, false }, { 4, TPanelObject::Tarvo, true }, { 5, TPanelObject::Felk4, false },
+        { 0, TPanelObject::Felk, false },
+        { 1, TPanelObject::Felk, true },
+        { 4, TPanelObject::Felk, true },
+        { 5, TPanelObject::Felk, false },
+        { 5, TPanelObject::Felk8, true },
+        { 8, TPanelObject::Felk8, true },
+        { 9, TPanelObject::Felk8, false },
+        { 4, TPanelObject::Tarvo, true },
+        { 5, TPanelObject::Felk4, false },
     };
     for (const auto& c : loops)
         EXPECT_EQ(TPropertyValidation::LoopInRange(c.loop, c.type), c.ok) << c.loop << " on " << c.type;
@@ -152,9 +188,12 @@ TEST(PropertyValidationTest, PictureSizeLimitAndStoredName)
         QStringLiteral("config/images/{0A1B2C3D-0000-4000-8000-00000000ABCD}.png"));
     EXPECT_NE(TPropertyValidation::PictureFilename(id, QStringLiteral("/a/icon.png")),
         TPropertyValidation::PictureFilename(other, QStringLiteral("/b/icon.png")));
-    EXPECT_TRUE(TPropertyValidation::PictureFilename(id, QStringLiteral("/a/b.jpeg")).endsWith(QStringLiteral(".jpeg")));
-    EXPECT_TRUE(TPropertyValidation::PictureFilename(id, QStringLiteral("/a/noext")).endsWith(QStringLiteral(".png")));
-    EXPECT_TRUE(TPropertyValidation::PictureFilename(id, QStringLiteral("/a/b./..")).endsWith(QStringLiteral(".png")));
+    EXPECT_TRUE(TPropertyValidation::PictureFilename(id, QStringLiteral("/a/b.jpeg"))
+                    .endsWith(QStringLiteral(".jpeg")));
+    EXPECT_TRUE(TPropertyValidation::PictureFilename(id, QStringLiteral("/a/noext"))
+                    .endsWith(QStringLiteral(".png")));
+    EXPECT_TRUE(TPropertyValidation::PictureFilename(id, QStringLiteral("/a/b./.."))
+                    .endsWith(QStringLiteral(".png")));
 }
 
 TEST(PropertyValidationTest, AnotherVostrelPanelWithTheSameAddress)

@@ -104,11 +104,14 @@ TEST(IntruderLink, PollersAskTheBlocksThatExistAtTheirPeriod)
     sim.Command("clearlog 1");
     sim.Command("clearlog 2");
     // At least four whole passes of the first panel, and the others polled meanwhile.
-    ASSERT_TRUE(waitUntil([&] {
-        return Blocks(WholePasses(sim.Requests(0)), 0x00).size() >= 12 && !Blocks(sim.Requests(1), 0x00).isEmpty()
-            && Blocks(WholePasses(sim.Requests(2)), 0x00).size() >= 4
-            && Blocks(WholePasses(sim.Requests(2)), 0x40).size() >= 2;
-    }, std::chrono::seconds(60)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return Blocks(WholePasses(sim.Requests(0)), 0x00).size() >= 12
+                && !Blocks(sim.Requests(1), 0x00).isEmpty()
+                && Blocks(WholePasses(sim.Requests(2)), 0x00).size() >= 4
+                && Blocks(WholePasses(sim.Requests(2)), 0x40).size() >= 2;
+        },
+        std::chrono::seconds(60)));
 
     const auto first = WholePasses(sim.Requests(0));
     const QList<int> zones = Blocks(first, 0x00);
@@ -613,7 +616,8 @@ TEST(IntruderLink, StandingAlarmIsNotAnnouncedAgainAfterTheLinkWasDown)
         manager.start();
         ASSERT_TRUE(
             sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Burglary alarm"); }));
-        ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().count("Area disarmed") == 2; }));
+        ASSERT_TRUE(
+            sink.WaitFor([](const TRecordingSink& s) { return s.States().count("Area disarmed") == 2; }));
         QThread::msleep(300);
         // The picture the alarm posted for the zone's views.
         const QString zoneKey = TValueText::GuidToText(zoneLive->Key());

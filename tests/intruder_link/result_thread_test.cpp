@@ -87,7 +87,8 @@ TEST(ResultThread, PanelErrorBytes)
     // its own.
     TVostrelResultThread defaults(&r.Site.Master, r.Executor.get(), &r.Sink);
     r.Sink.Clear();
-    const auto error = [](int status) { return Reply<TVostrelBulkReply>(1, { Block(0x20, 0, {}, 0, 0, status) }); };
+    const auto error
+        = [](int status) { return Reply<TVostrelBulkReply>(1, { Block(0x20, 0, {}, 0, 0, status) }); };
     for (int i = 0; i < 5; ++i)
         defaults.HandleReply(*error(0x21));
     defaults.FlushErrorRun(false);

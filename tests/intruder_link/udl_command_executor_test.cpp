@@ -178,7 +178,8 @@ TEST_F(VostrelExecutor, RefusedCodeIsFinalAndBusyIsAskedAgainWithANewSession)
         EXPECT_EQ(requests[0].Cop, 0x71);
         EXPECT_EQ(requests[2].Cop, 0x16);
         EXPECT_EQ(requests[3].Cop, 0x71) << "a new session after the busy challenge";
-        EXPECT_EQ(Sim.Command("stats 0").first().section(' ', 2, 2).toInt() - connectionsBefore, c.connections);
+        EXPECT_EQ(
+            Sim.Command("stats 0").first().section(' ', 2, 2).toInt() - connectionsBefore, c.connections);
         EXPECT_EQ(Sim.Command("get 0 zone 5"), QStringList { "VALUE 4" });
         // The session is closed before the next case begins.
         ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) {

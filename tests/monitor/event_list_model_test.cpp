@@ -263,8 +263,8 @@ TEST_F(EventListModel, AnIntruderAlarmTakesThePlanOnlyWhileNoFireHoldsItAndItsRo
     for (const auto& row : Model->Rows())
         Model->RowClicked(row.get());
     EXPECT_EQ(Actions,
-        (QStringList { "focus item hall", "focus item office", "select smoke", "focus smoke", "focus item store",
-            "focus item yard", "select smoke", "focus smoke" }));
+        (QStringList { "focus item hall", "focus item office", "select smoke", "focus smoke",
+            "focus item store", "focus item yard", "select smoke", "focus smoke" }));
 }
 
 TEST_F(EventListModel, ConfirmingOneRowOrAllJournalsOnlyWhatWaitedInTheOperatorsName)

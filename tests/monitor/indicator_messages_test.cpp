@@ -2,17 +2,17 @@
 // the message, logged when malformed or naming no item.
 #include "monitor_test_support.h"
 
+#include "model/fire/sensor_object.h"
 #include "model/live/live_state.h"
 #include "model/plans/master_object.h"
-#include "model/services/messaging.h"
-#include "model/fire/sensor_object.h"
-#include "model/services/value_text.h"
 #include "model/plans/virtual_zone_object.h"
+#include "model/services/messaging.h"
+#include "model/services/value_text.h"
 #include "model/ui/site_tree_row.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
-#include "shell/custom_tool_tip.h"
 #include "records/user_list.h"
+#include "shell/custom_tool_tip.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -59,7 +59,8 @@ TEST(IndicatorMessages, AppliedLoggedOrDroppedAsTheWindowStands)
     EXPECT_TRUE(waitUntil([&] { return row->icon(0).cacheKey() != green; }));
 
     window.MsgSys()->PostMessage(TMessagingSystem::WM_UPDATE_INDICATOR, "sensor::orange_circle");
-    window.MsgSys()->PostMessage(TMessagingSystem::WM_UPDATE_INDICATOR, "sensor:" + QUuid::createUuid().toString() + ":orange_circle");
+    window.MsgSys()->PostMessage(
+        TMessagingSystem::WM_UPDATE_INDICATOR, "sensor:" + QUuid::createUuid().toString() + ":orange_circle");
     EXPECT_TRUE(waitUntil([] { return MainLogTexts().contains("missing data: sensor :  : orange_circle"); }))
         << MainLogTexts().join('\n').toStdString();
     EXPECT_TRUE(waitUntil([] {

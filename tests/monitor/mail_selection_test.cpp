@@ -72,7 +72,8 @@ TEST(MailSelection, PanelsCarryTheirReceiversAndTheFormStoresAChoiceByIds)
     // A receiver whose name holds the separator the lists show is found all the same.
     Exec("INSERT INTO mail_receiver (id, email, name) VALUES (3, 'anna@example', 'Anna'), "
          "(5, 'ops@example', 'Ops / Night')");
-    Exec("INSERT INTO panel_receiver (mail_receiver_id, panel_id, prealarm, alarm, fire, fault, error, disable, "
+    Exec("INSERT INTO panel_receiver (mail_receiver_id, panel_id, prealarm, alarm, fire, fault, error, "
+         "disable, "
          "reset, evacuate) VALUES (3, ?, 0, 0, 1, 0, 0, 0, 1, 0), (5, ?, 0, 0, 0, 0, 0, 0, 0, 0), "
          "(3, ?, 0, 1, 0, 0, 0, 0, 0, 0)",
         { fire0, fire0, kelto });

@@ -4,15 +4,15 @@
 #include "monitor/monitor_project_load.h"
 #include "project_test_support.h"
 
-#include "model/kelto/kelto_master.h"
-#include "model/plans/master_object.h"
-#include "model/services/messaging.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
-#include "model/plans/virtual_zone_object.h"
-#include "model/vostrel/vostrel_master.h"
 #include "model/fire/zone_object.h"
+#include "model/kelto/kelto_master.h"
+#include "model/plans/master_object.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/services/messaging.h"
 #include "model/ui/plan_item_graphic.h"
+#include "model/vostrel/vostrel_master.h"
 #include "project/project_document.h"
 #include "project/project_file_set.h"
 #include "site_fixture.h"
@@ -69,8 +69,8 @@ TEST(MonitorLoadBenchmark, DISABLED_LoadChild)
 
     QElapsedTimer timer;
     timer.start();
-    auto load = std::make_unique<TMonitorProjectLoad>(master, &bridge, nullptr, &sites, &panels,
-        TMonitorProjectLoad::THooks {}, folder);
+    auto load = std::make_unique<TMonitorProjectLoad>(
+        master, &bridge, nullptr, &sites, &panels, TMonitorProjectLoad::THooks {}, folder);
     QFile root(QDir(folder).filePath(TProjectFileSet::RootFileName));
     ASSERT_TRUE(root.open(QIODevice::ReadOnly));
     load->LoadProject(TProjectDocument::Parse(root.readAll(), root.fileName()));
@@ -79,11 +79,12 @@ TEST(MonitorLoadBenchmark, DISABLED_LoadChild)
     const double loadedPeak = PeakMiB();
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    const double cpuMs = usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0
-        + usage.ru_stime.tv_usec / 1000.0;
+    const double cpuMs = usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0
+        + usage.ru_stime.tv_sec * 1000.0 + usage.ru_stime.tv_usec / 1000.0;
 
     timer.restart();
-    QList<TPlanItemGraphic*> items = load->Trees().MakePlanItems(master.VirtualZones().first(), QSizeF(1600, 1000));
+    QList<TPlanItemGraphic*> items
+        = load->Trees().MakePlanItems(master.VirtualZones().first(), QSizeF(1600, 1000));
     const qint64 planMs = timer.elapsed();
 
     int detectors = 0;

@@ -5,29 +5,29 @@
 #include "monitor/monitor_site_trees.h"
 #include "project_test_support.h"
 
-#include "model/plans/jorv_object_helpers.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/items/plan_item_geometry.h"
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
 #include "model/live/live_notices.h"
+#include "model/plans/jorv_object_helpers.h"
 #include "model/plans/master_object.h"
-#include "model/items/plan_item_geometry.h"
-#include "model/services/messaging.h"
-#include "model/fire/panel_object.h"
-#include "model/fire/sensor_object.h"
-#include "model/services/value_text.h"
 #include "model/plans/virtual_zone_object.h"
+#include "model/services/messaging.h"
+#include "model/services/value_text.h"
+#include "model/ui/image_sensor.h"
+#include "model/ui/plan_item_graphic.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_general_settings.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
-#include "model/fire/zone_object.h"
-#include "model/ui/image_sensor.h"
-#include "model/ui/plan_item_graphic.h"
 #include "project/project_document.h"
 #include "project/project_file_set.h"
 #include "project/project_root_file.h"
@@ -66,7 +66,8 @@ struct MonitorSite {
     {
         master.SetVostrelMaster(&vostrel);
         master.SetKeltoMaster(&kelto);
-        bridge.RegisterMessageHandler(TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
+        bridge.RegisterMessageHandler(
+            TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
         TMonitorProjectLoad::THooks hooks;
         hooks.BuildFailure = [this](const QString& message) { Failures << message; };
         load = std::make_unique<TMonitorProjectLoad>(master, &bridge, nullptr, &sites, &panels, hooks, work);
@@ -152,13 +153,16 @@ TEST(MonitorRowTexts, FollowTheSiteObjects)
     } cases[] = {
         { "plan", TMonitorSiteTrees::PlanText(plan), "      Ground floor" },
         { "fire panel", TMonitorSiteTrees::FirePanelText(panel), "      P [ 10.0.0.9 ]" },
-        { "fire zone without custom name", TMonitorSiteTrees::FireZoneText(zone, "P"), "       [03] Stairs [ P ]" },
+        { "fire zone without custom name", TMonitorSiteTrees::FireZoneText(zone, "P"),
+            "       [03] Stairs [ P ]" },
         { "detector 7 on loop 1", TMonitorSiteTrees::DetectorText(sensor), "            [007/1] M C" },
         { "intruder panel", TMonitorSiteTrees::IntruderPanelText("V", "192.0.2.1"), "      V [ 192.0.2.1 ]" },
         { "Vostrel area", TMonitorSiteTrees::VostrelAreaText(area, "V"), "      Hall [ V ] " },
         { "Kelto area", TMonitorSiteTrees::KeltoAreaText(keltoArea, "K"), "      Yard [ K ]" },
-        { "item with custom name", TMonitorSiteTrees::IntruderItemText("Door", "Zone 3"), "            Door" },
-        { "item without custom name", TMonitorSiteTrees::IntruderItemText("", "Zone 3"), "            Zone 3" },
+        { "item with custom name", TMonitorSiteTrees::IntruderItemText("Door", "Zone 3"),
+            "            Door" },
+        { "item without custom name", TMonitorSiteTrees::IntruderItemText("", "Zone 3"),
+            "            Zone 3" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, c.expected) << c.what;
@@ -203,8 +207,7 @@ TEST(IndicatorUpdateText, HasThreeNonEmptyPartsWithABracedGuid)
     EXPECT_FALSE(TIndicatorUpdate::KnownKind("device"));
 }
 
-class MonitorProjectLoad : public ::testing::TestWithParam<bool> {
-};
+class MonitorProjectLoad : public ::testing::TestWithParam<bool> { };
 
 // The same site in the current layout and in the older single-file layout (fire and Vostrel panels
 // inline, pictures as Base64 text).
@@ -221,7 +224,8 @@ TEST_P(MonitorProjectLoad, ASiteLoadsIntoTheTreesAndPlans)
         QByteArray panels = "<PANELS>\n";
         for (const TPanelObject* panel : site.Master.Panels())
             panels += InlinePanelElement(files, TProjectRootFile::PanelFilePath(panel->ID()));
-        panels += "</PANELS><VOSTREL_JORV_SECTION ID=\"VOSTREL_JORV_SECTION\"><VOSTREL_PANELS ID=\"VOSTREL_PANELS\">"
+        panels += "</PANELS><VOSTREL_JORV_SECTION ID=\"VOSTREL_JORV_SECTION\"><VOSTREL_PANELS "
+                  "ID=\"VOSTREL_PANELS\">"
             + InlinePanelElement(files, TProjectRootFile::PanelFilePath(site.VostrelPanels[0]->ID))
             + "</VOSTREL_PANELS></VOSTREL_JORV_SECTION>";
         work = WriteOlderLayout(work, OlderLayoutRoot(files, panels));
@@ -238,7 +242,8 @@ TEST_P(MonitorProjectLoad, ASiteLoadsIntoTheTreesAndPlans)
     EXPECT_EQ(first->Name, site.Plans[0].Name);
     EXPECT_TRUE(system->IsSystemVzone);
     EXPECT_EQ(loaded.TopTexts(loaded.sites),
-        QStringList({ "      " + site.Plans[0].Name, "      " + TMonitorProjectLoad::SystemPlanDefaultName }));
+        QStringList(
+            { "      " + site.Plans[0].Name, "      " + TMonitorProjectLoad::SystemPlanDefaultName }));
 
     // Panels tree: fire panels (in the order their files finished), then Vostrel, then Kelto, with their
     // texts.
@@ -374,7 +379,8 @@ TEST(MonitorProjectLoadFailures, AFailedPanelFileIsNamedAndTheRestOfTheSiteComes
     MonitorSite loaded(work);
     EXPECT_EQ(Count(loaded.Posted, TDesignerProjectLoader::KvpLoaded), 1);
     ASSERT_EQ(loaded.load->FailedPanelFiles().size(), 1);
-    EXPECT_TRUE(loaded.load->FailedPanelFiles().first().endsWith(broken)) << loaded.load->FailedPanelFiles().first().toStdString();
+    EXPECT_TRUE(loaded.load->FailedPanelFiles().first().endsWith(broken))
+        << loaded.load->FailedPanelFiles().first().toStdString();
     EXPECT_EQ(loaded.master.Panels().size(), 2);
     EXPECT_EQ(loaded.vostrel.VostrelPanels().size(), 1);
     EXPECT_EQ(loaded.kelto.KeltoPanels().size(), 1);
@@ -449,9 +455,11 @@ TEST(MonitorIndicatorUpdates, EachKindReachesOnlyItsItemsOnTheTrees)
     TzoneObject* shadow = plan->Zones().front().get();
     TVostrelZone* vostrelZone = plan->VostrelZones.first();
     const auto text = [](const char* kind, const QUuid& id, const char* picture) {
-        return QString::fromLatin1(kind) + ':' + TValueText::GuidToText(id) + ':' + QString::fromLatin1(picture);
+        return QString::fromLatin1(kind) + ':' + TValueText::GuidToText(id) + ':'
+            + QString::fromLatin1(picture);
     };
-    const auto picture = [](const TLiveState& live) { return live.Read([](const TLiveValues& v) { return v.Indicator; }); };
+    const auto picture
+        = [](const TLiveState& live) { return live.Read([](const TLiveValues& v) { return v.Indicator; }); };
     // A zone or area is shown on every plan that holds its items (the system plan included).
     int shadows = 0;
     int areaCopies = 0;
@@ -470,25 +478,25 @@ TEST(MonitorIndicatorUpdates, EachKindReachesOnlyItsItemsOnTheTrees)
         const char* picture;
         TIndicatorSource source;
     } cases[] = {
-        { "fire panel turns red", text("panel", firePanel->ID(), "red_circle"), 1, &firePanel->Live(), "red_circle",
-            TIndicatorSource::Resource },
-        { "Kelto panel turns grey", text("panel", keltoPanel->ID, "gray_circle"), 1, &keltoPanel->Live(), "gray_circle",
-            TIndicatorSource::Resource },
-        { "a Vostrel panel takes nothing", text("panel", vostrelPanel->ID, "red_circle"), 0, &vostrelPanel->Live(),
-            "green_circle", TIndicatorSource::Resource },
+        { "fire panel turns red", text("panel", firePanel->ID(), "red_circle"), 1, &firePanel->Live(),
+            "red_circle", TIndicatorSource::Resource },
+        { "Kelto panel turns grey", text("panel", keltoPanel->ID, "gray_circle"), 1, &keltoPanel->Live(),
+            "gray_circle", TIndicatorSource::Resource },
+        { "a Vostrel panel takes nothing", text("panel", vostrelPanel->ID, "red_circle"), 0,
+            &vostrelPanel->Live(), "green_circle", TIndicatorSource::Resource },
         { "a fire zone takes state pictures only", text("zone", shadow->ID(), "door"), 0, &shadow->Live(),
             "green_circle", TIndicatorSource::Resource },
-        { "every shadow of the zone", text("zone", shadow->ID(), "orange_circle"), shadows,
-            &shadow->Live(), "orange_circle", TIndicatorSource::Resource },
-        { "a Vostrel zone takes a named picture", text("ezone", vostrelZone->ID, "door"), 1, &vostrelZone->Live(),
-            "door", TIndicatorSource::IconList },
-        { "a device", text("sensor", plan->sensors.first()->ID(), "red_circle"), 1, &plan->sensors.first()->Live(),
-            "red_circle", TIndicatorSource::Resource },
-        { "the area on its plans", text("earea", plan->AttachedVostrelAreas.first()->ID, "full_arm"), areaCopies,
-            &plan->AttachedVostrelAreas.first()->Live(), "full_arm", TIndicatorSource::IconList },
+        { "every shadow of the zone", text("zone", shadow->ID(), "orange_circle"), shadows, &shadow->Live(),
+            "orange_circle", TIndicatorSource::Resource },
+        { "a Vostrel zone takes a named picture", text("ezone", vostrelZone->ID, "door"), 1,
+            &vostrelZone->Live(), "door", TIndicatorSource::IconList },
+        { "a device", text("sensor", plan->sensors.first()->ID(), "red_circle"), 1,
+            &plan->sensors.first()->Live(), "red_circle", TIndicatorSource::Resource },
+        { "the area on its plans", text("earea", plan->AttachedVostrelAreas.first()->ID, "full_arm"),
+            areaCopies, &plan->AttachedVostrelAreas.first()->Live(), "full_arm", TIndicatorSource::IconList },
         { "a GUID of no item", text("sensor", QUuid::createUuid(), "red_circle"), 0, nullptr, "", {} },
-        { "a kind that names another class", text("bzone", vostrelZone->ID, "red_circle"), 0, &vostrelZone->Live(),
-            "door", TIndicatorSource::IconList },
+        { "a kind that names another class", text("bzone", vostrelZone->ID, "red_circle"), 0,
+            &vostrelZone->Live(), "door", TIndicatorSource::IconList },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

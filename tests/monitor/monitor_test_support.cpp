@@ -15,10 +15,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QWidget>
-#include <QWindow>
 #include <QMutexLocker>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,6 @@ QString SimulatorProcess::ReadLine()
         FProcess.waitForReadyRead(200);
     return QString::fromUtf8(FProcess.readLine()).trimmed();
 }
-
 
 void Journal::Add(const QString& line)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// What the monitor's tests share: panel simulators as child processes, fake links that keep a journal of their starts and ends, a project
-// written into the test's folder from the site fixture, the language files, and the main window started
-// on them with its boxes answered.
+// What the monitor's tests share: panel simulators as child processes, fake links that keep a journal of
+// their starts and ends, a project written into the test's folder from the site fixture, the language files,
+// and the main window started on them with its boxes answered.
 #include "monitor/monitor_links.h"
 #include "monitor/vantor_main_window.h"
 
@@ -9,8 +9,8 @@
 #include "site_fixture.h"
 
 #include <QList>
-#include <QPoint>
 #include <QMutex>
+#include <QPoint>
 #include <QProcess>
 #include <QStringList>
 

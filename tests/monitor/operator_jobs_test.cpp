@@ -184,7 +184,11 @@ TEST(OperatorJobs, DeviceReadBacksAskThePanelTypesOwnRegisters)
     vantor::test::SimulatorProcess sim(VANTOR_FIRE_PANEL_SIM, {});
     ASSERT_EQ(sim.Ports.size(), 1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("type %1, loop %2, number %3").arg(c.type).arg(c.loop).arg(c.number).toStdString());
+        SCOPED_TRACE(QStringLiteral("type %1, loop %2, number %3")
+                         .arg(c.type)
+                         .arg(c.loop)
+                         .arg(c.number)
+                         .toStdString());
         TPanelObject panel;
         panel.SetIP("127.0.0.1");
         panel.Setport(QString::number(sim.Ports[0]));

@@ -125,7 +125,8 @@ QImage Shot(TPlanScene& scene)
     QImage shot(scene.HolderSize().toSize(), QImage::Format_ARGB32);
     shot.fill(Qt::black);
     QPainter painter(&shot);
-    scene.render(&painter, QRectF(QPointF(0, 0), scene.HolderSize()), QRectF(QPointF(0, 0), scene.HolderSize()));
+    scene.render(
+        &painter, QRectF(QPointF(0, 0), scene.HolderSize()), QRectF(QPointF(0, 0), scene.HolderSize()));
     return shot;
 }
 
@@ -204,8 +205,8 @@ TEST(MonitorReadsTheDesigner, ADetectorPlacedInASubZoneShowsWhereTheDesignerPutI
     TPlanItemGraphic* graphic = view.SensorGraphic(sensor);
     ASSERT_NE(graphic, nullptr);
     EXPECT_TRUE(graphic->isVisible());
-    ExpectSameSpot(Relative(graphic->IconRect(), view.HolderSize()), designer.Shown("PLAN"), view.HolderSize(),
-        "on the plan");
+    ExpectSameSpot(Relative(graphic->IconRect(), view.HolderSize()), designer.Shown("PLAN"),
+        view.HolderSize(), "on the plan");
     ExpectDesignersLook(*graphic, *sensor, Shot(*view.Scene()));
 
     // The Vostrel zone in the sub-zone where the designer drew it; its copy not in use nowhere.

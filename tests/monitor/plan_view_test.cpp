@@ -96,7 +96,8 @@ protected:
                     continue;
                 auto* graphic = new TimageSensor(sensor);
                 if (sub)
-                    graphic->AttachSensor(sensor->Name(), QImage(), { plan->Image.size(), sub->GetRect() }, holder);
+                    graphic->AttachSensor(
+                        sensor->Name(), QImage(), { plan->Image.size(), sub->GetRect() }, holder);
                 else
                     graphic->SetIconRect(QRectF(10, 10, 20, 20));
                 scene.AddPlanItem(graphic);
@@ -214,8 +215,10 @@ TEST_F(PlanView, BlinkingDevicesToggleTogetherAndAFocusAgainRestartsTheBlink)
     clock.start();
     std::vector<qint64> smokeToggles;
     std::vector<qint64> otherToggles;
-    QObject::connect(smoke, &QGraphicsObject::visibleChanged, [&] { smokeToggles.push_back(clock.elapsed()); });
-    QObject::connect(other, &QGraphicsObject::visibleChanged, [&] { otherToggles.push_back(clock.elapsed()); });
+    QObject::connect(
+        smoke, &QGraphicsObject::visibleChanged, [&] { smokeToggles.push_back(clock.elapsed()); });
+    QObject::connect(
+        other, &QGraphicsObject::visibleChanged, [&] { otherToggles.push_back(clock.elapsed()); });
 
     // The second alarm comes while the first blinks: both toggle in the same turns, so a burst of alarms
     // costs one repaint a toggle.
@@ -251,12 +254,13 @@ TEST_F(PlanView, BlinkingDevicesToggleTogetherAndAFocusAgainRestartsTheBlink)
 }
 
 // When a picture's visibility changed while it blinked, in milliseconds from the start of the blink.
-std::vector<qint64> BlinkToggleTimes(TPlanView& view, TPlanItemGraphic* picture, const std::function<void()>& start)
+std::vector<qint64> BlinkToggleTimes(
+    TPlanView& view, TPlanItemGraphic* picture, const std::function<void()>& start)
 {
     QElapsedTimer clock;
     std::vector<qint64> toggles;
-    const auto connection
-        = QObject::connect(picture, &QGraphicsObject::visibleChanged, [&] { toggles.push_back(clock.elapsed()); });
+    const auto connection = QObject::connect(
+        picture, &QGraphicsObject::visibleChanged, [&] { toggles.push_back(clock.elapsed()); });
     clock.start();
     start();
     EXPECT_TRUE(waitUntil([&] { return view.BlinksRunning() == 0; }));
@@ -266,7 +270,8 @@ std::vector<qint64> BlinkToggleTimes(TPlanView& view, TPlanItemGraphic* picture,
 
 TEST_F(PlanView, AnIntruderItemBlinksEvery200MsAndAFireDeviceEvery150Ms)
 {
-    TPlanItemPresentation zone(TProgramMode::Monitor, TPlanItemPresentation::TRules {}, TItemKind::VostrelZone);
+    TPlanItemPresentation zone(
+        TProgramMode::Monitor, TPlanItemPresentation::TRules {}, TItemKind::VostrelZone);
     zone.Added = true;
     zone.VZoneID = First->ID();
     Items << &zone;

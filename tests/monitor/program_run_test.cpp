@@ -249,7 +249,8 @@ public:
         settings.setValue("relays/camrelay", VANTOR_CAMRELAY);
         settings.setValue("relays/camrelayArguments", QStringList { "--port", QString::number(FCamPort) });
         settings.setValue("relays/soundrelay", VANTOR_SOUNDRELAY);
-        settings.setValue("relays/soundrelayArguments", QStringList { "--port", QString::number(FSoundPort) });
+        settings.setValue(
+            "relays/soundrelayArguments", QStringList { "--port", QString::number(FSoundPort) });
         settings.setValue("relays/camRelayPort", FCamPort);
         settings.setValue("relays/soundRelayPort", FSoundPort);
         return true;
@@ -296,13 +297,17 @@ public:
     int OpenFiles() const
     {
         return Program.state() == QProcess::Running
-            ? int(QDir(QStringLiteral("/proc/%1/fd").arg(Program.processId())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size())
+            ? int(QDir(QStringLiteral("/proc/%1/fd").arg(Program.processId()))
+                      .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+                      .size())
             : -1;
     }
     int Threads() const
     {
         return Program.state() == QProcess::Running
-            ? int(QDir(QStringLiteral("/proc/%1/task").arg(Program.processId())).entryList(QDir::NoDotAndDotDot | QDir::Dirs).size())
+            ? int(QDir(QStringLiteral("/proc/%1/task").arg(Program.processId()))
+                      .entryList(QDir::NoDotAndDotDot | QDir::Dirs)
+                      .size())
             : -1;
     }
     // The processor time the program has used so far, in seconds.
@@ -389,8 +394,9 @@ TEST(ProgramRun, FourHundredPanelsRunUnderTheDesktopsOpenFilesLimit)
 TEST(ProgramRun, DISABLED_Benchmark_IdleCpuOfAFourHundredPanelSite)
 {
     // The window measured (VANTOR_BENCH_IDLE_MS, 15 s when not set).
-    const int idleMs = qEnvironmentVariableIntValue("VANTOR_BENCH_IDLE_MS") > 0 ? qEnvironmentVariableIntValue("VANTOR_BENCH_IDLE_MS")
-                                                                        : 15000;
+    const int idleMs = qEnvironmentVariableIntValue("VANTOR_BENCH_IDLE_MS") > 0
+        ? qEnvironmentVariableIntValue("VANTOR_BENCH_IDLE_MS")
+        : 15000;
     LargeSite site;
     ASSERT_TRUE(site.Write());
     site.Start(idleMs + 60000);

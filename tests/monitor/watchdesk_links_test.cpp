@@ -3,25 +3,25 @@
 // and its indicator message, and the close stops the real threads in order.
 #include "monitor_test_support.h"
 
-#include "model/live/live_state.h"
-#include "model/ui/site_tree_row.h"
-#include "model/items/plan_item_presentation.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/items/plan_item_presentation.h"
+#include "model/live/live_state.h"
+#include "model/plans/virtual_zone_object.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_settings.h"
-#include "model/plans/virtual_zone_object.h"
+#include "model/ui/site_tree_row.h"
 #include "model/vostrel/vostrel_panel.h"
-#include "model/fire/zone_object.h"
-#include "monitor/watchdesk_links.h"
 #include "monitor/event_list_model.h"
 #include "monitor/event_list_view.h"
 #include "monitor/plan_view.h"
+#include "monitor/watchdesk_links.h"
 #include "records/event_log_item.h"
 #include "records/event_log_thread.h"
 #include "records/scoped_connection.h"
-#include "records/vantor_database.h"
 #include "records/va_vod_helper.h"
+#include "records/vantor_database.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -196,7 +196,6 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
     EXPECT_TRUE(log.contains("Closed  -  Thread Manager [ALL VOSTREL THREADS]"));
 }
 
-
 // A burglary alarm on a simulated Vostrel panel: its row names the zone, the zone's plan comes to the
 // front with the zone's picture blinking and its row selected in the sites tree, and a click on the row
 // brings the plan back after the operator looked at another one.
@@ -294,7 +293,6 @@ TEST_F(WatchdeskLinks, AnIntruderAlarmBringsItsZonesPlanToTheFront)
         ASSERT_TRUE(run.Close());
     }
 }
-
 
 // 1,000 fire alarms across 200 simulated panels, raised from a thread of their own at a steady pace:
 // the time from each change in the simulator to its row on the screen, the longest the GUI thread was

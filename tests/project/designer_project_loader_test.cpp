@@ -312,8 +312,9 @@ TEST(DesignerProjectLoading, FailedPanelFilesAreNamedAndTheLoadStillEnds)
     // A link inside config/ that leads out of the project folder.
     WriteFile("../" + QDir::current().dirName() + "_outside.kvp", PanelFile("FELK8", "linked"));
     QFile::remove("config/linked.kvp");
-    ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath("../" + QDir::current().dirName() + "_outside.kvp"),
-        "config/linked.kvp"));
+    ASSERT_TRUE(
+        QFile::link(QDir::current().absoluteFilePath("../" + QDir::current().dirName() + "_outside.kvp"),
+            "config/linked.kvp"));
     // A file far over the size cap (sparse: nothing is written) and one nested far too deep.
     {
         QFile huge("config/huge.kvp");
@@ -336,9 +337,11 @@ TEST(DesignerProjectLoading, FailedPanelFilesAreNamedAndTheLoadStillEnds)
     EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_EQ(f.Posted.count("KVP LOADED"), 1);
     EXPECT_EQ(f.Posted.last(), "KVP LOADED");
-    EXPECT_EQ(f.Posted.size(), 9) << f.Posted.join('\n').toStdString(); // eight failures, each posted and named
-    for (const char* named : { "missing.kvp", "bad.kvp", "untyped.kvp", "escaped.kvp", "Error reading fire panel",
-             "linked.kvp\"", "huge.kvp\" is too large (52428800 bytes", "deep.kvp: elements are nested deeper than 256" })
+    EXPECT_EQ(f.Posted.size(), 9)
+        << f.Posted.join('\n').toStdString(); // eight failures, each posted and named
+    for (const char* named :
+        { "missing.kvp", "bad.kvp", "untyped.kvp", "escaped.kvp", "Error reading fire panel", "linked.kvp\"",
+            "huge.kvp\" is too large (52428800 bytes", "deep.kvp: elements are nested deeper than 256" })
         EXPECT_EQ(f.Posted.filter(QString::fromLatin1(named)).size(), 1) << named;
     EXPECT_EQ(f.loader.ProcessedPanelsCounter(), 9);
     QStringList failed = f.loader.FailedPanelFiles();

@@ -37,7 +37,7 @@ QString Summary(const TFelkPanelFile::TRead& read)
                          .arg(item->Name(), item->CustomName(), item->loopIndex(), item->NumberinTview(),
                              item->Model(), item->Description(), item->SensorGroup(),
                              TValueText::GuidToText(item->VzoneID()), item->Filename())
-                   + QStringLiteral("|%1").arg(item->PosX());
+                    + QStringLiteral("|%1").arg(item->PosX());
     }
     for (const TPanelReadContext::TPictureFailure& failure : read.PictureFailures)
         lines << QStringLiteral("picture %1").arg(failure.Path);
@@ -71,7 +71,8 @@ QByteArray PanelFile(const QString& zones, const QString& type = QStringLiteral(
 
 QString Zone(int n, const QString& before, const QString& items, const QString& after = QString())
 {
-    return QStringLiteral("<ZONE_%1>%2<PROPERTY ID=\"ZoneIndex\" VALUE=\"%1\"/><SENSORS>%3</SENSORS>%4</ZONE_%1>")
+    return QStringLiteral(
+        "<ZONE_%1>%2<PROPERTY ID=\"ZoneIndex\" VALUE=\"%1\"/><SENSORS>%3</SENSORS>%4</ZONE_%1>")
         .arg(n)
         .arg(before, items, after);
 }
@@ -88,7 +89,8 @@ class FelkPanelFileStream : public ::testing::Test {
 protected:
     std::unique_ptr<TFelkPanelFile::TRead> Stream(const QByteArray& bytes)
     {
-        return TFelkPanelFile::StreamFelkPanelFile(bytes, QStringLiteral("panel.kvp"), QStringLiteral("2.0"), Context);
+        return TFelkPanelFile::StreamFelkPanelFile(
+            bytes, QStringLiteral("panel.kvp"), QStringLiteral("2.0"), Context);
     }
     std::unique_ptr<TFelkPanelFile::TRead> Parse(const QByteArray& bytes)
     {
@@ -105,8 +107,9 @@ protected:
 // order, padding or extra elements the file has.
 TEST_F(FelkPanelFileStream, ReadsWhatTheReaderOfAParsedFileReads)
 {
-    const QString zoneName = QStringLiteral("<PROPERTY ID=\"ZoneName\" VALUE=\"Zone\"/>"
-                                            "<PROPERTY ID=\"ZoneGUID\" VALUE=\"{5A17E009-1D2C-4B3A-8F01-020304050607}\"/>");
+    const QString zoneName
+        = QStringLiteral("<PROPERTY ID=\"ZoneName\" VALUE=\"Zone\"/>"
+                         "<PROPERTY ID=\"ZoneGUID\" VALUE=\"{5A17E009-1D2C-4B3A-8F01-020304050607}\"/>");
     const struct {
         const char* name;
         QByteArray file;
@@ -205,7 +208,8 @@ TEST_F(FelkPanelFileStream, RefusesWhatTheParserRefuses)
         const char* says;
     } cases[] = {
         { "a document type declaration",
-            QByteArray("<?xml version=\"1.0\"?><!DOCTYPE PANEL [<!ENTITY x \"y\">]>") + good.mid(good.indexOf("<PANEL")),
+            QByteArray("<?xml version=\"1.0\"?><!DOCTYPE PANEL [<!ENTITY x \"y\">]>")
+                + good.mid(good.indexOf("<PANEL")),
             "Document type declarations are not allowed" },
         { "a file cut short", good.left(good.size() / 2), "line" },
         { "content after the root", good + "<PANEL/>", "line" },

@@ -56,7 +56,8 @@ template <typename Item> void ExpectSameItem(const Item& after, const Item& befo
     EXPECT_EQ(after.VZoneID, before.VZoneID);
     EXPECT_EQ(after.SubZoneId, before.SubZoneId);
     EXPECT_EQ(after.Filename, before.Filename);
-    EXPECT_EQ(after.Icon().convertToFormat(QImage::Format_ARGB32), before.Icon().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(after.Icon().convertToFormat(QImage::Format_ARGB32),
+        before.Icon().convertToFormat(QImage::Format_ARGB32));
 }
 
 } // namespace
@@ -72,9 +73,11 @@ TEST(KeltoPanelFile, SavesEveryAreaAndItemAndLoadsThemBackEqual)
     const QString path = TProjectRootFile::PanelFilePath(panel.ID);
     ASSERT_TRUE(files.count(path));
     // Vostrel panels first, then Kelto, then fire: the Kelto panel is the first entry.
-    EXPECT_TRUE(files.at(QStringLiteral("project.kvp")).contains("<Panel_1 PATH=\"" + path.toUtf8() + "\"/>"));
+    EXPECT_TRUE(
+        files.at(QStringLiteral("project.kvp")).contains("<Panel_1 PATH=\"" + path.toUtf8() + "\"/>"));
     const QByteArray bytes = files.at(path);
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PANEL GUID=\"")) << bytes.left(80).data();
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PANEL GUID=\""))
+        << bytes.left(80).data();
     QDomDocument document;
     ASSERT_TRUE(static_cast<bool>(document.setContent(bytes)));
     const QDomElement areas = document.documentElement().firstChildElement("AREAS");
@@ -87,7 +90,10 @@ TEST(KeltoPanelFile, SavesEveryAreaAndItemAndLoadsThemBackEqual)
     EXPECT_EQ(containers, QStringList({ "KELTO_CAMERAS", "KELTO_ZONES", "KELTO_SIRENS" }));
     EXPECT_FALSE(areas.firstChildElement("AREA_2").firstChildElement("KELTO_SIRENS").isNull());
     EXPECT_TRUE(areas.firstChildElement("AREA_2").firstChildElement("KELTO_ZONES").isNull());
-    EXPECT_FALSE(areas.firstChildElement("AREA_3").firstChildElement("KELTO_CAMERAS").firstChildElement("SENSOR_CAM_2").isNull());
+    EXPECT_FALSE(areas.firstChildElement("AREA_3")
+                     .firstChildElement("KELTO_CAMERAS")
+                     .firstChildElement("SENSOR_CAM_2")
+                     .isNull());
     // An unplaced item now lies on the system plan, in memory too.
     EXPECT_EQ((*panel.KeltoAreas()[0]->KeltoZones())[1]->VZoneID, site.SystemPlanId());
     EXPECT_EQ(panel.KeltoAreas()[2]->Sensors()[0]->VzoneID(), site.SystemPlanId());
@@ -104,7 +110,8 @@ TEST(KeltoPanelFile, SavesEveryAreaAndItemAndLoadsThemBackEqual)
         for (const auto& siren : *area->KeltoSirens())
             EXPECT_FALSE(loaded.recorder.Refused.contains(siren->Filename)) << siren->Filename.toStdString();
         for (const auto& camera : area->Sensors())
-            EXPECT_FALSE(loaded.recorder.Refused.contains(camera->Filename())) << camera->Filename().toStdString();
+            EXPECT_FALSE(loaded.recorder.Refused.contains(camera->Filename()))
+                << camera->Filename().toStdString();
     }
     ASSERT_EQ(loaded.kelto.KeltoPanels().size(), 1);
     const TKeltoPanel& back = *loaded.kelto.KeltoPanels()[0];
@@ -137,7 +144,8 @@ TEST(KeltoPanelFile, SavesEveryAreaAndItemAndLoadsThemBackEqual)
             EXPECT_EQ(c.VzoneID(), o.VzoneID());
             EXPECT_EQ(c.URL(), o.URL());
             EXPECT_EQ(c.SensorGroup(), QStringLiteral("CAMERA"));
-            EXPECT_EQ(c.Icon().convertToFormat(QImage::Format_ARGB32), o.Icon().convertToFormat(QImage::Format_ARGB32));
+            EXPECT_EQ(c.Icon().convertToFormat(QImage::Format_ARGB32),
+                o.Icon().convertToFormat(QImage::Format_ARGB32));
             ++cameras;
         }
     }
@@ -163,11 +171,12 @@ TEST(KeltoPanelFile, AMalformedAreaKeepsThePanelOutOfTheSite)
     TReadRecorder sink;
     TPanelFileReaders readers(master, sink, QDir::currentPath());
     QDomDocument document;
-    ASSERT_TRUE(static_cast<bool>(document.setContent(QByteArray(
-        "<PANEL GUID=\"{5A17E001-1D2C-4B3A-8F01-020304050607}\" Type=\"KELTO_KELTO\" PanelName=\"K\" IP=\"1.2.3.4\" "
-        "PORT=\"7000\" PCID=\"\"><AREAS ID=\"KELTO_AREAS\"><AREA_1 ID=\"KELTO_AREA\">"
-        "<PROPERTY ID=\"ID\" VALUE=\"{5A17E002-1D2C-4B3A-8F01-020304050607}\"/>"
-        "<PROPERTY ID=\"INDEX_POSITION\" VALUE=\"x\"/></AREA_1></AREAS></PANEL>"))));
+    ASSERT_TRUE(static_cast<bool>(document.setContent(
+        QByteArray("<PANEL GUID=\"{5A17E001-1D2C-4B3A-8F01-020304050607}\" Type=\"KELTO_KELTO\" "
+                   "PanelName=\"K\" IP=\"1.2.3.4\" "
+                   "PORT=\"7000\" PCID=\"\"><AREAS ID=\"KELTO_AREAS\"><AREA_1 ID=\"KELTO_AREA\">"
+                   "<PROPERTY ID=\"ID\" VALUE=\"{5A17E002-1D2C-4B3A-8F01-020304050607}\"/>"
+                   "<PROPERTY ID=\"INDEX_POSITION\" VALUE=\"x\"/></AREA_1></AREAS></PANEL>"))));
     try {
         readers.ProcessKeltoPanelNode(document.documentElement());
         FAIL() << "no error";

@@ -44,13 +44,16 @@ TEST(ProjectDocument, NestingIsCappedWhateverTheMarkupAroundIt)
         + QByteArray("<F/><G x=\"/>\"/>").repeated(1000) + "</ROOT>";
     QByteArray deepInsideLookalikes = lookalikes;
     deepInsideLookalikes.insert(deepInsideLookalikes.indexOf("</ROOT>"),
-        QByteArray("<A>").repeated(TProjectDocument::MaxDepth) + QByteArray("</A>").repeated(TProjectDocument::MaxDepth));
+        QByteArray("<A>").repeated(TProjectDocument::MaxDepth)
+            + QByteArray("</A>").repeated(TProjectDocument::MaxDepth));
     const std::vector<Case> cases = {
         { "at the cap", deepest, "" },
         { "one level more", tooDeep, "config/x.kvp: elements are nested deeper than 256 levels (line 2)" },
-        { "twenty thousand levels", Nested(20000), "config/x.kvp: elements are nested deeper than 256 levels" },
+        { "twenty thousand levels", Nested(20000),
+            "config/x.kvp: elements are nested deeper than 256 levels" },
         { "look-alikes open nothing", lookalikes, "" },
-        { "nesting inside look-alikes still counts", deepInsideLookalikes, "config/x.kvp: elements are nested deeper" },
+        { "nesting inside look-alikes still counts", deepInsideLookalikes,
+            "config/x.kvp: elements are nested deeper" },
         { "a DTD is still refused", "<!DOCTYPE R [<!ENTITY e \"x\">]><R>&e;</R>",
             "config/x.kvp: Document type declarations are not allowed" },
         { "malformed markup is the parser's to report", "<ROOT><A></ROOT>", "config/x.kvp: " },
@@ -69,8 +72,10 @@ TEST(ProjectDocument, NestingIsCappedWhateverTheMarkupAroundIt)
     // UTF-16 files and decoded text are held to the same cap.
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     const QByteArray wide = utf16.encode(QString::fromLatin1(Nested(300)));
-    EXPECT_TRUE(Failure(wide).contains(QLatin1String("nested deeper than 256"))) << Failure(wide).toStdString();
-    EXPECT_THROW(TProjectDocument::ParseText(QString::fromLatin1(tooDeep), QStringLiteral("old.xml")), EVantorError);
+    EXPECT_TRUE(Failure(wide).contains(QLatin1String("nested deeper than 256")))
+        << Failure(wide).toStdString();
+    EXPECT_THROW(
+        TProjectDocument::ParseText(QString::fromLatin1(tooDeep), QStringLiteral("old.xml")), EVantorError);
     EXPECT_NO_THROW(TProjectDocument::ParseText(QString::fromLatin1(deepest), QStringLiteral("old.xml")));
 }
 
@@ -91,9 +96,11 @@ TEST(ProjectDocument, FilesOverTheSizeCapAreRefusedBeforeTheyAreRead)
             "File \"config/huge.kvp\" is too large (52428800 bytes; at most 16777216 bytes are read)");
     }
     // A larger cap lets the same file through; a missing file names itself.
-    EXPECT_EQ(TProjectDocument::ReadFile(path, path, TProjectDocument::MaxRootFileBytes).size(), 50 * 1024 * 1024);
+    EXPECT_EQ(
+        TProjectDocument::ReadFile(path, path, TProjectDocument::MaxRootFileBytes).size(), 50 * 1024 * 1024);
     EXPECT_THROW(TProjectDocument::ReadFile(path + "x", path), EVantorError);
     // Bytes already in memory are held to the cap as well.
-    EXPECT_THROW(TProjectDocument::Parse(QByteArray(100, ' ') + "<R/>", QStringLiteral("m.kvp"), 64), EVantorError);
+    EXPECT_THROW(
+        TProjectDocument::Parse(QByteArray(100, ' ') + "<R/>", QStringLiteral("m.kvp"), 64), EVantorError);
     EXPECT_NO_THROW(TProjectDocument::Parse("<R/>", QStringLiteral("m.kvp"), 64));
 }

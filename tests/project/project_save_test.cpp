@@ -1,19 +1,19 @@
-#include "model/services/messaging.h"
-#include "model/kelto/kelto_panel.h"
-#include "model/vostrel/vostrel_panel.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
-#include "model/services/value_text.h"
 #include "model/fire/zone_object.h"
+#include "model/kelto/kelto_panel.h"
+#include "model/plans/virtual_zone_object.h"
+#include "model/services/messaging.h"
+#include "model/services/project_xml_writer.h"
+#include "model/services/value_text.h"
+#include "model/vostrel/vostrel_panel.h"
 #include "project/designer_project_loader.h"
 #include "project/felk_panel_file.h"
-#include "project/project_document_writer.h"
-#include "model/services/project_xml_writer.h"
 #include "project/panel_file_readers.h"
 #include "project/panel_read_sink.h"
-#include "project/project_load_sink.h"
-#include "model/plans/virtual_zone_object.h"
+#include "project/project_document_writer.h"
 #include "project/project_file_set.h"
+#include "project/project_load_sink.h"
 #include "project/project_root_file.h"
 #include "project/project_save_sink.h"
 #include "project/remove_panel_file_data.h"
@@ -27,13 +27,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcessEnvironment>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 
 #include <map>
@@ -70,8 +70,10 @@ TEST(ProjectSave, WritesTheFileSetAndLoadsItBackEqual)
     EXPECT_EQ(ChildNames(project), QStringList({ "PANELS", "VirtualZones" }));
     EXPECT_EQ(ChildNames(project.firstChildElement("PANELS")), QStringList({ "Panel_1", "Panel_2" }));
     // Two drawn plans, then the system plan numbered with the plan count plus one.
-    EXPECT_EQ(ChildNames(project.firstChildElement("VirtualZones")), QStringList({ "VZONE_1", "VZONE_2", "VZONE_4" }));
-    EXPECT_TRUE(root.contains("<PROPERTY ID=\"VZisSystem\" VALUE=\"true\"/>\n      <PROPERTY ID=\"VZoneImage\"/>"));
+    EXPECT_EQ(ChildNames(project.firstChildElement("VirtualZones")),
+        QStringList({ "VZONE_1", "VZONE_2", "VZONE_4" }));
+    EXPECT_TRUE(
+        root.contains("<PROPERTY ID=\"VZisSystem\" VALUE=\"true\"/>\n      <PROPERTY ID=\"VZoneImage\"/>"));
     // Every panel file, every plan picture and every item icon is there, owner-only.
     for (const TPanelObject* panel : site.Master.Panels())
         EXPECT_TRUE(files.count(TProjectRootFile::PanelFilePath(panel->ID())));
@@ -81,10 +83,13 @@ TEST(ProjectSave, WritesTheFileSetAndLoadsItBackEqual)
             EXPECT_TRUE(files.count(plan.Filename));
         }
     for (const auto& file : files)
-        EXPECT_EQ(QFileInfo(QDir(work).filePath(file.first)).permissions() & 0x0777, 0x0600) << file.first.toStdString();
+        EXPECT_EQ(QFileInfo(QDir(work).filePath(file.first)).permissions() & 0x0777, 0x0600)
+            << file.first.toStdString();
     // Zones without items are left out; the empty zone of each panel is not written.
-    const QDomElement firePanel = RootOf(files.at(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID())));
-    EXPECT_EQ(ChildNames(firePanel.firstChildElement("ZONES")), QStringList({ "ZONE_1", "ZONE_2", "ZONE_3" }));
+    const QDomElement firePanel
+        = RootOf(files.at(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID())));
+    EXPECT_EQ(
+        ChildNames(firePanel.firstChildElement("ZONES")), QStringList({ "ZONE_1", "ZONE_2", "ZONE_3" }));
 
     TLoadedSite loaded(work);
     EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
@@ -154,7 +159,8 @@ TEST(ProjectSave, RealsWrittenUnderOneDecimalMarkLoadUnderTheOther)
         TSite site;
         ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
         first = ReadAll(work);
-        EXPECT_TRUE(first.at(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID())).contains("VALUE=\"12,5\""));
+        EXPECT_TRUE(first.at(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID()))
+                        .contains("VALUE=\"12,5\""));
     }
     vantor::test::LocaleGuard point(vantor::test::pointLocale());
     TLoadedSite loaded(work);
@@ -297,7 +303,8 @@ TEST(ProjectSave, ChangedPicturesAreRewrittenAndTwoPicturesNeverShareAFile)
     EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32), changed.convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(b->Filename(), b->DefaultFilename());
     QImage storedB(QDir(work).filePath(b->Filename()));
-    EXPECT_EQ(storedB.convertToFormat(QImage::Format_ARGB32), b->Icon().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(
+        storedB.convertToFormat(QImage::Format_ARGB32), b->Icon().convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST(ProjectSave, TwoItemsWithOneGuidKeepPicturesOfTheirOwn)
@@ -321,7 +328,8 @@ TEST(ProjectSave, TwoItemsWithOneGuidKeepPicturesOfTheirOwn)
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3) << names.join(' ').toStdString();
     for (const TsensorObject* item : { a, b, c }) {
         const QImage stored(QDir(work).filePath(item->Filename()));
-        EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32), item->Icon().convertToFormat(QImage::Format_ARGB32))
+        EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32),
+            item->Icon().convertToFormat(QImage::Format_ARGB32))
             << item->Filename().toStdString();
     }
     // Saved again, each keeps its file.
@@ -402,7 +410,8 @@ TEST(ProjectSave, HostilePathsInAProjectWriteAndReadNothingOutside)
     EXPECT_FALSE(QFile::exists(QDir(work).filePath("../../escaped.png")));
 
     // A panel file naming a picture outside the project: read from nowhere, saved under its own name.
-    const QString panelPath = QDir(work).filePath(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID()));
+    const QString panelPath
+        = QDir(work).filePath(TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID()));
     QFile panelFile(panelPath);
     ASSERT_TRUE(panelFile.open(QIODevice::ReadOnly));
     QByteArray bytes = panelFile.readAll();
@@ -552,7 +561,8 @@ TEST(ProjectSave, FirePanelFilesAreTheStreamWritersBytes)
     }
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
     const TFiles files = ReadAll(work);
-    EXPECT_TRUE(files.at(TProjectRootFile::PanelFilePath(panel->ID())).contains(">Line one\r\nLine two &amp; &lt;more&gt;</PROPERTY>"));
+    EXPECT_TRUE(files.at(TProjectRootFile::PanelFilePath(panel->ID()))
+                    .contains(">Line one\r\nLine two &amp; &lt;more&gt;</PROPERTY>"));
 
     item->SetDescription(QStringLiteral("bell ") + QChar(0x07));
     panel->SetName(QStringLiteral("Renamed"));
@@ -662,10 +672,11 @@ TEST(ProjectLoadInOwnProcess, DISABLED_LoadsTheFolderNamedInItsEnvironment)
     TLoadedSite loaded(work, std::chrono::minutes(5));
     const qint64 loadMs = timer.elapsed();
     EXPECT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
-    std::printf("BENCH project load, %s: %.2f s (goal < 1 s)\n", qPrintable(qEnvironmentVariable("VANTOR_BENCH_SIZE")),
-        loadMs / 1000.0);
-    std::printf("BENCH project load, %s: peak memory of the loading process %.1f MiB (goal < 150 MB; %.1f MiB "
-                "before the load)\n",
+    std::printf("BENCH project load, %s: %.2f s (goal < 1 s)\n",
+        qPrintable(qEnvironmentVariable("VANTOR_BENCH_SIZE")), loadMs / 1000.0);
+    std::printf(
+        "BENCH project load, %s: peak memory of the loading process %.1f MiB (goal < 150 MB; %.1f MiB "
+        "before the load)\n",
         qPrintable(qEnvironmentVariable("VANTOR_BENCH_SIZE")), PeakMemoryMiB(), before);
     std::printf("LOADED %lld\n", static_cast<long long>(loaded.master.getAllSensorsFromAllZones().size()));
 }
@@ -697,9 +708,10 @@ TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
     const qint64 resaveMs = timer.elapsed();
     std::printf("BENCH project save, %s: %.2f s (goal < 0.5 s)\n", size.constData(), saveMs / 1000.0);
-    std::printf("BENCH project save again over the same files, %s: %.2f s\n", size.constData(), resaveMs / 1000.0);
-    std::printf("BENCH project save, %s: peak memory %.1f MiB%s (site in memory %.1f MiB)\n", size.constData(),
-        savePeak, peaks ? "" : " since the start", siteMiB);
+    std::printf(
+        "BENCH project save again over the same files, %s: %.2f s\n", size.constData(), resaveMs / 1000.0);
+    std::printf("BENCH project save, %s: peak memory %.1f MiB%s (site in memory %.1f MiB)\n",
+        size.constData(), savePeak, peaks ? "" : " since the start", siteMiB);
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -708,11 +720,13 @@ TEST(ProjectSaveBenchmark, DISABLED_HundredPanelsTwentyThousandDetectors)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=ProjectLoadInOwnProcess.*"), QStringLiteral("--gtest_also_run_disabled_tests") });
+        { QStringLiteral("--gtest_filter=ProjectLoadInOwnProcess.*"),
+            QStringLiteral("--gtest_also_run_disabled_tests") });
     ASSERT_TRUE(child.waitForFinished(300000));
     const QByteArray output = child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("LOADED " + QByteArray::number(site.DetectorCount()))) << output.toStdString();
+    EXPECT_TRUE(output.contains("LOADED " + QByteArray::number(site.DetectorCount())))
+        << output.toStdString();
     for (const QByteArray& line : output.split('\n'))
         if (line.startsWith("BENCH "))
             std::printf("%s\n", line.constData());

@@ -58,17 +58,17 @@ void ExpectSameFiles(const TFiles& after, const TFiles& before)
         qsizetype line = 0;
         while (line < a.size() && line < b.size() && a[line] == b[line])
             ++line;
-        ADD_FAILURE() << "differs: " << name.toStdString() << " at line " << line + 1 << ":\n  now:    "
-                      << (line < a.size() ? a[line].toStdString() : "(end)") << "\n  before: "
-                      << (line < b.size() ? b[line].toStdString() : "(end)");
+        ADD_FAILURE() << "differs: " << name.toStdString() << " at line " << line + 1
+                      << ":\n  now:    " << (line < a.size() ? a[line].toStdString() : "(end)")
+                      << "\n  before: " << (line < b.size() ? b[line].toStdString() : "(end)");
     }
     for (const auto& file : after)
         if (!before.count(file.first))
             ADD_FAILURE() << "new: " << file.first.toStdString();
 }
 
-QString Save(QList<TPlanSaveData> plans, TMasterObject& master, const QString& work, TRemovePanelFileData* remover,
-    QList<TPlanSaveData>* saved)
+QString Save(QList<TPlanSaveData> plans, TMasterObject& master, const QString& work,
+    TRemovePanelFileData* remover, QList<TPlanSaveData>* saved)
 {
     TsaveWorker worker(TProjectFileSet::RootFileName, &master, std::move(plans), work);
     worker.FileRemover = remover;
@@ -85,7 +85,8 @@ TLoadedSite::TLoadedSite(const QString& work, std::chrono::milliseconds timeout)
     master.SetVostrelMaster(&vostrel);
     master.SetKeltoMaster(&kelto);
     loader.SetMaster(&master);
-    bridge.RegisterMessageHandler(TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
+    bridge.RegisterMessageHandler(
+        TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
     loader.SetMsgSys(&bridge);
     loader.ReadFileChunk();
     EXPECT_TRUE(waitUntil([this] { return loader.LoadFinished(); }, timeout));

@@ -74,28 +74,34 @@ TEST(VostrelPanelFile, ASiteOfAllThreeFamiliesSavesAndLoadsBackEqual)
     // Root records are numbered across the families: Vostrel, then Kelto, then fire panels.
     const QDomElement panels = RootOf(files.at(QStringLiteral("project.kvp"))).firstChildElement("PANELS");
     EXPECT_EQ(ChildNames(panels), QStringList({ "Panel_1", "Panel_2", "Panel_3", "Panel_4" }));
-    EXPECT_EQ(panels.firstChildElement("Panel_1").attribute("PATH"), TProjectRootFile::PanelFilePath(panel.ID));
+    EXPECT_EQ(
+        panels.firstChildElement("Panel_1").attribute("PATH"), TProjectRootFile::PanelFilePath(panel.ID));
     EXPECT_EQ(panels.firstChildElement("Panel_2").attribute("PATH"),
         TProjectRootFile::PanelFilePath(site.KeltoPanels[0]->ID));
     EXPECT_EQ(panels.firstChildElement("Panel_3").attribute("PATH"),
         TProjectRootFile::PanelFilePath(site.Master.Panels()[0]->ID()));
 
     const QByteArray bytes = files.at(TProjectRootFile::PanelFilePath(panel.ID));
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PANEL GUID=\"")) << bytes.left(80).data();
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PANEL GUID=\""))
+        << bytes.left(80).data();
     const QDomElement root = RootOf(bytes);
-    EXPECT_EQ(ChildNames(root), QStringList({ "AREAS", "VOSTREL_GENERALSETTINGS", "VOSTREL_USERS",
-                                    "VOSTREL_TIMESLOTS", "VOSTREL_COMMUNICATOR" }));
+    EXPECT_EQ(ChildNames(root),
+        QStringList({ "AREAS", "VOSTREL_GENERALSETTINGS", "VOSTREL_USERS", "VOSTREL_TIMESLOTS",
+            "VOSTREL_COMMUNICATOR" }));
     const QDomElement areas = root.firstChildElement("AREAS");
     EXPECT_EQ(areas.attribute("ID"), "VOSTREL_AREAS");
     EXPECT_EQ(ChildNames(areas), QStringList({ "AREA_1", "AREA_2", "AREA_3", "AREA_4" }));
     const QDomElement first = areas.firstChildElement("AREA_1");
-    EXPECT_EQ(Containers(first), QStringList({ "VOSTREL_CAMERAS", "VOSTREL_ZONES", "VOSTREL_DEVICES", "VOSTREL_PGMS" }));
-    EXPECT_EQ(ChildNames(first.firstChildElement("VOSTREL_CAMERAS")), QStringList({ "SENSOR_CAM_1", "SENSOR_CAM_2" }));
+    EXPECT_EQ(Containers(first),
+        QStringList({ "VOSTREL_CAMERAS", "VOSTREL_ZONES", "VOSTREL_DEVICES", "VOSTREL_PGMS" }));
+    EXPECT_EQ(ChildNames(first.firstChildElement("VOSTREL_CAMERAS")),
+        QStringList({ "SENSOR_CAM_1", "SENSOR_CAM_2" }));
     EXPECT_EQ(ChildNames(first.firstChildElement("VOSTREL_ZONES")),
         QStringList({ "VOSTREL_ZONE_1", "VOSTREL_ZONE_2", "VOSTREL_ZONE_3" }));
     EXPECT_TRUE(Containers(areas.firstChildElement("AREA_2")).isEmpty());
     EXPECT_EQ(Containers(areas.firstChildElement("AREA_3")), QStringList({ "VOSTREL_PGMS" }));
-    EXPECT_EQ(Containers(areas.firstChildElement("AREA_4")), QStringList({ "VOSTREL_CAMERAS", "VOSTREL_DEVICES" }));
+    EXPECT_EQ(
+        Containers(areas.firstChildElement("AREA_4")), QStringList({ "VOSTREL_CAMERAS", "VOSTREL_DEVICES" }));
     // Unplaced items now lie on the system plan, in memory too; icons are in the file set.
     const TVostrelArea& area1 = *panel.VostrelAreas()[0];
     EXPECT_EQ(area1.VostrelZones().At(1)->VZoneID, site.SystemPlanId());
@@ -219,7 +225,8 @@ TEST(VostrelPanelFile, TheOlderSingleFileLayoutTakesPicturesFromBase64Text)
     // as Base64 text; no panel files.
     const QString old = WriteOlderLayout(work,
         OlderLayoutRoot(files,
-            "<PANELS/><VOSTREL_JORV_SECTION ID=\"VOSTREL_JORV_SECTION\"><VOSTREL_PANELS ID=\"VOSTREL_PANELS\">"
+            "<PANELS/><VOSTREL_JORV_SECTION ID=\"VOSTREL_JORV_SECTION\"><VOSTREL_PANELS "
+            "ID=\"VOSTREL_PANELS\">"
                 + InlinePanelElement(files, TProjectRootFile::PanelFilePath(panel.ID))
                 + "</VOSTREL_PANELS></VOSTREL_JORV_SECTION>"));
 
@@ -244,8 +251,9 @@ TEST(VostrelPanelFile, AFailedPanelStaysOutOfTheSiteAndSaysWhichStepFailed)
     const QByteArray area = "<AREAS ID=\"VOSTREL_AREAS\"><AREA_1 ID=\"VOSTREL_AREA\">"
                             "<PROPERTY ID=\"ID\" VALUE=\"{5A17E002-1D2C-4B3A-8F01-020304050607}\"/>"
                             "<PROPERTY ID=\"INDEX_POSITION\" VALUE=\"@INDEX@\"/>@ITEMS@</AREA_1></AREAS>";
-    const QByteArray badZone = "<VOSTREL_ZONES ID=\"VOSTREL_ZONES\"><VOSTREL_ZONE_1>"
-                               "<PROPERTY ID=\"ZONE_ID\" VALUE=\"not a guid\"/></VOSTREL_ZONE_1></VOSTREL_ZONES>";
+    const QByteArray badZone
+        = "<VOSTREL_ZONES ID=\"VOSTREL_ZONES\"><VOSTREL_ZONE_1>"
+          "<PROPERTY ID=\"ZONE_ID\" VALUE=\"not a guid\"/></VOSTREL_ZONE_1></VOSTREL_ZONES>";
     struct Case {
         const char* name;
         QByteArray guid, index, items;
@@ -254,7 +262,8 @@ TEST(VostrelPanelFile, AFailedPanelStaysOutOfTheSiteAndSaysWhichStepFailed)
     const Case cases[] = {
         { "bad panel GUID", "{nope}", "0", "", "Error loading Vostrel Panel " },
         { "bad index position", "{5A17E001-1D2C-4B3A-8F01-020304050607}", "x", "", "Error Creating areas " },
-        { "bad zone record", "{5A17E001-1D2C-4B3A-8F01-020304050607}", "0", badZone, "Error Creating areas " },
+        { "bad zone record", "{5A17E001-1D2C-4B3A-8F01-020304050607}", "0", badZone,
+            "Error Creating areas " },
     };
     for (const Case& c : cases) {
         TMasterObject master { TProgramMode::Designer };
@@ -262,8 +271,10 @@ TEST(VostrelPanelFile, AFailedPanelStaysOutOfTheSiteAndSaysWhichStepFailed)
         master.SetVostrelMaster(&vostrel);
         TReadRecorder recorder;
         TPanelFileReaders readers(master, recorder, QDir::currentPath());
-        QByteArray text = "<PANEL GUID=\"" + c.guid + "\" Type=\"VOSTREL_V64\" PanelName=\"V\" IP=\"1.2.3.4\" "
-                          "PORT=\"502\" PCID=\"\">" + area + "</PANEL>";
+        QByteArray text = "<PANEL GUID=\"" + c.guid
+            + "\" Type=\"VOSTREL_V64\" PanelName=\"V\" IP=\"1.2.3.4\" "
+              "PORT=\"502\" PCID=\"\">"
+            + area + "</PANEL>";
         text.replace("@INDEX@", c.index).replace("@ITEMS@", c.items);
         QDomDocument document;
         ASSERT_TRUE(static_cast<bool>(document.setContent(text))) << c.name;
@@ -271,7 +282,8 @@ TEST(VostrelPanelFile, AFailedPanelStaysOutOfTheSiteAndSaysWhichStepFailed)
             readers.ProcessVostrelPanelNode(document.documentElement(), QStringLiteral("2.0"));
             ADD_FAILURE() << c.name << ": no error";
         } catch (const EVantorError& e) {
-            EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(c.message))) << c.name << ": " << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(c.message)))
+                << c.name << ": " << e.Message().toStdString();
         }
         EXPECT_TRUE(vostrel.VostrelPanels().isEmpty()) << c.name;
     }
@@ -342,7 +354,8 @@ TEST(VostrelPanelFile, APanelStaysInTheSiteWhenTheWindowFailsToShowIt)
     TSite site(AllFamilies());
     const QString work = FreshFolder();
     ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
-    const QDomElement root = RootOf(ReadAll(work).at(TProjectRootFile::PanelFilePath(site.VostrelPanels[0]->ID)));
+    const QDomElement root
+        = RootOf(ReadAll(work).at(TProjectRootFile::PanelFilePath(site.VostrelPanels[0]->ID)));
 
     TMasterObject master { TProgramMode::Designer };
     TVostrelMaster vostrel;

@@ -52,7 +52,8 @@ bool makeCertificate(const QString& base, const QString& altNames)
 }
 
 // The loopback SMTP server of tools/, one per test: in a mode, with a certificate and a login when given.
-QStringList sinkArguments(const QString& mode, const QString& cert, const QString& login, const QString& password)
+QStringList sinkArguments(
+    const QString& mode, const QString& cert, const QString& login, const QString& password)
 {
     QStringList args = { "--mode", mode };
     if (!cert.isEmpty())
@@ -67,7 +68,8 @@ class TSmtpSink : public vantor::test::SmtpSinkProcess {
 public:
     TSmtpSink(const QString& mode, const QString& cert = {}, const QString& login = {},
         const QString& password = {})
-        : SmtpSinkProcess(QDir::current().filePath("mail-" + mode), sinkArguments(mode, cert, login, password))
+        : SmtpSinkProcess(
+            QDir::current().filePath("mail-" + mode), sinkArguments(mode, cert, login, password))
     {
     }
 };
@@ -103,7 +105,8 @@ TEST(EmailBody, HeaderGivesTheMomentAsTheEventListsDo)
     for (const char* name : { "C", "de_DE", "en_US", "fr_FR", "ko_KR" }) {
         SCOPED_TRACE(name);
         const vantor::test::LocaleGuard locale { QLocale(QString::fromLatin1(name)) };
-        const QString body = TEmailBodyHelper::PrepareFelkBody("Plan A", "F1", "Zone 1", "Det 4", "FIRE", now);
+        const QString body
+            = TEmailBodyHelper::PrepareFelkBody("Plan A", "F1", "Zone 1", "Det 4", "FIRE", now);
         EXPECT_TRUE(body.startsWith("Meldung: " + TDateTexts::DateTime(now) + "\r\r")) << body.toStdString();
     }
 }

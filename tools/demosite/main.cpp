@@ -512,7 +512,8 @@ const QString DemoUserCode = QStringLiteral("1234");
 QStringList simulatorSetUp(int n, const QString& pcId, bool kelto)
 {
     QStringList commands { QStringLiteral("counts %1 8 32 16").arg(n),
-        QStringLiteral("pcid %1 %2").arg(n).arg(pcId), QStringLiteral("code %1 %2").arg(n).arg(DemoUserCode) };
+        QStringLiteral("pcid %1 %2").arg(n).arg(pcId),
+        QStringLiteral("code %1 %2").arg(n).arg(DemoUserCode) };
     for (int position = 0; position < 32; ++position)
         commands << QStringLiteral("set %1 zone %2 0x81").arg(n).arg(position);
     for (int position = 0; kelto && position < 16; ++position)

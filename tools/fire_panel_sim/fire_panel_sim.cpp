@@ -218,8 +218,7 @@ bool serve(TPanel& p, int fd)
             return true;
         }
     }
-    const bool readsChange = function == MODBUS_FC_READ_INPUT_REGISTERS
-        && address <= ChangeRegister
+    const bool readsChange = function == MODBUS_FC_READ_INPUT_REGISTERS && address <= ChangeRegister
         && ChangeRegister < address + countOrValue;
     if (readsChange)
         p.Map->tab_input_registers[ChangeRegister] = p.Pending ? 1 : p.Change;

@@ -202,7 +202,8 @@ QByteArray TUDLSimPanel::Handle(std::uint8_t cop, const QByteArray& body, TSessi
     std::uint8_t replyCop = 0;
     if (!udlsim::ReplyCode(cop, replyCop))
         return udlsim::Frame(std::uint8_t(cop | 0x80), QByteArray(1, char(UnknownRequest)));
-    const auto status = [replyCop](std::uint8_t s) { return udlsim::Frame(replyCop, QByteArray(1, char(s))); };
+    const auto status
+        = [replyCop](std::uint8_t s) { return udlsim::Frame(replyCop, QByteArray(1, char(s))); };
     switch (cop) {
     case 0x14: {
         // Status byte, sub-command, block, the two trouble registers, zeros up to offset 23, then one

@@ -8,8 +8,8 @@ std::uint16_t Word(std::int64_t value)
 }
 } // namespace
 
-ToperationSetts::ToperationSetts(std::int32_t inType, bool IsSystemSensor, std::int32_t LoopIndex,
-                                 std::int32_t SensorNumber)
+ToperationSetts::ToperationSetts(
+    std::int32_t inType, bool IsSystemSensor, std::int32_t LoopIndex, std::int32_t SensorNumber)
     : FType(inType)
     , FLoop(LoopIndex)
     , FNumber(SensorNumber)

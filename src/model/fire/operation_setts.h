@@ -7,7 +7,8 @@
 
 class ToperationSetts {
 public:
-    ToperationSetts(std::int32_t inType, bool IsSystemSensor, std::int32_t LoopIndex, std::int32_t SensorNumber);
+    ToperationSetts(
+        std::int32_t inType, bool IsSystemSensor, std::int32_t LoopIndex, std::int32_t SensorNumber);
 
     std::int32_t SensorType() const { return FType; }
     std::int32_t LoopIndex() const { return FLoop; }

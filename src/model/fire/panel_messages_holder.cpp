@@ -23,17 +23,18 @@ bool Rising(std::uint16_t current, std::uint16_t old, int bit)
 } // namespace
 
 TPanelMessagesHolder::TPanelMessagesHolder(const QString& logName)
-    : FUID597(QUuid::createUuid()), FUID598(QUuid::createUuid())
+    : FUID597(QUuid::createUuid())
+    , FUID598(QUuid::createUuid())
 {
     Q_UNUSED(logName);
 }
 
-void TPanelMessagesHolder::Analyze597(
-    const QString& sounderOnMessage, const QString& sounderDelayOnMessage, const QString& fireBrigadeOutputOnMessage,
-    const QString& fireBrigadeOutputDelayOnMessage, const QString& disabledSounderMessage,
-    const QString& disabledFireBrigadeOutputMessage, const QString& disabledFireProtectionOutputMessage,
-    const QString& disabledFaultOutputMessage, const QString& fireProtectionOutputDelayOnMessage,
-    const QString& fireProtectionOutputOnMessage, const QString& faultOutputOnMessage, const QString& commonFireMessage)
+void TPanelMessagesHolder::Analyze597(const QString& sounderOnMessage, const QString& sounderDelayOnMessage,
+    const QString& fireBrigadeOutputOnMessage, const QString& fireBrigadeOutputDelayOnMessage,
+    const QString& disabledSounderMessage, const QString& disabledFireBrigadeOutputMessage,
+    const QString& disabledFireProtectionOutputMessage, const QString& disabledFaultOutputMessage,
+    const QString& fireProtectionOutputDelayOnMessage, const QString& fireProtectionOutputOnMessage,
+    const QString& faultOutputOnMessage, const QString& commonFireMessage)
 {
     const std::uint16_t current = FCurrent597Value;
     if (current == FOld597Value)
@@ -41,18 +42,18 @@ void TPanelMessagesHolder::Analyze597(
     FPriority597 = TEventPriority::Common;
     using P = TEventPriority;
     const TBitRule rules[] = {
-        {0, &sounderOnMessage, P::Alarm, Firebrick, true},
-        {2, &sounderDelayOnMessage, P::Common, Maroon, true},
-        {3, &fireBrigadeOutputOnMessage, P::Alarm, Firebrick, true},
-        {4, &fireBrigadeOutputDelayOnMessage, P::Alarm, Maroon, true},
-        {8, &disabledSounderMessage, P::Common, 0, true},
-        {9, &disabledFireBrigadeOutputMessage, P::Common, 0, true},
-        {10, &disabledFireProtectionOutputMessage, P::Common, 0, true},
-        {11, &disabledFaultOutputMessage, P::Common, 0, true},
-        {12, &fireProtectionOutputDelayOnMessage, P::Common, 0, true},
-        {13, &fireProtectionOutputOnMessage, P::Common, 0, true},
-        {14, &faultOutputOnMessage, P::Attention, Black, true},
-        {15, &commonFireMessage, P::Alarm, Black, true},
+        { 0, &sounderOnMessage, P::Alarm, Firebrick, true },
+        { 2, &sounderDelayOnMessage, P::Common, Maroon, true },
+        { 3, &fireBrigadeOutputOnMessage, P::Alarm, Firebrick, true },
+        { 4, &fireBrigadeOutputDelayOnMessage, P::Alarm, Maroon, true },
+        { 8, &disabledSounderMessage, P::Common, 0, true },
+        { 9, &disabledFireBrigadeOutputMessage, P::Common, 0, true },
+        { 10, &disabledFireProtectionOutputMessage, P::Common, 0, true },
+        { 11, &disabledFaultOutputMessage, P::Common, 0, true },
+        { 12, &fireProtectionOutputDelayOnMessage, P::Common, 0, true },
+        { 13, &fireProtectionOutputOnMessage, P::Common, 0, true },
+        { 14, &faultOutputOnMessage, P::Attention, Black, true },
+        { 15, &commonFireMessage, P::Alarm, Black, true },
     };
     for (const TBitRule& rule : rules) {
         if (!Rising(current, FOld597Value, rule.bit))
@@ -65,10 +66,10 @@ void TPanelMessagesHolder::Analyze597(
     FOld597Value = current;
 }
 
-void TPanelMessagesHolder::Analyze598(
-    const QString& acLossMessage, const QString& batteryLowMessage, const QString& batteryLossMessage,
-    const QString& invalidMessage, const QString& commonPrealarmMessage, const QString& commonFaultMessage,
-    const QString& commonSystemFaultMessage, const QString& commonDisabeMessage, const QString& commonTestMessage,
+void TPanelMessagesHolder::Analyze598(const QString& acLossMessage, const QString& batteryLowMessage,
+    const QString& batteryLossMessage, const QString& invalidMessage, const QString& commonPrealarmMessage,
+    const QString& commonFaultMessage, const QString& commonSystemFaultMessage,
+    const QString& commonDisabeMessage, const QString& commonTestMessage,
     const QString& sounderDelayStartedMessage, const QString& fireBrigadeOutpuDelayStartedMessage,
     const QString& fireProtectionOutputDelayStartedMessage, const QString& silenceSounderMessage,
     const QString& commonSounderFaultMessage, const QString& commonFireProtectionFaultMessage,
@@ -83,9 +84,9 @@ void TPanelMessagesHolder::Analyze598(
 
     // Power bits first: all three rising at once means the word cannot be trusted.
     const TBitRule power[] = {
-        {13, &acLossMessage, P::Attention, Firebrick, false},
-        {14, &batteryLowMessage, P::Attention, Firebrick, false},
-        {15, &batteryLossMessage, P::Attention, Firebrick, false},
+        { 13, &acLossMessage, P::Attention, Firebrick, false },
+        { 14, &batteryLowMessage, P::Attention, Firebrick, false },
+        { 15, &batteryLossMessage, P::Attention, Firebrick, false },
     };
     const qsizetype before = FMessageList598.size();
     for (const TBitRule& rule : power) {
@@ -100,19 +101,19 @@ void TPanelMessagesHolder::Analyze598(
     }
 
     const TBitRule rules[] = {
-        {0, &commonPrealarmMessage, P::Attention, Firebrick, false},
-        {1, &commonFaultMessage, P::Attention, Firebrick, true},
-        {2, &commonSystemFaultMessage, P::Attention, Firebrick, true},
-        {3, &commonDisabeMessage, P::Attention, Firebrick, true},
-        {4, &commonTestMessage, P::Attention, Firebrick, true},
-        {5, &sounderDelayStartedMessage, P::Attention, Firebrick, true},
-        {6, &fireBrigadeOutpuDelayStartedMessage, P::Attention, Firebrick, true},
-        {7, &fireProtectionOutputDelayStartedMessage, P::Attention, Firebrick, true},
-        {8, &silenceSounderMessage, P::Attention, Firebrick, true},
-        {9, &commonSounderFaultMessage, P::Attention, Firebrick, true},
-        {10, &commonFireProtectionFaultMessage, P::Attention, Firebrick, true},
-        {11, &commonFireBrigadeFaultMessage, P::Attention, Firebrick, true},
-        {12, &evacuateMessage, P::Alarm, Firebrick, true},
+        { 0, &commonPrealarmMessage, P::Attention, Firebrick, false },
+        { 1, &commonFaultMessage, P::Attention, Firebrick, true },
+        { 2, &commonSystemFaultMessage, P::Attention, Firebrick, true },
+        { 3, &commonDisabeMessage, P::Attention, Firebrick, true },
+        { 4, &commonTestMessage, P::Attention, Firebrick, true },
+        { 5, &sounderDelayStartedMessage, P::Attention, Firebrick, true },
+        { 6, &fireBrigadeOutpuDelayStartedMessage, P::Attention, Firebrick, true },
+        { 7, &fireProtectionOutputDelayStartedMessage, P::Attention, Firebrick, true },
+        { 8, &silenceSounderMessage, P::Attention, Firebrick, true },
+        { 9, &commonSounderFaultMessage, P::Attention, Firebrick, true },
+        { 10, &commonFireProtectionFaultMessage, P::Attention, Firebrick, true },
+        { 11, &commonFireBrigadeFaultMessage, P::Attention, Firebrick, true },
+        { 12, &evacuateMessage, P::Alarm, Firebrick, true },
     };
     for (const TBitRule& rule : rules) {
         if (!Rising(current, old, rule.bit))

@@ -34,20 +34,20 @@ public:
 
     // Every parameter is a message text (already translated) that is added unchanged.
     void Analyze597(const QString& sounderOnMessage, const QString& sounderDelayOnMessage,
-                    const QString& fireBrigadeOutputOnMessage, const QString& fireBrigadeOutputDelayOnMessage,
-                    const QString& disabledSounderMessage, const QString& disabledFireBrigadeOutputMessage,
-                    const QString& disabledFireProtectionOutputMessage, const QString& disabledFaultOutputMessage,
-                    const QString& fireProtectionOutputDelayOnMessage, const QString& fireProtectionOutputOnMessage,
-                    const QString& faultOutputOnMessage, const QString& commonFireMessage);
+        const QString& fireBrigadeOutputOnMessage, const QString& fireBrigadeOutputDelayOnMessage,
+        const QString& disabledSounderMessage, const QString& disabledFireBrigadeOutputMessage,
+        const QString& disabledFireProtectionOutputMessage, const QString& disabledFaultOutputMessage,
+        const QString& fireProtectionOutputDelayOnMessage, const QString& fireProtectionOutputOnMessage,
+        const QString& faultOutputOnMessage, const QString& commonFireMessage);
     void Analyze598(const QString& acLossMessage, const QString& batteryLowMessage,
-                    const QString& batteryLossMessage, const QString& invalidMessage,
-                    const QString& commonPrealarmMessage, const QString& commonFaultMessage,
-                    const QString& commonSystemFaultMessage, const QString& commonDisabeMessage,
-                    const QString& commonTestMessage, const QString& sounderDelayStartedMessage,
-                    const QString& fireBrigadeOutpuDelayStartedMessage,
-                    const QString& fireProtectionOutputDelayStartedMessage, const QString& silenceSounderMessage,
-                    const QString& commonSounderFaultMessage, const QString& commonFireProtectionFaultMessage,
-                    const QString& commonFireBrigadeFaultMessage, const QString& evacuateMessage);
+        const QString& batteryLossMessage, const QString& invalidMessage,
+        const QString& commonPrealarmMessage, const QString& commonFaultMessage,
+        const QString& commonSystemFaultMessage, const QString& commonDisabeMessage,
+        const QString& commonTestMessage, const QString& sounderDelayStartedMessage,
+        const QString& fireBrigadeOutpuDelayStartedMessage,
+        const QString& fireProtectionOutputDelayStartedMessage, const QString& silenceSounderMessage,
+        const QString& commonSounderFaultMessage, const QString& commonFireProtectionFaultMessage,
+        const QString& commonFireBrigadeFaultMessage, const QString& evacuateMessage);
 
 private:
     std::uint16_t FOld597Value = 0;

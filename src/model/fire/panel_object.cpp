@@ -34,7 +34,8 @@ TPanelObject::~TPanelObject() = default;
 std::int32_t TPanelObject::LocalNowAsUtcSeconds()
 {
     const QDateTime local = QDateTime::currentDateTime();
-    return static_cast<std::int32_t>(QDateTime(local.date(), local.time(), QTimeZone::utc()).toSecsSinceEpoch());
+    return static_cast<std::int32_t>(
+        QDateTime(local.date(), local.time(), QTimeZone::utc()).toSecsSinceEpoch());
 }
 
 std::int32_t TPanelObject::LastRead() const
@@ -295,8 +296,7 @@ void TPanelObject::WriteAttributes(TProjectXmlWriter& w) const
     WriteAttributesTo(w);
 }
 
-template <class Writer>
-void TPanelObject::WriteAttributesTo(Writer& w) const
+template <class Writer> void TPanelObject::WriteAttributesTo(Writer& w) const
 {
     w.writeAttribute(QStringLiteral("GUID"), TValueText::GuidToText(FID));
     const QString type = TypeText(FPanelType);

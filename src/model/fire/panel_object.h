@@ -162,8 +162,7 @@ public:
 
 private:
     void ReadAttributes(const std::function<QString(const QString&)>& attribute);
-    template <class Writer>
-    void WriteAttributesTo(Writer& writer) const;
+    template <class Writer> void WriteAttributesTo(Writer& writer) const;
 
     const TProgramMode FMode;
     QString FIP, Fmask, Fport;

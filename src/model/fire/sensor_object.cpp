@@ -1,21 +1,20 @@
 #include "model/fire/sensor_object.h"
 
-#include "model/live/state_picture.h"
-#include "model/services/project_file_names.h"
-#include "model/services/record_properties.h"
-#include "model/items/plan_item_geometry.h"
 #include "model/fire/comm_params.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/zone_object.h"
+#include "model/items/plan_item_geometry.h"
+#include "model/live/state_picture.h"
 #include "model/services/common_strings_helper.h"
+#include "model/services/project_file_names.h"
 #include "model/services/project_record.h"
 #include "model/services/project_xml_writer.h"
+#include "model/services/record_properties.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
 
 #include <algorithm>
 #include <type_traits>
-
 
 namespace {
 
@@ -139,9 +138,10 @@ std::int32_t TsensorObject::ParseTypeCode(const QString& text)
 TsensorObject::TTypeInfo TsensorObject::LookupSensorType(std::int32_t number, TProgramMode mode)
 {
     const bool designer = mode == TProgramMode::Designer;
-    auto info = [](const char* group, std::int32_t channels, const QString& description, std::int32_t offset = 0) {
-        return TTypeInfo { QString::fromLatin1(group), description, channels, offset };
-    };
+    auto info
+        = [](const char* group, std::int32_t channels, const QString& description, std::int32_t offset = 0) {
+              return TTypeInfo { QString::fromLatin1(group), description, channels, offset };
+          };
     auto text = [](const char* t) { return QString::fromLatin1(t); };
     switch (number) {
     case 0x19:
@@ -158,7 +158,7 @@ TsensorObject::TTypeInfo TsensorObject::LookupSensorType(std::int32_t number, TP
         return info(designer ? "SIRENS" : "SIREN", 1, ReplacedBy + ReplacingSounder);
     case 0x1F:
         return info(designer ? "OTHER" : "INPUT1", 1,
-                    text("Module Conventional area. States: Fire, Fault, Short Brake"));
+            text("Module Conventional area. States: Fire, Fault, Short Brake"));
     case 0x20:
         return info(designer ? "INPUT1" : "BUTTON", 0, text("Fire Alarm Button ") + ButtonModel);
     case 0x21:
@@ -232,7 +232,7 @@ void TsensorObject::setSensorType()
     std::int32_t S = 0;
     if (!IsDecimal(FloopIndex, &L) || !IsDecimal(FNumberinTview, &S))
         throw EVantorError(QStringLiteral("Error Message in setting registers -  LOOP: ") + FloopIndex
-                           + QStringLiteral("Real Index: ") + FNumberinTview);
+            + QStringLiteral("Real Index: ") + FNumberinTview);
     FOperationSetts = std::make_unique<ToperationSetts>(FSensorType, FIsSystemSensor, L, S);
 }
 
@@ -279,7 +279,8 @@ std::unique_ptr<ToperationParams> TsensorObject::PrepareEnableDisable(bool enabl
     return op;
 }
 
-std::unique_ptr<ToperationParams> TsensorObject::PrepareChannelWrite(std::int32_t channel, bool switchingOn) const
+std::unique_ptr<ToperationParams> TsensorObject::PrepareChannelWrite(
+    std::int32_t channel, bool switchingOn) const
 {
     const ToperationSetts& plan = Plan();
     auto op = std::make_unique<ToperationParams>();
@@ -541,7 +542,8 @@ bool TsensorObject::ViewImageIndicatorVisible() const
 
 void TsensorObject::SetViewImageIndicatorVisibility(bool visible)
 {
-    FLive.setStateIndicatorOverlay(visible ? TZoneStateEnumerator::AlarmState : TZoneStateEnumerator::NormalState);
+    FLive.setStateIndicatorOverlay(
+        visible ? TZoneStateEnumerator::AlarmState : TZoneStateEnumerator::NormalState);
 }
 
 void TsensorObject::RecordLoopOnPanel() const
@@ -608,8 +610,7 @@ void TsensorObject::WriteSensorProperties(TProjectXmlWriter& w)
     WriteSensorPropertiesTo(w);
 }
 
-template <class Writer>
-void TsensorObject::WriteSensorPropertiesTo(Writer& w)
+template <class Writer> void TsensorObject::WriteSensorPropertiesTo(Writer& w)
 {
     // The file name is the project save's to give (it writes the icon under it); an item without an
     // icon names no file, so that no reader looks for a picture that was never written.

@@ -261,7 +261,8 @@ public:
 
 private:
     // One field of the live camera state, read or written under the live state's lock.
-    template <auto Field> using CameraField = std::remove_cvref_t<decltype(std::declval<TLiveCamera&>().*Field)>;
+    template <auto Field>
+    using CameraField = std::remove_cvref_t<decltype(std::declval<TLiveCamera&>().*Field)>;
     template <auto Field> CameraField<Field> CameraValue() const
     {
         return FLive.Read([](const TLiveValues& v) { return v.Camera.*Field; });
@@ -271,8 +272,7 @@ private:
         FLive.Update([&value](TLiveValues& v) { v.Camera.*Field = value; });
     }
 
-    template <class Writer>
-    void WriteSensorPropertiesTo(Writer& writer);
+    template <class Writer> void WriteSensorPropertiesTo(Writer& writer);
 
     void setSensorTypeOnly(std::int32_t number);
     void RecordLoopOnPanel() const;

@@ -1,13 +1,12 @@
 #include "model/fire/zone_object.h"
 
+#include "model/fire/sensor_object.h"
 #include "model/live/state_picture.h"
-#include "model/services/record_properties.h"
 #include "model/services/common_strings_helper.h"
 #include "model/services/project_record.h"
 #include "model/services/project_xml_writer.h"
-#include "model/fire/sensor_object.h"
+#include "model/services/record_properties.h"
 #include "model/services/value_text.h"
-
 
 TzoneObject::TzoneObject(TProgramMode mode)
     : FMode(mode)
@@ -196,7 +195,8 @@ void TzoneObject::SetImageIndicatorResourceByName(const QString& name)
 QList<TsensorObject*> TzoneObject::getSensorByGroup(const QString& group) const
 {
     QList<TsensorObject*> result;
-    const QList<TsensorObject*> source = FMode == TProgramMode::Designer ? FSensors->Items() : OriginalSensors();
+    const QList<TsensorObject*> source
+        = FMode == TProgramMode::Designer ? FSensors->Items() : OriginalSensors();
     for (TsensorObject* sensor : source) {
         if (sensor && sensor->SensorGroup() == group)
             result.append(sensor);
@@ -214,12 +214,12 @@ void TzoneObject::WriteRecord(TProjectXmlWriter& w, int n, const QUuid& systemPl
     WriteRecordTo(w, n, systemPlanId);
 }
 
-template <class Writer>
-void TzoneObject::WriteRecordTo(Writer& w, int n, const QUuid& systemPlanId)
+template <class Writer> void TzoneObject::WriteRecordTo(Writer& w, int n, const QUuid& systemPlanId)
 {
     w.writeStartElement(TProjectRecord::RecordName(QStringLiteral("ZONE"), n));
     TProjectRecord::WriteProperty(w, QStringLiteral("ZoneName"), TCommonStringsHelper::ToUtf8(FName));
-    TProjectRecord::WriteProperty(w, QStringLiteral("ZoneCustomName"), TCommonStringsHelper::ToUtf8(FCustomName));
+    TProjectRecord::WriteProperty(
+        w, QStringLiteral("ZoneCustomName"), TCommonStringsHelper::ToUtf8(FCustomName));
     TProjectRecord::WriteProperty(w, QStringLiteral("ZoneGUID"), TValueText::GuidToText(FID));
     TProjectRecord::WriteProperty(w, QStringLiteral("ZoneIndex"), TValueText::IntToText(FxmlZoneIndex));
     w.writeEmptyElement(QStringLiteral("PROPERTY"));

@@ -138,8 +138,7 @@ public:
     void ReadRecord(const TRecordProperties& properties);
 
 private:
-    template <class Writer>
-    void WriteRecordTo(Writer& writer, int n, const QUuid& systemPlanId);
+    template <class Writer> void WriteRecordTo(Writer& writer, int n, const QUuid& systemPlanId);
 
     const TProgramMode FMode;
     TPanelObject* FPanel = nullptr;

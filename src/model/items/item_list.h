@@ -10,7 +10,10 @@
 
 template <typename T> class TItemList {
 public:
-    explicit TItemList(bool owns) : FOwns(owns) { }
+    explicit TItemList(bool owns)
+        : FOwns(owns)
+    {
+    }
     ~TItemList() { Clear(); }
     TItemList(const TItemList&) = delete;
     TItemList& operator=(const TItemList&) = delete;

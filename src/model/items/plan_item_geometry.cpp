@@ -97,8 +97,9 @@ std::optional<TPlanItemGeometry::TFireItemPlace> TPlanItemGeometry::FireItemPlac
         return place;
     }
     const double planWidth = startWidth > 0 ? startWidth : picture.PlanBitmap.width();
-    const auto adjusted = AdjustInImage(posX, posY, picture.SubZone.has_value(),
-        picture.SubZone.value_or(QRectF()), picture.ShownBitmap(), holder, planWidth, holder.width(), imageSize);
+    const auto adjusted
+        = AdjustInImage(posX, posY, picture.SubZone.has_value(), picture.SubZone.value_or(QRectF()),
+            picture.ShownBitmap(), holder, planWidth, holder.width(), imageSize);
     if (!adjusted)
         return std::nullopt;
     place.Icon = adjusted->Icon;

@@ -80,8 +80,8 @@ public:
         std::optional<QPointF> CaptionAnchor; // (centre x, top)
         QRectF Overlay;
     };
-    static std::optional<TFireItemPlace> FireItemPlace(bool inSubZone, double posX, double posY, int imageSize,
-        double startWidth, const TPlanPicture& picture, const QSizeF& holder);
+    static std::optional<TFireItemPlace> FireItemPlace(bool inSubZone, double posX, double posY,
+        int imageSize, double startWidth, const TPlanPicture& picture, const QSizeF& holder);
 
     // Where a fire item centred on its plan stands: StartWidth is the plan bitmap's width; in a sub-zone
     // (subZoneCentre given) the position is that centre in plan-bitmap pixels, otherwise the middle of

@@ -3,12 +3,12 @@
 #include "model/items/plan_item_geometry.h"
 
 #include "model/items/icon_list.h"
+#include "model/items/vantor_artwork.h"
 #include "model/live/state_picture.h"
-#include "model/services/vantor_log.h"
 #include "model/services/sound_requester.h"
 #include "model/services/value_text.h"
-#include "model/items/vantor_artwork.h"
 #include "model/services/vantor_error.h"
+#include "model/services/vantor_log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,7 +97,8 @@ QImage TResourceImageHelpers::ReadEmbeddedPicture(const QString& name)
     return image;
 }
 
-QImage TResourceImageHelpers::ReadPictureFile(const QString& path, const QString& imgName, const QString& imageType)
+QImage TResourceImageHelpers::ReadPictureFile(
+    const QString& path, const QString& imgName, const QString& imageType)
 {
     const QString file = PictureFilePath(path, imgName, imageType);
     if (!IsPlainFileName(imgName) || !IsPlainFileName(imageType) || !QFileInfo(file).isFile())
@@ -394,7 +395,8 @@ void TResourceImageHelpers::ChangeIndicatorResource(const QString& resName, TLiv
     }
 }
 
-void TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority priority, TLiveState* obj, bool shouldClick)
+void TResourceImageHelpers::ChangeIndicatorByPriority(
+    TEventPriority priority, TLiveState* obj, bool shouldClick)
 {
     if (!obj)
         return;
@@ -427,14 +429,16 @@ void TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority priority, T
         case TAction::Fallback:
             throw EVantorError(QStringLiteral("No picture for this item"));
         }
-        if (source == TIndicatorSource::Resource && !picture.isEmpty() && loadImageFromResource(picture).isNull())
+        if (source == TIndicatorSource::Resource && !picture.isEmpty()
+            && loadImageFromResource(picture).isNull())
             throw EVantorError(QStringLiteral("No picture ") + picture);
         const bool records = RecordsPictureName(obj->Kind());
         // Picture, recorded name and overlay change in one step: no reader sees half of it.
         obj->Update([&](TLiveValues& v) {
             if (!picture.isEmpty()) {
                 // A state picture already recorded is not taken again.
-                const bool shown = source == TIndicatorSource::Resource && records && v.Indicator.Name == picture;
+                const bool shown
+                    = source == TIndicatorSource::Resource && records && v.Indicator.Name == picture;
                 if (!shown) {
                     v.Indicator.Picture = picture;
                     v.Indicator.Source = source;

@@ -19,15 +19,15 @@ QString Numbered(const QString& prefix, int n, int minDigits)
 
 } // namespace
 
-void TVostrelItemRecord::WriteSeries(QXmlStreamWriter& writer, const QString& prefix, const QStringList& values,
-                                     int first, int minDigits)
+void TVostrelItemRecord::WriteSeries(
+    QXmlStreamWriter& writer, const QString& prefix, const QStringList& values, int first, int minDigits)
 {
     for (int i = 0; i < values.size(); ++i)
         TProjectRecord::WriteProperty(writer, Numbered(prefix, first + i, minDigits), values.at(i));
 }
 
 QStringList TVostrelItemRecord::ReadSeries(const QDomNode& node, const QString& prefix, int first,
-                                           const SearchProperty& search, const SearchNode& find, int minDigits)
+    const SearchProperty& search, const SearchNode& find, int minDigits)
 {
     QStringList values;
     for (int n = first;; ++n) {
@@ -49,21 +49,26 @@ QStringList TVostrelItemRecord::ReadSeries(const QDomNode& node, const QString& 
 
 void TVostrelItemRecord::WritePresentation(QXmlStreamWriter& writer, const TPlanItemPresentation& item)
 {
-    TProjectRecord::WriteProperty(writer, QStringLiteral("HASBACKGROUND"), TValueText::BoolToText(item.hasBackground()));
-    TProjectRecord::WriteProperty(writer, QStringLiteral("TEXTBACKGROUNDCOLOR"),
-                                  TValueText::ColorToText(item.textBackground()));
-    TProjectRecord::WriteProperty(writer, QStringLiteral("FONTSIZE"), TValueText::SingleToText(item.FontSize()));
+    TProjectRecord::WriteProperty(
+        writer, QStringLiteral("HASBACKGROUND"), TValueText::BoolToText(item.hasBackground()));
+    TProjectRecord::WriteProperty(
+        writer, QStringLiteral("TEXTBACKGROUNDCOLOR"), TValueText::ColorToText(item.textBackground()));
+    TProjectRecord::WriteProperty(
+        writer, QStringLiteral("FONTSIZE"), TValueText::SingleToText(item.FontSize()));
     TProjectRecord::WriteProperty(writer, QStringLiteral("POSX"), TValueText::RealToText(item.PosX));
     TProjectRecord::WriteProperty(writer, QStringLiteral("POSY"), TValueText::RealToText(item.PosY));
-    TProjectRecord::WriteProperty(writer, QStringLiteral("TEXTCOLOR"), TValueText::ColorToText(item.textColor()));
+    TProjectRecord::WriteProperty(
+        writer, QStringLiteral("TEXTCOLOR"), TValueText::ColorToText(item.textColor()));
     TProjectRecord::WriteProperty(writer, QStringLiteral("VZONE_ID"), TValueText::GuidToText(item.VZoneID));
-    TProjectRecord::WriteProperty(writer, QStringLiteral("TEXTVISIBLE"), TValueText::BoolToText(item.textVisible()));
-    TProjectRecord::WriteProperty(writer, QStringLiteral("TEXTBOLD"), TValueText::BoolToText(item.textBold()));
+    TProjectRecord::WriteProperty(
+        writer, QStringLiteral("TEXTVISIBLE"), TValueText::BoolToText(item.textVisible()));
+    TProjectRecord::WriteProperty(
+        writer, QStringLiteral("TEXTBOLD"), TValueText::BoolToText(item.textBold()));
     TProjectRecord::WriteProperty(writer, QStringLiteral("IMAGESIZE"), TValueText::IntToText(item.ImageSize));
 }
 
-void TVostrelItemRecord::ReadPresentation(const QDomNode& node, const SearchProperty& search,
-                                          TPlanItemPresentation& item)
+void TVostrelItemRecord::ReadPresentation(
+    const QDomNode& node, const SearchProperty& search, TPlanItemPresentation& item)
 {
     const auto value = [&](const char* id) { return search(node, QString::fromLatin1(id)); };
     item.Added = TValueText::TextToBool(value("ADDED"));

@@ -19,19 +19,20 @@ class TVostrelItemRecord {
 public:
     // Writes one property per entry, IDs prefix + number counting from first; with minDigits 2 the
     // number has at least two digits ("FIELD_01").
-    static void WriteSeries(QXmlStreamWriter& writer, const QString& prefix, const QStringList& values, int first,
-                            int minDigits = 1);
+    static void WriteSeries(QXmlStreamWriter& writer, const QString& prefix, const QStringList& values,
+        int first, int minDigits = 1);
     // Reads the series prefix + first, prefix + (first + 1), ... back. With an element search the series
     // ends at the first missing number; without one, at the first empty value.
     static QStringList ReadSeries(const QDomNode& node, const QString& prefix, int first,
-                                  const SearchProperty& search, const SearchNode& find, int minDigits = 1);
+        const SearchProperty& search, const SearchNode& find, int minDigits = 1);
 
     // The presentation properties from "HASBACKGROUND" to "IMAGESIZE", as every item record writes them.
     static void WritePresentation(QXmlStreamWriter& writer, const TPlanItemPresentation& item);
     // Reads "ADDED" to "IMAGESIZE" in the readers' order: ADDED, HASBACKGROUND, TEXTBACKGROUNDCOLOR
     // (through its writer), FONTSIZE, POSX, POSY, TEXTCOLOR, VZONE_ID, TEXTVISIBLE, TEXTBOLD, IMAGESIZE.
     // An empty or malformed value raises EConvertError; what was read before it stays.
-    static void ReadPresentation(const QDomNode& node, const SearchProperty& search, TPlanItemPresentation& item);
+    static void ReadPresentation(
+        const QDomNode& node, const SearchProperty& search, TPlanItemPresentation& item);
 
     // What tells a zone's project record from an output's: the ID key ("ZONE_ID", "PGM_ID"), whether the
     // designer's group holds "HAS_COPIES", and the note logged when an older record ends that group early.
@@ -48,13 +49,13 @@ public:
     // "Error reading kvp properties item [" + Name + "]" + message; fields read before it keep their values.
     template <class Item>
     static void ReadProjectRecord(const QDomNode& node, const TRecordKind& kind, Item& item,
-                                  const SearchProperty& search, const SearchNode& find);
+        const SearchProperty& search, const SearchNode& find);
 };
 
 // Defined here so that each family's item instantiates it with its own class.
 template <class Item>
 void TVostrelItemRecord::ReadProjectRecord(const QDomNode& node, const TRecordKind& kind, Item& item,
-                                           const SearchProperty& search, const SearchNode& find)
+    const SearchProperty& search, const SearchNode& find)
 {
     const auto value = [&](const char* id) { return search(node, QString::fromLatin1(id)); };
     try {
@@ -90,7 +91,7 @@ void TVostrelItemRecord::ReadProjectRecord(const QDomNode& node, const TRecordKi
             item.SubZoneId = ok ? id : QUuid();
         }
     } catch (const std::exception& e) {
-        throw EVantorError(QStringLiteral("Error reading kvp properties item [") + item.Name + QStringLiteral("]")
-                           + ErrorMessage(e));
+        throw EVantorError(QStringLiteral("Error reading kvp properties item [") + item.Name
+            + QStringLiteral("]") + ErrorMessage(e));
     }
 }

@@ -59,7 +59,6 @@ void TKeltoPlanItem::alignSelf()
     Notify();
 }
 
-
 bool TKeltoPlanItem::SaveConfinedIcon(const QString& workingFolder) const
 {
     if (Icon().isNull() || !IsConfinedProjectPath(Filename))

@@ -11,7 +11,6 @@
 #include <QUuid>
 #include <QXmlStreamWriter>
 
-
 class TKeltoPlanItem : public TPlanItemPresentation {
 public:
     ~TKeltoPlanItem() override;
@@ -57,5 +56,4 @@ protected:
 private:
     QString FPrefix;
     SearchProperty FSearchProperty;
-
 };

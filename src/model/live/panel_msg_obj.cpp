@@ -1,7 +1,9 @@
 #include "model/live/panel_msg_obj.h"
 
 TPanelMsgObj::TPanelMsgObj(const QString& SMsg, TEventPriority priority, std::uint32_t color)
-    : Fmsg(SMsg), FPriorityLevel(priority), FTextColor(color != 0 ? color : PriorityColor(priority))
+    : Fmsg(SMsg)
+    , FPriorityLevel(priority)
+    , FTextColor(color != 0 ? color : PriorityColor(priority))
 {
 }
 

@@ -7,7 +7,8 @@
 
 #include <QCoreApplication>
 
-TMasterObject::TMasterObject(TProgramMode mode) : FMode(mode)
+TMasterObject::TMasterObject(TProgramMode mode)
+    : FMode(mode)
 {
 }
 
@@ -52,7 +53,8 @@ TvirtualZoneObject* TMasterObject::FindVirtZoneByName(const QString& name) const
     return nullptr;
 }
 
-TzoneObject* TMasterObject::FindZoneByID(const QUuid& PanelID, const QUuid& ZoneID, TPanelObject*& panel) const
+TzoneObject* TMasterObject::FindZoneByID(
+    const QUuid& PanelID, const QUuid& ZoneID, TPanelObject*& panel) const
 {
     panel = FindPanelByID(PanelID);
     return panel ? panel->getZoneByID(ZoneID) : nullptr;
@@ -102,7 +104,8 @@ bool TMasterObject::removePanel(TPanelObject* obj)
     // the panel goes once the current event has been handled.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         TPanelObject* released = taken.release();
-        QMetaObject::invokeMethod(app, [released] { delete released; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [released] { delete released; }, Qt::QueuedConnection);
     }
     return true;
 }

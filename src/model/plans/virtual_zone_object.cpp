@@ -15,7 +15,6 @@
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
 
-
 TvirtualZoneObject::TvirtualZoneObject(const QImage& imgBitmap, const QString& PlanName)
     : Name(PlanName)
     , Image(imgBitmap)

@@ -191,8 +191,8 @@ void TLogFile::WriteLine(const QString& text)
     if (!Flogging)
         return;
     try {
-        const QString line = FormatTimeStamp(TLocalClock::Now(), FLocale) + QStringLiteral(": ")
-            + text + QStringLiteral("\r\n");
+        const QString line = FormatTimeStamp(TLocalClock::Now(), FLocale) + QStringLiteral(": ") + text
+            + QStringLiteral("\r\n");
         LogFile.write(line.toUtf8());
     } catch (...) {
         // A line that cannot be written is lost, and said so elsewhere; the writer goes on with the next.

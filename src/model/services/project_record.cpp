@@ -8,16 +8,14 @@ const QString KProperty = QStringLiteral("PROPERTY");
 const QString KId = QStringLiteral("ID");
 const QString KValue = QStringLiteral("VALUE");
 
-template <class Writer, class Id>
-void PutProperty(Writer& writer, const Id& id, const QString& value)
+template <class Writer, class Id> void PutProperty(Writer& writer, const Id& id, const QString& value)
 {
     writer.writeEmptyElement(KProperty);
     writer.writeAttribute(KId, id);
     writer.writeAttribute(KValue, value);
 }
 
-template <class Writer>
-void PutPropertyText(Writer& writer, const QString& id, const QString& text)
+template <class Writer> void PutPropertyText(Writer& writer, const QString& id, const QString& text)
 {
     // An empty text is written in the short form, as every element without content is.
     if (text.isEmpty()) {

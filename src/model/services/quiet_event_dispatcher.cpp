@@ -9,11 +9,17 @@ bool TQuietEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags)
     return false;
 }
 
-void TQuietEventDispatcher::registerSocketNotifier(QSocketNotifier*) { }
+void TQuietEventDispatcher::registerSocketNotifier(QSocketNotifier*)
+{
+}
 
-void TQuietEventDispatcher::unregisterSocketNotifier(QSocketNotifier*) { }
+void TQuietEventDispatcher::unregisterSocketNotifier(QSocketNotifier*)
+{
+}
 
-void TQuietEventDispatcher::registerTimer(int, qint64, Qt::TimerType, QObject*) { }
+void TQuietEventDispatcher::registerTimer(int, qint64, Qt::TimerType, QObject*)
+{
+}
 
 bool TQuietEventDispatcher::unregisterTimer(int)
 {
@@ -35,6 +41,10 @@ int TQuietEventDispatcher::remainingTime(int)
     return -1;
 }
 
-void TQuietEventDispatcher::wakeUp() { }
+void TQuietEventDispatcher::wakeUp()
+{
+}
 
-void TQuietEventDispatcher::interrupt() { }
+void TQuietEventDispatcher::interrupt()
+{
+}

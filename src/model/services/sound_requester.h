@@ -16,7 +16,10 @@ public:
 
     // The process-wide requester, or none. Safe to call from any thread.
     static TSoundRequester* Current() { return FCurrent.load(std::memory_order_acquire); }
-    static void SetCurrent(TSoundRequester* requester) { FCurrent.store(requester, std::memory_order_release); }
+    static void SetCurrent(TSoundRequester* requester)
+    {
+        FCurrent.store(requester, std::memory_order_release);
+    }
     // Asks the current requester, if any, for sound songN; never raises.
     static void Request(int songN, const QString& cmd = QStringLiteral("play"));
 

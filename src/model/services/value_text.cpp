@@ -120,7 +120,8 @@ QString TValueText::RealToText(double value, const QLocale& locale)
     // digits it is the value rounded to 15 digits already (the double lies closer to it than half a step
     // of the 15th digit), and it comes far cheaper than the rounding.
     char shortest[32];
-    const auto converted = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
+    const auto converted
+        = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
     const std::string_view form(shortest, converted.ptr - shortest); // [-]d[.ddd]e[+-]XX
     const std::size_t e = form.find('e');
     const std::size_t significant = e - (form[0] == '-' ? 1 : 0) - (form.find('.') < e ? 1 : 0);
@@ -182,7 +183,8 @@ bool TValueText::IsDecimalMark(QChar c)
 
 bool TValueText::TryTextToReal(const QString& text, double* value)
 {
-    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     // The text in the C locale's form: every decimal mark becomes ".", digits of any script become
     // 0 to 9; any other character outside ASCII makes the text no number.
     QString t = text.trimmed();

@@ -7,7 +7,8 @@
 class EVantorError : public std::runtime_error {
 public:
     explicit EVantorError(const QString& message)
-        : std::runtime_error(message.toStdString()), FMessage(message)
+        : std::runtime_error(message.toStdString())
+        , FMessage(message)
     {
     }
     const QString& Message() const noexcept { return FMessage; }

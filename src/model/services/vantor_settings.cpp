@@ -7,8 +7,8 @@ const QString TVantorSettings::KeyDefaultPanelPcId = QStringLiteral("panels/defa
 
 std::unique_ptr<QSettings> TVantorSettings::Open()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvick"),
-                                       QStringLiteral("Vantor"));
+    return std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvick"), QStringLiteral("Vantor"));
 }
 
 QVariant TVantorSettings::Value(const QString& key, const QVariant& defaultValue)

@@ -40,10 +40,12 @@ QDomElement TXmlHelpers::FindNodeRecursive(const QDomNode& StartNode, const QStr
     return FindPropertyNode(StartNode, FindString);
 }
 
-QList<QDomElement> TXmlHelpers::findMultipleNodesByID(const QDomNode& startNode, const QString& ID, bool exact)
+QList<QDomElement> TXmlHelpers::findMultipleNodesByID(
+    const QDomNode& startNode, const QString& ID, bool exact)
 {
     if (startNode.isNull())
-        throw EVantorError(QStringLiteral("Error searching nodeLists ") + QStringLiteral("Start node is missing"));
+        throw EVantorError(
+            QStringLiteral("Error searching nodeLists ") + QStringLiteral("Start node is missing"));
     return FindPropertyNodes(startNode, ID, exact);
 }
 

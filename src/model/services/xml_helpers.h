@@ -12,7 +12,8 @@ public:
     // gives the empty text.
     static QString findTargetProperty(const QDomNode& StartNode, const QString& ID);
     // As FindPropertyNode. init asks for a fresh search; every search here starts fresh.
-    static QDomElement FindNodeRecursive(const QDomNode& StartNode, const QString& FindString, bool init = true);
+    static QDomElement FindNodeRecursive(
+        const QDomNode& StartNode, const QString& FindString, bool init = true);
     // As FindPropertyNodes, but a null start node raises EVantorError "Error searching nodeLists " + cause.
     static QList<QDomElement> findMultipleNodesByID(const QDomNode& startNode, const QString& ID, bool exact);
     // The first direct child whose element name equals FindString ignoring letter case, or a null node.

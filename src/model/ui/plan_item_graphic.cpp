@@ -242,10 +242,8 @@ QPixmap TPlanItemGraphic::TScaled::Of(const QImage& picture, const QRectF& rect)
     if (!Pixmap.isNull() && From == picture.cacheKey() && Size == size)
         return Pixmap;
     // Items sharing a picture at one size share one scaled copy.
-    const QString key = QStringLiteral("vantor-icon-%1-%2x%3")
-                            .arg(picture.cacheKey())
-                            .arg(size.width())
-                            .arg(size.height());
+    const QString key
+        = QStringLiteral("vantor-icon-%1-%2x%3").arg(picture.cacheKey()).arg(size.width()).arg(size.height());
     QPixmap pm;
     if (!QPixmapCache::find(key, &pm)) {
         pm = QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -322,7 +320,8 @@ void TPlanItemGraphic::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
     if (!icon.isNull()) {
         // On whole pixels a picture of the icon's size is copied, never resampled (a smooth view would
         // interpolate every pixel of it for a fraction of a pixel's shift).
-        if (QSizeF(icon.size()) == FIcon.size() && painter->worldTransform().type() <= QTransform::TxTranslate)
+        if (QSizeF(icon.size()) == FIcon.size()
+            && painter->worldTransform().type() <= QTransform::TxTranslate)
             painter->drawPixmap(QPointF(std::round(FIcon.x()), std::round(FIcon.y())), icon);
         else
             painter->drawPixmap(FIcon, icon, QRectF(icon.rect()));

@@ -1,22 +1,22 @@
 #include "model/ui/site_tree_row.h"
 
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/items/resource_image_helpers.h"
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
 #include "model/kelto/kelto_zone.h"
 #include "model/live/live_state.h"
-#include "model/items/resource_image_helpers.h"
 #include "model/live/state_picture.h"
-#include "model/services/vantor_log.h"
-#include "model/fire/panel_object.h"
-#include "model/fire/sensor_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/vantor_log.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
-#include "model/fire/zone_object.h"
 
 #include <QHash>
 #include <QIcon>
@@ -30,8 +30,8 @@ namespace {
 QIcon IndicatorIcon(TItemKind kind, const TLiveIndicator& indicator)
 {
     static QHash<QString, QIcon> icons;
-    const QString key = QString::number(int(kind)) + QLatin1Char(indicator.Source == TIndicatorSource::IconList ? 'L' : 'R')
-        + indicator.Picture;
+    const QString key = QString::number(int(kind))
+        + QLatin1Char(indicator.Source == TIndicatorSource::IconList ? 'L' : 'R') + indicator.Picture;
     auto it = icons.constFind(key);
     if (it != icons.constEnd())
         return *it;
@@ -49,7 +49,8 @@ QIcon IndicatorIcon(TItemKind kind, const TLiveIndicator& indicator)
 
 } // namespace
 
-TSiteTreeRow::TSiteTreeRow(QTreeWidget* tree, const TSiteObject& object, TLiveState* live, const QString& text)
+TSiteTreeRow::TSiteTreeRow(
+    QTreeWidget* tree, const TSiteObject& object, TLiveState* live, const QString& text)
     : QTreeWidgetItem(tree, QStringList { text }, ItemType)
     , FObject(object)
     , FLive(live)
@@ -109,7 +110,8 @@ void TSiteTreeRow::RefreshIndicator()
     }
     // The tree lays out and repaints a row whose icon is set, even to the one it shows: a notice that
     // leaves the picture as it is changes nothing.
-    if (FShownPicture && FShownPicture->first == indicator.Source && FShownPicture->second == indicator.Picture)
+    if (FShownPicture && FShownPicture->first == indicator.Source
+        && FShownPicture->second == indicator.Picture)
         return;
     setIcon(0, IndicatorIcon(FLive->Kind(), indicator));
     FShownPicture = std::make_pair(indicator.Source, indicator.Picture);

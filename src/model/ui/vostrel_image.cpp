@@ -5,9 +5,9 @@
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
 
-
 TVostrelImage::TVostrelImage(QGraphicsItem* AOwner, std::int32_t pType, TPlanItemPresentation* Obj)
-    : TPlanItemGraphic(AOwner), VostrelType(pType)
+    : TPlanItemGraphic(AOwner)
+    , VostrelType(pType)
 {
     switch (pType) {
     case PGMType:

@@ -19,7 +19,8 @@ public:
     static constexpr std::int32_t DeviceType = 2;
 
     // pType 0 refers to Obj as an output, 1 as a zone, 2 as a device; any other value refers to nothing.
-    // An Obj of another class than pType names raises EVantorError "Invalid class typecast" and no icon is made.
+    // An Obj of another class than pType names raises EVantorError "Invalid class typecast" and no icon is
+    // made.
     TVostrelImage(QGraphicsItem* AOwner, std::int32_t pType, TPlanItemPresentation* Obj);
     // Drops the references; the items stay.
     ~TVostrelImage() override;

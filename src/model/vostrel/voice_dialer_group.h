@@ -5,7 +5,7 @@
 class TVoiceDialerGroup {
 public:
     TVoiceDialerGroup(const QString& pVD_Number, const QString& pVD_Protocol, const QString& pVD_MSGTypes,
-                      const QString& pVD_AREAS1, const QString& pVD_AREAS2)
+        const QString& pVD_AREAS1, const QString& pVD_AREAS2)
         : VD_Number(pVD_Number)
         , VD_Protocol(pVD_Protocol)
         , VD_MSGTypes(pVD_MSGTypes)

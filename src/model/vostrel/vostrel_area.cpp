@@ -20,8 +20,8 @@ TVostrelArea::TVostrelArea(TProgramMode mode)
 {
 }
 
-TVostrelArea::TVostrelArea(const SearchProperty& searchProperty, const QDomNode& node, const QDomNode& generalNode,
-                           TProgramMode mode)
+TVostrelArea::TVostrelArea(const SearchProperty& searchProperty, const QDomNode& node,
+    const QDomNode& generalNode, TProgramMode mode)
     : ID(QUuid::createUuid())
     , FMode(mode)
     , FOwnsItems(true)

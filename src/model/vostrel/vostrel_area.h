@@ -31,7 +31,7 @@ public:
     // An "INDEX_POSITION" that is not a decimal integer raises EConvertError. The area keeps the values
     // it reads, not the nodes (which would keep their whole parsed document alive).
     TVostrelArea(const SearchProperty& searchProperty, const QDomNode& node, const QDomNode& generalNode,
-                 TProgramMode mode = TProgramMode::Monitor);
+        TProgramMode mode = TProgramMode::Monitor);
     ~TVostrelArea();
     TVostrelArea(const TVostrelArea&) = delete;
     TVostrelArea& operator=(const TVostrelArea&) = delete;

@@ -6,7 +6,9 @@
 class TVostrelCodes {
 public:
     TVostrelCodes(const QString& PEngCode, const QString& PMaiCode, const QString& PAmbushCode)
-        : FEngCode(PEngCode), FMaiCode(PMaiCode), FAmbushCode(PAmbushCode)
+        : FEngCode(PEngCode)
+        , FMaiCode(PMaiCode)
+        , FAmbushCode(PAmbushCode)
     {
     }
 

@@ -9,16 +9,18 @@
 #include <exception>
 
 TVostrelCommunicator::TVostrelCommunicator(const QDomNode& CommNode, const SearchProperty& pSearchProperty,
-                                           const SearchNode& pSearchNode, const QString& prefix,
-                                           TProgramMode mode)
-    : ID(QUuid::createUuid()), FSearchProperty(pSearchProperty), FSearchNode(pSearchNode), FPrefix(prefix)
+    const SearchNode& pSearchNode, const QString& prefix, TProgramMode mode)
+    : ID(QUuid::createUuid())
+    , FSearchProperty(pSearchProperty)
+    , FSearchNode(pSearchNode)
+    , FPrefix(prefix)
 {
     try {
         const QDomElement properties = CommNode.firstChildElement(QStringLiteral("PROPERTIES"));
         if (!properties.isNull()) {
             bool ok = false;
-            const QUuid stored
-                = TValueText::TryTextToGuid(FSearchProperty(properties, QStringLiteral("COMMUNICATOR_ID")), &ok);
+            const QUuid stored = TValueText::TryTextToGuid(
+                FSearchProperty(properties, QStringLiteral("COMMUNICATOR_ID")), &ok);
             if (ok)
                 ID = stored;
             DialPort = FSearchProperty(properties, QStringLiteral("DIALEROPT"));
@@ -28,7 +30,8 @@ TVostrelCommunicator::TVostrelCommunicator(const QDomNode& CommNode, const Searc
             AlarmDelay = FSearchProperty(properties, QStringLiteral("ALARMDELAY"));
         }
 
-        const QDomElement phoneNode = FSearchNode(CommNode, FPrefix + QStringLiteral("_PHONENUMBER_SETTINGS"));
+        const QDomElement phoneNode
+            = FSearchNode(CommNode, FPrefix + QStringLiteral("_PHONENUMBER_SETTINGS"));
         if (phoneNode.isNull())
             throw EVantorError(QStringLiteral("ERROR: Could not find PhoneNumberSettingsNode"));
         PhoneNumberSettings = std::make_unique<TVostrelPhoneNumberSettings>(phoneNode, FSearchProperty);
@@ -49,9 +52,8 @@ TVostrelCommunicator::TVostrelCommunicator(const QDomNode& CommNode, const Searc
     }
 }
 
-void TVostrelCommunicator::SaveVostrelCommunicatorNode(QXmlStreamWriter& writer,
-                                                       const TVostrelCommunicator& communicator,
-                                                       const QString& name)
+void TVostrelCommunicator::SaveVostrelCommunicatorNode(
+    QXmlStreamWriter& writer, const TVostrelCommunicator& communicator, const QString& name)
 {
     const TVostrelCommunicator& c = communicator;
     writer.writeStartElement(name);
@@ -75,7 +77,8 @@ void TVostrelCommunicator::SaveVostrelCommunicatorNode(QXmlStreamWriter& writer,
             ++n;
             // Element name and ID spelling are the file format's.
             writer.writeStartElement(QStringLiteral("VOSTREL_PHONENUMER"));
-            writer.writeAttribute(QStringLiteral("ID"), QStringLiteral("VOSTREL_PHONENUMER") + QString::number(n));
+            writer.writeAttribute(
+                QStringLiteral("ID"), QStringLiteral("VOSTREL_PHONENUMER") + QString::number(n));
             TProjectRecord::WriteProperty(writer, QStringLiteral("NUMBER"), number->Number);
             TProjectRecord::WriteProperty(writer, QStringLiteral("PROTOCOL"), number->Protocol);
             TProjectRecord::WriteProperty(writer, QStringLiteral("MSGTYPES"), number->MsgTypes);
@@ -101,10 +104,10 @@ void TVostrelCommunicator::SaveVostrelCommunicatorNode(QXmlStreamWriter& writer,
             TProjectRecord::WriteProperty(writer, QStringLiteral("VD_NUMBER") + num, group->VD_Number);
             TProjectRecord::WriteProperty(writer, QStringLiteral("VD_PROTOCOL_") + num, group->VD_Protocol);
             TProjectRecord::WriteProperty(writer, QStringLiteral("VD_MSGTYPES_") + num, group->VD_MSGTypes);
-            TProjectRecord::WriteProperty(writer, QStringLiteral("VD_AREAS_") + num + QStringLiteral("_1"),
-                                          group->VD_AREAS1);
-            TProjectRecord::WriteProperty(writer, QStringLiteral("VD_AREAS_") + num + QStringLiteral("_2"),
-                                          group->VD_AREAS2);
+            TProjectRecord::WriteProperty(
+                writer, QStringLiteral("VD_AREAS_") + num + QStringLiteral("_1"), group->VD_AREAS1);
+            TProjectRecord::WriteProperty(
+                writer, QStringLiteral("VD_AREAS_") + num + QStringLiteral("_2"), group->VD_AREAS2);
         }
     }
     writer.writeEndElement(); // VOSTREL_VOICEDIALER

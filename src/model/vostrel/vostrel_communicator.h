@@ -23,8 +23,7 @@ public:
     // with its own message. A "COMMUNICATOR_ID" written by this program is taken back as ID, so a saved
     // project saves again unchanged; without one the communicator gets a new ID.
     TVostrelCommunicator(const QDomNode& CommNode, const SearchProperty& pSearchProperty,
-                         const SearchNode& pSearchNode, const QString& prefix,
-                         TProgramMode mode = TProgramMode::Designer);
+        const SearchNode& pSearchNode, const QString& prefix, TProgramMode mode = TProgramMode::Designer);
 
     QUuid ID;
     std::unique_ptr<TVostrelPhoneNumberSettings> PhoneNumberSettings;
@@ -40,8 +39,8 @@ public:
 
     // Writes <name ID="name"> with "PROPERTIES", "VOSTREL_PHONENUMBER_SETTINGS", "VOSTREL_VOICEDIALER"
     // and "VOSTREL_UDLSETTINGS". A part the record lacks is written empty.
-    static void SaveVostrelCommunicatorNode(QXmlStreamWriter& writer, const TVostrelCommunicator& communicator,
-                                            const QString& name);
+    static void SaveVostrelCommunicatorNode(
+        QXmlStreamWriter& writer, const TVostrelCommunicator& communicator, const QString& name);
 
 private:
     SearchProperty FSearchProperty;

@@ -19,8 +19,8 @@ const TPlanItemPresentation::TRules DeviceRules { /*CaptionFollowsTextVisible*/ 
 
 } // namespace
 
-TVostrelDevice::TVostrelDevice(const SearchProperty& FsearchProperty, TProgramMode mode,
-                               const SearchNode& FsearchNode)
+TVostrelDevice::TVostrelDevice(
+    const SearchProperty& FsearchProperty, TProgramMode mode, const SearchNode& FsearchNode)
     : TPlanItemPresentation(mode, DeviceRules, TItemKind::VostrelDevice)
     , FSearchProperty(FsearchProperty)
     , FSearchNode(FsearchNode)
@@ -52,8 +52,10 @@ void TVostrelDevice::addKVPProperties(const QDomNode& Node)
             indexPosition = TValueText::TextToInt(index);
         const QString subZone = value("SubZoneID");
         SubZoneId = subZone.isEmpty() ? QUuid() : TValueText::TextToGuid(subZone);
-        Areas = TVostrelItemRecord::ReadSeries(Node, QStringLiteral("AREAS"), 1, FSearchProperty, FSearchNode);
-        Fields = TVostrelItemRecord::ReadSeries(Node, QStringLiteral("FIELD_"), 1, FSearchProperty, FSearchNode, 2);
+        Areas
+            = TVostrelItemRecord::ReadSeries(Node, QStringLiteral("AREAS"), 1, FSearchProperty, FSearchNode);
+        Fields = TVostrelItemRecord::ReadSeries(
+            Node, QStringLiteral("FIELD_"), 1, FSearchProperty, FSearchNode, 2);
         MODS = TVostrelItemRecord::ReadSeries(Node, QStringLiteral("MOD_A"), 0, FSearchProperty, FSearchNode);
         if (FSearchNode) {
             const QString base64 = FSearchNode(Node, QStringLiteral("IMAGE")).text().trimmed();
@@ -66,13 +68,14 @@ void TVostrelDevice::addKVPProperties(const QDomNode& Node)
         }
     } catch (const std::exception& e) {
         throw EVantorError(QStringLiteral("Error reading kvp properties item [") + Name + QStringLiteral("]")
-                           + ErrorMessage(e));
+            + ErrorMessage(e));
     }
 }
 
 void TVostrelDevice::SaveVostrelDeviceNode(QXmlStreamWriter& writer, const QString& elementName) const
 {
-    const auto put = [&](const QString& id, const QString& v) { TProjectRecord::WriteProperty(writer, id, v); };
+    const auto put
+        = [&](const QString& id, const QString& v) { TProjectRecord::WriteProperty(writer, id, v); };
     writer.writeStartElement(elementName);
     put(QStringLiteral("NAME"), TCommonStringsHelper::ToUtf8(Name));
     put(QStringLiteral("CUSTOMNAME"), TCommonStringsHelper::ToUtf8(CustomName()));
@@ -95,7 +98,8 @@ void TVostrelDevice::SaveVostrelDeviceNode(QXmlStreamWriter& writer, const QStri
         writer.writeEmptyElement(QStringLiteral("PROPERTY"));
         writer.writeAttribute(QStringLiteral("ID"), QStringLiteral("IMAGE"));
     } else {
-        TProjectRecord::WritePropertyText(writer, QStringLiteral("IMAGE"), TJorvImageHelpers::Base64FromBitmap_old(icon));
+        TProjectRecord::WritePropertyText(
+            writer, QStringLiteral("IMAGE"), TJorvImageHelpers::Base64FromBitmap_old(icon));
     }
     writer.writeEndElement();
 }

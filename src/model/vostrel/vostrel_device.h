@@ -16,7 +16,7 @@ public:
     // FsearchNode, when given, lets the record reader tell an empty value of a numbered series from its
     // end and read the icon's Base64 text.
     explicit TVostrelDevice(const SearchProperty& FsearchProperty, TProgramMode mode = TProgramMode::Designer,
-                            const SearchNode& FsearchNode = {});
+        const SearchNode& FsearchNode = {});
 
     QString Name;
     QString DeviceType;

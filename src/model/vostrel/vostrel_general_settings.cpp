@@ -5,8 +5,8 @@
 
 #include <exception>
 
-TVostrelGeneralSettings::TVostrelGeneralSettings(const QDomNode& CodesNode, const QDomNode& SystemSettingsNode,
-                                                 const SearchProperty& SearchTarget, TProgramMode mode)
+TVostrelGeneralSettings::TVostrelGeneralSettings(const QDomNode& CodesNode,
+    const QDomNode& SystemSettingsNode, const SearchProperty& SearchTarget, TProgramMode mode)
 {
     try {
         if (!CodesNode.isNull() && mode == TProgramMode::Designer) {
@@ -38,9 +38,8 @@ TVostrelGeneralSettings::TVostrelGeneralSettings(const QDomNode& CodesNode, cons
     }
 }
 
-void TVostrelGeneralSettings::SaveVostrelGeneralSettingsNode(QXmlStreamWriter& writer,
-                                                             const TVostrelGeneralSettings& settings,
-                                                             const QString& name)
+void TVostrelGeneralSettings::SaveVostrelGeneralSettingsNode(
+    QXmlStreamWriter& writer, const TVostrelGeneralSettings& settings, const QString& name)
 {
     writer.writeStartElement(name);
     writer.writeAttribute(QStringLiteral("ID"), name);

@@ -17,7 +17,7 @@ public:
     // record keeps what it had read until then. The monitor never uses the panel codes, so in
     // TProgramMode::Monitor the codes node is not read and VostrelCodes stays empty.
     TVostrelGeneralSettings(const QDomNode& CodesNode, const QDomNode& SystemSettingsNode,
-                            const SearchProperty& SearchTarget, TProgramMode mode = TProgramMode::Designer);
+        const SearchProperty& SearchTarget, TProgramMode mode = TProgramMode::Designer);
     // A record with neither codes nor system settings.
     TVostrelGeneralSettings() = default;
 
@@ -26,6 +26,6 @@ public:
 
     // Writes <name ID="name"> with "VOSTREL_CODES" and "VOSTREL_SYSTEMSETTINGS", each only when the
     // record has it.
-    static void SaveVostrelGeneralSettingsNode(QXmlStreamWriter& writer, const TVostrelGeneralSettings& settings,
-                                               const QString& name);
+    static void SaveVostrelGeneralSettingsNode(
+        QXmlStreamWriter& writer, const TVostrelGeneralSettings& settings, const QString& name);
 };

@@ -10,7 +10,11 @@
 #include <exception>
 #include <limits>
 
-TVostrelPanel::TVostrelPanel(TProgramMode mode) : ID(QUuid::createUuid()), FMode(mode) { }
+TVostrelPanel::TVostrelPanel(TProgramMode mode)
+    : ID(QUuid::createUuid())
+    , FMode(mode)
+{
+}
 
 TVostrelPanel::~TVostrelPanel()
 {
@@ -53,9 +57,9 @@ void TVostrelPanel::ReadPanelAttributes(const QDomElement& panelNode)
     }
 }
 
-TVostrelUser* TVostrelPanel::AddVostrelUser(const QString& CodeSize, const QString& Code, const QString& ProxyCode,
-                                            const QString& Attributes, const QString& Name,
-                                            const QString& ProxyAttr, const QString& TimeSlot)
+TVostrelUser* TVostrelPanel::AddVostrelUser(const QString& CodeSize, const QString& Code,
+    const QString& ProxyCode, const QString& Attributes, const QString& Name, const QString& ProxyAttr,
+    const QString& TimeSlot)
 {
     if (!KeepsPanelSecrets())
         return nullptr;

@@ -69,8 +69,7 @@ public:
     // Makes a user from the code size, sets the six other texts and appends it; returns it. The monitor
     // keeps no users: it returns nullptr there and adds nothing.
     TVostrelUser* AddVostrelUser(const QString& CodeSize, const QString& Code, const QString& ProxyCode,
-                                 const QString& Attributes, const QString& Name, const QString& ProxyAttr,
-                                 const QString& TimeSlot);
+        const QString& Attributes, const QString& Name, const QString& ProxyAttr, const QString& TimeSlot);
 
     // ---- areas (owned, in export order) ----
     const std::vector<std::unique_ptr<TVostrelArea>>& VostrelAreas() const { return FVostrelAreas; }

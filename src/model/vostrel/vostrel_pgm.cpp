@@ -12,7 +12,8 @@ const TPlanItemPresentation::TRules PgmRules { /*CaptionFollowsTextVisible*/ fal
 
 } // namespace
 
-TVostrelPGM::TVostrelPGM(const SearchProperty& FsearchProperty, TProgramMode mode, const SearchNode& FsearchNode)
+TVostrelPGM::TVostrelPGM(
+    const SearchProperty& FsearchProperty, TProgramMode mode, const SearchNode& FsearchNode)
     : TPlanItemPresentation(mode, PgmRules, TItemKind::VostrelPGM)
     , FSearchProperty(FsearchProperty)
     , FSearchNode(FsearchNode)
@@ -43,14 +44,16 @@ void TVostrelPGM::addProperties(const QDomNode& Node)
 
 void TVostrelPGM::addKVPProperties(const QDomNode& Node)
 {
-    const TVostrelItemRecord::TRecordKind kind { .IdKey = "PGM_ID", .HasCopies = false,
+    const TVostrelItemRecord::TRecordKind kind { .IdKey = "PGM_ID",
+        .HasCopies = false,
         .OlderRecordNote = "TVostrelPGM: an older output record ends its group early" };
     TVostrelItemRecord::ReadProjectRecord(Node, kind, *this, FSearchProperty, FSearchNode);
 }
 
 void TVostrelPGM::SaveVostrelPGMNode(QXmlStreamWriter& writer, const QString& elementName)
 {
-    const auto put = [&](const QString& id, const QString& v) { TProjectRecord::WriteProperty(writer, id, v); };
+    const auto put
+        = [&](const QString& id, const QString& v) { TProjectRecord::WriteProperty(writer, id, v); };
     writer.writeStartElement(elementName);
     put(QStringLiteral("NAME"), TCommonStringsHelper::ToUtf8(Name));
     put(QStringLiteral("CUSTOMNAME"), TCommonStringsHelper::ToUtf8(CustomName()));

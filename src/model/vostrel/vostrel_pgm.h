@@ -13,12 +13,11 @@
 #include <QUuid>
 #include <QXmlStreamWriter>
 
-
 class TVostrelPGM : public TPlanItemPresentation {
 public:
     // FsearchNode, when given, lets the record reader tell an empty value of a numbered series from its end.
     explicit TVostrelPGM(const SearchProperty& FsearchProperty, TProgramMode mode = TProgramMode::Monitor,
-                         const SearchNode& FsearchNode = {});
+        const SearchNode& FsearchNode = {});
     ~TVostrelPGM() override;
 
     // ---- identity and export settings ----

@@ -5,7 +5,8 @@
 #include <exception>
 
 TVostrelPhoneNumber::TVostrelPhoneNumber(const QDomNode& Node, const SearchProperty& PSearchProperty)
-    : FID(QUuid::createUuid()), FSearchProperty(PSearchProperty)
+    : FID(QUuid::createUuid())
+    , FSearchProperty(PSearchProperty)
 {
     try {
         Number = FSearchProperty(Node, QStringLiteral("NUMBER"));

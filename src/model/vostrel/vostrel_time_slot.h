@@ -5,8 +5,11 @@
 class TVostrelTimeSlot {
 public:
     TVostrelTimeSlot(const QString& PBeginTime, const QString& PEndTime, const QString& PWeekDays,
-                     const QString& PEnableHollidays)
-        : BeginTime(PBeginTime), EndTime(PEndTime), WeekDays(PWeekDays), EnableHollidays(PEnableHollidays)
+        const QString& PEnableHollidays)
+        : BeginTime(PBeginTime)
+        , EndTime(PEndTime)
+        , WeekDays(PWeekDays)
+        , EnableHollidays(PEnableHollidays)
     {
     }
 

@@ -7,13 +7,14 @@
 
 #include <exception>
 
-TVostrelTimeSlotSettings::TVostrelTimeSlotSettings(const QDomNode& SettingsNode,
-                                                   const SearchProperty& FsearchProperty)
+TVostrelTimeSlotSettings::TVostrelTimeSlotSettings(
+    const QDomNode& SettingsNode, const SearchProperty& FsearchProperty)
     : FSearchProperty(FsearchProperty)
 {
     try {
         const QDomElement elements = SettingsNode.firstChildElement(QStringLiteral("ELEMENTS"));
-        for (QDomElement slot = elements.firstChildElement(); !slot.isNull(); slot = slot.nextSiblingElement()) {
+        for (QDomElement slot = elements.firstChildElement(); !slot.isNull();
+             slot = slot.nextSiblingElement()) {
             FBeginTime = FSearchProperty(slot, QStringLiteral("BEGINTIME"));
             FEndTime = FSearchProperty(slot, QStringLiteral("ENDTIME"));
             FWeekDays = FSearchProperty(slot, QStringLiteral("WEEKDAYS"));

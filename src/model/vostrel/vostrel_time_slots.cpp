@@ -2,15 +2,16 @@
 
 #include "model/services/project_record.h"
 
-TVostrelTimeSlots::TVostrelTimeSlots(const QDomNode& HollyNode, const QDomNode& TimeSlotSettingsNode,
-                                     const SearchProperty& FsearchProperty)
+TVostrelTimeSlots::TVostrelTimeSlots(
+    const QDomNode& HollyNode, const QDomNode& TimeSlotSettingsNode, const SearchProperty& FsearchProperty)
     : VostrelHollidays(std::make_unique<TVostrelHollidays>(HollyNode, FsearchProperty))
-    , VostrelTimeSlotSettings(std::make_unique<TVostrelTimeSlotSettings>(TimeSlotSettingsNode, FsearchProperty))
+    , VostrelTimeSlotSettings(
+          std::make_unique<TVostrelTimeSlotSettings>(TimeSlotSettingsNode, FsearchProperty))
 {
 }
 
-void TVostrelTimeSlots::SaveVostrelTimeSlotsNode(QXmlStreamWriter& writer, const TVostrelTimeSlots& timeSlots,
-                                                 const QString& name)
+void TVostrelTimeSlots::SaveVostrelTimeSlotsNode(
+    QXmlStreamWriter& writer, const TVostrelTimeSlots& timeSlots, const QString& name)
 {
     writer.writeStartElement(name);
     writer.writeAttribute(QStringLiteral("ID"), name);
@@ -25,7 +26,8 @@ void TVostrelTimeSlots::SaveVostrelTimeSlotsNode(QXmlStreamWriter& writer, const
             ++n;
             writer.writeStartElement(QStringLiteral("VOSTREL_TIMESLOT"));
             // The ID's spelling is the file format's.
-            writer.writeAttribute(QStringLiteral("ID"), QStringLiteral("VOSTREL_TIMSESLOT_") + QString::number(n));
+            writer.writeAttribute(
+                QStringLiteral("ID"), QStringLiteral("VOSTREL_TIMSESLOT_") + QString::number(n));
             TProjectRecord::WriteProperty(writer, QStringLiteral("BEGINTIME"), slot->BeginTime);
             TProjectRecord::WriteProperty(writer, QStringLiteral("ENDTIME"), slot->EndTime);
             TProjectRecord::WriteProperty(writer, QStringLiteral("WEEKDAYS"), slot->WeekDays);

@@ -14,12 +14,12 @@ public:
     // Holidays first, then the slots; either node may be null (an empty table or list). Raises the
     // part's own error text when a part fails.
     TVostrelTimeSlots(const QDomNode& HollyNode, const QDomNode& TimeSlotSettingsNode,
-                      const SearchProperty& FsearchProperty);
+        const SearchProperty& FsearchProperty);
 
     std::unique_ptr<TVostrelHollidays> VostrelHollidays;
     std::unique_ptr<TVostrelTimeSlotSettings> VostrelTimeSlotSettings;
 
     // Writes <name ID="name"> with "VOSTREL_TIMESLOT_SETTINGS" and "VOSTREL_HOLIDAYS".
-    static void SaveVostrelTimeSlotsNode(QXmlStreamWriter& writer, const TVostrelTimeSlots& timeSlots,
-                                         const QString& name);
+    static void SaveVostrelTimeSlotsNode(
+        QXmlStreamWriter& writer, const TVostrelTimeSlots& timeSlots, const QString& name);
 };

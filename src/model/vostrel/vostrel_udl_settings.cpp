@@ -2,8 +2,8 @@
 
 #include "model/services/string_helpers.h"
 
-TVostrelUDLSettings::TVostrelUDLSettings(const QDomNode& pNode, const SearchProperty& pSearchProperty,
-                                         TProgramMode mode)
+TVostrelUDLSettings::TVostrelUDLSettings(
+    const QDomNode& pNode, const SearchProperty& pSearchProperty, TProgramMode mode)
     : FSearchProperty(pSearchProperty)
 {
     CallBackNumber = FSearchProperty(pNode, QStringLiteral("CALLBACKNUMBER"));

@@ -12,7 +12,7 @@ public:
     // panel ID into dotted address form (empty unless it has eight hexadecimal digits) and, as it never
     // uses it, does not keep the PC ID, a panel secret. Keeps the values, not the node.
     TVostrelUDLSettings(const QDomNode& pNode, const SearchProperty& pSearchProperty,
-                        TProgramMode mode = TProgramMode::Designer);
+        TProgramMode mode = TProgramMode::Designer);
 
     QString CallBackNumber;
     QString PCID;

@@ -3,8 +3,8 @@
 #include "model/services/common_strings_helper.h"
 #include "model/services/project_record.h"
 
-void TVostrelUser::SaveVostrelUsersNode(QXmlStreamWriter& writer, const TVostrelUserList& users,
-                                        const QString& name)
+void TVostrelUser::SaveVostrelUsersNode(
+    QXmlStreamWriter& writer, const TVostrelUserList& users, const QString& name)
 {
     writer.writeStartElement(name);
     writer.writeAttribute(QStringLiteral("ID"), name);
@@ -18,13 +18,15 @@ void TVostrelUser::SaveVostrelUsersNode(QXmlStreamWriter& writer, const TVostrel
         TProjectRecord::WriteProperty(writer, QStringLiteral("PROXYCODE"), user->ProxyCode);
         TProjectRecord::WriteProperty(writer, QStringLiteral("ATTRIBUTES"), user->Attributes);
         for (int k = 0; k < user->Areas.size(); ++k)
-            TProjectRecord::WriteProperty(writer, QStringLiteral("AREAS") + QString::number(k + 1), user->Areas.at(k));
-        TProjectRecord::WriteProperty(writer, QStringLiteral("NAME"), TCommonStringsHelper::ToUtf8(user->Name));
+            TProjectRecord::WriteProperty(
+                writer, QStringLiteral("AREAS") + QString::number(k + 1), user->Areas.at(k));
+        TProjectRecord::WriteProperty(
+            writer, QStringLiteral("NAME"), TCommonStringsHelper::ToUtf8(user->Name));
         TProjectRecord::WriteProperty(writer, QStringLiteral("PROXYATTR"), user->ProxyAttr);
         TProjectRecord::WriteProperty(writer, QStringLiteral("TIMESLOT"), user->TimeSlot);
         for (int k = 0; k < user->RcFunctionButtons.size(); ++k)
             TProjectRecord::WriteProperty(writer, QStringLiteral("RCFUNCTIONBUTTON") + QString::number(k + 1),
-                                          user->RcFunctionButtons.at(k));
+                user->RcFunctionButtons.at(k));
         writer.writeEndElement();
     }
     writer.writeEndElement();

@@ -13,7 +13,10 @@ using TVostrelUserList = std::vector<std::unique_ptr<TVostrelUser>>;
 
 class TVostrelUser {
 public:
-    explicit TVostrelUser(const QString& PCodeSize) : FCodeSize(PCodeSize) { }
+    explicit TVostrelUser(const QString& PCodeSize)
+        : FCodeSize(PCodeSize)
+    {
+    }
 
     const QString& CodeSize() const { return FCodeSize; }
     QString Code;
@@ -26,7 +29,8 @@ public:
     QStringList RcFunctionButtons;
 
     // Writes <name ID="name"> holding one "VOSTREL_USER" record per user (ID "VOSTREL_USER_" + n).
-    static void SaveVostrelUsersNode(QXmlStreamWriter& writer, const TVostrelUserList& users, const QString& name);
+    static void SaveVostrelUsersNode(
+        QXmlStreamWriter& writer, const TVostrelUserList& users, const QString& name);
 
 private:
     QString FCodeSize;

@@ -16,8 +16,8 @@ const TPlanItemPresentation::TRules ZoneRules { /*CaptionFollowsTextVisible*/ tr
 
 } // namespace
 
-TVostrelZone::TVostrelZone(const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix,
-                           TProgramMode mode, const SearchNode& pSearchNode)
+TVostrelZone::TVostrelZone(const QDomNode& CommNode, const SearchProperty& pSearchProperty,
+    const QString& prefix, TProgramMode mode, const SearchNode& pSearchNode)
     : TPlanItemPresentation(mode, ZoneRules, TItemKind::VostrelZone, &ZoneType)
     , FSearchProperty(pSearchProperty)
     , FSearchNode(pSearchNode)
@@ -29,8 +29,8 @@ TVostrelZone::TVostrelZone(const QDomNode& CommNode, const SearchProperty& pSear
         const QString instantZones = FSearchProperty(CommNode, QStringLiteral("INSTANTZONES"));
         const QString pulseCount = FSearchProperty(CommNode, QStringLiteral("PULSECOUNT"));
         const QString pulseCountTimer = FSearchProperty(CommNode, QStringLiteral("PULSECOUNTTIMER"));
-        FZoneSettings = std::make_unique<TVostrelZoneSettings>(connType, bpsCounter, instantZones, pulseCount,
-                                                               pulseCountTimer);
+        FZoneSettings = std::make_unique<TVostrelZoneSettings>(
+            connType, bpsCounter, instantZones, pulseCount, pulseCountTimer);
     } catch (const std::exception& e) {
         throw EVantorError(ErrorMessage(e));
     }
@@ -62,14 +62,16 @@ void TVostrelZone::addExportProperties(const QDomNode& Node)
 
 void TVostrelZone::addKVPProperties(const QDomNode& Node)
 {
-    const TVostrelItemRecord::TRecordKind kind { .IdKey = "ZONE_ID", .HasCopies = true,
+    const TVostrelItemRecord::TRecordKind kind { .IdKey = "ZONE_ID",
+        .HasCopies = true,
         .OlderRecordNote = "TVostrelZone: an older zone record ends its group early" };
     TVostrelItemRecord::ReadProjectRecord(Node, kind, *this, FSearchProperty, FSearchNode);
 }
 
 void TVostrelZone::SaveVostrelZoneNode(QXmlStreamWriter& writer, const QString& elementName)
 {
-    const auto put = [&](const QString& id, const QString& v) { TProjectRecord::WriteProperty(writer, id, v); };
+    const auto put
+        = [&](const QString& id, const QString& v) { TProjectRecord::WriteProperty(writer, id, v); };
     writer.writeStartElement(elementName);
 
     writer.writeStartElement(QStringLiteral("ZONE_SETTINGS"));

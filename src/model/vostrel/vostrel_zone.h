@@ -22,7 +22,7 @@ public:
     // empty value of a numbered series from its end. The zone keeps the values it reads, never a node:
     // a node would keep its whole parsed document alive.
     TVostrelZone(const QDomNode& CommNode, const SearchProperty& pSearchProperty, const QString& prefix,
-                 TProgramMode mode = TProgramMode::Monitor, const SearchNode& pSearchNode = {});
+        TProgramMode mode = TProgramMode::Monitor, const SearchNode& pSearchNode = {});
     ~TVostrelZone() override;
 
     // ---- identity and export settings (GUI thread, fixed once loading ends) ----

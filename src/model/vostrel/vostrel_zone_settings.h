@@ -5,7 +5,7 @@
 class TVostrelZoneSettings {
 public:
     TVostrelZoneSettings(const QString& ConnType, const QString& BPSCounter, const QString& InstantZones,
-                         const QString& PulseCount, const QString& PulsCountTimer)
+        const QString& PulseCount, const QString& PulsCountTimer)
         : FConnectionType(ConnType)
         , FBPSCounter(BPSCounter)
         , FInstantZones(InstantZones)

@@ -67,9 +67,9 @@ Pairs Properties(const QDomElement& record)
     for (QDomElement e = record.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() != QLatin1String("PROPERTY"))
             continue;
-        out.append({e.attribute(QStringLiteral("ID")),
-                    e.hasAttribute(QStringLiteral("VALUE")) ? e.attribute(QStringLiteral("VALUE"))
-                                                            : QStringLiteral("text:") + e.text()});
+        out.append({ e.attribute(QStringLiteral("ID")),
+            e.hasAttribute(QStringLiteral("VALUE")) ? e.attribute(QStringLiteral("VALUE"))
+                                                    : QStringLiteral("text:") + e.text() });
     }
     return out;
 }
@@ -120,7 +120,7 @@ void ExpectSameRecord(const TsensorObject& a, const TsensorObject& b)
 
 TEST(FireRecords, DetectorPropertiesInOrderWithValueTexts)
 {
-    for (const QLocale& locale : {vantor::test::pointLocale(), vantor::test::commaLocale()}) {
+    for (const QLocale& locale : { vantor::test::pointLocale(), vantor::test::commaLocale() }) {
         vantor::test::LocaleGuard guard(locale);
         const bool comma = locale.decimalPoint() == QLatin1Char(',');
         TsensorObject s;
@@ -133,45 +133,45 @@ TEST(FireRecords, DetectorPropertiesInOrderWithValueTexts)
         w.writeEndElement();
         const QDomDocument doc = Parse(xml);
         const Pairs expected {
-            {"LoopIndex", "2"},
-            {"VirtualZoneID", "-1"},
-            {"VirtualZoneGUID", "{ABCDEFAB-CDEF-ABCD-EFAB-CDEFABCDEFAB}"},
-            {"SensorIndex", "7"},
-            {"Name", "Hall \u00e9ast"},
-            {"CustomName", "Hall <1> & \"2\""},
-            {"Model", "AB 1"},
-            {"Added", "true"},
-            {"TextBold", "true"},
-            {"TextVisible", "true"},
-            {"hasBackground", "false"},
-            {"ImageSize", "4"},
-            {"SensType", "26"},
-            {"PosX", comma ? "12,5" : "12.5"},
-            {"PosY", comma ? "-3,25" : "-3.25"},
-            {"TextColor", "-16777216"},
-            {"textBackground", "-1"},
-            {"FontSize", comma ? "12,5" : "12.5"},
-            {"Description", "text:Corridor optical"},
-            {"SensorGroup", "FIRE"},
-            {"PanelID", "{11111111-2222-3333-4444-555555555555}"},
-            {"ZoneID", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}"},
-            {"ID", "{99999999-8888-7777-6666-555555555555}"},
-            {"SubZoneID", "{12345678-1234-1234-1234-123456789ABC}"},
-            {"IsSystemSensor", "true"},
-            {"AssociatedCameraId", "{87654321-4321-4321-4321-CBA987654321}"},
-            {"CameraUsername", "u"},
-            {"CameraPass", "p"},
-            {"CameraUrl", "rtsp://x"},
+            { "LoopIndex", "2" },
+            { "VirtualZoneID", "-1" },
+            { "VirtualZoneGUID", "{ABCDEFAB-CDEF-ABCD-EFAB-CDEFABCDEFAB}" },
+            { "SensorIndex", "7" },
+            { "Name", "Hall \u00e9ast" },
+            { "CustomName", "Hall <1> & \"2\"" },
+            { "Model", "AB 1" },
+            { "Added", "true" },
+            { "TextBold", "true" },
+            { "TextVisible", "true" },
+            { "hasBackground", "false" },
+            { "ImageSize", "4" },
+            { "SensType", "26" },
+            { "PosX", comma ? "12,5" : "12.5" },
+            { "PosY", comma ? "-3,25" : "-3.25" },
+            { "TextColor", "-16777216" },
+            { "textBackground", "-1" },
+            { "FontSize", comma ? "12,5" : "12.5" },
+            { "Description", "text:Corridor optical" },
+            { "SensorGroup", "FIRE" },
+            { "PanelID", "{11111111-2222-3333-4444-555555555555}" },
+            { "ZoneID", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}" },
+            { "ID", "{99999999-8888-7777-6666-555555555555}" },
+            { "SubZoneID", "{12345678-1234-1234-1234-123456789ABC}" },
+            { "IsSystemSensor", "true" },
+            { "AssociatedCameraId", "{87654321-4321-4321-4321-CBA987654321}" },
+            { "CameraUsername", "u" },
+            { "CameraPass", "p" },
+            { "CameraUrl", "rtsp://x" },
             // The project save names the icon file; an item it has not named names none.
-            {"Image", ""},
+            { "Image", "" },
         };
         EXPECT_EQ(Properties(doc.documentElement()), expected);
         EXPECT_EQ(s.Filename(), QString());
 
         // Both readers, under the other locale too.
-        for (const QLocale& readLocale : {vantor::test::pointLocale(), vantor::test::commaLocale()}) {
+        for (const QLocale& readLocale : { vantor::test::pointLocale(), vantor::test::commaLocale() }) {
             vantor::test::LocaleGuard readGuard(readLocale);
-            for (TProgramMode mode : {TProgramMode::Monitor, TProgramMode::Designer}) {
+            for (TProgramMode mode : { TProgramMode::Monitor, TProgramMode::Designer }) {
                 TsensorObject back(mode);
                 back.ReadRecord(doc.documentElement(), Find);
                 ExpectSameRecord(s, back);
@@ -212,7 +212,7 @@ TEST(FireRecords, MissingValuesAndBadTexts)
     // The monitor marks the item's loop as present on the panel that owns its zone.
     const QDomDocument looped = Parse(QStringLiteral(
         "<S><PROPERTY ID=\"LoopIndex\" VALUE=\"3\"/><PROPERTY ID=\"SensorIndex\" VALUE=\"1\"/></S>"));
-    for (TProgramMode mode : {TProgramMode::Monitor, TProgramMode::Designer}) {
+    for (TProgramMode mode : { TProgramMode::Monitor, TProgramMode::Designer }) {
         TPanelObject panel(mode);
         TzoneObject* zone = panel.AddZone(std::make_unique<TzoneObject>(mode));
         TsensorObject* item = zone->AddSensor(std::make_unique<TsensorObject>(mode));
@@ -228,11 +228,11 @@ TEST(FireRecords, MissingValuesAndBadTexts)
     EXPECT_TRUE(designer.hasBackground());
     EXPECT_EQ(designer.CustomName(), QString());
 
-    for (const char* bad : {"<S><PROPERTY ID=\"ImageSize\" VALUE=\"4x\"/></S>",
-                            "<S><PROPERTY ID=\"TextColor\" VALUE=\"4278190080\"/></S>",
-                            "<S><PROPERTY ID=\"ID\" VALUE=\"{nope}\"/></S>",
-                            "<S><PROPERTY ID=\"PosX\" VALUE=\"1,2,3\"/></S>",
-                            "<S><PROPERTY ID=\"SensType\" VALUE=\"XY\"/></S>"}) {
+    for (const char* bad :
+        { "<S><PROPERTY ID=\"ImageSize\" VALUE=\"4x\"/></S>",
+            "<S><PROPERTY ID=\"TextColor\" VALUE=\"4278190080\"/></S>",
+            "<S><PROPERTY ID=\"ID\" VALUE=\"{nope}\"/></S>", "<S><PROPERTY ID=\"PosX\" VALUE=\"1,2,3\"/></S>",
+            "<S><PROPERTY ID=\"SensType\" VALUE=\"XY\"/></S>" }) {
         TsensorObject s;
         EXPECT_THROW(s.ReadRecord(Parse(QLatin1String(bad)).documentElement(), Find), EConvertError) << bad;
     }
@@ -240,8 +240,8 @@ TEST(FireRecords, MissingValuesAndBadTexts)
     EXPECT_THROW(s.ReadRecord(Parse(QStringLiteral("<S><PROPERTY ID=\"LoopIndex\" VALUE=\"1\"/>"
                                                    "<PROPERTY ID=\"SensorIndex\" VALUE=\"x\"/></S>"))
                                   .documentElement(),
-                              Find),
-                 EVantorError);
+                     Find),
+        EVantorError);
 }
 
 TEST(FireRecords, ZoneRecordWithItsDetectorsAndCamera)
@@ -272,11 +272,11 @@ TEST(FireRecords, ZoneRecordWithItsDetectorsAndCamera)
     EXPECT_EQ(record.tagName(), QStringLiteral("ZONE_2"));
     EXPECT_FALSE(record.hasAttributes());
     const Pairs expected {
-        {"ZoneName", "Ground \u00e9"},
-        {"ZoneCustomName", "GF"},
-        {"ZoneGUID", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}"},
-        {"ZoneIndex", "3"},
-        {"ZoneImage", "text:"},
+        { "ZoneName", "Ground \u00e9" },
+        { "ZoneCustomName", "GF" },
+        { "ZoneGUID", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}" },
+        { "ZoneIndex", "3" },
+        { "ZoneImage", "text:" },
     };
     EXPECT_EQ(Properties(record), expected);
     EXPECT_TRUE(xml.contains(QStringLiteral("<PROPERTY ID=\"ZoneImage\"/>")));
@@ -290,14 +290,15 @@ TEST(FireRecords, ZoneRecordWithItsDetectorsAndCamera)
     EXPECT_EQ(detector->VzoneID(), PlanId); // placed: kept
     EXPECT_EQ(camera->Filename(), QStringLiteral("config/images/gate.png"));
 
-    for (TProgramMode mode : {TProgramMode::Monitor, TProgramMode::Designer}) {
+    for (TProgramMode mode : { TProgramMode::Monitor, TProgramMode::Designer }) {
         TzoneObject back(mode);
         back.ReadRecord(record, Find);
         EXPECT_EQ(back.ID(), ZoneId);
         EXPECT_EQ(back.Name(), zone.Name());
         EXPECT_EQ(back.CustomName(), QStringLiteral("GF"));
         EXPECT_EQ(back.xmlZoneIndex(), 3);
-        for (QDomElement item = sensors.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+        for (QDomElement item = sensors.firstChildElement(); !item.isNull();
+             item = item.nextSiblingElement()) {
             back.AddSensor(std::make_unique<TsensorObject>(mode))->ReadRecord(item, Find);
         }
         ASSERT_EQ(back.sensors().size(), 2);
@@ -310,21 +311,22 @@ TEST(FireRecords, ZoneRecordWithItsDetectorsAndCamera)
         EXPECT_EQ(cam.URL(), QStringLiteral("rtsp://10.0.0.5/1"));
         EXPECT_EQ(cam.Addr(), cam.StringID() + QStringLiteral(":Gate:op:s:ecret:rtsp://10.0.0.5/1"));
         EXPECT_EQ(back.getSensorByGroup(QStringLiteral("CAMERA")),
-                  mode == TProgramMode::Designer ? QList<TsensorObject*> {back.sensors()[1]}
-                                                 : QList<TsensorObject*> {});
+            mode == TProgramMode::Designer ? QList<TsensorObject*> { back.sensors()[1] }
+                                           : QList<TsensorObject*> {});
     }
 
     // A record without ZoneGUID gives the zone the empty GUID.
     TzoneObject noGuid;
-    noGuid.ReadRecord(Parse(QStringLiteral("<ZONE_1><PROPERTY ID=\"ZoneName\" VALUE=\"Z\"/></ZONE_1>")).documentElement(),
-                      Find);
+    noGuid.ReadRecord(
+        Parse(QStringLiteral("<ZONE_1><PROPERTY ID=\"ZoneName\" VALUE=\"Z\"/></ZONE_1>")).documentElement(),
+        Find);
     EXPECT_TRUE(noGuid.ID().isNull());
 }
 
 TEST(FireRecords, AreaCameraRecord)
 {
     vantor::test::LocaleGuard guard(vantor::test::pointLocale());
-    for (bool inSubZone : {false, true}) {
+    for (bool inSubZone : { false, true }) {
         TsensorObject camera;
         camera.SetID(CameraId);
         camera.StripIDBraces();
@@ -348,16 +350,15 @@ TEST(FireRecords, AreaCameraRecord)
         QStringList ids;
         for (const auto& p : Properties(record))
             ids << p.first;
-        QStringList expected {"LoopIndex", "VirtualZoneID", "VirtualZoneGUID", "SensorIndex", "Name", "CustomName",
-                              "Added", "TextBold", "TextVisible", "hasBackground", "ImageSize", "SensType", "PosX",
-                              "PosY", "TextColor", "textBackground", "FontSize", "Description", "SensorGroup",
-                              "PanelID", "ZoneID", "ID", "IsSystemSensor", "CameraUsername", "CameraPass",
-                              "CameraUrl"};
+        QStringList expected { "LoopIndex", "VirtualZoneID", "VirtualZoneGUID", "SensorIndex", "Name",
+            "CustomName", "Added", "TextBold", "TextVisible", "hasBackground", "ImageSize", "SensType",
+            "PosX", "PosY", "TextColor", "textBackground", "FontSize", "Description", "SensorGroup",
+            "PanelID", "ZoneID", "ID", "IsSystemSensor", "CameraUsername", "CameraPass", "CameraUrl" };
         if (inSubZone)
             expected << "SubZoneID";
         expected << "Image";
         EXPECT_EQ(ids, expected);
-        for (TProgramMode mode : {TProgramMode::Monitor, TProgramMode::Designer}) {
+        for (TProgramMode mode : { TProgramMode::Monitor, TProgramMode::Designer }) {
             TsensorObject back(mode);
             back.ReadRecord(record, Find);
             ExpectSameRecord(camera, back);
@@ -388,8 +389,11 @@ TEST(FireZone, IndicatorLevelsShadowsAndOldValue)
         const char* picture;
     };
     const Case cases[] = {
-        {{1, 2}, 2, "orange_circle"}, {{2, 3}, 3, "red_circle"}, {{1, 1}, 1, "green_circle"},
-        {{7}, 4, "gray_circle"},      {{7, 2}, 2, "orange_circle"},
+        { { 1, 2 }, 2, "orange_circle" },
+        { { 2, 3 }, 3, "red_circle" },
+        { { 1, 1 }, 1, "green_circle" },
+        { { 7 }, 4, "gray_circle" },
+        { { 7, 2 }, 2, "orange_circle" },
     };
     for (const Case& c : cases) {
         TzoneObject z;
@@ -413,10 +417,10 @@ TEST(FireZone, IndicatorLevelsShadowsAndOldValue)
     EXPECT_FALSE(shadow->ShadowID().isNull());
     EXPECT_EQ(zone.ShadowZoneIDs().value(shadow->ShadowID()), PlanId);
     EXPECT_EQ(shadow->OriginalSensors(), zone.sensors().Items());
-    EXPECT_EQ(shadow->getSensorByGroup(QStringLiteral("CAMERA")), (QList<TsensorObject*> {b}));
+    EXPECT_EQ(shadow->getSensorByGroup(QStringLiteral("CAMERA")), (QList<TsensorObject*> { b }));
     EXPECT_TRUE(shadow->getSensorByGroup(QStringLiteral("camera")).isEmpty());
     EXPECT_TRUE(zone.getSensorByGroup(QStringLiteral("CAMERA")).isEmpty()); // a main zone's own list is empty
     shadow.reset();
-    EXPECT_EQ(zone.sensors().Items(), (QList<TsensorObject*> {a, b}));
+    EXPECT_EQ(zone.sensors().Items(), (QList<TsensorObject*> { a, b }));
     EXPECT_EQ(b->Zone(), &zone);
 }

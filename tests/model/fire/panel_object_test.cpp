@@ -20,26 +20,28 @@ using P = TEventPriority;
 void Analyze597(TPanelMessagesHolder& h, std::uint16_t value)
 {
     h.SetCurrent597Value(value);
-    h.Analyze597("sounderOn", "sounderDelayOn", "fireBrigadeOutputOn", "fireBrigadeOutputDelayOn", "disabledSounder",
-                 "disabledFireBrigadeOutput", "disabledFireProtectionOutput", "disabledFaultOutput",
-                 "fireProtectionOutputDelayOn", "fireProtectionOutputOn", "faultOutputOn", "commonFire");
+    h.Analyze597("sounderOn", "sounderDelayOn", "fireBrigadeOutputOn", "fireBrigadeOutputDelayOn",
+        "disabledSounder", "disabledFireBrigadeOutput", "disabledFireProtectionOutput", "disabledFaultOutput",
+        "fireProtectionOutputDelayOn", "fireProtectionOutputOn", "faultOutputOn", "commonFire");
 }
 
 void Analyze598(TPanelMessagesHolder& h, std::uint16_t value)
 {
     h.SetCurrent598Value(value);
     h.Analyze598("acLoss", "batteryLow", "batteryLoss", "invalid", "commonPrealarm", "commonFault",
-                 "commonSystemFault", "commonDisabe", "commonTest", "sounderDelayStarted",
-                 "fireBrigadeOutpuDelayStarted", "fireProtectionOutputDelayStarted", "silenceSounder",
-                 "commonSounderFault", "commonFireProtectionFault", "commonFireBrigadeFault", "evacuate");
+        "commonSystemFault", "commonDisabe", "commonTest", "sounderDelayStarted",
+        "fireBrigadeOutpuDelayStarted", "fireProtectionOutputDelayStarted", "silenceSounder",
+        "commonSounderFault", "commonFireProtectionFault", "commonFireBrigadeFault", "evacuate");
 }
 
 QString Describe(const QList<TPanelMsgObj>& list)
 {
     QStringList out;
     for (const TPanelMsgObj& m : list)
-        out << QStringLiteral("%1/%2/%3").arg(m.Msg()).arg(int(m.PriorityLevel())).arg(m.TextColor(), 8, 16,
-                                                                                        QLatin1Char('0'));
+        out << QStringLiteral("%1/%2/%3")
+                   .arg(m.Msg())
+                   .arg(int(m.PriorityLevel()))
+                   .arg(m.TextColor(), 8, 16, QLatin1Char('0'));
     return out.join(QLatin1Char(' '));
 }
 
@@ -55,19 +57,21 @@ struct Step {
 TEST(PanelMessagesHolder, Register597Sequence)
 {
     const Step steps[] = {
-        {0x8001, "sounderOn/20/ffb22222 commonFire/20/ff000000", P::Alarm, true},
-        {0x8005, "sounderDelayOn/1/ff800000", P::Common, true},
-        {0x8005, "", P::Common, true}, // the same value: nothing, priority kept
-        {0x0000, "", P::Common, false},
-        {0x4010, "fireBrigadeOutputDelayOn/20/ff800000 faultOutputOn/2/ff000000", P::Alarm, false},
-        {0x4010, "", P::Alarm, false},
-        {0x4F10, "disabledSounder/1/ff000000 disabledFireBrigadeOutput/1/ff000000 "
-                 "disabledFireProtectionOutput/1/ff000000 disabledFaultOutput/1/ff000000",
-         P::Common, false},
-        {0x70E8, "fireBrigadeOutputOn/20/ffb22222 fireProtectionOutputDelayOn/1/ff000000 "
-                 "fireProtectionOutputOn/1/ff000000",
-         P::Alarm, false}, // bits 5, 6 and 7 are not examined
-        {0x4000, "", P::Common, false},
+        { 0x8001, "sounderOn/20/ffb22222 commonFire/20/ff000000", P::Alarm, true },
+        { 0x8005, "sounderDelayOn/1/ff800000", P::Common, true },
+        { 0x8005, "", P::Common, true }, // the same value: nothing, priority kept
+        { 0x0000, "", P::Common, false },
+        { 0x4010, "fireBrigadeOutputDelayOn/20/ff800000 faultOutputOn/2/ff000000", P::Alarm, false },
+        { 0x4010, "", P::Alarm, false },
+        { 0x4F10,
+            "disabledSounder/1/ff000000 disabledFireBrigadeOutput/1/ff000000 "
+            "disabledFireProtectionOutput/1/ff000000 disabledFaultOutput/1/ff000000",
+            P::Common, false },
+        { 0x70E8,
+            "fireBrigadeOutputOn/20/ffb22222 fireProtectionOutputDelayOn/1/ff000000 "
+            "fireProtectionOutputOn/1/ff000000",
+            P::Alarm, false }, // bits 5, 6 and 7 are not examined
+        { 0x4000, "", P::Common, false },
     };
     TPanelMessagesHolder h(QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
     EXPECT_EQ(h.Priority597(), P::Common);
@@ -84,23 +88,24 @@ TEST(PanelMessagesHolder, Register597Sequence)
 TEST(PanelMessagesHolder, Register598Sequence)
 {
     const Step steps[] = {
-        {0xE000, "invalid/1/ffb22222", P::Common, false},
-        {0x0000, "", P::Common, false},
-        {0x6000, "acLoss/2/ffb22222 batteryLow/2/ffb22222", P::Common, false},
-        {0x6001, "commonPrealarm/2/ffb22222", P::Common, false},
-        {0x6003, "commonFault/2/ffb22222", P::Attention, false},
-        {0x7003, "evacuate/20/ffb22222", P::Alarm, true},
-        {0x7003, "", P::Alarm, true},
-        {0x7FFF,
-         "commonSystemFault/2/ffb22222 commonDisabe/2/ffb22222 commonTest/2/ffb22222 "
-         "sounderDelayStarted/2/ffb22222 fireBrigadeOutpuDelayStarted/2/ffb22222 "
-         "fireProtectionOutputDelayStarted/2/ffb22222 silenceSounder/2/ffb22222 commonSounderFault/2/ffb22222 "
-         "commonFireProtectionFault/2/ffb22222 commonFireBrigadeFault/2/ffb22222",
-         P::Attention, true},
+        { 0xE000, "invalid/1/ffb22222", P::Common, false },
+        { 0x0000, "", P::Common, false },
+        { 0x6000, "acLoss/2/ffb22222 batteryLow/2/ffb22222", P::Common, false },
+        { 0x6001, "commonPrealarm/2/ffb22222", P::Common, false },
+        { 0x6003, "commonFault/2/ffb22222", P::Attention, false },
+        { 0x7003, "evacuate/20/ffb22222", P::Alarm, true },
+        { 0x7003, "", P::Alarm, true },
+        { 0x7FFF,
+            "commonSystemFault/2/ffb22222 commonDisabe/2/ffb22222 commonTest/2/ffb22222 "
+            "sounderDelayStarted/2/ffb22222 fireBrigadeOutpuDelayStarted/2/ffb22222 "
+            "fireProtectionOutputDelayStarted/2/ffb22222 silenceSounder/2/ffb22222 "
+            "commonSounderFault/2/ffb22222 "
+            "commonFireProtectionFault/2/ffb22222 commonFireBrigadeFault/2/ffb22222",
+            P::Attention, true },
         // bit 12 cleared by the panel: the evacuation ends
-        {0x0001, "", P::Common, false},
+        { 0x0001, "", P::Common, false },
         // all three power bits rising with bit 12: the word is invalid and says nothing more
-        {0xF001, "invalid/1/ffb22222", P::Common, false},
+        { 0xF001, "invalid/1/ffb22222", P::Common, false },
     };
     TPanelMessagesHolder h;
     for (const Step& s : steps) {
@@ -120,13 +125,13 @@ TEST(PanelObject, CheckPriorityAndErrorList)
         P expected;
     };
     const Case cases[] = {
-        {{}, P::None},
-        {{P::Fault}, P::Attention},
-        {{P::Restore}, P::None},
-        {{P::Common, P::Restore}, P::Common},
-        {{P::Common, P::Attention}, P::Attention},
-        {{P::VostrelAlarm, P::VostrelZoneTamper}, P::None},
-        {{P::Common, P::Fault, P::Alarm}, P::Alarm},
+        { {}, P::None },
+        { { P::Fault }, P::Attention },
+        { { P::Restore }, P::None },
+        { { P::Common, P::Restore }, P::Common },
+        { { P::Common, P::Attention }, P::Attention },
+        { { P::VostrelAlarm, P::VostrelZoneTamper }, P::None },
+        { { P::Common, P::Fault, P::Alarm }, P::Alarm },
     };
     for (const Case& c : cases) {
         TPanelObject panel;
@@ -216,7 +221,7 @@ TEST(PanelObject, ZoneLookupsAndSensorSelection)
         const char* text;
         TzoneObject* expected;
     };
-    for (const Case& c : {Case {"1", z3}, {"2", z2}, {"", nullptr}, {"02", nullptr}}) {
+    for (const Case& c : { Case { "1", z3 }, { "2", z2 }, { "", nullptr }, { "02", nullptr } }) {
         invalid = false;
         EXPECT_EQ(panel.getZoneByZindex(QLatin1String(c.text), invalid), c.expected) << c.text;
         EXPECT_EQ(invalid, c.expected == nullptr) << c.text;
@@ -228,7 +233,7 @@ TEST(PanelObject, ZoneLookupsAndSensorSelection)
     TsensorObject* a = z1->AddSensor(std::make_unique<TsensorObject>());
     TsensorObject* b = z1->AddSensor(std::make_unique<TsensorObject>());
     TsensorObject* c = z3->AddSensor(std::make_unique<TsensorObject>());
-    EXPECT_EQ(panel.getAllSensors(), (QList<TsensorObject*> {a, b, c}));
+    EXPECT_EQ(panel.getAllSensors(), (QList<TsensorObject*> { a, b, c }));
 }
 
 TEST(PanelObject, AttributesRoundTripAndPortRule)
@@ -237,7 +242,8 @@ TEST(PanelObject, AttributesRoundTripAndPortRule)
         std::int16_t type;
         const char* typeText; // nullptr: no Type attribute
     };
-    for (const Case& c : {Case {0, "FELK"}, {1, "TARVO"}, {2, "FELK8"}, {3, "FELK4"}, {7, nullptr}}) {
+    for (const Case& c :
+        { Case { 0, "FELK" }, { 1, "TARVO" }, { 2, "FELK8" }, { 3, "FELK4" }, { 7, nullptr } }) {
         TPanelObject panel(TProgramMode::Designer);
         panel.SetPanelType(c.type);
         panel.SetName(QStringLiteral("Hall \u00e9"));
@@ -256,11 +262,12 @@ TEST(PanelObject, AttributesRoundTripAndPortRule)
         QString expected = QStringLiteral("<PANEL GUID=\"%1\"").arg(TValueText::GuidToText(panel.ID()));
         if (c.typeText)
             expected += QStringLiteral(" Type=\"%1\"").arg(QLatin1String(c.typeText));
-        expected += QStringLiteral(" Name=\"Hall \u00e9\" IP=\"192.168.1.9\" NetMask=\"255.255.255.0\" Port=\"7001\" "
-                                   "PanelType=\"%1\"/>")
+        expected += QStringLiteral(
+            " Name=\"Hall \u00e9\" IP=\"192.168.1.9\" NetMask=\"255.255.255.0\" Port=\"7001\" "
+            "PanelType=\"%1\"/>")
                         .arg(c.type);
         EXPECT_EQ(xml, expected);
-        for (TProgramMode mode : {TProgramMode::Monitor, TProgramMode::Designer}) {
+        for (TProgramMode mode : { TProgramMode::Monitor, TProgramMode::Designer }) {
             TPanelObject back(mode);
             back.ReadAttributes(doc.documentElement());
             EXPECT_EQ(back.ID(), panel.ID());

@@ -24,42 +24,42 @@ constexpr TProgramMode D = TProgramMode::Designer;
 TEST(SensorObject, DeviceTypeTablesOfBothPrograms)
 {
     const TypeCase cases[] = {
-        {"3E7", M, 999, "CAMERA", "Camera sensor", 0, 0},
-        {"3e7", D, 999, "CAMERA", "Camera sensor", 0, 0},
-        {"43", M, 67, "OUTPUT2", "Module two INPUTS, two OUTPUTS.", 2, 2},
-        {"21", M, 33, "OUTPUT2", "Module two INPUTS, two OUTPUTS.", 2, 2},
-        {"1D", M, 29, "OUTPUT2", "Out of Date - replaced by ", 2, 2},
-        {"2A", M, 42, "INPUT1", "Module one INPUT - FIRE.", 1, 0},
-        {"2B", M, 43, "INPUT1", "Module one INPUT - GAS", 1, 0},
-        {"2C", M, 44, "INPUT1", "Module one INPUT - PANIC", 1, 0},
-        {"19", M, 25, "OTHER", "Addressable basis - Fault and Fire", 0, 0},
-        {"1B", M, 27, "INPUT4", "Module four INPUTS. States: Short, Active", 4, 0},
-        {"1C", M, 28, "OUTPUT4", "Module four OUTPUS.", 4, 0},
-        {"1F", M, 31, "INPUT1", "Module Conventional area. States: Fire, Fault, Short Brake", 1, 0},
-        {"1F", D, 31, "OTHER", "Module Conventional area. States: Fire, Fault, Short Brake", 0, 0},
-        {"1A", M, 26, "BUTTON", "Out of Date - replaced by ", 0, 0},
-        {"1A", D, 26, "INPUT1", "Out of Date - replaced by ", 0, 0},
-        {"1E", M, 30, "SIREN", "Out of Date - replaced by ", 1, 0},
-        {"1e", D, 30, "SIRENS", "Out of Date - replaced by ", 0, 0},
-        {"20", M, 32, "BUTTON", "Fire Alarm Button ", 0, 0},
-        {"20", D, 32, "INPUT1", "Fire Alarm Button ", 0, 0},
-        {"22", M, 34, "INPUT1", "Module one INPUT.", 1, 0},
-        {"23", M, 35, "OUTPUT1", "Module one OUTPUT.", 1, 0},
-        {"3E", M, 62, "FIRE", "Thermal sensor", 0, 0},
-        {"3E", D, 62, "FIRE", "Thermal sensor", 0, 0},
-        {"27", M, 39, "FIRE", "Optical sensor", 0, 0},
-        {"42", M, 66, "FIRE", "Optical and Thermal sensor", 0, 0},
-        {"44", M, 68, "OUTPUT1", "Module one OUTPUT", 1, 0},
-        {"44", D, 68, "UNKNOWN", "Uknown Device", 0, 0},
-        {"45", D, 69, "OUTPUT1", "Module one OUTPUT", 0, 0},
-        {"2F", M, 47, "SIREN", "Siren.", 1, 0},
-        {"3A", M, 58, "SIREN", "Siren.", 1, 0},
-        {"4B", M, 75, "SIREN", "Siren.", 1, 0},
-        {"46", D, 70, "UNKNOWN", "Uknown Device", 0, 0},
-        {"3B", M, 59, "GAS", "Gas Detector.", 0, 0},
-        {"4C", M, 76, "UNKNOWN", "Uknown Device", 0, 0},
-        {"", M, -1, "UNKNOWN", "Uknown Device", 0, 0},
-        {"", D, -1, "UNKNOWN", "Uknown Device", 0, 0},
+        { "3E7", M, 999, "CAMERA", "Camera sensor", 0, 0 },
+        { "3e7", D, 999, "CAMERA", "Camera sensor", 0, 0 },
+        { "43", M, 67, "OUTPUT2", "Module two INPUTS, two OUTPUTS.", 2, 2 },
+        { "21", M, 33, "OUTPUT2", "Module two INPUTS, two OUTPUTS.", 2, 2 },
+        { "1D", M, 29, "OUTPUT2", "Out of Date - replaced by ", 2, 2 },
+        { "2A", M, 42, "INPUT1", "Module one INPUT - FIRE.", 1, 0 },
+        { "2B", M, 43, "INPUT1", "Module one INPUT - GAS", 1, 0 },
+        { "2C", M, 44, "INPUT1", "Module one INPUT - PANIC", 1, 0 },
+        { "19", M, 25, "OTHER", "Addressable basis - Fault and Fire", 0, 0 },
+        { "1B", M, 27, "INPUT4", "Module four INPUTS. States: Short, Active", 4, 0 },
+        { "1C", M, 28, "OUTPUT4", "Module four OUTPUS.", 4, 0 },
+        { "1F", M, 31, "INPUT1", "Module Conventional area. States: Fire, Fault, Short Brake", 1, 0 },
+        { "1F", D, 31, "OTHER", "Module Conventional area. States: Fire, Fault, Short Brake", 0, 0 },
+        { "1A", M, 26, "BUTTON", "Out of Date - replaced by ", 0, 0 },
+        { "1A", D, 26, "INPUT1", "Out of Date - replaced by ", 0, 0 },
+        { "1E", M, 30, "SIREN", "Out of Date - replaced by ", 1, 0 },
+        { "1e", D, 30, "SIRENS", "Out of Date - replaced by ", 0, 0 },
+        { "20", M, 32, "BUTTON", "Fire Alarm Button ", 0, 0 },
+        { "20", D, 32, "INPUT1", "Fire Alarm Button ", 0, 0 },
+        { "22", M, 34, "INPUT1", "Module one INPUT.", 1, 0 },
+        { "23", M, 35, "OUTPUT1", "Module one OUTPUT.", 1, 0 },
+        { "3E", M, 62, "FIRE", "Thermal sensor", 0, 0 },
+        { "3E", D, 62, "FIRE", "Thermal sensor", 0, 0 },
+        { "27", M, 39, "FIRE", "Optical sensor", 0, 0 },
+        { "42", M, 66, "FIRE", "Optical and Thermal sensor", 0, 0 },
+        { "44", M, 68, "OUTPUT1", "Module one OUTPUT", 1, 0 },
+        { "44", D, 68, "UNKNOWN", "Uknown Device", 0, 0 },
+        { "45", D, 69, "OUTPUT1", "Module one OUTPUT", 0, 0 },
+        { "2F", M, 47, "SIREN", "Siren.", 1, 0 },
+        { "3A", M, 58, "SIREN", "Siren.", 1, 0 },
+        { "4B", M, 75, "SIREN", "Siren.", 1, 0 },
+        { "46", D, 70, "UNKNOWN", "Uknown Device", 0, 0 },
+        { "3B", M, 59, "GAS", "Gas Detector.", 0, 0 },
+        { "4C", M, 76, "UNKNOWN", "Uknown Device", 0, 0 },
+        { "", M, -1, "UNKNOWN", "Uknown Device", 0, 0 },
+        { "", D, -1, "UNKNOWN", "Uknown Device", 0, 0 },
     };
     for (const TypeCase& c : cases) {
         TsensorObject s(c.mode);
@@ -70,7 +70,8 @@ TEST(SensorObject, DeviceTypeTablesOfBothPrograms)
         EXPECT_EQ(s.SensorGroup(), QLatin1String(c.group)) << where.toStdString();
         const QString description = QLatin1String(c.description);
         if (description.endsWith(QLatin1Char(' ')))
-            EXPECT_TRUE(s.Description().startsWith(description) && s.Description().size() > description.size())
+            EXPECT_TRUE(
+                s.Description().startsWith(description) && s.Description().size() > description.size())
                 << s.Description().toStdString();
         else
             EXPECT_EQ(s.Description(), description) << where.toStdString();
@@ -104,9 +105,9 @@ TEST(SensorObject, TypeAndRegisterErrors)
         const char* message;
     };
     const Bad bad[] = {
-        {"x", "7", "Error Message in setting registers -  LOOP: xReal Index: 7"},
-        {"2", "", "Error Message in setting registers -  LOOP: 2Real Index: "},
-        {"2", "7a", "Error Message in setting registers -  LOOP: 2Real Index: 7a"},
+        { "x", "7", "Error Message in setting registers -  LOOP: xReal Index: 7" },
+        { "2", "", "Error Message in setting registers -  LOOP: 2Real Index: " },
+        { "2", "7a", "Error Message in setting registers -  LOOP: 2Real Index: 7a" },
     };
     for (const Bad& b : bad) {
         s.SetsensType(QStringLiteral("3B"));
@@ -136,13 +137,14 @@ TEST(SensorObject, RegisterPlanAndModbusBuilders)
         std::uint16_t general, dust, channel, disable, channelBase;
     };
     const Case cases[] = {
-        {3, 7, false, 3006, 6507, 5507, 3014, 1550},
-        {3, 7, true, 306, 6507, 5507, 3014, 1550},
-        {2, 7, false, 2006, 6257, 5257, 2014, 1038},
-        {2, 7, true, 206, 6257, 5257, 2014, 1038},
-        {1, 1, false, 1000, 6001, 5001, 1002, 514},
-        {70, 0, false, static_cast<std::uint16_t>(69999), static_cast<std::uint16_t>(23250),
-         static_cast<std::uint16_t>(22250), static_cast<std::uint16_t>(70000), static_cast<std::uint16_t>(35840)},
+        { 3, 7, false, 3006, 6507, 5507, 3014, 1550 },
+        { 3, 7, true, 306, 6507, 5507, 3014, 1550 },
+        { 2, 7, false, 2006, 6257, 5257, 2014, 1038 },
+        { 2, 7, true, 206, 6257, 5257, 2014, 1038 },
+        { 1, 1, false, 1000, 6001, 5001, 1002, 514 },
+        { 70, 0, false, static_cast<std::uint16_t>(69999), static_cast<std::uint16_t>(23250),
+            static_cast<std::uint16_t>(22250), static_cast<std::uint16_t>(70000),
+            static_cast<std::uint16_t>(35840) },
     };
     for (const Case& c : cases) {
         TsensorObject s;
@@ -166,14 +168,14 @@ TEST(SensorObject, RegisterPlanAndModbusBuilders)
             std::uint16_t address, word;
         };
         Op ops[] = {
-            {s.PrepareGeneralRead(), 0, c.general, 0},
-            {s.PrepareDustLevelRead(), 0, c.dust, 0},
-            {s.PrepareChannelRead(), 0, c.channel, 0},
-            {s.PrepareEnableDisable(false), 1, c.disable, 501},
-            {s.PrepareEnableDisable(true), 1, static_cast<std::uint16_t>(c.disable + 1), 501},
-            {s.PrepareChannelWrite(1, true), 1, static_cast<std::uint16_t>(c.channelBase + 1), 505},
-            {s.PrepareChannelWrite(1, false), 1, c.channelBase, 505},
-            {s.PrepareChannelWrite(4, false), 1, c.channelBase, 508},
+            { s.PrepareGeneralRead(), 0, c.general, 0 },
+            { s.PrepareDustLevelRead(), 0, c.dust, 0 },
+            { s.PrepareChannelRead(), 0, c.channel, 0 },
+            { s.PrepareEnableDisable(false), 1, c.disable, 501 },
+            { s.PrepareEnableDisable(true), 1, static_cast<std::uint16_t>(c.disable + 1), 501 },
+            { s.PrepareChannelWrite(1, true), 1, static_cast<std::uint16_t>(c.channelBase + 1), 505 },
+            { s.PrepareChannelWrite(1, false), 1, c.channelBase, 505 },
+            { s.PrepareChannelWrite(4, false), 1, c.channelBase, 508 },
         };
         for (const Op& o : ops) {
             EXPECT_EQ(o.op->CommandType, o.type);
@@ -210,12 +212,14 @@ TEST(SensorObject, CameraAddressStatusAndModelTexts)
         const char* indicator;
     };
     const Status statuses[] = {
-        {"Running", "[Running]", "red_circle"},     {"STOPPED", "", "green_circle"},
-        {"NO_SUCH_CAMERA", "", "green_circle"},     {"no connection to camera", "[Error]", "orange_circle"},
-        {"starting", "", ""},
+        { "Running", "[Running]", "red_circle" },
+        { "STOPPED", "", "green_circle" },
+        { "NO_SUCH_CAMERA", "", "green_circle" },
+        { "no connection to camera", "[Error]", "orange_circle" },
+        { "starting", "", "" },
     };
     for (const Status& st : statuses) {
-        for (TProgramMode mode : {M, D}) {
+        for (TProgramMode mode : { M, D }) {
             TsensorObject c(mode);
             c.SetCamStatus(QLatin1String(st.status));
             QString indicator = QStringLiteral("x");
@@ -231,12 +235,12 @@ TEST(SensorObject, CameraAddressStatusAndModelTexts)
         const char* designer;
     };
     const ModelCase models[] = {
-        {"FELK_AB_1", "AB 1", "AB 1"},
-        {"FELK8_AB_1", "FELK8 AB 1", "AB 1"},
-        {"felk_a_b", "a b", "a b"},
-        {"Tarvo_X", "X", "X"},
-        {"FELK4_LOOP_CARD", "FELK4 LOOP CARD", "LOOP CARD"},
-        {"NO_PREFIX", "NO PREFIX", "NO PREFIX"},
+        { "FELK_AB_1", "AB 1", "AB 1" },
+        { "FELK8_AB_1", "FELK8 AB 1", "AB 1" },
+        { "felk_a_b", "a b", "a b" },
+        { "Tarvo_X", "X", "X" },
+        { "FELK4_LOOP_CARD", "FELK4 LOOP CARD", "LOOP CARD" },
+        { "NO_PREFIX", "NO PREFIX", "NO PREFIX" },
     };
     for (const ModelCase& m : models) {
         TsensorObject monitor(M);
@@ -251,7 +255,7 @@ TEST(SensorObject, CameraAddressStatusAndModelTexts)
         const char* text;
         int value;
     };
-    for (const IndexCase& ic : {IndexCase {"", 0}, {"12", 12}, {"x1", -1}, {"007", 7}}) {
+    for (const IndexCase& ic : { IndexCase { "", 0 }, { "12", 12 }, { "x1", -1 }, { "007", 7 } }) {
         TsensorObject s;
         s.SetNumberinTview(QLatin1String(ic.text));
         EXPECT_EQ(s.sensIndex_real(), ic.value) << ic.text;
@@ -308,7 +312,7 @@ TEST(SensorObject, LiveValuesChangeFlagsAndChannelLevels)
     EXPECT_EQ(s.InputCH(1), 0);
     EXPECT_EQ(s.ModBusFailRetry(), 0);
     EXPECT_EQ(s.CheckIOFault(), 1);
-    const QMap<std::int32_t, std::int32_t> levels { {1, 1}, {2, 1}, {3, 1}, {4, 1} };
+    const QMap<std::int32_t, std::int32_t> levels { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 } };
     EXPECT_EQ(s.IndicatorPriority(), levels);
     s.ReinitSensor(true);
     EXPECT_EQ(s.GeneralState(), 12345);

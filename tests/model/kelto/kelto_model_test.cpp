@@ -133,7 +133,8 @@ TEST(KeltoModel, FlagGroupsKeepAtMostOneFlagSet)
     EXPECT_TRUE(area.Live().Values().isFullArmed());
     EXPECT_FALSE(area.Live().Values().isDisarmedReady());
     area.Live().SetStatusFlag(TAreaFlags::FullArmed, false);
-    EXPECT_FALSE(area.Live().Values().isFullArmed() || area.Live().Values().isNotUsed() || area.Live().Values().isExitTime() || area.Live().Values().isEntryTime());
+    EXPECT_FALSE(area.Live().Values().isFullArmed() || area.Live().Values().isNotUsed()
+        || area.Live().Values().isExitTime() || area.Live().Values().isEntryTime());
     siren.Live().SetAlarmFlag(TSirenActivity::Idle, true);
     siren.Live().SetAlarmFlag(TSirenActivity::Active, true);
     EXPECT_TRUE(siren.Live().Values().isActive());
@@ -153,9 +154,12 @@ TEST(KeltoModel, PrioritiesOnlyRiseUntilReset)
     TKeltoZone zone(QDomNode(), Search, QString(), TProgramMode::Monitor);
     TKeltoSiren siren(QDomNode(), Search, QString(), TProgramMode::Monitor);
     const std::vector<std::pair<std::function<void(TEventPriority)>, std::function<TEventPriority()>>> items {
-        { [&](TEventPriority p) { area.Live().UpdatePriority(p); }, [&] { return area.Live().CurrentEventPriority(); } },
-        { [&](TEventPriority p) { zone.Live().UpdatePriority(p); }, [&] { return zone.Live().CurrentEventPriority(); } },
-        { [&](TEventPriority p) { siren.Live().UpdatePriority(p); }, [&] { return siren.Live().CurrentEventPriority(); } },
+        { [&](TEventPriority p) { area.Live().UpdatePriority(p); },
+            [&] { return area.Live().CurrentEventPriority(); } },
+        { [&](TEventPriority p) { zone.Live().UpdatePriority(p); },
+            [&] { return zone.Live().CurrentEventPriority(); } },
+        { [&](TEventPriority p) { siren.Live().UpdatePriority(p); },
+            [&] { return siren.Live().CurrentEventPriority(); } },
     };
     for (const auto& [update, current] : items) {
         EXPECT_EQ(current(), Priority(0));
@@ -721,21 +725,19 @@ TEST(KeltoModel, PriorityPicturesOnKeltoItems)
     TResourceImageHelpers::ChangeIndicatorByPriority(
         TEventPriority::VostrelAreaDisarmReady, &area.Live(), false);
     EXPECT_EQ(area.Live().Circle(), QStringLiteral("disarm"));
-    TResourceImageHelpers::ChangeIndicatorByPriority(
-        TEventPriority::VostrelAreaStayArm, &area.Live(), false);
+    TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::VostrelAreaStayArm, &area.Live(), false);
     EXPECT_EQ(area.Live().Circle(), QStringLiteral("stay_arm"));
-    EXPECT_FALSE(TResourceImageHelpers::IndicatorPicture(TItemKind::KeltoArea, area.Live().Indicator()).isNull());
+    EXPECT_FALSE(
+        TResourceImageHelpers::IndicatorPicture(TItemKind::KeltoArea, area.Live().Indicator()).isNull());
 
     zone.ZoneType = QStringLiteral("1");
     QString name;
     TResourceImageHelpers::ExtractIndicatorByPriority(
         TEventPriority::VostrelZoneOpen, &zone.Live(), false, name);
     EXPECT_EQ(name, QStringLiteral("movement"));
-    TResourceImageHelpers::ChangeIndicatorByPriority(
-        TEventPriority::VostrelZoneOpen, &zone.Live(), false);
+    TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::VostrelZoneOpen, &zone.Live(), false);
     EXPECT_EQ(zone.Live().Circle(), QStringLiteral("orange_circle"));
-    TResourceImageHelpers::ChangeIndicatorByPriority(
-        TEventPriority::VostrelZoneTamper, &zone.Live(), false);
+    TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::VostrelZoneTamper, &zone.Live(), false);
     EXPECT_EQ(zone.Live().Circle(), QStringLiteral("red_circle"));
     EXPECT_EQ(zone.Live().getStateIndicator(), TZoneStateEnumerator::AlarmState);
 
@@ -751,8 +753,7 @@ TEST(KeltoModel, PriorityPicturesOnKeltoItems)
     EXPECT_EQ(name, QStringLiteral("siren"));
     EXPECT_EQ(siren.Live().getStateIndicator(), TZoneStateEnumerator::AlarmState);
     area.Live().SetAlarmFlag(TAlarmFlags::BurglaryAlarm, true);
-    TResourceImageHelpers::ChangeIndicatorByPriority(
-        TEventPriority::VostrelAlarm, &area.Live(), false);
+    TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::VostrelAlarm, &area.Live(), false);
     EXPECT_EQ(area.Live().Circle(), QStringLiteral("siren"));
     EXPECT_TRUE(selected(siren.ID));
     EXPECT_TRUE(selected(area.ID));

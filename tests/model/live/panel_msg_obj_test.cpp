@@ -16,14 +16,14 @@ TEST(PanelMsgObj, ColourComesFromThePriorityOnlyWhenZeroIsGiven)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {TEventPriority::Fault, 0, 0xFF800000u},
-        {TEventPriority::Attention, 0, 0xFF228B22u},
-        {TEventPriority::Alarm, 0, 0xFFB22222u},
-        {TEventPriority::Restore, 0, 0xFF000000u},
-        {TEventPriority::Common, 0, 0xFF000000u},
-        {TEventPriority::VostrelAlarm, 0, 0xFF000000u},
-        {TEventPriority::Alarm, 0xFF0000FFu, 0xFF0000FFu},
-        {TEventPriority::Fault, 0xFF000000u, 0xFF000000u},
+        { TEventPriority::Fault, 0, 0xFF800000u },
+        { TEventPriority::Attention, 0, 0xFF228B22u },
+        { TEventPriority::Alarm, 0, 0xFFB22222u },
+        { TEventPriority::Restore, 0, 0xFF000000u },
+        { TEventPriority::Common, 0, 0xFF000000u },
+        { TEventPriority::VostrelAlarm, 0, 0xFF000000u },
+        { TEventPriority::Alarm, 0xFF0000FFu, 0xFF0000FFu },
+        { TEventPriority::Fault, 0xFF000000u, 0xFF000000u },
     };
     for (const Case& c : cases) {
         const TPanelMsgObj msg(QStringLiteral("text"), c.priority, c.given);
@@ -43,7 +43,7 @@ TEST(PanelMsgObj, PrioritiesRankBySeverity)
 {
     EXPECT_EQ(HigherPriority(TEventPriority::VostrelAlarm, TEventPriority::Alarm), TEventPriority::Alarm);
     EXPECT_EQ(HigherPriority(TEventPriority::Fault, TEventPriority::VostrelAreaDisarmReady),
-              TEventPriority::VostrelAreaDisarmReady);
+        TEventPriority::VostrelAreaDisarmReady);
     EXPECT_LT(TEventPriority::Fault, TEventPriority::VostrelAreaDisarmReady);
     EXPECT_EQ(sizeof(TEventPriority), 1u);
 }
@@ -73,6 +73,6 @@ TEST(SoundRequester, RequestsGoToTheRegisteredRequesterAndNeverRaise)
     EXPECT_NO_THROW(TSoundRequester::Request(-1));
     TSoundRequester::SetCurrent(nullptr);
     TSoundRequester::Request(4);
-    EXPECT_EQ(requester.Songs, (QList<int> {0, -1}));
+    EXPECT_EQ(requester.Songs, (QList<int> { 0, -1 }));
     EXPECT_EQ(requester.Verb, QStringLiteral("play"));
 }

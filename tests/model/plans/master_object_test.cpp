@@ -65,7 +65,7 @@ TEST(MasterObject, FirstMatchLookups)
     plan1.SetID(same);
     plan2.SetID(same);
     plan2.IsSystemVzone = true;
-    root.VirtualZones() = {&plan1, &plan2};
+    root.VirtualZones() = { &plan1, &plan2 };
     EXPECT_EQ(root.FindVirtZoneByID(same), &plan1);
     EXPECT_EQ(root.FindVirtZoneByID(QUuid::createUuid()), nullptr);
     EXPECT_EQ(root.FindVirtZoneByName(QStringLiteral("System")), &plan2); // system plans only
@@ -79,8 +79,8 @@ TEST(MasterObject, FirstMatchLookups)
     TVostrelPanel v1, v2;
     TKeltoPanel k1, k2;
     v1.ID = v2.ID = k1.ID = k2.ID = same;
-    vostrel.VostrelPanels() = {&v1, &v2};
-    kelto.KeltoPanels() = {&k1, &k2};
+    vostrel.VostrelPanels() = { &v1, &v2 };
+    kelto.KeltoPanels() = { &k1, &k2 };
     EXPECT_EQ(vostrel.FindPanelByID(same), &v1);
     EXPECT_EQ(kelto.FindPanelByID(same), &k1);
     EXPECT_EQ(kelto.FindPanelByID(QUuid::createUuid()), nullptr);
@@ -104,10 +104,10 @@ TEST(MasterObject, SelectionsAcrossPanelsZonesAndItems)
     TsensorObject* b = AddSensor(z1, "3E7");
     TsensorObject* c = AddSensor(z3, "24");
     TsensorObject* d = AddSensor(z3, "2F");
-    EXPECT_EQ(root.getAllSensorsFromAllZones(), (QList<TsensorObject*> {a, b, c, d}));
-    EXPECT_EQ(root.getAllSensorsByGroup(QStringLiteral("FIRE")), (QList<TsensorObject*> {a, c}));
+    EXPECT_EQ(root.getAllSensorsFromAllZones(), (QList<TsensorObject*> { a, b, c, d }));
+    EXPECT_EQ(root.getAllSensorsByGroup(QStringLiteral("FIRE")), (QList<TsensorObject*> { a, c }));
     EXPECT_TRUE(root.getAllSensorsByGroup(QStringLiteral("fire")).isEmpty());
-    EXPECT_EQ(root.getAllSensorsByGroup(QStringLiteral("CAMERA")), (QList<TsensorObject*> {b}));
+    EXPECT_EQ(root.getAllSensorsByGroup(QStringLiteral("CAMERA")), (QList<TsensorObject*> { b }));
 }
 
 TEST(MasterObject, RemovingAPanelRenumbersTheCamerasBehindIt)
@@ -126,21 +126,21 @@ TEST(MasterObject, RemovingAPanelRenumbersTheCamerasBehindIt)
     // placed items of both panels on one plan; one unplaced item that claims the plan stays listed
     TvirtualZoneObject plan(QString(), QImage(), QStringLiteral("Ground"), false, false);
     root.VirtualZones().append(&plan);
-    for (TsensorObject* item : {cams[0], cams[1], detector}) {
+    for (TsensorObject* item : { cams[0], cams[1], detector }) {
         item->Setadded(true);
         item->SetVzoneID(plan.ID());
     }
     TsensorObject* stray = AddSensor(goneZone, "24");
     stray->SetVzoneID(plan.ID());
-    plan.sensors = {cams[0], cams[1], detector, stray};
+    plan.sensors = { cams[0], cams[1], detector, stray };
 
     // A shadow of the removed panel's zone tells whether the zone's items still exist.
     const std::unique_ptr<TzoneObject> watch = TzoneObject::CreateShadow(*goneZone, plan.ID());
     EXPECT_TRUE(root.removePanel(gone));
-    EXPECT_EQ(root.AllCameras(), (QList<TsensorObject*> {cams[0], cams[2], cams[3], cams[4]}));
+    EXPECT_EQ(root.AllCameras(), (QList<TsensorObject*> { cams[0], cams[2], cams[3], cams[4] }));
     EXPECT_EQ(root.AllCameras().indexOf(cams[2]), 1);
-    EXPECT_EQ(root.Panels().Items(), (QList<TPanelObject*> {keep}));
-    EXPECT_EQ(plan.sensors, (QList<TsensorObject*> {cams[0], stray}));
+    EXPECT_EQ(root.Panels().Items(), (QList<TPanelObject*> { keep }));
+    EXPECT_EQ(plan.sensors, (QList<TsensorObject*> { cams[0], stray }));
     plan.sensors.clear();
     root.VirtualZones().clear();
     // Released after the current event, with its zones and their items.

@@ -1,13 +1,13 @@
 #include "model/plans/virtual_zone_object.h"
 
-#include "model/items/resource_image_helpers.h"
-#include "model/fire/sensor_object.h"
-#include "model/plans/sensor_object_settings.h"
-#include "model/services/value_text.h"
-#include "model/plans/virtual_zone_sub_object.h"
-#include "model/vostrel/vostrel_area.h"
-#include "model/fire/zone_object.h"
 #include "live_notice_recorder.h"
+#include "model/fire/sensor_object.h"
+#include "model/fire/zone_object.h"
+#include "model/items/resource_image_helpers.h"
+#include "model/plans/sensor_object_settings.h"
+#include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/value_text.h"
+#include "model/vostrel/vostrel_area.h"
 #include "test_support.h"
 
 #include <QThread>

@@ -307,5 +307,6 @@ TEST(VantorThreadBase, WorkersYieldToTheGuiThread)
     worker.WaitFor();
     // A process started nicer already keeps its niceness (it cannot be lowered again).
     EXPECT_EQ(worker.Nice.load(), std::max(own, TVantorThreadBase::WorkerNice));
-    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), own) << "the GUI thread stays as it was";
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), own)
+        << "the GUI thread stays as it was";
 }

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -142,11 +142,13 @@ TEST(ValueText, RealsWrittenUnderEveryLocaleReadBack)
         for (const double v : { 12.5, -0.000123, 1.5e-7, 47.123456789 }) {
             const QString text = TValueText::RealToText(v, writer);
             double back = 0;
-            ASSERT_TRUE(TValueText::TryTextToReal(text, &back)) << writer.name().toStdString() << " " << text.toStdString();
+            ASSERT_TRUE(TValueText::TryTextToReal(text, &back))
+                << writer.name().toStdString() << " " << text.toStdString();
             EXPECT_NEAR(back, v, std::fabs(v) * 1e-14);
         }
     }
-    EXPECT_EQ(TValueText::RealToText(12.5, QLocale(QLocale::Persian, QLocale::Iran)), QString::fromUtf8("12\u066B5"));
+    EXPECT_EQ(TValueText::RealToText(12.5, QLocale(QLocale::Persian, QLocale::Iran)),
+        QString::fromUtf8("12\u066B5"));
     struct Case {
         const char* text;
         double value;
@@ -172,7 +174,8 @@ TEST(ValueText, NoRealIsWrittenAsAnInfinity)
         double back = 0;
         EXPECT_TRUE(TValueText::TryTextToReal(text, &back)) << text.toStdString();
         EXPECT_TRUE(std::isfinite(back));
-        EXPECT_TRUE(std::isfinite(TValueText::TextToSingle(TValueText::SingleToText(TValueText::ToSingle(v)))));
+        EXPECT_TRUE(
+            std::isfinite(TValueText::TextToSingle(TValueText::SingleToText(TValueText::ToSingle(v)))));
     }
 }
 
@@ -281,8 +284,8 @@ TEST(ValueText, RealsAreTheValueRoundedToFifteenDigits)
     }
     for (const double v : values) {
         const QString text = TValueText::RealToText(v, pointLocale());
-        ASSERT_EQ(DigitsOf(text), DigitsOf(QString::number(v, 'e', 14))) << text.toStdString() << " for "
-                                                                         << QString::number(v, 'g', 17).toStdString();
+        ASSERT_EQ(DigitsOf(text), DigitsOf(QString::number(v, 'e', 14)))
+            << text.toStdString() << " for " << QString::number(v, 'g', 17).toStdString();
         ASSERT_EQ(text.startsWith(QLatin1Char('-')), v < 0) << text.toStdString();
     }
 }

@@ -65,5 +65,6 @@ TEST(VantorLog, PlacesThatRecoverWithoutALogOfTheirOwnWriteWhatTheyCaught)
 
     EXPECT_EQ(log.Lines(),
         QStringList({ "TSoundRequester::Request: relay gone (EVantorError)",
-            "TVantorThreadBase: Poller 7: ERROR: Message: socket closed, Class: std::runtime_error, Stack: " }));
+            "TVantorThreadBase: Poller 7: ERROR: Message: socket closed, Class: std::runtime_error, "
+            "Stack: " }));
 }

@@ -36,25 +36,27 @@ TEST(XmlSearchHelpers, PropertyValueFirstMatchRules)
     };
     const Case cases[] = {
         // depth first, document order: the first non-empty match wins
-        {"<R><I ID='a'><PROPERTY ID='X' VALUE='1'/></I><PROPERTY ID='X' VALUE='2'/></R>", "X", "1", "1"},
+        { "<R><I ID='a'><PROPERTY ID='X' VALUE='1'/></I><PROPERTY ID='X' VALUE='2'/></R>", "X", "1", "1" },
         // a match without VALUE ends its own sibling list, the search goes on after the parent
-        {"<R><I><PROPERTY ID='X'/><PROPERTY ID='X' VALUE='late'/></I><J><PROPERTY ID='X' VALUE='3'/></J></R>",
-         "X", "3", "3"},
+        { "<R><I><PROPERTY ID='X'/><PROPERTY ID='X' VALUE='late'/></I><J><PROPERTY ID='X' "
+          "VALUE='3'/></J></R>",
+            "X", "3", "3" },
         // at the top level an empty match ends everything
-        {"<R><PROPERTY ID='X'/><PROPERTY ID='X' VALUE='2'/></R>", "X", "", ""},
+        { "<R><PROPERTY ID='X'/><PROPERTY ID='X' VALUE='2'/></R>", "X", "", "" },
         // a PROPERTY element is searched inside too
-        {"<R><PROPERTY ID='P' VALUE='p'><PROPERTY ID='X' VALUE='in'/></PROPERTY></R>", "X", "in", "in"},
-        {"<R><I ID='x'/></R>", "X", "", ""}, // IDs compare case-sensitively
-        {"<R><!-- c --><I ID='X' VALUE='v'/></R>", "X", "v", "v"},
+        { "<R><PROPERTY ID='P' VALUE='p'><PROPERTY ID='X' VALUE='in'/></PROPERTY></R>", "X", "in", "in" },
+        { "<R><I ID='x'/></R>", "X", "", "" }, // IDs compare case-sensitively
+        { "<R><!-- c --><I ID='X' VALUE='v'/></R>", "X", "v", "v" },
         // an element without ID has the empty ID
-        {"<R><I VALUE='noid'/></R>", "", "noid", "noid"},
+        { "<R><I VALUE='noid'/></R>", "", "noid", "noid" },
     };
     for (const Case& c : cases) {
         const QDomDocument doc = Parse(c.xml);
-        EXPECT_EQ(GetPropertyValue(doc.documentElement(), QString::fromLatin1(c.id)), QLatin1String(c.expected))
+        EXPECT_EQ(
+            GetPropertyValue(doc.documentElement(), QString::fromLatin1(c.id)), QLatin1String(c.expected))
             << c.xml;
         EXPECT_EQ(TXmlHelpers::findTargetProperty(doc.documentElement(), QString::fromLatin1(c.id)),
-                  QLatin1String(c.expectedTwin))
+            QLatin1String(c.expectedTwin))
             << c.xml;
     }
     // a text element has no items below it; the twin does not make that test
@@ -71,13 +73,13 @@ TEST(XmlSearchHelpers, PropertyNodeFirstMatchAndNextSiblingRule)
         const char* expectedName; // "" for none
     };
     const Case cases[] = {
-        {"<R><A NAME='a'><B ID='X' NAME='b'/></A><C ID='X' NAME='c'/></R>", "c"},
-        {"<R><A NAME='a'><B ID='X' NAME='b'/></A><C NAME='c'/><D ID='X' NAME='d'/></R>", "b"},
-        {"<R><A NAME='a'><B NAME='b'><C ID='X' NAME='deep'/></B></A></R>", "deep"},
-        {"<R><PROPERTY ID='X' NAME='prop'/></R>", "prop"},
+        { "<R><A NAME='a'><B ID='X' NAME='b'/></A><C ID='X' NAME='c'/></R>", "c" },
+        { "<R><A NAME='a'><B ID='X' NAME='b'/></A><C NAME='c'/><D ID='X' NAME='d'/></R>", "b" },
+        { "<R><A NAME='a'><B NAME='b'><C ID='X' NAME='deep'/></B></A></R>", "deep" },
+        { "<R><PROPERTY ID='X' NAME='prop'/></R>", "prop" },
         // PROPERTY elements are not searched inside
-        {"<R><PROPERTY ID='P'><I ID='X' NAME='in'/></PROPERTY></R>", ""},
-        {"<R><A ID='Y'/></R>", ""},
+        { "<R><PROPERTY ID='P'><I ID='X' NAME='in'/></PROPERTY></R>", "" },
+        { "<R><A ID='Y'/></R>", "" },
     };
     for (const Case& c : cases) {
         const QDomDocument doc = Parse(c.xml);
@@ -92,20 +94,22 @@ TEST(XmlSearchHelpers, PropertyNodeFirstMatchAndNextSiblingRule)
 
 TEST(XmlSearchHelpers, PropertyNodeListsExactAndContains)
 {
-    const QDomDocument doc = Parse("<R>"
-                                   "<G NAME='g'><I ID='ZONE_1' NAME='z1'><I ID='ZONE_1A' NAME='nested'/></I></G>"
-                                   "<I ID='ZONE_2' NAME='z2'/>"
-                                   "<I ID='zone_3' NAME='lower'/>"
-                                   "<I NAME='noid'><I ID='ZONE_1' NAME='under-noid'/></I>"
-                                   "</R>");
+    const QDomDocument doc
+        = Parse("<R>"
+                "<G NAME='g'><I ID='ZONE_1' NAME='z1'><I ID='ZONE_1A' NAME='nested'/></I></G>"
+                "<I ID='ZONE_2' NAME='z2'/>"
+                "<I ID='zone_3' NAME='lower'/>"
+                "<I NAME='noid'><I ID='ZONE_1' NAME='under-noid'/></I>"
+                "</R>");
     const QDomElement root = doc.documentElement();
     EXPECT_EQ(Ids(FindPropertyNodes(root, QStringLiteral("ZONE_"), false)),
-              (QStringList {"z1", "z2", "under-noid"}));
-    EXPECT_EQ(Ids(FindPropertyNodes(root, QStringLiteral("ZONE_1"), true)), (QStringList {"z1", "under-noid"}));
+        (QStringList { "z1", "z2", "under-noid" }));
+    EXPECT_EQ(
+        Ids(FindPropertyNodes(root, QStringLiteral("ZONE_1"), true)), (QStringList { "z1", "under-noid" }));
     EXPECT_TRUE(FindPropertyNodes(root, QString(), false).isEmpty());
     EXPECT_TRUE(FindPropertyNodes(QDomNode(), QStringLiteral("ZONE_"), false).isEmpty());
     EXPECT_EQ(Ids(TXmlHelpers::findMultipleNodesByID(root, QStringLiteral("ZONE_"), false)),
-              (QStringList {"z1", "z2", "under-noid"}));
+        (QStringList { "z1", "z2", "under-noid" }));
     try {
         TXmlHelpers::findMultipleNodesByID(QDomNode(), QStringLiteral("ZONE_"), true);
         FAIL() << "no exception";

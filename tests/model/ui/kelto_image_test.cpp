@@ -24,8 +24,11 @@ TEST(KeltoImage, RefersToTheItemItsTypeNamesAndRefusesAnotherClass)
     EXPECT_EQ(other.KeltoZone, nullptr);
     EXPECT_EQ(other.KeltoSiren, nullptr);
 
-    struct Bad { std::int32_t type; TPlanItemPresentation* obj; };
-    for (const Bad& b : {Bad{TKeltoImage::ZoneType, &siren}, Bad{TKeltoImage::SirenType, &zone}}) {
+    struct Bad {
+        std::int32_t type;
+        TPlanItemPresentation* obj;
+    };
+    for (const Bad& b : { Bad { TKeltoImage::ZoneType, &siren }, Bad { TKeltoImage::SirenType, &zone } }) {
         try {
             TKeltoImage icon(nullptr, b.type, b.obj);
             ADD_FAILURE() << b.type;

@@ -4,12 +4,12 @@
 #include "model/ui/plan_scene.h"
 #include "model/ui/sensor_button.h"
 
+#include "live_notice_recorder.h"
+#include "model/fire/sensor_object.h"
 #include "model/items/plan_item_geometry.h"
 #include "model/items/resource_image_helpers.h"
-#include "model/fire/sensor_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
-#include "live_notice_recorder.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -33,7 +33,8 @@ public:
     }
     void SetAlarm(bool a)
     {
-        Live().setStateIndicatorOverlay(a ? TZoneStateEnumerator::AlarmState : TZoneStateEnumerator::NormalState);
+        Live().setStateIndicatorOverlay(
+            a ? TZoneStateEnumerator::AlarmState : TZoneStateEnumerator::NormalState);
     }
 };
 
@@ -252,8 +253,8 @@ TEST(PlanItemGraphic, AFireDevicesOverlayStandsBelowTheIconsTopOrInsideTheEnlarg
     sensor.SetStartWidth(1400);
     sensor.SetPosX(300);
     sensor.SetPosY(150);
-    view->AttachSensor(QString(), Solid(Qt::red, 32), { QSizeF(1400, 800), QRectF(200, 100, 200, 200) },
-        QSizeF(700, 700));
+    view->AttachSensor(
+        QString(), Solid(Qt::red, 32), { QSizeF(1400, 800), QRectF(200, 100, 200, 200) }, QSizeF(700, 700));
     scene.SetHolderSize(QSizeF(700, 700));
     // x = 100 x 700 / 200, y = 50 x 700 / 200; side = 1400 x 700 x 5 / (200 x 100).
     ASSERT_EQ(view->IconRect(), QRectF(350 - 122.5, 175, 245, 245));
@@ -352,8 +353,9 @@ TEST(PlanSceneBenchmark, DISABLED_TwoThousandItems)
         best = std::min(best, ms);
         total += ms;
     }
-    std::printf("BENCH plan scene, 2000 items: full repaint, each item cached whole by the scene %.1f ms (best "
-                "of %d: %.1f ms)\n",
+    std::printf(
+        "BENCH plan scene, 2000 items: full repaint, each item cached whole by the scene %.1f ms (best "
+        "of %d: %.1f ms)\n",
         total / rounds, rounds, best);
 
     // Opening a plan in the running program: the site's items exist and the fonts are loaded; only the
@@ -373,8 +375,9 @@ TEST(PlanSceneBenchmark, DISABLED_TwoThousandItems)
     }
     const double first = rebuilds.front();
     std::sort(rebuilds.begin(), rebuilds.end());
-    std::printf("BENCH plan scene, 2000 items: build from a loaded site %.1f ms (median of 5; the first, next "
-                "to the plan above: %.1f ms)\n",
+    std::printf(
+        "BENCH plan scene, 2000 items: build from a loaded site %.1f ms (median of 5; the first, next "
+        "to the plan above: %.1f ms)\n",
         rebuilds[2], first);
     SUCCEED();
 }

@@ -52,7 +52,12 @@ TEST(SiteTreeDelegate, SizesAreTheStandardOnesAndFollowTextFontAndPicture)
         { "a longer name", [&] { zone->setText(0, "Zone with a much longer name than before"); }, zone },
         { "no picture", [&] { zone->setIcon(0, QIcon()); }, zone },
         { "the picture again", [&] { zone->setIcon(0, QIcon(dot)); }, zone },
-        { "a bigger font", [&] { big.setPointSize(24); panel->setFont(0, big); }, panel },
+        { "a bigger font",
+            [&] {
+                big.setPointSize(24);
+                panel->setFont(0, big);
+            },
+            panel },
     };
     QSize previous;
     for (const auto& c : cases) {

@@ -41,9 +41,12 @@ TEST(VostrelImage, RefersToTheItemItsTypeNames)
     EXPECT_EQ(other.VostrelZone, nullptr);
     EXPECT_EQ(other.VostrelDevice, nullptr);
 
-    struct Bad { std::int32_t type; TPlanItemPresentation* obj; };
-    for (const Bad& b : {Bad{TVostrelImage::PGMType, &zone}, Bad{TVostrelImage::ZoneType, &device},
-                         Bad{TVostrelImage::DeviceType, &pgm}}) {
+    struct Bad {
+        std::int32_t type;
+        TPlanItemPresentation* obj;
+    };
+    for (const Bad& b : { Bad { TVostrelImage::PGMType, &zone }, Bad { TVostrelImage::ZoneType, &device },
+             Bad { TVostrelImage::DeviceType, &pgm } }) {
         try {
             TVostrelImage icon(nullptr, b.type, b.obj);
             ADD_FAILURE() << b.type;

@@ -68,7 +68,8 @@ TEST(VostrelArea, ReadingConstructorTakesPanelWideValuesFromTheFirstArea)
     EXPECT_EQ(first.Name, QStringLiteral("Office"));
 
     QDomDocument bad;
-    const QDomElement b = ParseRecord(QStringLiteral("<A><PROPERTY ID=\"INDEX_POSITION\" VALUE=\"two\"/></A>"), bad);
+    const QDomElement b
+        = ParseRecord(QStringLiteral("<A><PROPERTY ID=\"INDEX_POSITION\" VALUE=\"two\"/></A>"), bad);
     EXPECT_THROW(TVostrelArea(PropertySearch(), b, b), EConvertError);
 }
 
@@ -112,10 +113,10 @@ TEST(VostrelArea, RecordIsWrittenInOrderAndReadsBack)
     read.ID = TValueText::TextToGuid(GetPropertyValue(e, QStringLiteral("ID")));
     read.HasItems = true;
     EXPECT_TEXT_EQ(WriteRecord([&](QXmlStreamWriter& w) {
-                       read.SaveVostrelAreaNode(w, QStringLiteral("AREA_1"));
-                       w.writeEndElement();
-                   }),
-                   text);
+        read.SaveVostrelAreaNode(w, QStringLiteral("AREA_1"));
+        w.writeEndElement();
+    }),
+        text);
 }
 
 TEST(VostrelArea, FlagWritersPriorityAndMessages)
@@ -182,22 +183,27 @@ TEST(VostrelPanel, NewPanelRegistersAndStatus)
 
 TEST(VostrelPanel, ConvertStringIdToIntID)
 {
-    struct Case { const char* text; std::int32_t value; const char* error; };
+    struct Case {
+        const char* text;
+        std::int32_t value;
+        const char* error;
+    };
     const Case cases[] = {
-        {"1A", 26, ""},
-        {"0", 0, ""},
-        {"7FFFFFFF", 2147483647, ""},
-        {"FFFFFFFF", -1, "Error converting string ID! Negative ID!"},
-        {"80000000", INT32_MIN, "Error converting string ID! Negative ID!"},
-        {"000000001A", 26, ""},
-        {"ZZ", -1, "Error converting string ID to integer!"},
-        {"", -1, "Error converting string ID to integer!"},
-        {"-1", -1, "Error converting string ID to integer!"},
-        {"100000000", -1, "Error converting string ID to integer!"},
+        { "1A", 26, "" },
+        { "0", 0, "" },
+        { "7FFFFFFF", 2147483647, "" },
+        { "FFFFFFFF", -1, "Error converting string ID! Negative ID!" },
+        { "80000000", INT32_MIN, "Error converting string ID! Negative ID!" },
+        { "000000001A", 26, "" },
+        { "ZZ", -1, "Error converting string ID to integer!" },
+        { "", -1, "Error converting string ID to integer!" },
+        { "-1", -1, "Error converting string ID to integer!" },
+        { "100000000", -1, "Error converting string ID to integer!" },
     };
     for (const Case& c : cases) {
         QString error = QStringLiteral("stale");
-        EXPECT_EQ(TVostrelPanel::ConvertStringIdToIntID(QString::fromLatin1(c.text), error), c.value) << c.text;
+        EXPECT_EQ(TVostrelPanel::ConvertStringIdToIntID(QString::fromLatin1(c.text), error), c.value)
+            << c.text;
         EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.text;
     }
 }
@@ -252,9 +258,10 @@ TEST(VostrelPanel, AttributesWriteAndReadBack)
         panel.WritePanelAttributes(w);
         w.writeEndElement();
     });
-    EXPECT_TEXT_EQ(text, QStringLiteral("<PANEL GUID=\"{11111111-2222-3333-4444-555555555555}\" Type=\"VOSTREL_X8\" "
-                                        "PanelName=\"Sklad &quot;A&quot;\" IP=\"192.168.1.20\" PORT=\"10001\" "
-                                        "PCID=\"1234\"/>\n"));
+    EXPECT_TEXT_EQ(text,
+        QStringLiteral("<PANEL GUID=\"{11111111-2222-3333-4444-555555555555}\" Type=\"VOSTREL_X8\" "
+                       "PanelName=\"Sklad &quot;A&quot;\" IP=\"192.168.1.20\" PORT=\"10001\" "
+                       "PCID=\"1234\"/>\n"));
     QDomDocument doc;
     TVostrelPanel back(TProgramMode::Designer);
     back.ReadPanelAttributes(ParseRecord(text, doc));
@@ -265,17 +272,19 @@ TEST(VostrelPanel, AttributesWriteAndReadBack)
 
     // Port 7000 reads as 502; a missing or empty PC ID takes the setting's default.
     TVantorSettings::SetValue(TVantorSettings::KeyDefaultPanelPcId, QStringLiteral("4455"));
-    for (const char* pcid : {"", " PCID=\"\""}) {
+    for (const char* pcid : { "", " PCID=\"\"" }) {
         QDomDocument d;
         TVostrelPanel p;
-        p.ReadPanelAttributes(ParseRecord(QStringLiteral("<PANEL GUID=\"{11111111-2222-3333-4444-555555555555}\" "
-                                                         "PORT=\"7000\"%1/>")
-                                              .arg(QString::fromLatin1(pcid)),
-                                          d));
+        p.ReadPanelAttributes(
+            ParseRecord(QStringLiteral("<PANEL GUID=\"{11111111-2222-3333-4444-555555555555}\" "
+                                       "PORT=\"7000\"%1/>")
+                            .arg(QString::fromLatin1(pcid)),
+                d));
         EXPECT_EQ(p.Port, 502);
         EXPECT_EQ(p.PCID, QStringLiteral("4455"));
     }
-    for (const char* bad : {"<PANEL GUID=\"x\" PORT=\"1\"/>", "<PANEL GUID=\"{11111111-2222-3333-4444-555555555555}\"/>"}) {
+    for (const char* bad :
+        { "<PANEL GUID=\"x\" PORT=\"1\"/>", "<PANEL GUID=\"{11111111-2222-3333-4444-555555555555}\"/>" }) {
         QDomDocument d;
         TVostrelPanel p;
         try {
@@ -291,8 +300,7 @@ TEST(VostrelPanel, MonitorKeepsNoUsers)
 {
     TVostrelPanel designer(TProgramMode::Designer);
     TVostrelUser* user = designer.AddVostrelUser(QStringLiteral("4"), QStringLiteral("1234"), QString(),
-                                                 QStringLiteral("at"), QStringLiteral("Eva"), QString(),
-                                                 QStringLiteral("1"));
+        QStringLiteral("at"), QStringLiteral("Eva"), QString(), QStringLiteral("1"));
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(designer.VostrelUsers.size(), 1u);
     EXPECT_EQ(user->CodeSize(), QStringLiteral("4"));
@@ -300,8 +308,8 @@ TEST(VostrelPanel, MonitorKeepsNoUsers)
 
     TVostrelPanel monitor(TProgramMode::Monitor);
     EXPECT_EQ(monitor.AddVostrelUser(QStringLiteral("4"), QStringLiteral("1234"), QString(), QString(),
-                                     QStringLiteral("Eva"), QString(), QString()),
-              nullptr);
+                  QStringLiteral("Eva"), QString(), QString()),
+        nullptr);
     EXPECT_TRUE(monitor.VostrelUsers.empty());
 }
 
@@ -401,8 +409,9 @@ TEST(VostrelShadowCopy, DestroyingACopyLeavesTheSourceAndItsItems)
         copy->VostrelPGMs().Refer(pgm);
         copy->VostrelDevices().Refer(device);
         copy->Sensors().Refer(camera);
-        EXPECT_THROW(copy->VostrelZones().Add(std::make_unique<TVostrelZone>(empty, PropertySearch(), QString())),
-                     EVantorError);
+        EXPECT_THROW(
+            copy->VostrelZones().Add(std::make_unique<TVostrelZone>(empty, PropertySearch(), QString())),
+            EVantorError);
     }
     ASSERT_EQ(source.VostrelZones().Count(), 1);
     EXPECT_EQ(source.VostrelZones().At(0)->Name, QStringLiteral("kept"));

@@ -39,14 +39,14 @@ const char* const GeneralSettingsRecord = R"(<VOSTREL_GENERALSETTINGS ID="VOSTRE
 TVostrelGeneralSettings ReadGeneral(const QDomElement& section, TProgramMode mode)
 {
     return TVostrelGeneralSettings(FindPropertyNode(section, QStringLiteral("VOSTREL_CODES")),
-                                   FindPropertyNode(section, QStringLiteral("VOSTREL_SYSTEMSETTINGS")),
-                                   PropertySearch(), mode);
+        FindPropertyNode(section, QStringLiteral("VOSTREL_SYSTEMSETTINGS")), PropertySearch(), mode);
 }
 
 QString WriteGeneral(const TVostrelGeneralSettings& s)
 {
     return WriteRecord([&](QXmlStreamWriter& w) {
-        TVostrelGeneralSettings::SaveVostrelGeneralSettingsNode(w, s, QStringLiteral("VOSTREL_GENERALSETTINGS"));
+        TVostrelGeneralSettings::SaveVostrelGeneralSettingsNode(
+            w, s, QStringLiteral("VOSTREL_GENERALSETTINGS"));
     });
 }
 
@@ -68,8 +68,8 @@ TEST(VostrelGeneralSettings, RecordReadsBackAndWritesTheSameText)
 TEST(VostrelGeneralSettings, MonitorKeepsNoCodes)
 {
     QDomDocument doc;
-    const TVostrelGeneralSettings s = ReadGeneral(ParseRecord(QString::fromUtf8(GeneralSettingsRecord), doc),
-                                                  TProgramMode::Monitor);
+    const TVostrelGeneralSettings s
+        = ReadGeneral(ParseRecord(QString::fromUtf8(GeneralSettingsRecord), doc), TProgramMode::Monitor);
     EXPECT_FALSE(s.VostrelCodes);
     ASSERT_TRUE(s.VostrelSystemSettings);
     EXPECT_EQ(s.VostrelSystemSettings->KbdLocking, QStringLiteral("a"));
@@ -84,15 +84,16 @@ TEST(VostrelGeneralSettings, AbsentPartsAndPropertiesAndFailingSearch)
     EXPECT_TRUE(s.VostrelCodes->EngCode().isEmpty());
     EXPECT_FALSE(s.VostrelSystemSettings);
     // Only the parts that exist are written.
-    EXPECT_TEXT_EQ(WriteGeneral(s), QStringLiteral("<VOSTREL_GENERALSETTINGS ID=\"VOSTREL_GENERALSETTINGS\">\n"
-                                              "  <VOSTREL_CODES ID=\"VOSTREL_CODES\">\n"
-                                              "    <PROPERTY ID=\"ENG_CODE\" VALUE=\"\"/>\n"
-                                              "    <PROPERTY ID=\"MAI_CODE\" VALUE=\"\"/>\n"
-                                              "    <PROPERTY ID=\"AMBUSHCODE\" VALUE=\"\"/>\n"
-                                              "  </VOSTREL_CODES>\n"
-                                              "</VOSTREL_GENERALSETTINGS>\n"));
+    EXPECT_TEXT_EQ(WriteGeneral(s),
+        QStringLiteral("<VOSTREL_GENERALSETTINGS ID=\"VOSTREL_GENERALSETTINGS\">\n"
+                       "  <VOSTREL_CODES ID=\"VOSTREL_CODES\">\n"
+                       "    <PROPERTY ID=\"ENG_CODE\" VALUE=\"\"/>\n"
+                       "    <PROPERTY ID=\"MAI_CODE\" VALUE=\"\"/>\n"
+                       "    <PROPERTY ID=\"AMBUSHCODE\" VALUE=\"\"/>\n"
+                       "  </VOSTREL_CODES>\n"
+                       "</VOSTREL_GENERALSETTINGS>\n"));
     EXPECT_TEXT_EQ(WriteGeneral(TVostrelGeneralSettings()),
-              QStringLiteral("<VOSTREL_GENERALSETTINGS ID=\"VOSTREL_GENERALSETTINGS\"/>\n"));
+        QStringLiteral("<VOSTREL_GENERALSETTINGS ID=\"VOSTREL_GENERALSETTINGS\"/>\n"));
 
     // A search that fails half-way keeps what was read until then.
     int calls = 0;
@@ -111,8 +112,8 @@ TEST(VostrelGeneralSettings, AbsentPartsAndPropertiesAndFailingSearch)
 TEST(VostrelUsers, SectionLayoutAndRoundTrip)
 {
     TVostrelUserList users;
-    const int areaCounts[] = {2, 0, 10};
-    const int buttonCounts[] = {1, 0, 2};
+    const int areaCounts[] = { 2, 0, 10 };
+    const int buttonCounts[] = { 1, 0, 2 };
     for (int u = 0; u < 3; ++u) {
         auto user = std::make_unique<TVostrelUser>(QString::number(4 + u));
         user->Code = QStringLiteral("c%1").arg(u);
@@ -123,8 +124,9 @@ TEST(VostrelUsers, SectionLayoutAndRoundTrip)
             user->RcFunctionButtons << QStringLiteral("B%1").arg(b);
         users.push_back(std::move(user));
     }
-    const QString text = WriteRecord(
-        [&](QXmlStreamWriter& w) { TVostrelUser::SaveVostrelUsersNode(w, users, QStringLiteral("VOSTREL_USERS")); });
+    const QString text = WriteRecord([&](QXmlStreamWriter& w) {
+        TVostrelUser::SaveVostrelUsersNode(w, users, QStringLiteral("VOSTREL_USERS"));
+    });
     EXPECT_TRUE(text.startsWith(QStringLiteral("<VOSTREL_USERS ID=\"VOSTREL_USERS\">\n"
                                                "  <VOSTREL_USER ID=\"VOSTREL_USER_1\">\n"
                                                "    <PROPERTY ID=\"CODESIZE\" VALUE=\"4\"/>\n"
@@ -164,14 +166,14 @@ TEST(VostrelUsers, SectionLayoutAndRoundTrip)
         EXPECT_EQ(back[u]->Name, users[u]->Name);
     }
     EXPECT_TEXT_EQ(WriteRecord([&](QXmlStreamWriter& w) {
-                  TVostrelUser::SaveVostrelUsersNode(w, back, QStringLiteral("VOSTREL_USERS"));
-              }),
-              text);
+        TVostrelUser::SaveVostrelUsersNode(w, back, QStringLiteral("VOSTREL_USERS"));
+    }),
+        text);
 
     EXPECT_TEXT_EQ(WriteRecord([&](QXmlStreamWriter& w) {
-                  TVostrelUser::SaveVostrelUsersNode(w, TVostrelUserList(), QStringLiteral("VOSTREL_USERS"));
-              }),
-              QStringLiteral("<VOSTREL_USERS ID=\"VOSTREL_USERS\"/>\n"));
+        TVostrelUser::SaveVostrelUsersNode(w, TVostrelUserList(), QStringLiteral("VOSTREL_USERS"));
+    }),
+        QStringLiteral("<VOSTREL_USERS ID=\"VOSTREL_USERS\"/>\n"));
 }
 
 namespace {
@@ -210,8 +212,7 @@ std::unique_ptr<TVostrelTimeSlots> ReadTimeSlots(const QDomElement& section)
 {
     // The designer's reader: the section by ID, its parts by element name.
     return std::make_unique<TVostrelTimeSlots>(section.firstChildElement(QStringLiteral("VOSTREL_HOLIDAYS")),
-                                               section.firstChildElement(QStringLiteral("VOSTREL_TIMESLOT_SETTINGS")),
-                                               PropertySearch());
+        section.firstChildElement(QStringLiteral("VOSTREL_TIMESLOT_SETTINGS")), PropertySearch());
 }
 
 } // namespace
@@ -227,21 +228,22 @@ TEST(VostrelTimeSlots, RecordReadsBackAndWritesTheSameText)
     EXPECT_EQ(slots->VostrelTimeSlotSettings->VostrelTimeSlotList[0]->WeekDays, QStringLiteral("1F"));
     EXPECT_EQ(slots->VostrelHollidays->Months.value(QStringLiteral("JAN")), QStringLiteral("1"));
     EXPECT_TEXT_EQ(WriteRecord([&](QXmlStreamWriter& w) {
-                  TVostrelTimeSlots::SaveVostrelTimeSlotsNode(w, *slots, QStringLiteral("VOSTREL_TIMESLOTS"));
-              }),
-              QString::fromUtf8(TimeSlotsRecord));
+        TVostrelTimeSlots::SaveVostrelTimeSlotsNode(w, *slots, QStringLiteral("VOSTREL_TIMESLOTS"));
+    }),
+        QString::fromUtf8(TimeSlotsRecord));
 }
 
 TEST(VostrelTimeSlots, HolidayKeysEmptyPartsAndErrors)
 {
     QDomDocument doc;
-    const QDomElement holidays = ParseRecord(QStringLiteral("<H><ELEMENTS>"
-                                                            "<A ID=\"XX_MAY\"><PROPERTY ID=\"DAYS\" VALUE=\"5\"/></A>"
-                                                            "<A ID=\"XX_MAY_2\"><PROPERTY ID=\"DAYS\" VALUE=\"6\"/></A>"
-                                                            "<A ID=\"XX_JUN_1\"><PROPERTY ID=\"DAYS\" VALUE=\"7\"/></A>"
-                                                            "<A ID=\"PLAIN\"><PROPERTY ID=\"DAYS\" VALUE=\"8\"/></A>"
-                                                            "</ELEMENTS></H>"),
-                                             doc);
+    const QDomElement holidays
+        = ParseRecord(QStringLiteral("<H><ELEMENTS>"
+                                     "<A ID=\"XX_MAY\"><PROPERTY ID=\"DAYS\" VALUE=\"5\"/></A>"
+                                     "<A ID=\"XX_MAY_2\"><PROPERTY ID=\"DAYS\" VALUE=\"6\"/></A>"
+                                     "<A ID=\"XX_JUN_1\"><PROPERTY ID=\"DAYS\" VALUE=\"7\"/></A>"
+                                     "<A ID=\"PLAIN\"><PROPERTY ID=\"DAYS\" VALUE=\"8\"/></A>"
+                                     "</ELEMENTS></H>"),
+            doc);
     const TVostrelHollidays h(holidays, PropertySearch());
     EXPECT_EQ(h.Months.size(), 3);
     EXPECT_EQ(h.Months.value(QStringLiteral("MAY")), QStringLiteral("5")); // first child of a key wins
@@ -254,15 +256,17 @@ TEST(VostrelTimeSlots, HolidayKeysEmptyPartsAndErrors)
     EXPECT_TRUE(none.VostrelHollidays->Months.isEmpty());
     EXPECT_TRUE(none.VostrelTimeSlotSettings->VostrelTimeSlotList.empty());
 
-    const SearchProperty failing = [](const QDomNode&, const QString&) -> QString {
-        throw EVantorError(QStringLiteral("inner"));
-    };
+    const SearchProperty failing
+        = [](const QDomNode&, const QString&) -> QString { throw EVantorError(QStringLiteral("inner")); };
     const QDomElement timeSlotsRoot = ParseRecord(QString::fromUtf8(TimeSlotsRecord), doc2);
     const QDomElement settings = timeSlotsRoot.firstChildElement(QStringLiteral("VOSTREL_TIMESLOT_SETTINGS"));
     const QDomElement holidayNode = timeSlotsRoot.firstChildElement(QStringLiteral("VOSTREL_HOLIDAYS"));
-    struct Case { QDomNode holly, settings; const char* message; };
-    for (const Case& c : {Case{holidayNode, QDomNode(), "Error creating hollidays."},
-                          Case{QDomNode(), settings, "Error creating Vostrel TimeSlotSettings!"}}) {
+    struct Case {
+        QDomNode holly, settings;
+        const char* message;
+    };
+    for (const Case& c : { Case { holidayNode, QDomNode(), "Error creating hollidays." },
+             Case { QDomNode(), settings, "Error creating Vostrel TimeSlotSettings!" } }) {
         try {
             TVostrelTimeSlots(c.holly, c.settings, failing);
             ADD_FAILURE() << c.message;
@@ -346,22 +350,25 @@ TEST(VostrelCommunicator, RecordReadsBackAndWritesTheSameText)
     EXPECT_EQ(c.UDLSettings->PanelID, QStringLiteral("C0A80164"));
     EXPECT_EQ(c.UDLSettings->PCID, QStringLiteral("4321"));
     EXPECT_TEXT_EQ(WriteRecord([&](QXmlStreamWriter& w) {
-                  TVostrelCommunicator::SaveVostrelCommunicatorNode(w, c, QStringLiteral("VOSTREL_COMMUNICATOR"));
-              }),
-              text);
+        TVostrelCommunicator::SaveVostrelCommunicatorNode(w, c, QStringLiteral("VOSTREL_COMMUNICATOR"));
+    }),
+        text);
 }
 
 TEST(VostrelCommunicator, MonitorDecodesThePanelIdAndKeepsNoPcId)
 {
-    struct Case { const char* panelId; const char* monitor; };
-    for (const Case& k : {Case{"C0A80164", "192.168.1.100"}, {"c0a80001", "192.168.0.1"}, {"C0A8001", ""},
-                          {"", ""}}) {
+    struct Case {
+        const char* panelId;
+        const char* monitor;
+    };
+    for (const Case& k : { Case { "C0A80164", "192.168.1.100" }, { "c0a80001", "192.168.0.1" },
+             { "C0A8001", "" }, { "", "" } }) {
         QString text = CommunicatorText();
         text.replace(QStringLiteral("C0A80164"), QString::fromLatin1(k.panelId));
         QDomDocument doc;
         const QDomElement root = ParseRecord(text, doc);
-        const TVostrelCommunicator c(root, PropertySearch(), NodeSearch(), QStringLiteral("VOSTREL"),
-                                     TProgramMode::Monitor);
+        const TVostrelCommunicator c(
+            root, PropertySearch(), NodeSearch(), QStringLiteral("VOSTREL"), TProgramMode::Monitor);
         EXPECT_EQ(c.UDLSettings->PanelID, QString::fromLatin1(k.monitor)) << k.panelId;
         EXPECT_TRUE(c.UDLSettings->PCID.isEmpty());
     }
@@ -369,11 +376,14 @@ TEST(VostrelCommunicator, MonitorDecodesThePanelIdAndKeepsNoPcId)
 
 TEST(VostrelCommunicator, MissingPartsFailInOrder)
 {
-    struct Case { const char* dropped; const char* message; };
+    struct Case {
+        const char* dropped;
+        const char* message;
+    };
     const Case cases[] = {
-        {"VOSTREL_PHONENUMBER_SETTINGS", "ERROR: Could not find PhoneNumberSettingsNode"},
-        {"VOSTREL_VOICEDIALER", "ERROR: Could not find VoiceDialerNode"},
-        {"VOSTREL_UDLSETTINGS", "ERROR: Could not find UDL Settings"},
+        { "VOSTREL_PHONENUMBER_SETTINGS", "ERROR: Could not find PhoneNumberSettingsNode" },
+        { "VOSTREL_VOICEDIALER", "ERROR: Could not find VoiceDialerNode" },
+        { "VOSTREL_UDLSETTINGS", "ERROR: Could not find UDL Settings" },
     };
     for (const Case& k : cases) {
         QDomDocument doc;

@@ -60,7 +60,8 @@ std::unique_ptr<TVostrelPGM> ReadPgm(const QDomElement& e, TProgramMode mode)
 
 QString WritePgm(TVostrelPGM& pgm)
 {
-    return WriteRecord([&](QXmlStreamWriter& w) { pgm.SaveVostrelPGMNode(w, QStringLiteral("VOSTREL_PGM_2")); });
+    return WriteRecord(
+        [&](QXmlStreamWriter& w) { pgm.SaveVostrelPGMNode(w, QStringLiteral("VOSTREL_PGM_2")); });
 }
 
 } // namespace
@@ -89,15 +90,15 @@ TEST(VostrelPGM, RecordReadsBackAndWritesTheSameText)
     EXPECT_TRUE(monitor->PanelID.isNull());
     EXPECT_TRUE(monitor->MODS.isEmpty());
     QDomDocument bad;
-    const QDomElement b = ParseRecord(QString::fromUtf8(PgmRecord).replace(QStringLiteral("{1111"),
-                                                                           QStringLiteral("{x111")),
-                                      bad);
+    const QDomElement b = ParseRecord(
+        QString::fromUtf8(PgmRecord).replace(QStringLiteral("{1111"), QStringLiteral("{x111")), bad);
     try {
         ReadPgm(b, TProgramMode::Designer);
         ADD_FAILURE();
     } catch (const EVantorError& err) {
-        EXPECT_TEXT_EQ(err.Message(), QStringLiteral("Error reading kvp properties item []'{x1111111-2222-3333-"
-                                                     "4444-555555555555}' is not a valid GUID value"));
+        EXPECT_TEXT_EQ(err.Message(),
+            QStringLiteral("Error reading kvp properties item []'{x1111111-2222-3333-"
+                           "4444-555555555555}' is not a valid GUID value"));
     }
 }
 
@@ -141,8 +142,8 @@ TEST(VostrelDevice, RecordLayoutFieldNumbersAndReadBack)
     device.Input = QStringLiteral("in");
     device.Output = QStringLiteral("out");
     device.SubZoneId = QUuid::fromString(QStringLiteral("{DDDDDDDD-2222-3333-4444-555555555555}"));
-    const QString text
-        = WriteRecord([&](QXmlStreamWriter& w) { device.SaveVostrelDeviceNode(w, QStringLiteral("VOSTREL_DEVICE_1")); });
+    const QString text = WriteRecord(
+        [&](QXmlStreamWriter& w) { device.SaveVostrelDeviceNode(w, QStringLiteral("VOSTREL_DEVICE_1")); });
     EXPECT_TEXT_EQ(text, QStringLiteral(R"(<VOSTREL_DEVICE_1>
   <PROPERTY ID="NAME" VALUE="Keypad"/>
   <PROPERTY ID="CUSTOMNAME" VALUE=""/>
@@ -174,7 +175,7 @@ TEST(VostrelDevice, RecordLayoutFieldNumbersAndReadBack)
 )"));
 
     // Twelve and a hundred fields: FIELD_12 and FIELD_100 are the last.
-    for (int count : {12, 100}) {
+    for (int count : { 12, 100 }) {
         TVostrelDevice many(PropertySearch());
         for (int i = 0; i < count; ++i)
             many.Fields << QString::number(i);
@@ -188,8 +189,8 @@ TEST(VostrelDevice, RecordLayoutFieldNumbersAndReadBack)
     QImage icon(4, 4, QImage::Format_ARGB32);
     icon.fill(Qt::red);
     device.SetImageBitmap(icon);
-    const QString withIcon
-        = WriteRecord([&](QXmlStreamWriter& w) { device.SaveVostrelDeviceNode(w, QStringLiteral("VOSTREL_DEVICE_1")); });
+    const QString withIcon = WriteRecord(
+        [&](QXmlStreamWriter& w) { device.SaveVostrelDeviceNode(w, QStringLiteral("VOSTREL_DEVICE_1")); });
     QDomDocument doc;
     const QDomElement e = ParseRecord(withIcon, doc);
     TVostrelDevice back(PropertySearch(), TProgramMode::Designer, NodeSearch());
@@ -201,7 +202,8 @@ TEST(VostrelDevice, RecordLayoutFieldNumbersAndReadBack)
     EXPECT_EQ(back.Output, QStringLiteral("out"));
     EXPECT_EQ(back.SubZoneId, device.SubZoneId);
     EXPECT_EQ(back.Icon().pixel(1, 1), icon.pixel(1, 1));
-    EXPECT_TEXT_EQ(
-        WriteRecord([&](QXmlStreamWriter& w) { back.SaveVostrelDeviceNode(w, QStringLiteral("VOSTREL_DEVICE_1")); }),
+    EXPECT_TEXT_EQ(WriteRecord([&](QXmlStreamWriter& w) {
+        back.SaveVostrelDeviceNode(w, QStringLiteral("VOSTREL_DEVICE_1"));
+    }),
         withIcon);
 }

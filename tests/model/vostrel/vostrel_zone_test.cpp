@@ -12,8 +12,8 @@
 #include <QImage>
 
 #include <algorithm>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <thread>
 
 using namespace vantor::test;
@@ -80,7 +80,8 @@ const char* const ZoneRecord = R"(<VOSTREL_ZONE_1>
 
 std::unique_ptr<TVostrelZone> ZoneFrom(const QDomNode& comm, TProgramMode mode)
 {
-    return std::make_unique<TVostrelZone>(comm, PropertySearch(), QStringLiteral("VOSTREL"), mode, NodeSearch());
+    return std::make_unique<TVostrelZone>(
+        comm, PropertySearch(), QStringLiteral("VOSTREL"), mode, NodeSearch());
 }
 
 // What the panel readers do: export fields and the "AREAS" list themselves, then the record.
@@ -96,7 +97,8 @@ std::unique_ptr<TVostrelZone> ReadZone(const QDomElement& record, TProgramMode m
 
 QString WriteZone(TVostrelZone& zone)
 {
-    return WriteRecord([&](QXmlStreamWriter& w) { zone.SaveVostrelZoneNode(w, QStringLiteral("VOSTREL_ZONE_1")); });
+    return WriteRecord(
+        [&](QXmlStreamWriter& w) { zone.SaveVostrelZoneNode(w, QStringLiteral("VOSTREL_ZONE_1")); });
 }
 
 QString ReadError(const QString& record, TProgramMode mode)
@@ -178,18 +180,20 @@ TEST(VostrelZone, ReaderErrorsAndTolerances)
 {
     LocaleGuard locale(pointLocale());
     const QString record = QString::fromUtf8(ZoneRecord);
-    const QString noIsSet = QString(record).remove(QStringLiteral("  <PROPERTY ID=\"IS_SET\" VALUE=\"true\"/>\n"));
+    const QString noIsSet
+        = QString(record).remove(QStringLiteral("  <PROPERTY ID=\"IS_SET\" VALUE=\"true\"/>\n"));
     // The monitor needs IS_SET; the name shown is the one read so far (NAME comes late).
     EXPECT_TEXT_EQ(ReadError(noIsSet, TProgramMode::Monitor),
-                   QStringLiteral("Error reading kvp properties item [Hall Žluť]'' is not a valid boolean value"));
+        QStringLiteral("Error reading kvp properties item [Hall Žluť]'' is not a valid boolean value"));
     EXPECT_TEXT_EQ(ReadError(noIsSet, TProgramMode::Designer), QString());
     EXPECT_TEXT_EQ(ReadError(QString(record).replace(QStringLiteral("\"12.5\""), QStringLiteral("\"x\"")),
-                             TProgramMode::Monitor),
-                   QStringLiteral("Error reading kvp properties item [Hall Žluť]'x' is not a valid floating point value"));
+                       TProgramMode::Monitor),
+        QStringLiteral(
+            "Error reading kvp properties item [Hall Žluť]'x' is not a valid floating point value"));
     EXPECT_TEXT_EQ(ReadError(QString(record).replace(QStringLiteral("\"4\"/>\n  <PROPERTY ID=\"ZONE_ID\""),
-                                                     QStringLiteral("\"4x\"/>\n  <PROPERTY ID=\"ZONE_ID\"")),
-                             TProgramMode::Monitor),
-                   QStringLiteral("Error reading kvp properties item [Hall Žluť]'4x' is not a valid integer value"));
+                                 QStringLiteral("\"4x\"/>\n  <PROPERTY ID=\"ZONE_ID\"")),
+                       TProgramMode::Monitor),
+        QStringLiteral("Error reading kvp properties item [Hall Žluť]'4x' is not a valid integer value"));
 
     // Designer: a missing IS_SET ends the tolerant group, the values after it stay.
     QDomDocument doc;
@@ -203,9 +207,8 @@ TEST(VostrelZone, ReaderErrorsAndTolerances)
 
     // No INDEX_POSITION keeps the index; the monitor takes no designer-only values.
     QDomDocument doc2;
-    const QDomElement e2 = ParseRecord(QString(record).remove(QStringLiteral(
-                                           "  <PROPERTY ID=\"INDEX_POSITION\" VALUE=\"4\"/>\n")),
-                                       doc2);
+    const QDomElement e2 = ParseRecord(
+        QString(record).remove(QStringLiteral("  <PROPERTY ID=\"INDEX_POSITION\" VALUE=\"4\"/>\n")), doc2);
     auto monitor = ZoneFrom(e2, TProgramMode::Monitor);
     monitor->indexPosition = 9;
     monitor->addKVPProperties(e2);
@@ -234,8 +237,9 @@ TEST(VostrelZone, FlagGroupsKeepAtMostOneFlag)
 {
     TVostrelZone zone(QDomNode(), PropertySearch(), QStringLiteral("P"));
     const auto status = [&] {
-        return std::vector<bool> { zone.Live().Values().isNotUsed(), zone.Live().Values().isClosed(), zone.Live().Values().isOpened(), zone.Live().Values().isTampered(),
-                                   zone.Live().Values().isBypassed() };
+        return std::vector<bool> { zone.Live().Values().isNotUsed(), zone.Live().Values().isClosed(),
+            zone.Live().Values().isOpened(), zone.Live().Values().isTampered(),
+            zone.Live().Values().isBypassed() };
     };
     zone.Live().SetStatusFlag(TZoneFlags::Closed, true);
     zone.Live().SetStatusFlag(TZoneFlags::Opened, true);
@@ -256,13 +260,16 @@ TEST(VostrelZone, FlagGroupsKeepAtMostOneFlag)
 TEST(VostrelZone, PriorityOnlyRisesUntilReset)
 {
     TVostrelZone zone(QDomNode(), PropertySearch(), QStringLiteral("P"));
-    struct Step { TEventPriority given; TEventPriority held; };
+    struct Step {
+        TEventPriority given;
+        TEventPriority held;
+    };
     const Step steps[] = {
-        {TEventPriority::VostrelZoneOpen, TEventPriority::VostrelZoneOpen},
-        {TEventPriority::Fault, TEventPriority::VostrelZoneOpen},
-        {TEventPriority::VostrelZoneOpen, TEventPriority::VostrelZoneOpen},
-        {TEventPriority::Alarm, TEventPriority::Alarm},
-        {TEventPriority::VostrelAlarm, TEventPriority::Alarm},
+        { TEventPriority::VostrelZoneOpen, TEventPriority::VostrelZoneOpen },
+        { TEventPriority::Fault, TEventPriority::VostrelZoneOpen },
+        { TEventPriority::VostrelZoneOpen, TEventPriority::VostrelZoneOpen },
+        { TEventPriority::Alarm, TEventPriority::Alarm },
+        { TEventPriority::VostrelAlarm, TEventPriority::Alarm },
     };
     for (const Step& s : steps) {
         zone.Live().UpdatePriority(s.given);

@@ -62,9 +62,9 @@ namespace {
 // split into fire detectors, fire cameras and the cameras of Vostrel and Kelto areas.
 std::map<QString, TDesignerTreeItem*> RowsOfEachKind(QTreeWidget& view)
 {
-    static const char* const kinds[] = { "", "fire-panel", "fire-zone", "fire-device", "subzone",
-        "vostrel-panel", "vostrel-area", "vostrel-zone", "vostrel-output", "kelto-panel", "kelto-area",
-        "kelto-zone", "kelto-siren" };
+    static const char* const kinds[]
+        = { "", "fire-panel", "fire-zone", "fire-device", "subzone", "vostrel-panel", "vostrel-area",
+              "vostrel-zone", "vostrel-output", "kelto-panel", "kelto-area", "kelto-zone", "kelto-siren" };
     std::map<QString, TDesignerTreeItem*> rows;
     for (QTreeWidgetItemIterator it(&view); *it; ++it) {
         if ((*it)->type() != TDesignerTreeItem::ItemType)
@@ -111,7 +111,10 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
         window.setGeometry(0, 0, 1600, 900);
         window.show();
         ASSERT_TRUE(WaitFor(
-            [&] { return ended >= 0 || (window.AnimationInit() && !window.PanelHolderLoadProgress()->isVisible()); },
+            [&] {
+                return ended >= 0
+                    || (window.AnimationInit() && !window.PanelHolderLoadProgress()->isVisible());
+            },
             30000));
         ASSERT_LT(ended, 0);
         window.StopCameraLink();
@@ -144,7 +147,8 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
         // Receivers for the mail form's grid.
         for (const char* name : { "Site manager", "Night watch", "Service" })
             TMailReceiverStore::Add(window.Db(), QString::fromLatin1(name),
-                QString::fromLatin1(name).toLower().remove(QLatin1Char(' ')) + QStringLiteral("@example.com"));
+                QString::fromLatin1(name).toLower().remove(QLatin1Char(' '))
+                    + QStringLiteral("@example.com"));
         const QList<TPlanCard*> cards = window.PlanStrip()->findChildren<TPlanCard*>();
         ASSERT_FALSE(cards.isEmpty());
 
@@ -231,7 +235,8 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
             // The forms of the toolbar; the camera editor opens on the camera selected in the tree.
             click(rowOf("fire-camera"));
             tour.ShotModal(
-                QStringLiteral("camera-editor"), [&] { window.ToolbarButton(QStringLiteral("Camerabtn"))->click(); },
+                QStringLiteral("camera-editor"),
+                [&] { window.ToolbarButton(QStringLiteral("Camerabtn"))->click(); },
                 [&](QWidget* form) {
                     Settle(800);
                     auto* editor = qobject_cast<TCameraForm*>(form);
@@ -262,7 +267,8 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
             click(rowOf("fire-device"));
             tour.ShotModal(QStringLiteral("box-remove-device"),
                 [&] { window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))->click(); });
-            tour.ShotModal(QStringLiteral("mail-form"),
+            tour.ShotModal(
+                QStringLiteral("mail-form"),
                 [&] { window.ToolbarButton(QStringLiteral("EmailOptionsBtn"))->click(); },
                 [](QWidget*) { Settle(800); });
 
@@ -275,8 +281,8 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
             });
 
             // The header's about box, and the login form as the start shows it.
-            tour.ShotModal(QStringLiteral("about-box"), [&] { window.AboutBtnClick(); },
-                [](QWidget*) { Settle(1000); });
+            tour.ShotModal(
+                QStringLiteral("about-box"), [&] { window.AboutBtnClick(); }, [](QWidget*) { Settle(1000); });
             tour.ShotModal(
                 QStringLiteral("login-form"),
                 [&] {
@@ -297,7 +303,8 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
             });
             for (const char* key : { "label_export_done", "label_import_failed" })
                 tour.ShotModal(QStringLiteral("box-") + QString::fromLatin1(key), [&] {
-                    window.ShowCustomInformationMessage(window.translateMessage(QString::fromLatin1(key)), true);
+                    window.ShowCustomInformationMessage(
+                        window.translateMessage(QString::fromLatin1(key)), true);
                 });
             tour.ShotModal(QStringLiteral("box-error"), [&] {
                 window.ShowCustomErrorMessage(window.translateMessage(QStringLiteral("err_0004")), true);
