@@ -209,6 +209,7 @@ QIcon TShellIcons::Icon(TShellIcon icon, TStyleBook style)
         break;
     case TShellIcon::RemoveEntry:
         drawRowButton(p, removeRed(style), true, true);
+        break;
     case TShellIcon::ZoomSubzone:
         // A magnifier over a room's corner.
         p.setPen(QPen(ink(style), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -227,5 +228,6 @@ QList<QIcon> TShellIcons::TreeButtonImages()
     // The same pictures in both looks: the row buttons sit on the tree's own background.
     const TStyleBook look = TStyleBook::Dark;
     const QIcon unplace = Icon(TShellIcon::UnplaceItem, look);
-    return { Icon(TShellIcon::PlaceItem, look), unplace, Icon(TShellIcon::RemoveEntry, look), unplace, unplace };
+    return { Icon(TShellIcon::PlaceItem, look), unplace, Icon(TShellIcon::RemoveEntry, look), unplace,
+        unplace };
 }

@@ -5,6 +5,7 @@
 #include "shell/custom_tool_tip.h"
 #include "shell/language_store.h"
 #include "shell/registry_strings.h"
+#include "shell/shell_icons.h"
 #include "shell/style_switch.h"
 
 #include "box_answerer.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -242,3 +244,16 @@ TEST(BusyOverlay, MessageKeepsItsFontUnderEitherLook)
 }
 
 } // namespace
+
+// A row's remove button is its red disc with a white cross and nothing else: no other picture is drawn
+// over it (the enlarged room's magnifier once was).
+TEST(ShellIcons, TheRemoveButtonShowsOnlyItsCross)
+{
+    for (const TStyleBook look : { TStyleBook::Dark, TStyleBook::Light }) {
+        const QImage image = TShellIcons::Icon(TShellIcon::RemoveEntry, look)
+                                 .pixmap(TShellIcons::Size, TShellIcons::Size)
+                                 .toImage();
+        // (8, 25) lies on the disc, away from the cross, where the magnifier's ring would run.
+        EXPECT_EQ(image.pixelColor(8, 25), image.pixelColor(50, 32));
+    }
+}
