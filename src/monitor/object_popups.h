@@ -6,19 +6,19 @@
 // one of the item clicked and closes them all when the popup timer runs out. A command is checked
 // against the operator's rights again when it runs, is built by TOperatorJobs and goes to the executor
 // of the item's panel; intruder commands first ask for the panel user code.
+#include "monitor/fire_device_popup.h"
+#include "monitor/fire_panel_popup.h"
+#include "monitor/fire_zone_popup.h"
+#include "monitor/kelto_area_popup.h"
+#include "monitor/kelto_siren_popup.h"
+#include "monitor/kelto_zone_popup.h"
+#include "monitor/object_popup.h"
+#include "monitor/popup_hooks.h"
 #include "monitor/popup_target.h"
-#include "monitor/popups/fire_device_popup.h"
-#include "monitor/popups/fire_panel_popup.h"
-#include "monitor/popups/fire_zone_popup.h"
-#include "monitor/popups/kelto_area_popup.h"
-#include "monitor/popups/kelto_siren_popup.h"
-#include "monitor/popups/kelto_zone_popup.h"
-#include "monitor/popups/object_popup.h"
-#include "monitor/popups/popup_hooks.h"
-#include "monitor/popups/vostrel_area_popup.h"
-#include "monitor/popups/vostrel_panel_popup.h"
-#include "monitor/popups/vostrel_pgm_popup.h"
-#include "monitor/popups/vostrel_zone_popup.h"
+#include "monitor/vostrel_area_popup.h"
+#include "monitor/vostrel_panel_popup.h"
+#include "monitor/vostrel_pgm_popup.h"
+#include "monitor/vostrel_zone_popup.h"
 
 #include <QList>
 #include <QObject>

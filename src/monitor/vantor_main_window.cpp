@@ -28,7 +28,7 @@
 #include "monitor/object_popups.h"
 #include "monitor/panel_error_callout.h"
 #include "monitor/plan_view.h"
-#include "monitor/popups/window_popup_hooks.h"
+#include "monitor/window_popup_hooks.h"
 #include "records/email_body_helper.h"
 #include "records/event_log_item.h"
 #include "records/va_vod_helper.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The hooks of watchdesk's window for its popups (see TPopupHooks).
-#include "monitor/popups/popup_hooks.h"
+#include "monitor/popup_hooks.h"
 
 class TVantorMainWindow;
 

@@ -3,7 +3,7 @@
 // (offered while the panel allows remote bypass) and the line that says whether it does. The switch asks
 // the panel user code and sends the bypass of the item's kind; when nothing is sent it shows the item's
 // state again.
-#include "monitor/popups/object_popup.h"
+#include "monitor/object_popup.h"
 
 class TLiveState;
 

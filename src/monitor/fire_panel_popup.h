@@ -2,7 +2,7 @@
 // The popup of a fire panel: its name and address, and its command rows (reset, evacuate, silence
 // the buzzer or the sounders, on the panel or on all panels). An operator without the panel's right is
 // offered silencing the buzzer only, and evacuation while the panel evacuates.
-#include "monitor/popups/object_popup.h"
+#include "monitor/object_popup.h"
 
 class QPushButton;
 

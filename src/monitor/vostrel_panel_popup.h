@@ -1,7 +1,7 @@
 #pragma once
 // The popup of a Vostrel panel: its name and the commands for all its areas at once (arm, stay, sleep,
 // disarm), each asking the panel user code. Not offered while the panel's link is down.
-#include "monitor/popups/object_popup.h"
+#include "monitor/object_popup.h"
 
 class TVostrelPanel;
 

@@ -3,8 +3,8 @@
 // opens and how long it stays, the operator's rights checked again when a command runs, the code prompt
 // of intruder commands, the way to the fire and intruder links, the log and the error box. Each item
 // kind has its popup class built on TObjectPopup; TObjectPopups picks the one of the item clicked.
+#include "monitor/popup_hooks.h"
 #include "monitor/popup_target.h"
-#include "monitor/popups/popup_hooks.h"
 
 #include <QList>
 #include <QObject>

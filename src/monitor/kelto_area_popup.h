@@ -1,6 +1,6 @@
 #pragma once
 // The popup of a Kelto area: the area commands go to its panel's executor.
-#include "monitor/popups/intruder_area_popup.h"
+#include "monitor/intruder_area_popup.h"
 
 class TKeltoArea;
 

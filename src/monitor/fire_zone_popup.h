@@ -1,7 +1,7 @@
 #pragma once
 // The popup of a fire zone: its index and name, and the switch that enables or disables it on its
 // panel (showing the state the panel reported).
-#include "monitor/popups/object_popup.h"
+#include "monitor/object_popup.h"
 
 class TzoneObject;
 

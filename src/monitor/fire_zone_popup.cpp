@@ -1,4 +1,4 @@
-#include "monitor/popups/fire_zone_popup.h"
+#include "monitor/fire_zone_popup.h"
 
 #include "fire_link/bulk_command.h"
 #include "model/fire/panel_object.h"

@@ -1,10 +1,10 @@
-#include "monitor/popups/kelto_siren_popup.h"
+#include "monitor/kelto_siren_popup.h"
 
 #include "intruder_link/kelto_bulk_commands.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
+#include "monitor/intruder_panel_lookup.h"
 #include "monitor/operator_jobs.h"
-#include "monitor/popups/intruder_panel_lookup.h"
 
 void TKeltoSirenPopup::MouseDown(const TPopupTarget& target, Qt::MouseButton)
 {

@@ -1,9 +1,9 @@
-#include "monitor/popups/kelto_area_popup.h"
+#include "monitor/kelto_area_popup.h"
 
 #include "intruder_link/kelto_bulk_commands.h"
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_panel.h"
-#include "monitor/popups/intruder_panel_lookup.h"
+#include "monitor/intruder_panel_lookup.h"
 
 #include <QPushButton>
 

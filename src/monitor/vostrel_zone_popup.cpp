@@ -1,10 +1,10 @@
-#include "monitor/popups/vostrel_zone_popup.h"
+#include "monitor/vostrel_zone_popup.h"
 
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_zone.h"
+#include "monitor/intruder_panel_lookup.h"
 #include "monitor/operator_jobs.h"
-#include "monitor/popups/intruder_panel_lookup.h"
 
 void TVostrelZonePopup::MouseDown(const TPopupTarget& target, Qt::MouseButton)
 {

@@ -1,4 +1,4 @@
-#include "monitor/popups/object_popup.h"
+#include "monitor/object_popup.h"
 
 #include "fire_link/bulk_command.h"
 #include "fire_link/fire_job_router.h"

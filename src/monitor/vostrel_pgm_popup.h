@@ -1,7 +1,7 @@
 #pragma once
 // The popup of a Vostrel programmable output: its name and the OFF/ON switch that sets it (asking the
 // panel user code); when nothing is sent the switch shows the output's state again.
-#include "monitor/popups/object_popup.h"
+#include "monitor/object_popup.h"
 
 class TVostrelPGM;
 

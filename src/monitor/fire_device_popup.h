@@ -2,7 +2,7 @@
 // The popup of a fire device, one of five by the device's group: a detector or input (enable switch),
 // an output with one, two or four channels (enable switch and a switch per channel) or a camera (its
 // Start, Focus and Stop buttons, which the window serves).
-#include "monitor/popups/object_popup.h"
+#include "monitor/object_popup.h"
 
 class TsensorObject;
 

@@ -1,4 +1,4 @@
-#include "monitor/popups/window_popup_hooks.h"
+#include "monitor/window_popup_hooks.h"
 
 #include "fire_link/fire_job_router.h"
 #include "monitor/password_prompt.h"

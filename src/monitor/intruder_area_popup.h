@@ -2,8 +2,8 @@
 // What the area popups of both intruder families share: the area's name and its Full, Disarm, Sleep
 // and Stay buttons, each offered while the area is not in that state already. A button asks the panel
 // user code and sends the area command of the item's family.
+#include "monitor/object_popup.h"
 #include "monitor/operator_jobs.h"
-#include "monitor/popups/object_popup.h"
 
 class TLiveState;
 

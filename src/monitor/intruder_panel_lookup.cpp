@@ -1,4 +1,4 @@
-#include "monitor/popups/intruder_panel_lookup.h"
+#include "monitor/intruder_panel_lookup.h"
 
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_master.h"

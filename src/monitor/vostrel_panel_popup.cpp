@@ -1,4 +1,4 @@
-#include "monitor/popups/vostrel_panel_popup.h"
+#include "monitor/vostrel_panel_popup.h"
 
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "model/vostrel/vostrel_panel.h"

@@ -1,11 +1,11 @@
-#include "monitor/popups/vostrel_pgm_popup.h"
+#include "monitor/vostrel_pgm_popup.h"
 
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "model/services/thread_base.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
+#include "monitor/intruder_panel_lookup.h"
 #include "monitor/operator_jobs.h"
-#include "monitor/popups/intruder_panel_lookup.h"
 #include "shell/caption_translator.h"
 #include "shell/user_access.h"
 

@@ -1,10 +1,10 @@
-#include "monitor/popups/kelto_zone_popup.h"
+#include "monitor/kelto_zone_popup.h"
 
 #include "intruder_link/kelto_bulk_commands.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_zone.h"
+#include "monitor/intruder_panel_lookup.h"
 #include "monitor/operator_jobs.h"
-#include "monitor/popups/intruder_panel_lookup.h"
 
 void TKeltoZonePopup::MouseDown(const TPopupTarget& target, Qt::MouseButton)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The bypass popup of a Kelto zone: the bypass goes to its panel's executor.
-#include "monitor/popups/intruder_bypass_popup.h"
+#include "monitor/intruder_bypass_popup.h"
 
 class TKeltoZone;
 

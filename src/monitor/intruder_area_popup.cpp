@@ -1,4 +1,4 @@
-#include "monitor/popups/intruder_area_popup.h"
+#include "monitor/intruder_area_popup.h"
 
 #include "intruder_link/udl_bulk_commands.h"
 #include "model/live/live_state.h"

@@ -1,9 +1,9 @@
-#include "monitor/popups/vostrel_area_popup.h"
+#include "monitor/vostrel_area_popup.h"
 
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_panel.h"
-#include "monitor/popups/intruder_panel_lookup.h"
+#include "monitor/intruder_panel_lookup.h"
 
 #include <QPushButton>
 
