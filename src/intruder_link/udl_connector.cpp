@@ -1,5 +1,6 @@
 #include "intruder_link/udl_connector.h"
 
+#include "intruder_link/jorv_error_map.h"
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/udl_frame_reader.h"
 #include "intruder_link/udl_link_error.h"
@@ -10,11 +11,27 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // A wait is cut into slices of this length, so a stop request is seen promptly.
 constexpr int SliceMs = 50;
+// The status read, whose reply echoes the sub-command and block it answers.
+constexpr std::uint8_t StatusRequestCode = 0x14;
+// The reply code a request expects (reply: false), or the code a reply brings; −1 for none.
+int ReplyCodeOf(const QByteArray& frame, bool request = true)
+{
+    if (!TUDLFrameCodec::HasByte(frame, TUDLFrameCodec::CodeOffset))
+        return -1;
+    const std::uint8_t code = TUDLFrameCodec::Byte(frame, TUDLFrameCodec::CodeOffset);
+    if (!request)
+        return code;
+    return TJorvErrorMap::HasReplyCop(code) ? TJorvErrorMap::ReplyCopMap(code) : -1;
+}
+
+// The overdue requests remembered on one connection: a panel that answers that late is lost long before.
+constexpr qsizetype MaxOverdue = 8;
 
 } // namespace
 
@@ -67,6 +84,7 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
             EUDLLinkError::TKind::NoAnswer);
     }
     FInput.clear();
+    ForgetRequests();
     Socket = std::move(socket);
 }
 
@@ -88,12 +106,21 @@ void TUDLConnector::SendCommand(const QByteArray& command)
 {
     if (!Connected())
         return;
-    // A late answer to an earlier request must never pass for the answer to this one: whatever arrived
-    // unasked is taken off the connection and dropped.
-    do
-        Socket->readAll();
-    while (Socket->waitForReadyRead(0));
-    FInput.clear();
+    // A request whose reply was never read is overdue: its answer may still come.
+    if (!FPending.isEmpty())
+        FOverdue.append(std::exchange(FPending, QByteArray()));
+    while (FOverdue.size() > MaxOverdue)
+        FOverdue.removeFirst();
+    // A late answer to an earlier request must never pass for the answer to this one. Whatever arrived
+    // unasked is taken off the connection and dropped, unless an answer is overdue: ReadReply then tells
+    // it from this request's own, and a part of it is not left behind to spoil the frame after it.
+    if (FOverdue.isEmpty()) {
+        do
+            Socket->readAll();
+        while (Socket->waitForReadyRead(0));
+        FInput.clear();
+    }
+    FPending = command;
     const QByteArray wire = TUDLFrameCodec::Stuff(command);
     qint64 written = 0;
     while (written < wire.size()) {
@@ -151,33 +178,115 @@ bool TUDLConnector::WaitForInput(std::int64_t deadlineMs, QString& why, bool& no
     }
 }
 
+bool TUDLConnector::ReadFrame(
+    TUDLFrameReader& reader, QByteArray& wire, const QDeadlineTimer& deadline, QString& why, bool& noAnswer)
+{
+    qsizetype at = 0;
+    while (reader.Step() == TUDLFrameReader::TStep::More) {
+        if (at >= FInput.size()) {
+            FInput.clear();
+            at = 0;
+            if (!WaitForInput(deadline.remainingTime(), why, noAnswer))
+                return false;
+            FInput = Socket->readAll();
+            continue;
+        }
+        const char byte = FInput.at(at++);
+        wire.append(byte);
+        reader.Feed(static_cast<std::uint8_t>(byte));
+    }
+    FInput.remove(0, at);
+    if (reader.Step() == TUDLFrameReader::TStep::Done)
+        return true;
+    why = reader.Failure();
+    return false;
+}
+
+bool TUDLConnector::Answers(const QByteArray& request, const QByteArray& reply)
+{
+    using C = TUDLFrameCodec;
+    if (ReplyCodeOf(request) < 0)
+        return false;
+    if (ReplyCodeOf(request) != ReplyCodeOf(reply, false))
+        return false;
+    if (C::Byte(request, C::CodeOffset) != StatusRequestCode)
+        return true;
+    // A reply too short to echo them (a busy panel's) cannot be told apart: it is taken.
+    const auto echoes = [&](int requestOffset, int replyOffset) {
+        return !C::HasByte(request, requestOffset) || !C::HasByte(reply, replyOffset)
+            || C::Byte(request, requestOffset) == C::Byte(reply, replyOffset);
+    };
+    return echoes(C::RequestSubCommandOffset, C::ReplySubCommandOffset)
+        && echoes(C::RequestBlockOffset, C::ReplyBlockOffset);
+}
+
+bool TUDLConnector::TakeLateAnswer(const QByteArray& frame)
+{
+    for (qsizetype i = 0; i < FOverdue.size(); ++i) {
+        if (!Answers(FOverdue.at(i), frame))
+            continue;
+        // A panel answers in order: the requests sent before this one will not be answered any more.
+        FOverdue.remove(0, i + 1);
+        return true;
+    }
+    return false;
+}
+
+void TUDLConnector::ForgetRequests()
+{
+    FPending.clear();
+    FOverdue.clear();
+}
+
 QByteArray TUDLConnector::ReadReply(bool shouldRise)
 {
     TUDLFrameReader reader;
     QString why;
     bool noAnswer = false;
+    // The request this read answers; none when nothing was sent on this connection.
+    const QByteArray request = std::exchange(FPending, QByteArray());
     if (!Connected()) {
         why = QStringLiteral("Not connected");
         noAnswer = true;
     } else {
-        QDeadlineTimer deadline(FReadTimeoutMs);
-        qsizetype at = 0;
-        while (reader.Step() == TUDLFrameReader::TStep::More) {
-            if (at >= FInput.size()) {
-                FInput.clear();
-                at = 0;
-                if (!WaitForInput(deadline.remainingTime(), why, noAnswer))
-                    break;
-                FInput = Socket->readAll();
+        const QDeadlineTimer deadline(FReadTimeoutMs);
+        for (;;) {
+            reader = TUDLFrameReader();
+            QByteArray wire;
+            if (ReadFrame(reader, wire, deadline, why, noAnswer)) {
+                const QByteArray& frame = reader.Frame();
+                if (request.isEmpty() || Answers(request, frame)) {
+                    // Answers come in order: none to an earlier request follows this one.
+                    FOverdue.clear();
+                    return frame;
+                }
+                // A reply with this request's reply code that still does not answer it is a status reply
+                // of another sub-command or block: it answers another read, never this one.
+                const bool otherRead = ReplyCodeOf(request) == ReplyCodeOf(frame, false);
+                if (!TakeLateAnswer(frame) && !otherRead)
+                    return frame; // not an answer to anything asked: its checks fail it
+                TVantorLog::Warning("TUDLConnector::ReadReply",
+                    QStringLiteral("dropped a reply that came after its request's time-out, while the reply "
+                                   "to request 0x%1 was awaited: %2")
+                        .arg(int(TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset)), 2, 16,
+                            QLatin1Char('0'))
+                        .arg(TUDLFrameCodec::LogHex(frame)));
                 continue;
             }
-            reader.Feed(static_cast<std::uint8_t>(FInput.at(at++)));
+            // The rest of a late answer whose start was read before its time-out ran out: the next frame
+            // starts after it. The search goes on from the byte after this attempt's first.
+            if (reader.Step() == TUDLFrameReader::TStep::Failed && !FOverdue.isEmpty() && wire.size() > 1) {
+                FInput.prepend(wire.mid(1));
+                continue;
+            }
+            break;
         }
-        FInput.remove(0, at);
-        if (reader.Step() == TUDLFrameReader::TStep::Done)
-            return reader.Frame();
-        if (reader.Step() == TUDLFrameReader::TStep::Failed)
-            why = reader.Failure();
+        // The answer may still come, after this request's time-out.
+        if (noAnswer && Connected() && !request.isEmpty()) {
+            FOverdue.append(request);
+            while (FOverdue.size() > MaxOverdue)
+                FOverdue.removeFirst();
+        }
     }
     if (!shouldRise)
         return reader.Frame();
@@ -202,5 +311,6 @@ bool TUDLConnector::CloseConnection()
     }
     Socket.reset();
     FInput.clear();
+    ForgetRequests();
     return ok;
 }

@@ -5,14 +5,23 @@
 // Every wait is cut into short slices that ask the owner whether to give up, so a stop request ends a
 // connect or a read at once instead of after the time-out. A reply read is bounded: by its own length
 // byte and by one deadline for the whole reply.
+//
+// A reply is taken only for the request it answers: its reply code must be the request's (ReplyCopMap)
+// and a status reply must echo the request's sub-command and block. A panel may answer a request after
+// its read timed out; on a connection that is kept (the states read again after a write go on with their
+// next part) that late answer arrives while the next request waits. It is then dropped with a log line,
+// and the read goes on, within the same deadline, for the answer that follows it.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+class QDeadlineTimer;
 class QTcpSocket;
+class TUDLFrameReader;
 
 class TUDLConnector {
 public:
@@ -34,14 +43,20 @@ public:
     bool Connected() const;
     // Connected, after taking note of a close by the panel that arrived since the last read.
     bool StillConnected();
-    // Writes one frame with byte doubling, after dropping whatever the panel sent that nobody asked for.
-    // Nothing when not connected. A failure raises "Error Writing to socket " + the reason.
+    // Writes one frame with byte doubling; its reply is the one ReadReply waits for. Whatever the panel sent
+    // that nobody asked for is dropped first; while an earlier request's answer is overdue, what came is
+    // left for ReadReply, which tells that answer from the one it waits for. Nothing when not connected.
+    // A failure raises "Error Writing to socket " + the reason.
     void SendCommand(const QByteArray& command);
-    // Reads one frame and returns it un-doubled (header, length byte and end marker included). A failure
+    // Reads the reply to the last request sent and returns it un-doubled (header, length byte and end
+    // marker included); a late answer to an earlier request is dropped on the way (see above). A failure
     // (not connected, wrong header, bad length, a frame running past its length, the deadline, a closed
     // connection) raises EUDLLinkError "Error reading from socket on byte N from E Excpected length: L " +
     // the reason when shouldRise is set; otherwise it returns what was read so far.
     QByteArray ReadReply(bool shouldRise);
+    // Whether reply answers request: the reply code that ReplyCopMap gives for the request's code and, for
+    // a status read, the request's sub-command and block echoed (as far as the reply holds them).
+    static bool Answers(const QByteArray& request, const QByteArray& reply);
     // Disconnects and frees the client; true when there was none or the disconnect went well.
     bool CloseConnection();
 
@@ -50,10 +65,23 @@ private:
     // (why says which).
     bool WaitForInput(std::int64_t deadlineMs, QString& why, bool& noAnswer);
     bool Cancelled() const { return FCancelled && FCancelled(); }
+    // Reads one frame from the input into reader until it is done or fails, or the deadline passes.
+    // wire collects the bytes fed to it.
+    bool ReadFrame(TUDLFrameReader& reader, QByteArray& wire, const QDeadlineTimer& deadline, QString& why,
+        bool& noAnswer);
+    // Whether frame is the late answer to an overdue request; that request and those sent before it are
+    // then answered and forgotten.
+    bool TakeLateAnswer(const QByteArray& frame);
+    void ForgetRequests();
 
     int FConnectTimeoutMs;
     int FReadTimeoutMs;
     std::function<bool()> FCancelled;
     std::unique_ptr<QTcpSocket> Socket;
     QByteArray FInput;
+    // The request sent last, whose reply is not read yet.
+    QByteArray FPending;
+    // Requests on this connection whose reply never came in time (oldest first): an answer to one of them
+    // may still come.
+    QList<QByteArray> FOverdue;
 };

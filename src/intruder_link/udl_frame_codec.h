@@ -58,6 +58,12 @@ public:
     static constexpr int IdentAreasOffset = 9;
     static constexpr int IdentZonesOffset = 10;
     static constexpr int IdentOutputsOffset = 11;
+    // A status read echoes what it answers: the request's sub-command and block (request offsets 4 and 5)
+    // come back at reply offsets 5 and 6.
+    static constexpr int RequestSubCommandOffset = 4;
+    static constexpr int RequestBlockOffset = 5;
+    static constexpr int ReplySubCommandOffset = 5;
+    static constexpr int ReplyBlockOffset = 6;
     static constexpr int ChallengeOffset = 5;
     static constexpr int ChallengeLength = 8;
     // Object state bytes of a status reply: dropped head and tail, and the objects of one block.

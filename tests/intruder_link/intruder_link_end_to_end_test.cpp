@@ -1,6 +1,7 @@
 // The whole intruder link, started by its thread manager, against the panel simulator over loopback:
 // polling, identification, write sessions, alarms with their rows, pictures, sounds, journal entries and
 // mails, panels lost and back, and the stop.
+#include "intruder_link/kelto_bulk_commands.h"
 #include "intruder_link/kelto_command_executor.h"
 #include "intruder_link/thread_manager_creator.h"
 #include "intruder_link/vostrel_bulk_commands.h"
@@ -647,3 +648,82 @@ TEST(IntruderLink, StandingAlarmIsNotAnnouncedAgainAfterTheLinkWasDown)
         EXPECT_EQ(zoneLive->Indicator().Picture, alarmPicture) << "the zone shows its alarm again";
     }
 }
+
+// An operator's zone bypass whose zone re-read is answered after its time-out, while the area re-read
+// waits: the late zone answer is dropped, the areas are read from their own answer, and no area of the
+// panel is reported armed (the bypassed zone's byte, read as an area, would be "stay armed"), for both
+// families.
+class LateRereadAnswer : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(LateRereadAnswer, IsNotReadAsTheAreas)
+{
+    const bool kelto = QString(GetParam()) == "kelto";
+    TPanelSimulator sim(1, GetParam());
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("counts 0 1 8 0");
+    sim.Set(0, "area", 0, 0x01);
+    sim.Set(0, "zone", 0, 0x81);
+    TIntruderSite site;
+    TRecordingSink sink;
+    TIntruderLinkTimings t = linkTimings();
+    t.ReadTimeoutMs = 1000;
+    // One poll after the identification, then none while the test runs: the zone reads the panel sees
+    // afterwards are the command's.
+    t.VostrelPollMs = 600000;
+    t.KeltoPollMs = 600000;
+    TThreadManagerCreator manager(&site.Master, &sink, t);
+    std::function<bool()> bypass;
+    TLiveState* areaLive = nullptr;
+    TLiveState* zoneLive = nullptr;
+    if (kelto) {
+        TKeltoPanel* panel = site.AddKelto("P", sim.Port());
+        TKeltoArea* area = site.AddArea(panel, "Hall", 0);
+        TKeltoZone* zone = site.AddZone(area, "Door", 0);
+        areaLive = &area->Live();
+        zoneLive = &zone->Live();
+        manager.start();
+        bypass = [&manager, panel, zone] {
+            auto job = std::make_unique<TKeltoBulkCommands>(panel, TUDLBulkCommands::ZoneBypass, true, zone);
+            job->TainaMainaField = "1234";
+            return manager.FindKeltoExecutorByPanelID(panel->ID)->Add(std::move(job));
+        };
+    } else {
+        TVostrelPanel* panel = site.AddVostrel("P", sim.Port());
+        TVostrelArea* area = site.AddArea(panel, "Hall", 0);
+        TVostrelZone* zone = site.AddZone(area, "Door", 0);
+        areaLive = &area->Live();
+        zoneLive = &zone->Live();
+        manager.start();
+        bypass = [&manager, panel, zone] {
+            auto job
+                = std::make_unique<TVostrelBulkCommands>(panel, TUDLBulkCommands::ZoneBypass, true, zone);
+            job->TainaMainaField = "1234";
+            return manager.FindExecutorByPanelID(panel->ID)->Add(std::move(job));
+        };
+    }
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Area disarmed"); }));
+    ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) { return zoneLive->OldRegisterValue() == 0x81; }));
+    QThread::msleep(300);
+    sink.Clear();
+    sim.Command("clearlog 0");
+    sim.Command("fault 0 late delay=1600 count=1 only=0x14 sub=0x00");
+    ASSERT_TRUE(bypass());
+    // The command's session ends once every part was read again; then its replies are decoded.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& r : sim.Requests())
+                if (r.Cop == 0x70)
+                    return true;
+            return false;
+        },
+        std::chrono::seconds(15)));
+    EXPECT_EQ(sim.Command("get 0 zone 0"), QStringList { "VALUE 132" }) << "the zone was bypassed";
+    QThread::msleep(1000);
+    for (const QString& state : sink.States())
+        EXPECT_FALSE(state.startsWith("Area")) << state.toStdString();
+    EXPECT_EQ(areaLive->OldRegisterValue(), 0x01) << "the area's own byte, not the bypassed zone's";
+    const QList<int> areaReads = Blocks(sim.Requests(), 0x20);
+    EXPECT_EQ(areaReads.size(), 1) << "the areas were read again once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LateRereadAnswer, ::testing::Values("vostrel", "kelto"));

@@ -529,73 +529,108 @@ TEST(KeltoExecutor, UnreachablePanelGreysOnceAndWaitsAfterEveryAttempt)
     EXPECT_EQ(Status(panel->Live()), 1) << "shown online again at its first reply";
 }
 
-// The states read again after a write: a part that fails (its reply unreadable) gets its error reply, and
-// the parts after it are still asked on the same connection, for both families.
-class RereadAfterWrite : public ::testing::TestWithParam<const char*> { };
+// The states read again after a write: a part that fails (its reply unreadable, or answered only after its
+// time-out) gets its error reply, and the parts after it are still asked on the same connection, each
+// answered by its own reply, for both families.
+class RereadAfterWrite : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        Kelto = QString(GetParam()) == "kelto";
+        ASSERT_TRUE(Sim.Ready()) << Sim.Errors().toStdString();
+        // Area 0 disarmed. The bypass leaves zone 3 at 0x04, which read as area 3 would be stay armed.
+        Sim.Set(0, "area", 0, 0x01);
+        TIntruderLinkTimings t = fastTimings();
+        t.ReadTimeoutMs = ReadTimeoutMs;
+        if (Kelto) {
+            TKeltoPanel* panel = Site.AddKelto("K1", Sim.Port());
+            TKeltoZone* zone = Site.AddZone(Site.AddArea(panel, "Yard", 0), "Gate", 3);
+            auto* e = new TKeltoCommandExecutor(panel, &Sink, t);
+            Executor.reset(e);
+            Next = [e] { return e->GetFirstReply(50); };
+            auto job = std::make_unique<TKeltoBulkCommands>(panel, TUDLBulkCommands::ZoneBypass, true, zone);
+            job->TainaMainaField = "1234";
+            e->Add(std::move(job));
+        } else {
+            TVostrelPanel* panel = Site.AddVostrel("V1", Sim.Port());
+            TVostrelZone* zone = Site.AddZone(Site.AddArea(panel, "Hall", 0), "Door", 3);
+            auto* e = new TVostrelCommandExecutor(panel, &Sink, t);
+            Executor.reset(e);
+            Next = [e] { return e->GetFirstReply(50); };
+            auto job
+                = std::make_unique<TVostrelBulkCommands>(panel, TUDLBulkCommands::ZoneBypass, true, zone);
+            job->TainaMainaField = "1234";
+            e->Add(std::move(job));
+        }
+    }
+    void TearDown() override { Executor.reset(); }
+
+    // Runs the command with the zone read after it failing by fault; checks what every part got.
+    void RunWithFailingZoneRead(const QString& fault, int timeoutMs)
+    {
+        Sim.Command("fault 0 " + fault + " count=1 only=0x14 sub=0x00");
+        Executor->start();
+        const std::size_t expected = Kelto ? 4 : 5; // session, command, zones, areas (, outputs)
+        std::vector<std::unique_ptr<TUDLBulkReply>> replies;
+        QElapsedTimer clock;
+        clock.start();
+        while (replies.size() < expected && clock.elapsed() < timeoutMs)
+            if (auto reply = Next())
+                replies.push_back(std::move(reply));
+        ASSERT_EQ(replies.size(), expected);
+        EXPECT_FALSE(replies[0]->Error);
+        EXPECT_FALSE(replies[1]->Error);
+        EXPECT_EQ(Sim.Command("get 0 zone 3"), QStringList { "VALUE 4" }) << "the bypass was carried out";
+        EXPECT_EQ(replies[2]->CommandType, TUDLBulkCommands::ZoneStatus);
+        ASSERT_TRUE(replies[2]->Error);
+        EXPECT_EQ(replies[2]->Error->Code, -6);
+        // Each later part holds its own reply: its sub-command echoed, its own state bytes.
+        const auto own = [](const TUDLBulkReply& reply, int sub) {
+            ASSERT_FALSE(reply.Error) << reply.Error->Msg.toStdString();
+            ASSERT_TRUE(reply.SumResult);
+            const QByteArray& bytes = reply.SumResult->rwValue;
+            ASSERT_GT(bytes.size(), 24);
+            EXPECT_EQ(TUDLFrameCodec::Byte(bytes, TUDLFrameCodec::ReplySubCommandOffset), sub);
+        };
+        EXPECT_EQ(replies[3]->CommandType, TUDLBulkCommands::AreaStatus);
+        own(*replies[3], 0x20);
+        if (replies[3]->SumResult && replies[3]->SumResult->rwValue.size() > 27) {
+            EXPECT_EQ(std::uint8_t(replies[3]->SumResult->rwValue.at(24)), 0x01) << "area 0 is disarmed";
+            EXPECT_EQ(std::uint8_t(replies[3]->SumResult->rwValue.at(27)), 0x00) << "there is no area 3";
+        }
+        if (!Kelto) {
+            EXPECT_EQ(replies[4]->CommandType, TUDLBulkCommands::OutputStatus);
+            own(*replies[4], 0x40);
+        }
+        // One connection for the whole command: the parts after the failed one ran on it.
+        EXPECT_EQ(Sim.Command("stats 0").first().section(' ', 2, 2).toInt(), 1);
+        const auto requests = Sim.Requests();
+        QList<int> reads;
+        for (const auto& r : requests)
+            if (r.Cop == 0x14)
+                reads << r.Sub;
+        EXPECT_EQ(reads, Kelto ? QList<int>({ 0x00, 0x20 }) : QList<int>({ 0x00, 0x20, 0x40 }));
+    }
+
+    static constexpr int ReadTimeoutMs = 1000;
+    bool Kelto = false;
+    TPanelSimulator Sim { 1, GetParam() };
+    TIntruderSite Site;
+    TRecordingSink Sink;
+    std::unique_ptr<TUDLCommandExecutor> Executor;
+    std::function<std::unique_ptr<TUDLBulkReply>()> Next;
+};
 
 TEST_P(RereadAfterWrite, PartsAfterAFailedOneAreStillAsked)
 {
-    const bool kelto = QString(GetParam()) == "kelto";
-    TPanelSimulator sim(1, GetParam());
-    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
-    sim.Set(0, "area", 0, 0x01);
-    TIntruderSite site;
-    TRecordingSink sink;
-    std::unique_ptr<TUDLCommandExecutor> executor;
-    std::function<std::unique_ptr<TUDLBulkReply>()> next;
-    if (kelto) {
-        TKeltoPanel* panel = site.AddKelto("K1", sim.Port());
-        TKeltoZone* zone = site.AddZone(site.AddArea(panel, "Yard", 0), "Gate", 3);
-        auto* e = new TKeltoCommandExecutor(panel, &sink, fastTimings());
-        executor.reset(e);
-        next = [e] { return e->GetFirstReply(50); };
-        auto job = std::make_unique<TKeltoBulkCommands>(panel, TUDLBulkCommands::ZoneBypass, true, zone);
-        job->TainaMainaField = "1234";
-        e->Add(std::move(job));
-    } else {
-        TVostrelPanel* panel = site.AddVostrel("V1", sim.Port());
-        TVostrelZone* zone = site.AddZone(site.AddArea(panel, "Hall", 0), "Door", 3);
-        auto* e = new TVostrelCommandExecutor(panel, &sink, fastTimings());
-        executor.reset(e);
-        next = [e] { return e->GetFirstReply(50); };
-        auto job = std::make_unique<TVostrelBulkCommands>(panel, TUDLBulkCommands::ZoneBypass, true, zone);
-        job->TainaMainaField = "1234";
-        e->Add(std::move(job));
-    }
     // The zone read after the command gets an answer with a wrong header.
-    sim.Command("fault 0 badheader count=1 only=0x14 sub=0x00");
-    executor->start();
-    const std::size_t expected = kelto ? 4 : 5; // session, command, zones, areas (, outputs)
-    std::vector<std::unique_ptr<TUDLBulkReply>> replies;
-    QElapsedTimer clock;
-    clock.start();
-    while (replies.size() < expected && clock.elapsed() < 5000)
-        if (auto reply = next())
-            replies.push_back(std::move(reply));
-    ASSERT_EQ(replies.size(), expected);
-    EXPECT_FALSE(replies[0]->Error);
-    EXPECT_FALSE(replies[1]->Error);
-    EXPECT_EQ(sim.Command("get 0 zone 3"), QStringList { "VALUE 4" }) << "the bypass was carried out";
-    EXPECT_EQ(replies[2]->CommandType, TUDLBulkCommands::ZoneStatus);
-    ASSERT_TRUE(replies[2]->Error);
-    EXPECT_EQ(replies[2]->Error->Code, -6);
-    EXPECT_EQ(replies[3]->CommandType, TUDLBulkCommands::AreaStatus);
-    EXPECT_FALSE(replies[3]->Error) << replies[3]->Error->Msg.toStdString();
-    ASSERT_TRUE(replies[3]->SumResult);
-    ASSERT_GT(replies[3]->SumResult->rwValue.size(), 24);
-    EXPECT_EQ(std::uint8_t(replies[3]->SumResult->rwValue.at(24)), 0x01);
-    if (!kelto) {
-        EXPECT_EQ(replies[4]->CommandType, TUDLBulkCommands::OutputStatus);
-        EXPECT_FALSE(replies[4]->Error);
-    }
-    // One connection for the whole command: the parts after the failed one ran on it.
-    EXPECT_EQ(sim.Command("stats 0").first().section(' ', 2, 2).toInt(), 1);
-    const auto requests = sim.Requests();
-    QList<int> reads;
-    for (const auto& r : requests)
-        if (r.Cop == 0x14)
-            reads << r.Sub;
-    EXPECT_EQ(reads, kelto ? QList<int>({ 0x00, 0x20 }) : QList<int>({ 0x00, 0x20, 0x40 }));
+    RunWithFailingZoneRead("badheader", 5000);
+}
+
+TEST_P(RereadAfterWrite, ALateAnswerIsNotTakenForTheNextPart)
+{
+    // The zone read is answered after its time-out, while the area read waits for its answer.
+    RunWithFailingZoneRead(QStringLiteral("late delay=%1").arg(ReadTimeoutMs * 8 / 5), 10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, RereadAfterWrite, ::testing::Values("vostrel", "kelto"));

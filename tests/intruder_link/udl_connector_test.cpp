@@ -115,6 +115,80 @@ TEST(UDLConnector, ExchangesAndReadFailuresAgainstTheSimulator)
     EXPECT_EQ(TUDLFrameCodec::Byte(connector.ReadReply(true), 3), 0xF1);
 }
 
+// A panel that answers a status read after its time-out, on a connection that is kept: the late answer is
+// dropped and the next request gets its own, whether the late one arrives before that request is sent or
+// while its answer is awaited.
+TEST(UDLConnector, ALateAnswerNeverPassesForTheNextRequestsOwn)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    sim.Set(0, "zone", 0, 0x84);
+    sim.Set(0, "area", 0, 0x01);
+    constexpr int ReadTimeoutMs = 1000;
+    constexpr int DelayMs = 1600;
+    struct TCase {
+        const char* what;
+        int pauseMs; // after the time-out, before the next request
+    };
+    const TCase cases[] = {
+        { "while the next answer is awaited", 0 },
+        { "before the next request", DelayMs - ReadTimeoutMs + 400 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TUDLConnector connector(2000, ReadTimeoutMs);
+        connector.ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(connector.Connected());
+        sim.Command(QStringLiteral("fault 0 late delay=%1 count=1 only=0x14 sub=0x00").arg(DelayMs));
+        connector.SendCommand(TUDLCommandGenerator::PreparePanelStatusCommand(0x14, 0x00, 0));
+        try {
+            connector.ReadReply(true);
+            ADD_FAILURE() << "the zone answer came in time";
+        } catch (const EUDLLinkError& e) {
+            EXPECT_TRUE(e.Message().endsWith("Read timed out")) << e.Message().toStdString();
+        }
+        QThread::msleep(c.pauseMs);
+        connector.SendCommand(TUDLCommandGenerator::PreparePanelStatusCommand(0x14, 0x20, 0));
+        const QByteArray areas = connector.ReadReply(true);
+        ASSERT_TRUE(TUDLFrameCodec::HasByte(areas, 24));
+        EXPECT_EQ(TUDLFrameCodec::Byte(areas, TUDLFrameCodec::ReplySubCommandOffset), 0x20);
+        EXPECT_EQ(TUDLFrameCodec::Byte(areas, 24), 0x01) << "the area byte, not the zone's 0x84";
+        // The connection goes on in step: the next request is answered by its own reply.
+        connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+        EXPECT_EQ(TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset), 0xF1);
+        connector.CloseConnection();
+    }
+}
+
+TEST(UDLConnector, AReplyIsTakenOnlyForTheRequestItAnswers)
+{
+    using G = TUDLCommandGenerator;
+    const QByteArray zones0 = G::PreparePanelStatusCommand(0x14, 0x00, 0);
+    const QByteArray objects(32, '\0');
+    struct TCase {
+        const char* what;
+        QByteArray request;
+        QByteArray reply;
+        bool answers;
+    };
+    const TCase cases[] = {
+        { "status read, same sub-command and block", zones0,
+            TUDLFrameCodec::StatusReply(0, 0x00, 0, 0, 0, objects), true },
+        { "status read, another sub-command", zones0, TUDLFrameCodec::StatusReply(0, 0x20, 0, 0, 0, objects),
+            false },
+        { "status read, another block", zones0, TUDLFrameCodec::StatusReply(0, 0x00, 1, 0, 0, objects),
+            false },
+        { "busy, too short to echo", zones0, TUDLFrameCodec::Reply(0x94, 0x52), true },
+        { "identification", G::PrepareNoPayloadCommand(0x71), TUDLFrameCodec::IdentReply(0, 1, 8, 0), true },
+        { "another request's code", G::PrepareNoPayloadCommand(0x71),
+            TUDLFrameCodec::StatusReply(0, 0x00, 0, 0, 0, objects), false },
+        { "0x24 is answered by 0xA6", G::PrepareNoPayloadCommand(0x24), TUDLFrameCodec::Reply(0xA6, 0),
+            true },
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TUDLConnector::Answers(c.request, c.reply), c.answers) << c.what;
+}
+
 TEST(UDLConnector, StopRequestEndsAWaitAtOnce)
 {
     TPanelSimulator sim;

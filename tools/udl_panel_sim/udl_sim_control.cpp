@@ -111,7 +111,7 @@ QStringList TUDLSimControl::Run(const QString& line)
     }
     if (cmd == QLatin1String("fault")) {
         static const QStringList kinds = { "none", "busy", "refuse", "error", "wrongcop", "short", "long",
-            "badlength", "silent", "drop", "busydrop", "badheader" };
+            "badlength", "silent", "drop", "busydrop", "badheader", "late" };
         const qsizetype kind = kinds.indexOf(w.value(2));
         if (kind < 0)
             return { QStringLiteral("ERR no such fault") };
@@ -122,6 +122,7 @@ QStringList TUDLSimControl::Run(const QString& line)
         panel.FaultAfter = 0;
         panel.FaultLength = 0;
         panel.FaultSub = -1;
+        panel.FaultDelayMs = 0;
         for (int i = 3; i < w.size(); ++i) {
             const QString key = w[i].section(QLatin1Char('='), 0, 0);
             bool okValue = false;
@@ -140,6 +141,8 @@ QStringList TUDLSimControl::Run(const QString& line)
                 panel.FaultSub = value;
             else if (key == QLatin1String("length") && value >= 0 && value <= 56)
                 panel.FaultLength = value;
+            else if (key == QLatin1String("delay") && value >= 0)
+                panel.FaultDelayMs = value;
             else
                 return { QStringLiteral("ERR bad argument ") + w[i] };
         }

@@ -5,8 +5,10 @@
 
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -79,9 +81,10 @@ void TUDLSimPanel::ReadFrom(QTcpSocket* socket)
         const udlsim::TRequestReader request = session->Reader;
         session->Reader = udlsim::TRequestReader();
         bool drop = false;
-        const QByteArray reply = Answer(request.Code(), request.Body(), *session, drop);
+        int delayMs = 0;
+        const QByteArray reply = Answer(request.Code(), request.Body(), *session, drop, delayMs);
         if (!reply.isEmpty())
-            socket->write(reply);
+            Send(socket, session, reply, delayMs);
         if (drop) {
             if (reply.isEmpty())
                 socket->abort();
@@ -92,7 +95,25 @@ void TUDLSimPanel::ReadFrom(QTcpSocket* socket)
     }
 }
 
-QByteArray TUDLSimPanel::Answer(std::uint8_t cop, const QByteArray& body, TSession& session, bool& drop)
+void TUDLSimPanel::Send(
+    QTcpSocket* socket, const std::shared_ptr<TSession>& session, const QByteArray& reply, int delayMs)
+{
+    if (session->Held.isEmpty() && delayMs <= 0) {
+        socket->write(reply);
+        return;
+    }
+    session->Held.append(reply);
+    if (session->Held.size() > 1)
+        return; // the late answer before it is on its way
+    // The socket is the timer's context: a connection closed meanwhile takes the answers with it.
+    QTimer::singleShot(delayMs, socket, [socket, session] {
+        for (const QByteArray& held : std::exchange(session->Held, {}))
+            socket->write(held);
+    });
+}
+
+QByteArray TUDLSimPanel::Answer(
+    std::uint8_t cop, const QByteArray& body, TSession& session, bool& drop, int& delayMs)
 {
     Requests.append({ FClock.elapsed(), cop, At(body, 0), At(body, 1) });
 
@@ -171,6 +192,9 @@ QByteArray TUDLSimPanel::Answer(std::uint8_t cop, const QByteArray& body, TSessi
         wire[1] = char(udlsim::Head2 - 1);
         return wire;
     }
+    case TFault::Late:
+        delayMs = FaultDelayMs;
+        return udlsim::Doubled(Handle(cop, body, session));
     case TFault::Silent:
         return {};
     case TFault::Drop:

@@ -2,8 +2,8 @@
 // One simulated intruder panel: a TCP listener that answers UDL requests from its zones, areas, outputs,
 // sirens and trouble registers, opens write sessions for the right user code and PC ID, and carries out
 // arming, disarming and bypass commands. On request it misbehaves: answers busy, refuses, sends an error
-// byte, a wrong reply code, a short or over-long frame or one with a wrong header, stays silent or drops
-// the connection. Its frames
+// byte, a wrong reply code, a short or over-long frame or one with a wrong header, answers late, stays
+// silent or drops the connection. Its frames
 // are its own (udl_sim_frames.h), written from the protocol's description, not the link's codec.
 #include "udl_sim_frames.h"
 
@@ -37,6 +37,9 @@ public:
         Drop,
         BusyDrop,
         BadHeader,
+        // The answer comes FaultDelayMs after its request; the answers to requests that came meanwhile
+        // follow it, in order, as a panel that works through its requests one by one sends them.
+        Late,
     };
     struct TRequest {
         qint64 Ms = 0;
@@ -78,6 +81,8 @@ public:
     // error byte, the length of its body when above 1 (the status byte, then what the answer would carry
     // after it).
     int FaultLength = 0;
+    // How long a late answer waits.
+    int FaultDelayMs = 0;
 
     QList<TRequest> Requests;
     int Connections = 0;
@@ -90,12 +95,18 @@ private:
         bool PcIdOk = false;
         bool LoggedIn = false;
         QByteArray Challenge;
+        // Answers held back behind a late one, in order (the late one first).
+        QList<QByteArray> Held;
     };
 
     void Accept();
     void ReadFrom(QTcpSocket* socket);
     // The reply frame to request; empty for none.
-    QByteArray Answer(std::uint8_t cop, const QByteArray& body, TSession& session, bool& drop);
+    // delayMs: how long the answer is held back (0: none).
+    QByteArray Answer(std::uint8_t cop, const QByteArray& body, TSession& session, bool& drop, int& delayMs);
+    // Writes reply now, or after the held answers (for delayMs when it is late).
+    void Send(
+        QTcpSocket* socket, const std::shared_ptr<TSession>& session, const QByteArray& reply, int delayMs);
     QByteArray Handle(std::uint8_t cop, const QByteArray& body, TSession& session);
     bool AnswerMatches(const QByteArray& body, const TSession& session) const;
     void Apply(std::uint8_t cop, const QByteArray& body);
