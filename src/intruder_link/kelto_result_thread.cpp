@@ -153,15 +153,17 @@ void TKeltoResultThread::DecodeArea(TKeltoArea& area, std::uint8_t b, int index,
 void TKeltoResultThread::ParsePanelStatusZone(const TKeltoBulkReply& reply)
 {
     ForEachObjectByte(reply, false, [this](int position, int, std::uint8_t b) {
-        const std::vector<TKeltoItemRef> matches = FPanel->findItemsByIndex(position, TKeltoPanel::ZoneItems);
+        const QList<TKeltoZone*> copies
+            = CopiesInOrder<TKeltoZone>(FPanel->findItemsByIndex(position, TKeltoPanel::ZoneItems));
         bool click = PanelPreviousStatus() != 1;
-        for (std::size_t z = 0; z < matches.size(); ++z)
-            if (TKeltoZone* zone = std::get<TKeltoZone*>(matches[z]))
-                DecodeZone(*zone, b, int(z), int(matches.size()), click);
+        TCopyRun run = CopyRun(copies);
+        for (int z = 0; z < copies.size(); ++z)
+            DecodeZone(*copies.at(z), b, z, int(copies.size()), click, run);
     });
 }
 
-void TKeltoResultThread::DecodeZone(TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click)
+void TKeltoResultThread::DecodeZone(
+    TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click, TCopyRun& run)
 {
     const bool outOfRange = zone.indexPosition > 255;
     TDecoded d;
@@ -185,7 +187,7 @@ void TKeltoResultThread::DecodeZone(TKeltoZone& zone, std::uint8_t b, int index,
         return;
     ShowDetector({ Tr("log_message_label_kelto_zone", "Kelto zone"), zone.Name, true, zone.Live(),
                      QStringLiteral("bzone"), zone.ID },
-        d, zone.VZoneID, index, matches, { P::Restore, P::VostrelAlarm, P::VostrelZoneTamper }, click);
+        d, run, index, matches, { P::Restore, P::VostrelAlarm, P::VostrelZoneTamper }, click);
 }
 
 // ---- sirens ----
@@ -193,16 +195,17 @@ void TKeltoResultThread::DecodeZone(TKeltoZone& zone, std::uint8_t b, int index,
 void TKeltoResultThread::ParsePanelStatusSiren(const TKeltoBulkReply& reply)
 {
     ForEachObjectByte(reply, false, [this](int position, int, std::uint8_t b) {
-        const std::vector<TKeltoItemRef> matches
-            = FPanel->findItemsByIndex(position, TKeltoPanel::SirenItems);
+        const QList<TKeltoSiren*> copies
+            = CopiesInOrder<TKeltoSiren>(FPanel->findItemsByIndex(position, TKeltoPanel::SirenItems));
         bool click = PanelPreviousStatus() == 1;
-        for (std::size_t s = 0; s < matches.size(); ++s)
-            if (TKeltoSiren* siren = std::get<TKeltoSiren*>(matches[s]))
-                DecodeSiren(*siren, b, int(s), int(matches.size()), click);
+        TCopyRun run = CopyRun(copies);
+        for (int s = 0; s < copies.size(); ++s)
+            DecodeSiren(*copies.at(s), b, s, int(copies.size()), click, run);
     });
 }
 
-void TKeltoResultThread::DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click)
+void TKeltoResultThread::DecodeSiren(
+    TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click, TCopyRun& run)
 {
     const bool outOfRange = siren.indexPosition > 255;
     TDecoded d;
@@ -234,23 +237,24 @@ void TKeltoResultThread::DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int ind
         return;
     ShowDetector({ Tr("log_message_label_kelto_siren", "Kelto siren"), siren.Name, true, siren.Live(),
                      QStringLiteral("bsiren"), siren.ID },
-        d, siren.VZoneID, index, matches, { P::VostrelAlarm, P::VostrelZoneTamper }, click);
+        d, run, index, matches, { P::VostrelAlarm, P::VostrelZoneTamper }, click);
 }
 
-void TKeltoResultThread::ShowDetector(const TShownItem& item, const TDecoded& d, const QUuid& planId,
-    int index, int matches, std::initializer_list<TEventPriority> confirmed, bool& click)
+void TKeltoResultThread::ShowDetector(const TShownItem& item, const TDecoded& d, TCopyRun& run, int index,
+    int matches, std::initializer_list<TEventPriority> confirmed, bool& click)
 {
     Progress(index, matches - 1, item.Name);
     if (d.Abandoned)
         return;
+    TShownItem shown = item;
+    shown.Reports = run.Reports();
     // A grey item that answers without a message turns green.
     if (d.Messages.isEmpty() && d.WasGray) {
         QString image;
         TResourceImageHelpers::ExtractIndicatorByPriority(P::Common, &item.Live, click, image);
         PostIndicatorChange(item.Kind, item.ID, image);
     }
-    ShowItemMessages(item, d.Messages, confirmed, P::VostrelZoneTamper, click);
-    if (d.AlarmIndex >= 0)
-        AlarmStep(GetVirtualZoneNameById(planId), QString(), item.Name, QString(),
-            d.Messages.at(d.AlarmIndex).Msg());
+    ShowItemMessages(shown, d.Messages, confirmed, P::VostrelZoneTamper, click);
+    if (shown.Reports && d.AlarmIndex >= 0)
+        AlarmStep(run.Plans, QString(), item.Name, QString(), d.Messages.at(d.AlarmIndex).Msg());
 }

@@ -36,10 +36,13 @@ protected:
 
 private:
     void DecodeArea(TKeltoArea& area, std::uint8_t b, int index, int matches, bool& click);
-    void DecodeZone(TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click);
-    void DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click);
+    // A zone or siren is one of the copies of its position (index among matches): run says whether an
+    // earlier copy reported the change already.
+    void DecodeZone(TKeltoZone& zone, std::uint8_t b, int index, int matches, bool& click, TCopyRun& run);
+    void DecodeSiren(TKeltoSiren& siren, std::uint8_t b, int index, int matches, bool& click, TCopyRun& run);
     // What a decoded zone or siren shows: its progress step, the picture of a grey one that answers
-    // without a message, its messages, and the alarm step of an alarm that rose, on plan planId.
-    void ShowDetector(const TShownItem& item, const TDecoded& d, const QUuid& planId, int index, int matches,
+    // without a message, its messages, and the alarm step of an alarm that rose, on the plans of run.
+    // Only the first copy that takes the change makes rows, sounds and mails.
+    void ShowDetector(const TShownItem& item, const TDecoded& d, TCopyRun& run, int index, int matches,
         std::initializer_list<TEventPriority> confirmed, bool& click);
 };

@@ -350,8 +350,9 @@ void TUDLResultThread::ShowItemMessages(const TShownItem& item, const QList<TPan
 {
     TEventPriority shown = TEventPriority::None;
     for (const TPanelMsgObj& m : messages) {
-        const bool confirm = ContainsByte(m.PriorityLevel(), confirmed);
-        ItemRow(item.Label, item.Name, item.ZoneRow, m, confirm, RowEventType(m.Msg()), item.ID);
+        const bool confirm = item.Reports && ContainsByte(m.PriorityLevel(), confirmed);
+        if (item.Reports)
+            ItemRow(item.Label, item.Name, item.ZoneRow, m, confirm, RowEventType(m.Msg()), item.ID);
         if (click && m.PriorityLevel() < blinkBelow)
             click = !Blinking();
         if (m.PriorityLevel() > shown) {

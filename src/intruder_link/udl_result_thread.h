@@ -171,10 +171,13 @@ protected:
         TLiveState& Live;
         QString Kind;
         QUuid ID;
+        // False for a copy of an item whose change another copy reports: its picture follows, no row and
+        // no sound.
+        bool Reports = true;
     };
     // One row per message of a decoded item, the picture of each more severe message, and the confirm
-    // sound for those whose priority is in confirmed. Messages below blinkBelow let a blinking picture
-    // stop blinking (click).
+    // sound for those whose priority is in confirmed (rows and sounds only when the item reports). Messages
+    // below blinkBelow let a blinking picture stop blinking (click).
     void ShowItemMessages(const TShownItem& item, const QList<TPanelMsgObj>& messages,
         std::initializer_list<TEventPriority> confirmed, TEventPriority blinkBelow, bool& click);
     struct TRow {

@@ -172,18 +172,20 @@ void TVostrelResultThread::ParsePanelStatusZone(const TVostrelBulkReply& reply)
 {
     try {
         ForEachObjectByte(reply, false, [this](int position, int, std::uint8_t b) {
-            const QList<TVostrelItemRef> matches = FPanel->FindItemsByIndex(position, TVostrelItemKind::Zone);
+            const QList<TVostrelZone*> copies
+                = CopiesInOrder<TVostrelZone>(FPanel->FindItemsByIndex(position, TVostrelItemKind::Zone));
             bool click = PanelPreviousStatus() != 1;
-            for (int z = 0; z < matches.size(); ++z)
-                if (TVostrelZone* zone = std::get<TVostrelZone*>(matches.at(z)))
-                    DecodeZone(*zone, b, z, int(matches.size()), click);
+            TCopyRun run = CopyRun(copies);
+            for (int z = 0; z < copies.size(); ++z)
+                DecodeZone(*copies.at(z), b, z, int(copies.size()), click, run);
         });
     } catch (const std::exception& e) {
         Log(QStringLiteral("Exception in ParsePanelStatusZone: %1").arg(ErrorMessage(e)));
     }
 }
 
-void TVostrelResultThread::DecodeZone(TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click)
+void TVostrelResultThread::DecodeZone(
+    TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click, TCopyRun& run)
 {
     TDecoded d;
     DecodeItemByte(
@@ -206,12 +208,12 @@ void TVostrelResultThread::DecodeZone(TVostrelZone& zone, std::uint8_t b, int in
         return;
     if (PanelPreviousStatus() == 4)
         Progress(index, matches - 1, zone.Name);
+    const bool reports = run.Reports();
     ShowItemMessages({ Tr("log_message_label_vostrel_zone", "Vostrel zone"), zone.Name, true, zone.Live(),
-                         QStringLiteral("ezone"), zone.ID },
+                         QStringLiteral("ezone"), zone.ID, reports },
         d.Messages, { P::VostrelAlarm, P::VostrelZoneTamper }, P::VostrelZoneTamper, click);
-    if (d.AlarmIndex >= 0)
-        AlarmStep(GetVirtualZoneNameById(zone.VZoneID), QString(), zone.Name, QString(),
-            d.Messages.at(d.AlarmIndex).Msg());
+    if (reports && d.AlarmIndex >= 0)
+        AlarmStep(run.Plans, QString(), zone.Name, QString(), d.Messages.at(d.AlarmIndex).Msg());
 }
 
 // ---- outputs ----
@@ -220,22 +222,24 @@ void TVostrelResultThread::ParsePanelStatusPGM(const TVostrelBulkReply& reply)
 {
     try {
         ForEachObjectByte(reply, false, [this](int position, int offset, std::uint8_t b) {
-            const QList<TVostrelItemRef> matches = FPanel->FindItemsByIndex(position, TVostrelItemKind::PGM);
-            if (matches.isEmpty()) {
+            const QList<TVostrelPGM*> copies
+                = CopiesInOrder<TVostrelPGM>(FPanel->FindItemsByIndex(position, TVostrelItemKind::PGM));
+            if (copies.isEmpty()) {
                 Debug(QStringLiteral("No Match for index %1").arg(offset));
                 return;
             }
             bool click = PanelPreviousStatus() != 1;
-            for (int o = 0; o < matches.size(); ++o)
-                if (TVostrelPGM* pgm = std::get<TVostrelPGM*>(matches.at(o)))
-                    DecodePGM(*pgm, b, o, int(matches.size()), click);
+            TCopyRun run;
+            for (int o = 0; o < copies.size(); ++o)
+                DecodePGM(*copies.at(o), b, o, int(copies.size()), click, run);
         });
     } catch (const std::exception& e) {
         Log(QStringLiteral("Exception in ParsePanelStatusPGM: %1").arg(ErrorMessage(e)));
     }
 }
 
-void TVostrelResultThread::DecodePGM(TVostrelPGM& pgm, std::uint8_t b, int index, int matches, bool& click)
+void TVostrelResultThread::DecodePGM(
+    TVostrelPGM& pgm, std::uint8_t b, int index, int matches, bool& click, TCopyRun& run)
 {
     if (PanelPreviousStatus() == 4)
         Progress(index, matches - 1, QString(), pgm.Name);
@@ -268,12 +272,15 @@ void TVostrelResultThread::DecodePGM(TVostrelPGM& pgm, std::uint8_t b, int index
     });
     if (d.Same)
         return;
+    // A copy of an output whose change another copy reported shows it, with no row and no sound.
+    const bool reports = run.Reports();
     const std::int32_t errorType = EventId(QStringLiteral("error"));
     const QString label = Tr("log_message_label_pgm", "PGM");
     bool confirm = false;
     for (const TPanelMsgObj& m : d.Messages) {
-        confirm = m.PriorityLevel() == P::VostrelPGMSiren;
-        ItemRow(label, pgm.Name, false, m, confirm, errorType, pgm.ID);
+        confirm = reports && m.PriorityLevel() == P::VostrelPGMSiren;
+        if (reports)
+            ItemRow(label, pgm.Name, false, m, confirm, errorType, pgm.ID);
         if (click)
             click = !Blinking();
         QString image;

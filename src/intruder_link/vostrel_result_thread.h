@@ -37,8 +37,10 @@ protected:
 
 private:
     void DecodeArea(TVostrelArea& area, std::uint8_t b, int index, int matches, bool& click);
-    void DecodeZone(TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click);
-    void DecodePGM(TVostrelPGM& pgm, std::uint8_t b, int index, int matches, bool& click);
+    // A zone or output is one of the copies of its position (index among matches): run says whether an
+    // earlier copy reported the change already.
+    void DecodeZone(TVostrelZone& zone, std::uint8_t b, int index, int matches, bool& click, TCopyRun& run);
+    void DecodePGM(TVostrelPGM& pgm, std::uint8_t b, int index, int matches, bool& click, TCopyRun& run);
     // The plans an area's mail names: its own, else those of its copies.
     QString AreaPlanNames(const TVostrelArea& area) const;
 };

@@ -649,6 +649,102 @@ TEST(IntruderLink, StandingAlarmIsNotAnnouncedAgainAfterTheLinkWasDown)
     }
 }
 
+// A zone (and, for Kelto, a siren) that the panel's areas list twice: one object per area, each shown on
+// a plan of its own. One alarm of it makes one set of rows, one journal entry per row and one set of
+// mails naming both plans, and both copies show the alarm, for both families.
+class ZoneCopies : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(ZoneCopies, OneAlarmMakesOneRowOneJournalEntryAndOneSetOfMails)
+{
+    const bool kelto = QString(GetParam()) == "kelto";
+    {
+        TScopedConnection con(QStringLiteral("setup"));
+        TVantorDatabase::create_db(con.Database(), TProgramMode::Monitor);
+    }
+    // The journal's writer ends with the test, whatever its outcome: the next test has a database of its own.
+    struct TJournalStop {
+        ~TJournalStop() { TEventLogThread::Stop(5000); }
+    } journalStop;
+    TPanelSimulator sim(1, GetParam());
+    ASSERT_TRUE(sim.Ready());
+    sim.Command("counts 0 2 8 0");
+    sim.Set(0, "area", 0, 0x03);
+    sim.Set(0, "area", 1, 0x03);
+    sim.Set(0, "zone", 5, 0x01);
+    TIntruderSite site;
+    TRecordingSink sink;
+    sink.Journal = true;
+    TvirtualZoneObject* ground = site.AddPlan("Ground floor");
+    TvirtualZoneObject* overview = site.AddPlan("Overview");
+    QList<TPlanItemPresentation*> copies;
+    TLiveState* panelLive = nullptr;
+    if (kelto) {
+        TKeltoPanel* panel = site.AddKelto("P", sim.Port());
+        panel->SetEmailSettings(TIntruderSite::Receivers({ "guard@site.test", "chief@site.test" }));
+        copies << site.AddZone(site.AddArea(panel, "Hall", 0), "Door", 5)
+               << site.AddZone(site.AddArea(panel, "Store", 1), "Door", 5);
+        panelLive = &panel->Live();
+    } else {
+        TVostrelPanel* panel = site.AddVostrel("P", sim.Port());
+        panel->SetEmailSettings(TIntruderSite::Receivers({ "guard@site.test", "chief@site.test" }));
+        TVostrelZone* inUse = site.AddZone(site.AddArea(panel, "Hall", 0), "Door", 5);
+        inUse->IsSet = true;
+        copies << inUse << site.AddZone(site.AddArea(panel, "Store", 1), "Door", 5);
+        panelLive = &panel->Live();
+    }
+    copies[0]->VZoneID = ground->ID();
+    copies[1]->VZoneID = overview->ID();
+    TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
+    manager.start();
+    ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) {
+        return copies[0]->Live().OldRegisterValue() == 0x01 && copies[1]->Live().OldRegisterValue() == 0x01
+            && Status(*panelLive) == 1;
+    }));
+    QThread::msleep(700); // the first polls' rows are in
+    ASSERT_TRUE(TEventLogThread::WaitUntilWritten(5000));
+    sink.Clear();
+    const auto journalled = [] {
+        TScopedConnection con(QStringLiteral("count"));
+        QSqlQuery q(con.Database());
+        TVantorDatabase::Exec(q, "SELECT state FROM logs ORDER BY id");
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    };
+    const qsizetype before = journalled().size();
+
+    sim.Set(0, "zone", 5, 0x09);
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return !s.Mails().isEmpty(); }));
+    QThread::msleep(700); // later polls add nothing
+    const QStringList rows = sink.States();
+    EXPECT_EQ(rows.count("Burglary alarm"), 1) << rows.join(", ").toStdString();
+    EXPECT_EQ(
+        rows, kelto ? QStringList({ "Burglary alarm" }) : QStringList({ "Burglary alarm", "Zone closed" }));
+    for (const TRowCopy& row : sink.Rows())
+        EXPECT_EQ(row.Item, copies[0]->ID) << "the row names the copy in use";
+    int fire = 0;
+    for (const TSongCopy& s : sink.Songs())
+        fire += s.Song == 3;
+    EXPECT_EQ(fire, 1) << "one alarm sound";
+    const QList<TMailCopy> mails = sink.Mails();
+    ASSERT_EQ(mails.size(), 2) << "one mail per receiver";
+    for (const TMailCopy& m : mails)
+        EXPECT_TRUE(m.Body.contains("Ground floor, Overview")) << m.Body.toStdString();
+    ASSERT_TRUE(TEventLogThread::WaitUntilWritten(5000));
+    EXPECT_EQ(journalled().mid(before), rows) << "one journal entry per row";
+    // Both copies show the alarm on their plans.
+    const QStringList posts = sink.Indicators();
+    for (TPlanItemPresentation* copy : copies) {
+        EXPECT_TRUE(copy->Live().Values().isBurglaryAlarm());
+        EXPECT_EQ(copy->Live().getStateIndicator(), TZoneStateEnumerator::AlarmState);
+        EXPECT_FALSE(posts.filter(TValueText::GuidToText(copy->ID) + ":siren").isEmpty())
+            << posts.join(", ").toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ZoneCopies, ::testing::Values("vostrel", "kelto"));
+
 // An operator's zone bypass whose zone re-read is answered after its time-out, while the area re-read
 // waits: the late zone answer is dropped, the areas are read from their own answer, and no area of the
 // panel is reported armed (the bypassed zone's byte, read as an area, would be "stay armed"), for both

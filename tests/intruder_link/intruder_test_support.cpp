@@ -178,6 +178,7 @@ void TRecordingSink::AddToLog(std::unique_ptr<TeventLogItem> row)
     c.Color = row->TextColor();
     c.Confirm = row->BothLogs();
     c.Type = row->EventType();
+    c.Item = row->ItemID();
     c.When = std::chrono::steady_clock::now();
     if (Journal)
         TEventLogThread::Journal(

@@ -87,6 +87,8 @@ struct TRowCopy {
     quint32 Color = 0;
     bool Confirm = false;
     qint32 Type = 0;
+    // The item the row names.
+    QUuid Item;
     std::chrono::steady_clock::time_point When;
 };
 

@@ -86,6 +86,69 @@ TEST(KeltoStateChanges, AreasZonesAndSirens)
     }
 }
 
+// A zone or siren listed in several areas of its panel is one object per area, each on its own plan: one
+// change of it makes one set of rows, one sound and one set of mails, and every copy shows the change.
+TEST(KeltoStateChanges, OneRowAndOneSetOfMailsHoweverManyCopiesShowTheZoneOrSiren)
+{
+    struct TCase {
+        const char* what;
+        int type; // 0 zones (position 3), 2 sirens (position 1)
+        int before, after;
+        QStringList rows;
+        QList<int> songs;
+        QString mailEvent;
+    };
+    const TCase cases[] = {
+        { "fire alarm in a zone", 0, 0x01, 0x19, { "Fire alarm" }, { 5, 3 }, "Fire alarm" },
+        { "zone memory comes and goes", 0, 0x21, 0x01, { "Restore Memory" }, {}, {} },
+        { "siren tamper", 2, 0x01, 0x03, { "Siren tamperred" }, { 5, 3 }, "Siren tamperred" },
+    };
+    for (const TCase& c : cases)
+        for (int copies : { 1, 2, 3 }) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 copies").arg(c.what).arg(copies).toStdString());
+            TKeltoResults r;
+            r.Panel->SetEmailSettings(TIntruderSite::Receivers({ "a@site.test", "b@site.test" }));
+            const int position = c.type == 0 ? 3 : 1;
+            QList<TKeltoPlanItem*> items;
+            QStringList floors;
+            for (int i = 0; i < copies; ++i) {
+                TKeltoArea* area = i == 0 ? r.Area : r.Site.AddArea(r.Panel, QStringLiteral("A%1").arg(i), i);
+                TKeltoPlanItem* item = c.type == 0
+                    ? static_cast<TKeltoPlanItem*>(i == 0 ? r.Zone : r.Site.AddZone(area, "Gate", position))
+                    : static_cast<TKeltoPlanItem*>(
+                        i == 0 ? r.Siren : r.Site.AddSiren(area, "Horn", position));
+                floors << QStringLiteral("Floor %1").arg(i);
+                item->VZoneID = r.Site.AddPlan(floors.last())->ID();
+                items << item;
+            }
+            r.Status(c.type, { { position, c.before } });
+            r.Sink.Clear();
+            r.Status(c.type, { { position, c.after } });
+            EXPECT_EQ(r.Sink.States(), c.rows);
+            for (const TRowCopy& row : r.Sink.Rows())
+                EXPECT_EQ(row.Item, items.first()->ID);
+            QList<int> songs;
+            for (const TSongCopy& s : r.Sink.Songs())
+                songs << s.Song;
+            EXPECT_EQ(songs, c.songs);
+            const QList<TMailCopy> mails = r.Sink.Mails();
+            ASSERT_EQ(mails.size(), c.mailEvent.isEmpty() ? 0 : 2);
+            for (const TMailCopy& m : mails) {
+                EXPECT_TRUE(m.Body.contains(c.mailEvent)) << m.Body.toStdString();
+                EXPECT_TRUE(m.Body.contains(floors.join(", "))) << m.Body.toStdString();
+            }
+            // Every copy shows the change on its plan.
+            const QStringList posts = r.Sink.Indicators();
+            for (int i = 0; i < copies; ++i) {
+                EXPECT_EQ(items[i]->Live().OldRegisterValue(), c.after) << i;
+                EXPECT_EQ(items[i]->Live().Values().Priority, items[0]->Live().Values().Priority) << i;
+                EXPECT_EQ(posts.filter(TValueText::GuidToText(items[i]->ID)).size(),
+                    posts.filter(TValueText::GuidToText(items[0]->ID)).size())
+                    << i;
+            }
+        }
+}
+
 TEST(KeltoStateChanges, GreyItemsShowTheirKeptStateAgainWhenThePanelAnswers)
 {
     TKeltoResults r;

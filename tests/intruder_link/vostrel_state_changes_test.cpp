@@ -183,6 +183,90 @@ TEST(VostrelStateChanges, OneRowAndOneSetOfMailsHoweverManyPlansShowTheArea)
     }
 }
 
+// A zone or output that the panel's export puts in several areas is one object per area, each shown on
+// its own plan (or not drawn): one change of it makes one set of rows, one sound and one set of mails,
+// whichever copy is in use, and every copy shows the change.
+TEST(VostrelStateChanges, OneRowAndOneSetOfMailsHoweverManyCopiesShowTheZoneOrOutput)
+{
+    struct TCase {
+        const char* what;
+        int type; // 0 zones (position 5), 2 outputs (position 2)
+        int before, after;
+        QStringList rows;
+        QList<int> songs;
+        QString mailEvent;
+    };
+    const TCase cases[] = {
+        { "zone burglary", 0, 0x01, 0x09, { "Burglary alarm", "Zone closed" }, { 5, 3 }, "Burglary alarm" },
+        { "zone bypassed", 0, 0x01, 0x04, { "Zone bypassed" }, {}, {} },
+        { "zone closed again", 0, 0x04, 0x01, { "Zone closed" }, {}, {} },
+        { "output in fire mode", 2, 0x01, 0x03, { "PGM in fire mode" }, { 5 }, {} },
+    };
+    for (const TCase& c : cases)
+        for (int copies : { 1, 2, 3 })
+            for (int inUse = 0; inUse < copies; ++inUse) {
+                SCOPED_TRACE(QStringLiteral("%1, %2 copies, copy %3 in use")
+                                 .arg(c.what)
+                                 .arg(copies)
+                                 .arg(inUse)
+                                 .toStdString());
+                TVostrelResults r;
+                r.Panel->SetEmailSettings(TIntruderSite::Receivers({ "a@site.test", "b@site.test" }));
+                const int position = c.type == 0 ? 5 : 2;
+                QList<TPlanItemPresentation*> items;
+                QList<QUuid> ids;
+                for (int i = 0; i < copies; ++i) {
+                    TVostrelArea* area
+                        = i == 0 ? r.Area : r.Site.AddArea(r.Panel, QStringLiteral("A%1").arg(i), i);
+                    TPlanItemPresentation* item = nullptr;
+                    if (c.type == 0) {
+                        TVostrelZone* zone = i == 0 ? r.Zone : r.Site.AddZone(area, "Door", position);
+                        zone->IsSet = i == inUse;
+                        zone->VZoneID = r.Site.AddPlan(QStringLiteral("Floor %1").arg(i))->ID();
+                        item = zone;
+                        ids << zone->ID;
+                    } else {
+                        TVostrelPGM* pgm = i == 0 ? r.PGM : r.Site.AddPGM(area, "Light", position);
+                        pgm->IsSet = i == inUse;
+                        item = pgm;
+                        ids << pgm->ID;
+                    }
+                    items << item;
+                }
+                r.Status(c.type, { { position, c.before } });
+                r.Sink.Clear();
+                r.Status(c.type, { { position, c.after } });
+                EXPECT_EQ(r.Sink.States(), c.rows);
+                for (const TRowCopy& row : r.Sink.Rows())
+                    EXPECT_EQ(row.Item, ids.at(inUse)) << "the row names the copy in use";
+                QList<int> songs;
+                for (const TSongCopy& s : r.Sink.Songs())
+                    songs << s.Song;
+                EXPECT_EQ(songs, c.songs);
+                const QList<TMailCopy> mails = r.Sink.Mails();
+                ASSERT_EQ(mails.size(), c.mailEvent.isEmpty() ? 0 : 2);
+                // The mails name every plan that shows a copy: the copy in use's first, then the others.
+                QStringList floors;
+                for (int i = 0; i < copies; ++i)
+                    floors << QStringLiteral("Floor %1").arg(i);
+                floors.move(inUse, 0);
+                for (const TMailCopy& m : mails) {
+                    EXPECT_TRUE(m.Body.contains(c.mailEvent)) << m.Body.toStdString();
+                    EXPECT_TRUE(m.Body.contains(floors.join(", "))) << m.Body.toStdString();
+                }
+                // Every copy shows the change on its plan.
+                const QStringList posts = r.Sink.Indicators();
+                for (int i = 0; i < copies; ++i) {
+                    EXPECT_EQ(items[i]->Live().OldRegisterValue(), c.after) << i;
+                    EXPECT_EQ(items[i]->Live().Values().Priority, items[inUse]->Live().Values().Priority)
+                        << i;
+                    EXPECT_EQ(posts.filter(TValueText::GuidToText(ids[i])).size(),
+                        posts.filter(TValueText::GuidToText(ids[inUse])).size())
+                        << i;
+                }
+            }
+}
+
 TEST(VostrelStateChanges, BlocksSkippedZonesAndOtherReplies)
 {
     TVostrelResults r;
