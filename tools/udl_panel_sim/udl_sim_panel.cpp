@@ -102,6 +102,8 @@ QByteArray TUDLSimPanel::Answer(std::uint8_t cop, const QByteArray& body, TSessi
         --FaultAfter;
         faulty = false;
     }
+    if (faulty && FaultEvery > 1)
+        faulty = ++FaultSeen % FaultEvery == 0;
     if (!faulty)
         return udlsim::Doubled(Handle(cop, body, session));
     if (FaultCount > 0)
