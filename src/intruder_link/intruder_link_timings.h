@@ -18,6 +18,10 @@ struct TIntruderLinkTimings {
     // row when the error starts, then at most one row with the count of its repeats per this time while
     // it lasts, and one when it ends. 0: every error makes its row.
     int ErrorFoldMs = 600000;
+    // A folded error has ended once the reads it came from have read well for this long without it (or
+    // it has not come again for a whole fold window): an error that comes back between good reads goes
+    // on as one run. 0: it ends at the first good read.
+    int ErrorEndMs = 60000;
     // The result thread's pause before it declares a panel back online.
     int BackOnlinePauseMs = 5000;
     // Jobs in a row that get no answer, or none that can be read, before the panel counts as lost (as

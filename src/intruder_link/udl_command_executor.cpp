@@ -521,8 +521,13 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
                 NoAnswer(job, Message(e));
                 return;
             }
+            // One failed read is one error reply, so one error row (folded with its repeats).
+            Log(QStringLiteral("Error executing command Can't execute command %1").arg(Message(e)));
             QueueReply(CreateErrorBulkReply(job, ErrCantSend));
-            throw EUDLLinkError(QStringLiteral("Can't execute command ") + Message(e), KindOf(e));
+            // A reply that cannot be read counts towards a lost panel as silence does.
+            if (IsUnreadable(e))
+                NoAnswer(job, Message(e));
+            return;
         }
         // The pause lies between two requests of the job, not after its last one.
         if (i + 1 < count && SleepUnlessTerminated(FTimings.RequestGapMs))

@@ -11,7 +11,8 @@
 // code ends the command at once, only a busy panel is asked again (with a new session on the same
 // connection, or on a new one when the panel closed it); jobs that get no answer, or none that can be
 // read, count like failed connects, so a panel that takes connections but stops answering, or answers
-// only garbage, is shown offline too; a lost panel is back only once a reply has been read from it, and
+// only garbage, is shown offline too; one failed read is one error reply; a lost panel is back only
+// once a reply has been read from it, and
 // its loss and its return write one journal row each; operator commands waiting for a panel that is lost
 // are dropped, logged and reported; every wait ends promptly when the thread is told to stop.
 #include "intruder_link/intruder_link_timings.h"
