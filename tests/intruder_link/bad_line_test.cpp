@@ -1,5 +1,7 @@
 // The whole intruder link on a bad line, against the panel simulator over loopback, for both families: an
-// error that comes back between good reads is one run of rows.
+// error that comes back between good reads is one run of rows, a burst of replies that cannot be read is
+// errors of those reads and no lost panel, and a panel none of whose replies can be read is lost once it
+// has been so for as long as a silent panel takes to be lost.
 #include "intruder_link/thread_manager_creator.h"
 
 #include "intruder_test_support.h"
@@ -158,6 +160,54 @@ TEST_P(BadLine, ErrorComingBackEveryOtherPollIsOneRun)
     EXPECT_GE(m.captured(1).toInt(), 10);
     EXPECT_FALSE(wentOffline);
     EXPECT_TRUE(LinkRows().isEmpty());
+}
+
+// Line noise that spoils a poll's worth of replies, or three polls' worth, passes well within the time a
+// silent panel takes to be lost: each burst is one error row and its end, no link row, and the panel and
+// its items are never shown offline. Noise that lasts as long as a silent panel takes to be lost is a lost
+// panel (one row), and its first readable reply brings it back (one row).
+TEST_P(BadLine, BurstOfCorruptRepliesIsNoLostPanel)
+{
+    const TIntruderLinkTimings timings = badLineTimings();
+    Start(timings);
+    for (const int burst : { 3, 9 }) {
+        SCOPED_TRACE(burst);
+        Sink.Clear();
+        Sim.Command("clearlog 0");
+        Sim.Command(QStringLiteral("fault 0 badheader count=%1").arg(burst));
+        bool wentOffline = false;
+        // The burst, then good polls up to the end of its error.
+        ASSERT_TRUE(WaitWatchingLink(
+            [&] { return Sim.Requests().size() >= burst + 6 && Sink.States().size() >= 2; }, wentOffline));
+        QThread::msleep(200);
+        EXPECT_FALSE(wentOffline) << "a short burst never shows the panel offline";
+        EXPECT_TRUE(LinkRows().isEmpty());
+        // The first failed read shown, the others counted in the row that ends the error.
+        EXPECT_EQ(Sink.States(),
+            QStringList({ "Error", QStringLiteral("Error ended: Error code: -4 (%1\u00D7)").arg(burst - 1) }))
+            << Rows().join(", ").toStdString();
+        EXPECT_EQ(Rows().value(0), "Error|Error code: -4");
+        EXPECT_EQ(Status(*PanelLive), 1);
+    }
+
+    // Nothing readable for as long as a silent panel takes to be lost: lost, with one row.
+    Sink.Clear();
+    QElapsedTimer noise;
+    Sim.Command("fault 0 badheader");
+    noise.start();
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 4; }, 30000));
+    const qint64 lostAfter = noise.elapsed();
+    EXPECT_GE(lostAfter, timings.SilentPanelLostMs() - 200) << "not before a silent panel would be";
+    EXPECT_EQ(AreaLive->Indicator().Picture, "gray_circle");
+    QThread::msleep(500);
+    EXPECT_EQ(LinkRows(), QStringList { "Offline" });
+    EXPECT_EQ(Sink.States().count("Error"), 1) << Rows().join(", ").toStdString();
+
+    Sim.Command("fault 0 none");
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 1; }, 20000));
+    QThread::msleep(300);
+    EXPECT_EQ(LinkRows(), QStringList({ "Offline", "Online" }));
+    EXPECT_NE(AreaLive->Indicator().Picture, "gray_circle");
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, BadLine, ::testing::Values("vostrel", "kelto"));
