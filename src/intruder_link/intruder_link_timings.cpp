@@ -21,6 +21,7 @@ TIntruderLinkTimings TIntruderLinkTimings::FromSettings()
     read("KeltoPollMs", t.KeltoPollMs);
     read("IdentPollMs", t.IdentPollMs);
     read("ErrorFoldMs", t.ErrorFoldMs);
+    read("ErrorEndMs", t.ErrorEndMs);
     read("BackOnlinePauseMs", t.BackOnlinePauseMs);
     read("SilentJobsForOffline", t.SilentJobsForOffline);
     return t;

@@ -314,6 +314,9 @@ void TUDLCommandExecutor::Execute()
 
 void TUDLCommandExecutor::ExecuteCommand(TUDLBulkCommands& job)
 {
+    // A row of jobs without a readable reply is timed from the start of its first job.
+    if (FSilentJobs == 0)
+        FQuietSince = std::chrono::steady_clock::now();
     try {
         if (!Connect(job))
             return;
@@ -429,6 +432,7 @@ void TUDLCommandExecutor::RestoreItem(TLiveState& live, TEventPriority orNone)
 void TUDLCommandExecutor::PanelAnswered()
 {
     FSilentJobs = 0;
+    FQuietSince = std::chrono::steady_clock::now();
     if (!FLinkLost)
         return;
     FLinkLost = false;
@@ -476,11 +480,18 @@ bool TUDLCommandExecutor::NoAnswer(const TUDLBulkCommands& job, const QString& w
 {
     HandOverReplies();
     ++FSilentJobs;
-    Log(QStringLiteral("No usable answer from panel %1 (%2 in a row): %3")
+    const auto quietMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - FQuietSince)
+                             .count();
+    Log(QStringLiteral("No usable answer from panel %1 (%2 in a row, none read for %3 ms): %4")
             .arg(PanelText())
             .arg(FSilentJobs)
+            .arg(quietMs)
             .arg(why));
-    if (FSilentJobs < qMax(1, FTimings.SilentJobsForOffline))
+    // A panel is lost when nothing could be read from it for as long as a silent panel takes to be lost,
+    // whatever its failures were: a burst of replies that cannot be read (line noise), which fails a
+    // poll's jobs within a fraction of a second, is errors of those reads, not a lost link.
+    if (FSilentJobs < qMax(1, FTimings.SilentJobsForOffline) || quietMs < FTimings.SilentPanelLostMs())
         return false;
     FSilentJobs = 0;
     PanelLost(job, why);
@@ -521,8 +532,13 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
                 NoAnswer(job, Message(e));
                 return;
             }
+            // One failed read is one error reply, so one error row (folded with its repeats).
+            Log(QStringLiteral("Error executing command Can't execute command %1").arg(Message(e)));
             QueueReply(CreateErrorBulkReply(job, ErrCantSend));
-            throw EUDLLinkError(QStringLiteral("Can't execute command ") + Message(e), KindOf(e));
+            // A reply that cannot be read counts towards a lost panel as silence does.
+            if (IsUnreadable(e))
+                NoAnswer(job, Message(e));
+            return;
         }
         // The pause lies between two requests of the job, not after its last one.
         if (i + 1 < count && SleepUnlessTerminated(FTimings.RequestGapMs))

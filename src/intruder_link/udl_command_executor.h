@@ -11,7 +11,9 @@
 // code ends the command at once, only a busy panel is asked again (with a new session on the same
 // connection, or on a new one when the panel closed it); jobs that get no answer, or none that can be
 // read, count like failed connects, so a panel that takes connections but stops answering, or answers
-// only garbage, is shown offline too; a lost panel is back only once a reply has been read from it, and
+// only garbage, is shown offline too, once nothing could be read from it for as long as a silent panel
+// takes to be lost (a shorter burst of garbage is errors of its reads); one failed read is one error
+// reply; a lost panel is back only once a reply has been read from it, and
 // its loss and its return write one journal row each; operator commands waiting for a panel that is lost
 // are dropped, logged and reported; every wait ends promptly when the thread is told to stop.
 #include "intruder_link/intruder_link_timings.h"
@@ -186,7 +188,8 @@ private:
         const QByteArray& sent, QByteArray& reply, std::int32_t& code, std::uint8_t& status, int needOffset);
     void CloseSession();
     void RereadStatus();
-    // The panel is lost (three failed connects, or read jobs in a row without answer).
+    // The panel is lost (three failed connects, or jobs in a row without a readable answer for as long as
+    // a silent panel takes to be lost).
     void PanelLost(const TUDLBulkCommands& job, const QString& why);
     // A reply was read from the panel: a panel that was lost is back.
     void PanelAnswered();
@@ -215,8 +218,10 @@ private:
     TUDLCommandsQueue FpriorityQueue;
     TUDLRepliesQueue FreplyQueue;
     std::unique_ptr<TSharedLog> FLog;
-    // Jobs in a row that got no answer, or none that could be read (executor thread).
+    // Jobs in a row that got no answer, or none that could be read, and since when no reply was read: the
+    // start of the first of them, or the last reply read within it (executor thread).
     int FSilentJobs = 0;
+    std::chrono::steady_clock::time_point FQuietSince = std::chrono::steady_clock::now();
     // The panel was lost and has not answered since (executor thread): its offline row is written, its
     // online row is due at its first reply.
     bool FLinkLost = false;

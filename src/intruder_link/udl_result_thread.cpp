@@ -419,6 +419,8 @@ int TUDLResultThread::NextReplyWaitMs() const
     qint64 wait = IdleWaitMs;
     for (const auto& [key, run] : FErrorRuns) {
         wait = std::min(wait, FTimings.ErrorFoldMs - run.LastSeen.elapsed());
+        if (run.Failing.isEmpty())
+            wait = std::min(wait, FTimings.ErrorEndMs - run.LastSeen.elapsed());
         if (run.Folded > 0)
             wait = std::min(wait, FTimings.ErrorFoldMs - run.LastRow.elapsed());
     }
@@ -572,12 +574,19 @@ void TUDLResultThread::FoldedErrorRow(
         ErrorRunRow(run, false);
 }
 
+bool TUDLResultThread::RunEnded(const TErrorRun& run) const
+{
+    // The reads it came from read well again, and have for a while: an error that comes back between
+    // good reads (a line that fails every other poll) goes on as one run instead of one per return.
+    return run.Failing.isEmpty() && run.LastSeen.elapsed() >= FTimings.ErrorEndMs;
+}
+
 void TUDLResultThread::ReadsWentWell(std::int32_t commandType)
 {
     for (auto it = FErrorRuns.begin(); it != FErrorRuns.end();) {
         TErrorRun& run = it->second;
         run.Failing.remove(commandType);
-        if (run.Failing.isEmpty()) {
+        if (RunEnded(run)) {
             ErrorRunRow(run, true);
             it = FErrorRuns.erase(it);
         } else {
@@ -611,7 +620,7 @@ void TUDLResultThread::FlushErrorRun(bool now)
 {
     for (auto it = FErrorRuns.begin(); it != FErrorRuns.end();) {
         TErrorRun& run = it->second;
-        if (run.LastSeen.elapsed() >= FTimings.ErrorFoldMs) {
+        if (run.LastSeen.elapsed() >= FTimings.ErrorFoldMs || RunEnded(run)) {
             ErrorRunRow(run, true);
             it = FErrorRuns.erase(it);
             continue;

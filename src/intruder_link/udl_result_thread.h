@@ -8,7 +8,8 @@
 // Beyond the plain decoding: panel error bytes never hold the panel's other replies back, and the error
 // rows of the panel's own reads do not flood the journal: each error (an error byte, a failed read) makes
 // one row when it starts, at most one row with the count of its repeats per fold window while it lasts,
-// and one when it ends (errors that alternate are folded each on its own); an operator command's error
+// and one when it ends, once the reads it came from have read well for a while (an error that comes back
+// between good reads goes on; errors that alternate are folded each on its own); an operator command's error
 // always makes its rows; every error row names its panel; a reply too short for the trouble registers
 // is never decoded as troubles; one change makes one row and one set of mails, however many plans show the
 // item; an alarm step (fire sound and mails) runs at most once per item per reply, only for an alarm that
@@ -57,7 +58,8 @@ public:
     void HandleReply(const TUDLBulkReply& reply);
     // Writes the rows that folded errors have due: the count of the repeats of each error since its last
     // row, at once (now) or once a fold window has passed since that row; and the end of each error that
-    // has not come again for a whole window. The loop does so after each turn.
+    // has not come again for a whole window, or whose reads have read well for the end time. The loop
+    // does so after each turn.
     void FlushErrorRun(bool now);
 
     // Whether value is one of the priorities of set.
@@ -244,7 +246,8 @@ private:
     // the error). first: runs with the row that starts an error.
     void FoldedErrorRow(const QString& key, std::int32_t commandType, const TRow& row,
         const std::function<void()>& first = {});
-    // A reply of that command type was read without error: the errors of those reads have ended.
+    // A reply of that command type was read without error: the errors of those reads end once they have
+    // read well for the end time.
     void ReadsWentWell(std::int32_t commandType);
     int NextReplyWaitMs() const;
     // The longest wait for a reply: a reply and a stop request end it before.
@@ -258,11 +261,14 @@ private:
         int Folded = 0;
         QElapsedTimer LastRow;
         QElapsedTimer LastSeen;
-        // The command types of the reads whose last reply had this error; it ends when none is left.
+        // The command types of the reads whose last reply had this error; it ends when none is left and
+        // it has not come again for the end time.
         QSet<std::int32_t> Failing;
     };
     // A row of run: its count (the repeats since its last row), or its end.
     void ErrorRunRow(TErrorRun& run, bool ended);
+    // Whether run has ended: none of its reads fails any longer, and it has not come for the end time.
+    bool RunEnded(const TErrorRun& run) const;
     // By the error's key, in the order the keys sort.
     std::map<QString, TErrorRun> FErrorRuns;
     int FNewStatesAfterOfflineCnt = 0;

@@ -41,6 +41,7 @@ TIntruderLinkTimings linkTimings()
     t.KeltoPollMs = 300;
     t.IdentPollMs = 200;
     t.ErrorFoldMs = 60000; // an error row's repeats are counted, not shown, within a test
+    t.ErrorEndMs = 300; // and an error ends after its reads read well for 300 ms
     t.BackOnlinePauseMs = 200;
     return t;
 }
@@ -434,7 +435,8 @@ TEST_P(ShortStatusReply, ReportsNoTroubles)
         waitUntil([&] { return Blocks(sim.Requests(), 0x20).size() >= 3; }, std::chrono::seconds(10)));
     ASSERT_TRUE(
         waitUntil([&] { return Blocks(sim.Requests(), 0x00).size() >= 4; }, std::chrono::seconds(10)));
-    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.Rows().size() >= 2; }, 5000));
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.Rows().size() >= 1; }, 5000));
+    EXPECT_EQ(sink.Rows().size(), 1u) << "one row for the failed reads, their repeats folded";
     for (const TRowCopy& r : sink.Rows()) {
         EXPECT_EQ(r.State, "Error") << r.R2.toStdString() << " " << r.R3.toStdString();
         EXPECT_EQ(r.R3, "P") << "an error row names its panel";
@@ -457,9 +459,9 @@ INSTANTIATE_TEST_SUITE_P(Replies, ShortStatusReply,
     });
 
 // A panel that answers every request at once, but with a wrong header: none of its replies can be read.
-// It is lost as a silent panel is (grey, one offline row), its error rows are folded instead of one per
-// failed read, and when it answers well again it is back (one online row) and its errors end, one row
-// each, for both families.
+// It is lost as a silent panel is (grey, one offline row), its failed reads make one error row (their
+// repeats folded), and when it answers well again it is back (one online row) and its error ends with
+// one row, for both families.
 class UnreadablePanel : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(UnreadablePanel, IsLostWithFoldedErrorRowsAndComesBack)
@@ -511,18 +513,19 @@ TEST_P(UnreadablePanel, IsLostWithFoldedErrorRowsAndComesBack)
         list.sort();
         return list;
     };
-    EXPECT_EQ(rows(), QStringList({ "Error|Error code: -4", "Error|Error code: -5", "Offline|P" }));
+    EXPECT_EQ(rows(), QStringList({ "Error|Error code: -4", "Offline|P" }));
     EXPECT_EQ(Status(*panelLive), 4) << "never shown online while nothing can be read";
 
     sim.Command("fault 0 none");
     ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Online"); }));
     ASSERT_TRUE(
-        sink.WaitFor([](const TRecordingSink& s) { return s.States().filter("Error ended").size() == 2; }));
+        sink.WaitFor([](const TRecordingSink& s) { return s.States().filter("Error ended").size() == 1; }));
     QThread::msleep(150);
     const QStringList after = rows();
     EXPECT_EQ(after.filter("Offline").size(), 1);
     EXPECT_EQ(after.filter("Online").size(), 1);
-    EXPECT_EQ(after.filter(QRegularExpression("^Error\\|")).size(), 2) << after.join(", ").toStdString();
+    EXPECT_EQ(after.filter("Error ended").size(), 1) << after.join(", ").toStdString();
+    EXPECT_EQ(after.filter(QRegularExpression("^Error\\|")).size(), 1) << after.join(", ").toStdString();
     // The repeats that were folded are counted in the rows that end the errors.
     const QStringList ended = after.filter("Error ended: Error code: -4");
     ASSERT_EQ(ended.size(), 1);

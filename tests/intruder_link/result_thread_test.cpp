@@ -128,6 +128,7 @@ template <class TResults, class TReply, class TThread> void FoldsErrorRows()
     TResults r;
     TIntruderLinkTimings t = QuickTimings();
     t.ErrorFoldMs = 400;
+    t.ErrorEndMs = 0; // an error ends at the first good read of its reads here; the end time has its test
     r.Results = std::make_unique<TThread>(&r.Site.Master, r.Executor.get(), &r.Sink, t);
     const auto readError
         = [] { return ErrorReply<TReply>(TUDLBulkCommands::ZoneStatus, -4, "Can't send command"); };
@@ -216,6 +217,75 @@ TEST(ResultThread, RepeatedVostrelErrorRowsAreFolded)
 TEST(ResultThread, RepeatedKeltoErrorRowsAreFolded)
 {
     FoldsErrorRows<TKeltoResults, TKeltoBulkReply, TKeltoResultThread>();
+}
+
+namespace {
+
+// An error that comes back between good reads (a line that spoils every other poll) goes on as one run:
+// one row when it starts, at most one row with its count per fold window, and its end only once its
+// reads have read well for the end time, counted from its last return.
+template <class TResults, class TReply, class TThread> void ErrorComingBackBetweenGoodReadsGoesOn()
+{
+    TResults r;
+    TIntruderLinkTimings t = QuickTimings();
+    t.ErrorFoldMs = 3000;
+    t.ErrorEndMs = 2000;
+    r.Results = std::make_unique<TThread>(&r.Site.Master, r.Executor.get(), &r.Sink, t);
+    const auto failedRead
+        = [&r] { r.Handle(*ErrorReply<TReply>(TUDLBulkCommands::ZoneStatus, -4, "Can't send command")); };
+    const auto rows = [&r] {
+        QStringList list;
+        for (const TRowCopy& row : r.Sink.Rows())
+            list << row.L2 + "|" + row.R2;
+        return list;
+    };
+    const QString times = QStringLiteral("\u00D7");
+
+    for (int i = 0; i < 6; ++i) {
+        failedRead();
+        r.Status(0, {});
+        r.Status(1, {});
+    }
+    r.Results->FlushErrorRun(false);
+    EXPECT_EQ(rows(), QStringList { "Error: |Error code: -4" }) << "a good read between two does not end it";
+
+    // It comes back every 0.7 s: 2.1 s after its reads first read well again, longer than the end time,
+    // it goes on, for the end time counts from its last return.
+    for (int i = 0; i < 3; ++i) {
+        QThread::msleep(700);
+        r.Results->FlushErrorRun(false);
+        failedRead();
+        r.Status(0, {});
+    }
+    r.Results->FlushErrorRun(false);
+    EXPECT_EQ(rows().size(), 1) << "within its fold window, and it came back 0 s ago";
+
+    // A whole fold window after its row: the row with its count (the repeats since).
+    QThread::msleep(1000);
+    r.Results->FlushErrorRun(false);
+    EXPECT_EQ(rows(), QStringList({ "Error: |Error code: -4", "Error: |Error code: -4 (8" + times + ")" }));
+
+    // Its reads read well for the end time: it ends (nothing counted since its last row).
+    QThread::msleep(2100);
+    r.Results->FlushErrorRun(false);
+    ASSERT_EQ(rows().size(), 3);
+    EXPECT_EQ(rows().back(), "Error ended: |Error code: -4");
+    r.Status(0, {});
+    failedRead();
+    EXPECT_EQ(rows().size(), 4) << "once ended, the error starts anew";
+    EXPECT_EQ(rows().back(), "Error: |Error code: -4");
+}
+
+} // namespace
+
+TEST(ResultThread, VostrelErrorComingBackBetweenGoodReadsGoesOn)
+{
+    ErrorComingBackBetweenGoodReadsGoesOn<TVostrelResults, TVostrelBulkReply, TVostrelResultThread>();
+}
+
+TEST(ResultThread, KeltoErrorComingBackBetweenGoodReadsGoesOn)
+{
+    ErrorComingBackBetweenGoodReadsGoesOn<TKeltoResults, TKeltoBulkReply, TKeltoResultThread>();
 }
 
 TEST(ResultThread, CommandErrorsAndRefusals)

@@ -232,17 +232,15 @@ TEST_F(VostrelExecutor, ReadJobsBusyShortAndAfterAFailure)
     EXPECT_TRUE(replies[0]->CommResult[2]->rwValue.isEmpty());
     EXPECT_FALSE(Executor->OperationManager().Connected());
 
-    // A reply too short for its status byte fails the step: an error reply for the request, one for the
-    // job; the next job is answered by its own reply.
+    // A reply too short for its status byte fails the step: one failed read is one error reply (so one
+    // error row); the next job is answered by its own reply.
     Sim.Command("fault 0 short count=1");
     Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
-    replies = Replies(2);
-    ASSERT_EQ(replies.size(), 2u);
+    replies = Replies(1);
+    ASSERT_EQ(replies.size(), 1u);
     ASSERT_TRUE(replies[0]->Error);
     EXPECT_EQ(replies[0]->Error->Code, -4);
     EXPECT_EQ(replies[0]->Error->Msg, "Can't send command");
-    ASSERT_TRUE(replies[1]->Error);
-    EXPECT_EQ(replies[1]->Error->Code, -5);
     Sim.Set(0, "area", 0, 0x03);
     Executor->Add(StatusJob(TUDLBulkCommands::AreaStatus, 0x20, 0));
     replies = Replies(1);
@@ -283,20 +281,18 @@ TEST_F(VostrelExecutor, ReplyTooShortForWhatIsDecodedFailsItsStep)
         } else {
             Executor->Add(StatusJob(c.type, 0x20, 0));
         }
-        const auto replies = Replies(c.fails ? 2 : 1);
+        const auto replies = Replies(1);
         if (!c.fails) {
             ASSERT_EQ(replies.size(), 1u);
             EXPECT_FALSE(replies[0]->Error);
             EXPECT_EQ(std::uint8_t(replies[0]->SumResult->rwValue.at(4)), 0x21);
             continue;
         }
-        ASSERT_EQ(replies.size(), 2u);
+        ASSERT_EQ(replies.size(), 1u);
         ASSERT_TRUE(replies[0]->Error);
         EXPECT_EQ(replies[0]->Error->Code, -4);
         EXPECT_TRUE(replies[0]->CommResult.empty()) << "nothing of the reply is handed on";
-        ASSERT_TRUE(replies[1]->Error);
-        EXPECT_EQ(replies[1]->Error->Code, -5);
-        EXPECT_TRUE(Replies(1, 100).empty());
+        EXPECT_TRUE(Replies(1, 300).empty()) << "one failed read is one error reply";
     }
 }
 

@@ -123,6 +123,8 @@ QStringList TUDLSimControl::Run(const QString& line)
         panel.FaultLength = 0;
         panel.FaultSub = -1;
         panel.FaultDelayMs = 0;
+        panel.FaultEvery = 0;
+        panel.FaultSeen = 0;
         for (int i = 3; i < w.size(); ++i) {
             const QString key = w[i].section(QLatin1Char('='), 0, 0);
             bool okValue = false;
@@ -137,6 +139,8 @@ QStringList TUDLSimControl::Run(const QString& line)
                 panel.FaultOnly = std::uint8_t(value);
             else if (key == QLatin1String("after"))
                 panel.FaultAfter = value;
+            else if (key == QLatin1String("every") && value >= 0)
+                panel.FaultEvery = value;
             else if (key == QLatin1String("sub") && value >= 0 && value <= 255)
                 panel.FaultSub = value;
             else if (key == QLatin1String("length") && value >= 0 && value <= 56)

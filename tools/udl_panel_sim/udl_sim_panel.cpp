@@ -123,6 +123,8 @@ QByteArray TUDLSimPanel::Answer(
         --FaultAfter;
         faulty = false;
     }
+    if (faulty && FaultEvery > 1)
+        faulty = ++FaultSeen % FaultEvery == 0;
     if (!faulty)
         return udlsim::Doubled(Handle(cop, body, session));
     if (FaultCount > 0)

@@ -3,7 +3,7 @@
 // sirens and trouble registers, opens write sessions for the right user code and PC ID, and carries out
 // arming, disarming and bypass commands. On request it misbehaves: answers busy, refuses, sends an error
 // byte, a wrong reply code, a short or over-long frame or one with a wrong header, answers late, stays
-// silent or drops the connection. Its frames
+// silent or drops the connection, for a number of requests, all of them or every n-th one. Its frames
 // are its own (udl_sim_frames.h), written from the protocol's description, not the link's codec.
 #include "udl_sim_frames.h"
 
@@ -69,11 +69,15 @@ public:
     QString PcId = QStringLiteral("0000");
 
     // After FaultAfter requests whose code is FaultOnly (0: any), the next FaultCount of them (−1: all
-    // until cleared) get Fault.
+    // until cleared) get Fault; of those, only every FaultEvery-th (the last of each FaultEvery, 0 or 1:
+    // each), so that a fault comes and goes between good answers.
     TFault Fault = TFault::None;
     std::uint8_t FaultByte = 0;
     int FaultCount = -1;
     int FaultAfter = 0;
+    int FaultEvery = 0;
+    // The requests that FaultEvery has looked at since the fault was set.
+    int FaultSeen = 0;
     std::uint8_t FaultOnly = 0;
     // Only status reads of this sub-command (−1: any request).
     int FaultSub = -1;

@@ -1,0 +1,213 @@
+// The whole intruder link on a bad line, against the panel simulator over loopback, for both families: an
+// error that comes back between good reads is one run of rows, a burst of replies that cannot be read is
+// errors of those reads and no lost panel, and a panel none of whose replies can be read is lost once it
+// has been so for as long as a silent panel takes to be lost.
+#include "intruder_link/thread_manager_creator.h"
+
+#include "intruder_test_support.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+using namespace vantor::test;
+
+namespace {
+
+TIntruderLinkTimings badLineTimings()
+{
+    TIntruderLinkTimings t;
+    t.ConnectTimeoutMs = 1000;
+    // A silent panel is lost after three read time-outs: 3 s here.
+    t.ReadTimeoutMs = 1000;
+    t.ConnectRetryWaitMs = 100;
+    t.BusyRetryWaitMs = 100;
+    t.RequestGapMs = 10;
+    t.VostrelPollMs = 100;
+    t.KeltoPollMs = 100;
+    t.IdentPollMs = 100;
+    // The fold window as the system has it; an error ends after 1.5 s of good reads.
+    t.ErrorEndMs = 1500;
+    t.BackOnlinePauseMs = 200;
+    return t;
+}
+
+std::int32_t Status(const TLiveState& live)
+{
+    return live.Read([](const TLiveValues& v) { return v.Link.Status; });
+}
+
+int ZoneReads(const QList<TPanelSimulator::TRequest>& requests)
+{
+    int n = 0;
+    for (const auto& r : requests)
+        n += r.Cop == 0x14 && r.Sub == 0x00 ? 1 : 0;
+    return n;
+}
+
+// One panel of the family on its simulator, with an area (a plan item greyed with a lost panel), a zone
+// and an output or siren, so that a poll is three read jobs; the link runs and the panel is online.
+class BadLine : public ::testing::TestWithParam<const char*> {
+protected:
+    void Start(const TIntruderLinkTimings& timings)
+    {
+        ASSERT_TRUE(Sim.Ready()) << Sim.Errors().toStdString();
+        Sim.Command("counts 0 1 8 1");
+        Sim.Set(0, "area", 0, 0x01);
+        if (QString(GetParam()) == "vostrel") {
+            TVostrelPanel* panel = Site.AddVostrel("P", Sim.Port());
+            TVostrelArea* area = Site.AddArea(panel, "Hall", 0);
+            Site.AddZone(area, "Door", 5);
+            Site.AddPGM(area, "Light", 0);
+            PanelLive = &panel->Live();
+            AreaLive = &area->Live();
+        } else {
+            TKeltoPanel* panel = Site.AddKelto("P", Sim.Port());
+            TKeltoArea* area = Site.AddArea(panel, "Hall", 0);
+            Site.AddZone(area, "Door", 5);
+            Site.AddSiren(area, "Horn", 0);
+            PanelLive = &panel->Live();
+            AreaLive = &area->Live();
+        }
+        Manager = std::make_unique<TThreadManagerCreator>(&Site.Master, &Sink, timings);
+        Manager->start();
+        ASSERT_TRUE(Sink.WaitFor(
+            [](const TRecordingSink& s) { return s.States().contains("Area disarmed"); }, 20000));
+        ASSERT_TRUE(Sink.WaitFor(
+            [&](const TRecordingSink&) {
+                return PanelLive->Read([](const TLiveValues& v) { return v.Link.PreviousStatus; }) == 1;
+            },
+            20000));
+        Sink.Clear();
+        Sim.Command("clearlog 0");
+    }
+
+    // The rows since the last Clear as "state|text", in order.
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (const TRowCopy& r : Sink.Rows())
+            rows << r.State + "|" + r.R2;
+        return rows;
+    }
+    // The link rows (the panel offline or online) since the last Clear.
+    QStringList LinkRows() const { return Sink.States().filter(QRegularExpression("^(Offline|Online)$")); }
+    // Whether the panel or its area is shown offline.
+    bool ShownOffline() const
+    {
+        return Status(*PanelLive) == 4 || AreaLive->Indicator().Picture == "gray_circle";
+    }
+    // Waits until pred holds, noting whether the panel was shown offline meanwhile.
+    bool WaitWatchingLink(const std::function<bool()>& pred, bool& wentOffline, int timeoutMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            wentOffline = wentOffline || ShownOffline();
+            if (pred())
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
+    TPanelSimulator Sim { 1, GetParam() };
+    TIntruderSite Site;
+    TRecordingSink Sink;
+    TLiveState* PanelLive = nullptr;
+    TLiveState* AreaLive = nullptr;
+    std::unique_ptr<TThreadManagerCreator> Manager;
+};
+
+} // namespace
+
+// A zone read that fails at every other poll, with the system's fold window: one row when the error
+// starts, none for its returns between good reads (they are counted), no link rows; once the zone reads
+// read well again for the end time, one row ends the error with its count.
+TEST_P(BadLine, ErrorComingBackEveryOtherPollIsOneRun)
+{
+    const TIntruderLinkTimings timings = badLineTimings();
+    Start(timings);
+    Sim.Command("fault 0 badheader only=0x14 sub=0 every=2");
+    bool wentOffline = false;
+    ASSERT_TRUE(WaitWatchingLink([&] { return ZoneReads(Sim.Requests()) >= 24; }, wentOffline));
+    QThread::msleep(100);
+    // One failed read is one row, and a good read between two failed ones does not end the error.
+    EXPECT_EQ(Rows(), QStringList { "Error|Error code: -4" });
+    EXPECT_FALSE(wentOffline) << "the panel's other reads are answered";
+
+    QElapsedTimer cleared;
+    Sim.Command("fault 0 none");
+    cleared.start();
+    ASSERT_TRUE(
+        WaitWatchingLink([&] { return !Sink.States().filter("Error ended").isEmpty(); }, wentOffline, 20000));
+    const qint64 endedAfter = cleared.elapsed();
+    // The last failed read came about two polls before the fault was cleared; the first good read after
+    // it, a poll later.
+    EXPECT_GE(endedAfter, timings.ErrorEndMs / 2) << "an error ends only after its reads read well a while";
+    QThread::msleep(300);
+    const QStringList rows = Rows();
+    ASSERT_EQ(rows.size(), 2) << rows.join(", ").toStdString();
+    EXPECT_EQ(rows[0], "Error|Error code: -4");
+    // Eleven failed reads or more, the first of them shown, the others counted.
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("^Error ended: Error code: -4 \\((\\d+)\u00D7\\)\\|"))
+              .match(rows[1]);
+    ASSERT_TRUE(m.hasMatch()) << rows[1].toStdString();
+    EXPECT_GE(m.captured(1).toInt(), 10);
+    EXPECT_FALSE(wentOffline);
+    EXPECT_TRUE(LinkRows().isEmpty());
+}
+
+// Line noise that spoils a poll's worth of replies, or three polls' worth, passes well within the time a
+// silent panel takes to be lost: each burst is one error row and its end, no link row, and the panel and
+// its items are never shown offline. Noise that lasts as long as a silent panel takes to be lost is a lost
+// panel (one row), and its first readable reply brings it back (one row).
+TEST_P(BadLine, BurstOfCorruptRepliesIsNoLostPanel)
+{
+    const TIntruderLinkTimings timings = badLineTimings();
+    Start(timings);
+    for (const int burst : { 3, 9 }) {
+        SCOPED_TRACE(burst);
+        Sink.Clear();
+        Sim.Command("clearlog 0");
+        Sim.Command(QStringLiteral("fault 0 badheader count=%1").arg(burst));
+        bool wentOffline = false;
+        // The burst, then good polls up to the end of its error.
+        ASSERT_TRUE(WaitWatchingLink(
+            [&] { return Sim.Requests().size() >= burst + 6 && Sink.States().size() >= 2; }, wentOffline));
+        QThread::msleep(200);
+        EXPECT_FALSE(wentOffline) << "a short burst never shows the panel offline";
+        EXPECT_TRUE(LinkRows().isEmpty());
+        // The first failed read shown, the others counted in the row that ends the error.
+        EXPECT_EQ(Sink.States(),
+            QStringList({ "Error", QStringLiteral("Error ended: Error code: -4 (%1\u00D7)").arg(burst - 1) }))
+            << Rows().join(", ").toStdString();
+        EXPECT_EQ(Rows().value(0), "Error|Error code: -4");
+        EXPECT_EQ(Status(*PanelLive), 1);
+    }
+
+    // Nothing readable for as long as a silent panel takes to be lost: lost, with one row.
+    Sink.Clear();
+    QElapsedTimer noise;
+    Sim.Command("fault 0 badheader");
+    noise.start();
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 4; }, 30000));
+    const qint64 lostAfter = noise.elapsed();
+    EXPECT_GE(lostAfter, timings.SilentPanelLostMs() - 200) << "not before a silent panel would be";
+    EXPECT_EQ(AreaLive->Indicator().Picture, "gray_circle");
+    QThread::msleep(500);
+    EXPECT_EQ(LinkRows(), QStringList { "Offline" });
+    EXPECT_EQ(Sink.States().count("Error"), 1) << Rows().join(", ").toStdString();
+
+    Sim.Command("fault 0 none");
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 1; }, 20000));
+    QThread::msleep(300);
+    EXPECT_EQ(LinkRows(), QStringList({ "Offline", "Online" }));
+    EXPECT_NE(AreaLive->Indicator().Picture, "gray_circle");
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, BadLine, ::testing::Values("vostrel", "kelto"));
