@@ -102,7 +102,8 @@ TEST_F(DesignerWindow, ARecoveryCopyIsTakenUpWholeEitherWayTheReadmeGives)
 
     // Unsaved work: a detector placed on the first plan.
     clickOn(Cards()[0]);
-    window.PlanDesk()->Hooks.ChooseSubZone = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+    window.PlanDesk()->Hooks.ChooseSubZone
+        = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
     TsensorObject* detector = nullptr;
     for (TsensorObject* s : window.master()->getAllSensorsFromAllZones())
         if (!detector && !s->added() && window.DesignerTree()->ItemOf(s))
@@ -155,7 +156,8 @@ TEST_F(DesignerWindow, ARecoveryCopyIsTakenUpWholeEitherWayTheReadmeGives)
         QDirIterator it(copy + QStringLiteral("/config"), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            ASSERT_TRUE(replaceFile(file, QStringLiteral("config/") + QDir(copy + "/config").relativeFilePath(file)));
+            ASSERT_TRUE(
+                replaceFile(file, QStringLiteral("config/") + QDir(copy + "/config").relativeFilePath(file)));
         }
         Open();
         ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
