@@ -48,6 +48,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -77,6 +78,19 @@ bool makeOwnFolder(const QString& path)
 {
     return QFileInfo(path).isDir()
         || QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Copies the files below from into to, keeping their places; false when one could not be copied.
+bool copyFiles(const QString& from, const QString& to)
+{
+    bool copied = true;
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        copied = QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(file, target) && copied;
+    }
+    return copied;
 }
 
 // The site gets its system plan before its first save.
@@ -384,6 +398,19 @@ QString TDesignerSession::SaveRecoveryCopy()
         TVantorLog::Warning("TMainWindow", QStringLiteral("no recovery copy: ") + worker.Ferr);
         return {};
     }
+    // What the project's files do not hold comes along, so that plandesk started in the copy has all the
+    // installer entered and makes no database of its own: the database (users, mail settings and
+    // receivers) and the working folder's own languages.
+    try {
+        TVantorDatabase::WriteCopy(*FContext.Db, QDir(folder).filePath(TVantorDatabase::DatabaseFileName()));
+    } catch (const EVantorError& e) {
+        TVantorLog::Warning(
+            "TMainWindow", QStringLiteral("the recovery copy lacks the database: ") + e.Message());
+    }
+    const QString lang = QDir::current().filePath(QStringLiteral("lang"));
+    if (QFileInfo(QDir(lang).filePath(TLanguageStore::IndexFile)).isFile()
+        && !copyFiles(lang, QDir(folder).filePath(QStringLiteral("lang"))))
+        TVantorLog::Warning("TMainWindow", QStringLiteral("the recovery copy lacks some language files"));
     TVantorLog::Warning("TMainWindow", QStringLiteral("the site as it stood is kept in ") + folder);
     return folder;
 }

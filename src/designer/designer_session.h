@@ -120,8 +120,10 @@ public:
     // recovery copy in a folder of its own under "recovery" (the project's own files are left as they
     // are: nobody chose to save over them).
     void CloseOnSignal() { FSignalClose = true; }
-    // Saves the site into a new folder "recovery/<date>_<time>" of the working folder and waits for it;
-    // the folder, or nothing when there is no site to keep or the save failed (logged).
+    // Saves the site into a new folder "recovery/<date>_<time>" of the working folder and waits for it,
+    // with a copy of the database and of the working folder's languages beside it: plandesk started there
+    // has the site and everything else the installer entered. The folder, or nothing when there is no site
+    // to keep or the save failed (logged).
     QString SaveRecoveryCopy();
     static const QString RecoveryFolder; // "recovery"
     // Ends the process with an exit code; the window then closes without asking.

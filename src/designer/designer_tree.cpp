@@ -256,11 +256,20 @@ void TDesignerTree::MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* parent)
     };
     note(item);
 
+    // A row taken out hands the current row and the highlight to a neighbour: both stay where they were.
+    QTreeWidgetItem* const current = FTree.currentItem();
+    const QList<QTreeWidgetItem*> selected = FTree.selectedItems();
     if (QTreeWidgetItem* old = item->parent())
         old->removeChild(item);
     else if (const int index = FTree.indexOfTopLevelItem(item); index >= 0)
         FTree.takeTopLevelItem(index);
     parent->addChild(item);
+    if (FTree.currentItem() != current || FTree.selectedItems() != selected) {
+        FTree.clearSelection();
+        FTree.setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+        for (QTreeWidgetItem* row : selected)
+            row->setSelected(true);
+    }
 
     for (const TLook& look : std::as_const(looks)) {
         auto* row = dynamic_cast<TDesignerTreeItem*>(look.Row);

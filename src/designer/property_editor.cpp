@@ -339,15 +339,30 @@ void TPropertyEditor::PlanShown(const TvirtualZoneObject* plan)
         return item && item->Added && !id.isNull() && item->VZoneID == id;
     };
     bool keep = true;
-    if (shown == FSensorPanel)
+    // The item the shown panel edits, by the objects its tree row may show.
+    QList<const void*> held;
+    if (shown == FSensorPanel) {
         keep = FSensor && FSensor->added() && !id.isNull() && FSensor->VzoneID() == id;
-    else if (shown == FVostrelItemPanel)
+        held = { FSensor };
+    } else if (shown == FVostrelItemPanel) {
         keep = onPlan(FItems->HeldVostrelItem());
-    else if (shown == FKeltoItemPanel)
+        held = { GlblVostrelObject().Zone(), GlblVostrelObject().PGM() };
+    } else if (shown == FKeltoItemPanel) {
         keep = onPlan(FItems->HeldKeltoItem());
-    if (!keep)
+        held = { GlblKeltoObject().Zone(), GlblKeltoObject().Siren() };
+    }
+    if (!keep) {
         ShowSettingsPanel(nullptr);
-    else if (shown == FZonePanel)
+        // Nor is its row left highlighted: the tree's highlighted row is the item the panel shows, or none.
+        QTreeWidget& tree = FContext.Tree().Tree();
+        for (const void* item : std::as_const(held)) {
+            const QTreeWidgetItem* row = item ? FContext.Tree().ItemOf(item) : nullptr;
+            if (row && (row->isSelected() || row == tree.currentItem())) {
+                tree.clearSelection();
+                tree.setCurrentItem(nullptr);
+            }
+        }
+    } else if (shown == FZonePanel)
         ShowSettingsPanel(shown); // the new sub-zone button follows the plan now shown
 }
 

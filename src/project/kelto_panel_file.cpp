@@ -44,17 +44,22 @@ template <typename List>
 void SaveItems(QXmlStreamWriter& w, const List& list, const QString& container, const QString& prefix,
     const QUuid& systemPlanId, TProjectPictures& pictures)
 {
-    if (list.empty())
-        return;
-    w.writeStartElement(container);
-    w.writeAttribute(QStringLiteral("ID"), container);
+    // The container is written with its first record: one whose items were all left out would be read
+    // back as no items and not written by the next save.
+    bool opened = false;
     for (std::size_t j = 0; j < list.size(); ++j) {
         // What the panel does not use is left out, but never an item placed on a plan.
         if (list[j]->IsSkipped && !list[j]->Added)
             continue;
+        if (!opened) {
+            opened = true;
+            w.writeStartElement(container);
+            w.writeAttribute(QStringLiteral("ID"), container);
+        }
         SaveItem(w, *list[j], prefix + QString::number(j + 1), systemPlanId, pictures);
     }
-    w.writeEndElement();
+    if (opened)
+        w.writeEndElement();
 }
 
 template <typename Item> void ReadItem(Item& item, const QDomElement& record, TPanelReadContext& context)

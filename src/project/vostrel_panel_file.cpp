@@ -17,20 +17,25 @@ namespace {
 
 using Records = TIntruderPanelRecords;
 
-// Zones, devices and outputs: one container of numbered records, skipped items leaving gaps.
+// Zones, devices and outputs: one container of numbered records, skipped items leaving gaps; no container
+// when every item was left out.
 template <typename Item, typename Write>
 void SaveItems(QXmlStreamWriter& w, const TItemList<Item>& list, const QString& container,
     const QString& prefix, const QUuid& systemPlanId, TProjectPictures* pictures, Write write)
 {
-    if (list.IsEmpty())
-        return;
-    w.writeStartElement(container);
-    w.writeAttribute(QStringLiteral("ID"), container);
+    // The container is written with its first record: one whose items were all left out would be read
+    // back as no items and not written by the next save.
+    bool opened = false;
     for (int j = 0; j < list.Count(); ++j) {
         Item& item = *list.At(j);
         // What the panel does not use is left out, but never an item placed on a plan.
         if (item.IsSkipped && !item.Added)
             continue;
+        if (!opened) {
+            opened = true;
+            w.writeStartElement(container);
+            w.writeAttribute(QStringLiteral("ID"), container);
+        }
         if (pictures) {
             Records::PrepareItem(item, item.ID, systemPlanId, *pictures);
         } else if (!item.Added) {
@@ -38,7 +43,8 @@ void SaveItems(QXmlStreamWriter& w, const TItemList<Item>& list, const QString& 
         }
         write(item, prefix + QString::number(j + 1));
     }
-    w.writeEndElement();
+    if (opened)
+        w.writeEndElement();
 }
 
 // The values of every property below the record whose ID contains id, in document order.

@@ -152,6 +152,27 @@ void TVantorDatabase::Exec(QSqlQuery& query, const QString& sql, const QVariantL
         throw EVantorError(query.lastError().text());
 }
 
+void TVantorDatabase::WriteCopy(QSqlDatabase& db, const QString& file)
+{
+    // The copy is made as an empty file of the owner's first: it never stands readable by others.
+    QFile target(file);
+    if (target.exists() || !target.open(QIODevice::WriteOnly)
+        || !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw EVantorError(QStringLiteral("Cannot make ") + file);
+    target.close();
+    try {
+        TOpenScope open(db);
+        QSqlQuery q(db);
+        // One read transaction: the copy holds every table as it stood at one moment.
+        Exec(q, QStringLiteral("VACUUM INTO ?"), { QFileInfo(file).absoluteFilePath() });
+        q.finish();
+    } catch (...) {
+        // No empty or partial file stays behind to be taken for a database.
+        QFile::remove(file);
+        throw;
+    }
+}
+
 QStringList TVantorDatabase::TableNames(TProgramMode mode)
 {
     QStringList names;

@@ -31,6 +31,11 @@ public:
     // message on failure. Values only ever travel as bound parameters.
     static void Exec(QSqlQuery& query, const QString& sql, const QVariantList& params = {});
 
+    // Writes a consistent copy of the whole database into file, a new file readable by its owner only;
+    // other connections, of this program or the other, may go on writing meanwhile. Raises EVantorError
+    // on failure.
+    static void WriteCopy(QSqlDatabase& db, const QString& file);
+
     // The tables in their creation order; the monitor adds RuntimeSettings, the designer does not.
     static QStringList TableNames(TProgramMode mode);
     // Creates the missing tables in order ("CREATE TABLE IF NOT EXISTS") and the index of the journal's

@@ -2,6 +2,7 @@
 
 #include "shell/text_file_reader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QReadLocker>
@@ -50,10 +51,31 @@ bool TLanguageStore::LoadLanguageFile(QHash<QString, QString>& table, const QStr
     return true;
 }
 
-int TLanguageStore::Populate(const QString& workFolder)
+const QString TLanguageStore::IndexFile = QStringLiteral("languages.txt");
+
+QString TLanguageStore::ShippedFolder(const QString& programFolder)
+{
+    if (programFolder.isEmpty())
+        return {};
+    // The programs lie in "bin" of the installed tree and in a folder of their own in a build; the build
+    // places the language files as the installation does, "share/vantor/lang" beside that folder.
+    const QDir shipped(QDir(programFolder).filePath(QStringLiteral("../share/vantor/lang")));
+    return QFileInfo(shipped.filePath(IndexFile)).isFile() ? QDir::cleanPath(shipped.absolutePath())
+                                                           : QString();
+}
+
+int TLanguageStore::Populate(const QString& workFolder, const QString& programFolder)
 {
     const QDir work(workFolder.isEmpty() ? QDir::currentPath() : workFolder);
-    const QString langFolder = work.filePath(QStringLiteral("lang"));
+    QString langFolder = work.filePath(QStringLiteral("lang"));
+    // The working folder's own languages come first; a new working folder has the shipped ones.
+    if (!QFileInfo(QDir(langFolder).filePath(IndexFile)).isFile()) {
+        const QString shipped = ShippedFolder(programFolder.isEmpty() && QCoreApplication::instance()
+                ? QCoreApplication::applicationDirPath()
+                : programFolder);
+        if (!shipped.isEmpty())
+            langFolder = shipped;
+    }
     QList<TLanguage> languages;
     for (const auto& [name, folder] : ParseIndex(
              TTextFileReader::ReadTextFileLines(QDir(langFolder).filePath(QStringLiteral("languages"))))) {

@@ -1,6 +1,7 @@
 #pragma once
 // The languages of a program: the index "lang/languages.txt" and one text file (and flag picture) per
-// language under "lang/<folder>/", read once at start into a process-wide store. translateMessage reads
+// language under "lang/<folder>/" of the working folder, or of the files the program ships when the
+// working folder has none, read once at start into a process-wide store. translateMessage reads
 // the current language's table from any thread; only the GUI thread fills the store and switches the
 // language.
 #include <QHash>
@@ -27,10 +28,18 @@ public:
     TLanguageStore(const TLanguageStore&) = delete;
     TLanguageStore& operator=(const TLanguageStore&) = delete;
 
-    // GUI thread: forgets every language and the current one, then reads the index under workFolder (the
-    // working folder when empty) and each language it lists, in index order. A missing index leaves the
-    // store empty. Returns the number of languages.
-    int Populate(const QString& workFolder = QString());
+    // GUI thread: forgets every language and the current one, then reads the index "lang/languages.txt"
+    // under workFolder (the working folder when empty) and each language it lists, in index order. A
+    // working folder without that index takes the languages the program ships (ShippedFolder of
+    // programFolder, the program's own folder when empty); with neither the store stays empty. Returns
+    // the number of languages.
+    int Populate(const QString& workFolder = QString(), const QString& programFolder = QString());
+    // The folder of the language files a program in programFolder ships, holding their index: in a build
+    // and when installed alike, "../share/vantor/lang" from the program's folder. Empty when there is
+    // none.
+    static QString ShippedFolder(const QString& programFolder);
+    // The index's name in a language folder.
+    static const QString IndexFile; // "languages.txt"
     // GUI thread: forgets everything (no language, every lookup empty).
     void Clear();
 

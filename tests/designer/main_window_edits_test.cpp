@@ -492,10 +492,70 @@ TEST_F(DesignerWindow, AnItemsClickLeavesASubzoneViewAndAnotherPlanClosesItsPane
     EXPECT_TRUE(graphic->isVisible());
     EXPECT_EQ(editor->ShownPanel(), editor->VostrelItemPanel());
 
-    // Another plan chosen: the panel of the item the installer no longer sees closes.
+    // Another plan chosen: the panel of the item the installer no longer sees closes, and its row is no
+    // longer highlighted.
+    EXPECT_EQ(window.TreeView1()->currentItem(), window.DesignerTree()->ItemOf(zone));
     clickOn(Cards()[1]);
     ASSERT_NE(window.GlblVirtualZoneObject(), plan);
     EXPECT_EQ(editor->ShownPanel(), nullptr);
+    EXPECT_EQ(window.TreeView1()->selectedItems(), QList<QTreeWidgetItem*>());
+    EXPECT_EQ(window.TreeView1()->currentItem(), nullptr);
+}
+
+// The tree's highlighted row is the item the property panel shows, or none: a detector placed into a
+// sub-zone with its row's button keeps the highlight when its row moves below the sub-zone (the row below
+// it does not take it), and another plan, which closes the detector's panel, leaves no row highlighted.
+TEST_F(DesignerWindow, APlacedDetectorsRowStaysHighlightedUntilItsPanelCloses)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 3;
+    options.Cameras = false;
+    options.Plans = 2;
+    writeProject(options);
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TPropertyEditor* editor = window.PropertyEditor();
+    TDesignerTree* tree = window.DesignerTree();
+    QTreeWidget* view = window.TreeView1();
+    clickOn(Cards()[0]);
+    TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+    ASSERT_TRUE(plan && !plan->SubZonesList.empty());
+    TVirtualZoneSubObject* sub = nullptr;
+    for (const auto& s : plan->SubZonesList)
+        if (!sub && tree->ItemOf(s.get()))
+            sub = s.get();
+    ASSERT_NE(sub, nullptr);
+    window.PlanDesk()->Hooks.ChooseSubZone = [sub](TvirtualZoneObject&) { return sub; };
+    // An unplaced detector with another row below it.
+    TsensorObject* detector = nullptr;
+    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones()) {
+        const QTreeWidgetItem* row = tree->ItemOf(s);
+        if (!detector && !s->added() && row && row->parent()
+            && row->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(row)) + 1
+                < row->parent()->childCount())
+            detector = s;
+    }
+    ASSERT_NE(detector, nullptr);
+
+    clickRowButton(window, detector);
+    ASSERT_TRUE(detector->added());
+    EXPECT_EQ(detector->SubZone(), sub);
+    QTreeWidgetItem* row = tree->ItemOf(detector);
+    EXPECT_EQ(row->parent(), tree->ItemOf(sub));
+    EXPECT_EQ(editor->ShownPanel(), editor->SensorPanel());
+    EXPECT_EQ(editor->GlblSensorObject(), detector);
+    EXPECT_EQ(view->currentItem(), row);
+    EXPECT_EQ(view->selectedItems(), QList<QTreeWidgetItem*>({ row }));
+
+    // Another plan: the detector's panel closes and no row stays highlighted.
+    clickOn(Cards()[1]);
+    ASSERT_NE(window.GlblVirtualZoneObject(), plan);
+    EXPECT_EQ(editor->ShownPanel(), nullptr);
+    EXPECT_EQ(view->selectedItems(), QList<QTreeWidgetItem*>());
+    EXPECT_EQ(view->currentItem(), nullptr);
 }
 
 TEST_F(DesignerWindow, IntruderCaptionsFollowEveryApplyAndSurviveAReload)

@@ -3,8 +3,11 @@
 #include "demo_program_run.h"
 #include "test_support.h"
 
+#include "shell/language_store.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,22 @@ TEST(ProgramRun, ASignalClosesPlandeskKeepingTheSiteAsARecoveryCopy)
         QDir(demo.Work + "/config").entryList({ "*.kvp" }, QDir::Files, QDir::Name));
     ASSERT_TRUE(project.open(QIODevice::ReadOnly));
     EXPECT_EQ(project.readAll(), projectBefore) << "the project is not saved over unasked";
+}
+
+// The build lays the language files the programs ship out as the installation does, beside the programs'
+// folders: plandesk started in a new working folder, which has no languages of its own, finds them.
+TEST(ProgramRun, PlandeskInANewWorkingFolderFindsTheLanguagesItShips)
+{
+    const QString program = QFileInfo(QStringLiteral(VANTOR_PLANDESK)).absolutePath();
+    const QString shipped = TLanguageStore::ShippedFolder(program);
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(shipped + "/English/English.txt"));
+    ASSERT_TRUE(QDir().mkpath("new"));
+    TLanguageStore& store = TLanguageStore::Instance();
+    ASSERT_EQ(store.Populate(QDir::current().absoluteFilePath("new"), program), 2);
+    ASSERT_TRUE(store.SetCurrent(QStringLiteral("Deutsch")));
+    EXPECT_TRUE(store.Has(QStringLiteral("label_app_already_running")));
+    store.Clear();
 }
 
 #endif

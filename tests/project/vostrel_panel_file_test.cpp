@@ -1,6 +1,8 @@
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
+#include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_panel.h"
+#include "model/kelto/kelto_siren.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/services/value_text.h"
@@ -19,6 +21,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -198,9 +201,8 @@ TEST(VostrelPanelFile, LeftOutAreasAndSkippedItemsLeaveGapsInTheNumbering)
     EXPECT_EQ(ChildNames(areas), QStringList({ "AREA_1", "AREA_3", "AREA_4" }));
     EXPECT_EQ(ChildNames(areas.firstChildElement("AREA_1").firstChildElement("VOSTREL_ZONES")),
         QStringList({ "VOSTREL_ZONE_1", "VOSTREL_ZONE_3" }));
-    const QDomElement pgms = areas.firstChildElement("AREA_3").firstChildElement("VOSTREL_PGMS");
-    EXPECT_FALSE(pgms.isNull());
-    EXPECT_TRUE(ChildNames(pgms).isEmpty());
+    // The area whose only output was left out is kept, with no container for its outputs.
+    EXPECT_TRUE(Containers(areas.firstChildElement("AREA_3")).isEmpty());
 
     TLoadedSite loaded(work);
     ASSERT_EQ(loaded.vostrel.VostrelPanels().size(), 1);
@@ -211,6 +213,55 @@ TEST(VostrelPanelFile, LeftOutAreasAndSkippedItemsLeaveGapsInTheNumbering)
     EXPECT_EQ(back.VostrelAreas()[2]->IndexPosition, 3);
     EXPECT_EQ(back.VostrelAreas()[0]->VostrelZones().Count(), 2);
     EXPECT_TRUE(back.VostrelAreas()[1]->VostrelPGMs().IsEmpty());
+}
+
+// A kind of item whose items were all left out has no container in the file, in either intruder family:
+// the load reads no items of that kind, and the next save writes the same files, byte for byte.
+TEST(VostrelPanelFile, AKindWithEveryItemLeftOutSavesLoadsAndSavesTheSameFiles)
+{
+    TSite site(AllFamilies());
+    TVostrelPanel& vostrel = *site.VostrelPanels[0];
+    TKeltoPanel& kelto = *site.KeltoPanels[0];
+    // Left out, as the installer does for what the panel does not use; nothing of it is placed.
+    const auto leaveOut = [](auto& items, auto at, auto count) {
+        for (decltype(count) i = 0; i < count; ++i) {
+            auto& item = *at(items, i);
+            item.IsSkipped = true;
+            item.Added = false;
+        }
+    };
+    const auto vostrelAt = [](auto& list, int i) { return list.At(i); };
+    const auto keltoAt = [](auto& list, std::size_t i) { return list[i].get(); };
+    // The third area's only output.
+    TVostrelArea& third = *vostrel.VostrelAreas()[2];
+    leaveOut(third.VostrelPGMs(), vostrelAt, third.VostrelPGMs().Count());
+    // The first Kelto area's sirens, taken off their plans first.
+    TKeltoSirenList* sirens = nullptr;
+    for (const auto& area : kelto.KeltoAreas())
+        if (TKeltoSirenList* list = area->KeltoSirens(); !sirens && list && !list->empty())
+            sirens = list;
+    ASSERT_NE(sirens, nullptr);
+    for (const auto& siren : *sirens)
+        for (TvirtualZoneObject* plan : site.Master.VirtualZones())
+            plan->KeltoSirens.removeAll(siren.get());
+    leaveOut(*sirens, keltoAt, sirens->size());
+
+    const QString work = FreshFolder();
+    ASSERT_EQ(Save(site.Plans, site.Master, work), QString());
+    const TFiles files = ReadAll(work);
+    const QByteArray vostrelFile = files.at(TProjectRootFile::PanelFilePath(vostrel.ID));
+    const QByteArray keltoFile = files.at(TProjectRootFile::PanelFilePath(kelto.ID));
+    // An empty container is an element named as its ID with nothing inside.
+    const QRegularExpression emptyContainer(QStringLiteral(R"(<(\w+) ID="\1"/>)"));
+    for (const QByteArray& file : { vostrelFile, keltoFile })
+        EXPECT_FALSE(emptyContainer.match(QString::fromUtf8(file)).hasMatch()) << file.data();
+    EXPECT_TRUE(
+        Containers(RootOf(vostrelFile).firstChildElement("AREAS").firstChildElement("AREA_3")).isEmpty());
+
+    TLoadedSite loaded(work);
+    ASSERT_EQ(loaded.Posted, QStringList({ TDesignerProjectLoader::KvpLoaded }));
+    ASSERT_EQ(Save(loaded.Plans, loaded.master, work), QString());
+    ExpectSameFiles(ReadAll(work), files);
 }
 
 TEST(VostrelPanelFile, TheOlderSingleFileLayoutTakesPicturesFromBase64Text)

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 
@@ -73,6 +74,50 @@ TEST(LanguageStore, MissingIndexLeavesNoLanguage)
     EXPECT_EQ(store.Populate(), 0);
     EXPECT_EQ(store.Current(), QString());
     EXPECT_EQ(translateMessage("greeting"), QString());
+}
+
+// A new working folder has no languages of its own: the ones the program ships are read, found from the
+// program's folder as the installed tree lays them out (bin/ beside share/vantor/lang); the working
+// folder's own index, once there, comes first.
+TEST(LanguageStore, AWorkingFolderWithoutLanguagesTakesTheShippedOnes)
+{
+    const QDir source(QStringLiteral(VANTOR_SOURCE_DIR "/assets/lang"));
+    const QDir prefix(QDir::current().absoluteFilePath(QStringLiteral("installed")));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = prefix.filePath("share/vantor/lang/" + source.relativeFilePath(file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+        ASSERT_TRUE(QFile::copy(file, target));
+    }
+    const QString program = prefix.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("work")));
+    EXPECT_EQ(TLanguageStore::ShippedFolder(program), prefix.filePath(QStringLiteral("share/vantor/lang")));
+    EXPECT_EQ(
+        TLanguageStore::ShippedFolder(QDir::current().absoluteFilePath(QStringLiteral("work"))), QString());
+
+    TLanguageStore& store = TLanguageStore::Instance();
+    ASSERT_EQ(store.Populate(QStringLiteral("work"), program), 2);
+    EXPECT_EQ(store.Names(), QStringList({ "English", "Deutsch" }));
+    for (const TLanguage& language : store.Languages()) {
+        EXPECT_FALSE(language.Flag.isNull()) << language.Name.toStdString();
+        EXPECT_GT(language.Texts.size(), 100) << language.Name.toStdString();
+    }
+    ASSERT_TRUE(store.SetCurrent(QStringLiteral("English")));
+    EXPECT_EQ(
+        translateMessage(QStringLiteral("label_app_already_running")), "The program is already running.");
+    ASSERT_TRUE(store.SetCurrent(QStringLiteral("Deutsch")));
+    EXPECT_TRUE(store.Has(QStringLiteral("label_app_already_running")));
+    EXPECT_NE(
+        translateMessage(QStringLiteral("label_app_already_running")), "The program is already running.");
+
+    // The working folder's own languages (here the test's own two) come before the shipped ones.
+    writeLanguages();
+    ASSERT_EQ(store.Populate(QString(), program), 2);
+    ASSERT_TRUE(store.SetCurrent(QStringLiteral("Deutsch")));
+    EXPECT_EQ(translateMessage(QStringLiteral("greeting")), "Hallo");
+    EXPECT_FALSE(store.Has(QStringLiteral("label_app_already_running")));
 }
 
 TEST(LanguageStore, WorkersLookUpWhileTheLanguageSwitches)

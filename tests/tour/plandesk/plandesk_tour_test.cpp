@@ -2,12 +2,12 @@
 // designer is logged in as its program logs in, and every window, panel, dialog and box it shows is opened
 // in English and German, dark and light, with the window at its smallest size: the main window with each
 // plan, the property panel of every kind of tree row of each family with its colour panel (and the Kelto
-// size bar moved), the sub-zone panel, the plan edit panel adding and editing, the icon tip over the
-// window, the camera editor with its colour panel, the add-device form with its type list open, the mail
-// form, the sub-zone dialogs, the login form (alone and over the window), the about box and the boxes (the
-// file dialogs are Qt's own, which the programs do not translate). Each is checked by the screen checks
-// (screen_checks.h) and, under scripts/tour, saved as a picture into tour/plandesk/. The test fails on any
-// finding; its message lists them all.
+// size bar moved), a detector placed into a sub-zone from its tree row, the sub-zone panel, the plan edit
+// panel adding and editing, the icon tip over the window, the camera editor with its colour panel, the
+// add-device form with its type list open, the mail form, the sub-zone dialogs, the login form (alone and
+// over the window), the about box and the boxes (the file dialogs are Qt's own, which the programs do not
+// translate). Each is checked by the screen checks (screen_checks.h) and, under scripts/tour, saved as a
+// picture into tour/plandesk/. The test fails on any finding; its message lists them all.
 //
 // Extending the tour: a panel shown beside the tree or over the plan is shot with tour.Shot(&window,
 // "name") once it is up (wait out its fade with Settle); a modal form or box with tour.ShotModal("name",
@@ -26,6 +26,7 @@
 #include "designer/item_display_panel.h"
 #include "designer/main_window.h"
 #include "designer/plan_card.h"
+#include "designer/plan_desk.h"
 #include "designer/plandesk_program.h"
 #include "designer/property_editor.h"
 #include "designer/sub_zone_name_form.h"
@@ -33,6 +34,7 @@
 #include "model/fire/sensor_object.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/vantor_settings.h"
 #include "records/mail_receiver_store.h"
 #include "shell/busy_overlay.h"
@@ -212,6 +214,44 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
                             QStringLiteral("no icon tip came up"));
                     window.ToggleEventsBtnMouseLeave(*button);
                 }
+
+            // A detector placed into a sub-zone with its row's button: its row, moved below the sub-zone,
+            // is the highlighted one, beside the detector's panel. It is taken off the plan again after.
+            if (TDesignerTreeItem* subRow = rowOf("subzone")) {
+                TVirtualZoneSubObject* sub = subRow->As<TVirtualZoneSubObject>();
+                TDesignerTreeItem* detectorRow = nullptr;
+                for (QTreeWidgetItemIterator it(&view); *it && !detectorRow; ++it)
+                    if (auto* row = dynamic_cast<TDesignerTreeItem*>(*it))
+                        if (TsensorObject* s = row->As<TsensorObject>(); s && !s->IsCamera() && !s->added())
+                            detectorRow = row;
+                TPlanCard* card = nullptr;
+                for (TvirtualZoneObject* plan : window.master()->VirtualZones())
+                    for (const auto& planSub : plan->SubZonesList)
+                        if (planSub.get() == sub)
+                            for (TPlanCard* c : cards)
+                                card = c->PlanID() == plan->ID() ? c : card;
+                if (!detectorRow || !card) {
+                    tour.AddFinding(QStringLiteral("device-placed-in-subzone"), QStringLiteral("NoWindow"),
+                        QStringLiteral("no unplaced detector, or no plan card of the sub-zone"));
+                } else {
+                    Q_EMIT card->Clicked(card->PlanID());
+                    auto choose = window.PlanDesk()->Hooks.ChooseSubZone;
+                    window.PlanDesk()->Hooks.ChooseSubZone = [sub](TvirtualZoneObject&) { return sub; };
+                    window.DesignerTree()->ButtonOf(detectorRow)->click();
+                    smallest();
+                    view.scrollToItem(detectorRow);
+                    Settle(100);
+                    if (view.currentItem() != detectorRow || !detectorRow->isSelected())
+                        tour.AddFinding(QStringLiteral("device-placed-in-subzone"),
+                            QStringLiteral("NoWindow"),
+                            QStringLiteral("the placed detector's row is not the highlighted one"));
+                    tour.Shot(&window, QStringLiteral("device-placed-in-subzone"));
+                    window.DesignerTree()->ButtonOf(detectorRow)->click();
+                    window.PlanDesk()->Hooks.ChooseSubZone = std::move(choose);
+                    Q_EMIT cards.first()->Clicked(cards.first()->PlanID());
+                    Settle(50);
+                }
+            }
 
             // The plan edit panel, adding a plan and editing the selected one (a double-click on its card,
             // whose first click chose the plan).
