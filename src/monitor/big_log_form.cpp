@@ -197,8 +197,21 @@ void TBigLogForm::ShowRangeOnce(const QDateTime& from, const QDateTime& to)
     FShowTo = to;
 }
 
+void TBigLogForm::ShowRowsOnce(QList<TLogRow> rows)
+{
+    // Newest first, as the journal's pages list them.
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const TLogRow& a, const TLogRow& b) { return a.createDate > b.createDate; });
+    FGiven = std::move(rows);
+    if (FGiven.isEmpty())
+        return;
+    FShowFrom = TStoredDate::ToDateTime(FGiven.last().createDate);
+    FShowTo = TStoredDate::ToDateTime(FGiven.first().createDate);
+}
+
 void TBigLogForm::showEvent(QShowEvent* event)
 {
+    FGivenRows = !FGiven.isEmpty() && FShowFrom.isValid();
     if (FShowFrom.isValid() && FShowTo.isValid()) {
         DateFrom_dateEdit->setDate(FShowFrom.date());
         TimeFrom_Edit->setTime(QTime(FShowFrom.time().hour(), FShowFrom.time().minute()));
@@ -244,6 +257,9 @@ bool TBigLogForm::WaitForFill(int timeoutMs)
 
 void TBigLogForm::RefreshBtnClick()
 {
+    // The journal itself again, on the range shown.
+    FGivenRows = false;
+    FGiven.clear();
     FPage = 1;
     FillPages(true);
 }
@@ -280,6 +296,10 @@ void TBigLogForm::StopFill()
 void TBigLogForm::FillPages(bool rebuild)
 {
     StopFill();
+    if (FGivenRows) {
+        ShowGivenPage();
+        return;
+    }
     stringGrid_log->hide();
     ProgressBar->show();
     const quint64 generation = ++FGeneration;
@@ -312,6 +332,25 @@ void TBigLogForm::PageFilled(quint64 generation)
             FillPages(false);
         }
     }
+}
+
+void TBigLogForm::ShowGivenPage()
+{
+    const int size = TLogPageIndex::PageSize;
+    FPageTotal = std::max(1, static_cast<int>((FGiven.size() + size - 1) / size));
+    if (FToOldestPage) {
+        FToOldestPage = false;
+        FPage = FPageTotal;
+    }
+    FPage = std::clamp(FPage, 1, FPageTotal);
+    TLogPage page;
+    page.page = FPage;
+    page.pageTotal = FPageTotal;
+    page.rows = FGiven.mid(qsizetype(FPage - 1) * size, size);
+    ShowRows(page);
+    ProgressBar->hide();
+    stringGrid_log->show();
+    PageLabel_lbl->setText(QStringLiteral("%1/%2").arg(FPage).arg(FPageTotal));
 }
 
 void TBigLogForm::ShowRows(const TLogPage& page)

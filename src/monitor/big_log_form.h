@@ -41,6 +41,12 @@ public:
     // The next showing opens on this range (both whole minutes included) instead of today, on the page
     // of its oldest rows (the last); later showings open on today again.
     void ShowRangeOnce(const QDateTime& from, const QDateTime& to);
+    // The next showing shows exactly these journal rows (the waiting events the event list holds back),
+    // newest first, 100 to a page, on the page of the oldest, with the range set from the oldest to the
+    // newest; Refresh reads the journal on the range again.
+    void ShowRowsOnce(QList<TLogRow> rows);
+    // True while the browser shows rows it was handed instead of the journal's.
+    bool ShowsGivenRows() const { return FGivenRows; }
 
     int Page() const { return FPage; }
     int PageTotal() const { return FPageTotal; }
@@ -97,6 +103,8 @@ private:
     void StopFill();
     void PageFilled(quint64 generation);
     void ShowRows(const TLogPage& page);
+    // The page of the rows handed in by ShowRowsOnce.
+    void ShowGivenPage();
 
     TFormHost& FHost;
     QString FDatabaseFile;
@@ -109,4 +117,7 @@ private:
     QDateTime FShowFrom;
     QDateTime FShowTo;
     bool FToOldestPage = false;
+    // Rows handed in, newest first, and whether they are what the browser shows.
+    QList<TLogRow> FGiven;
+    bool FGivenRows = false;
 };

@@ -26,6 +26,7 @@ TEventListModel::~TEventListModel()
     // The views go before their rows.
     while (!FRows.empty())
         Remove(FRows.size() - 1);
+    FHeld.clear();
 }
 
 int TEventListModel::FireRank(const QString& sensorGroup)
@@ -95,14 +96,21 @@ void TEventListModel::NotePendingRowDropped(const TeventLogItem& row)
                 row.EventZone(), row.EventDevice(), row.EventState()));
 }
 
-void TEventListModel::Remove(std::size_t index)
+std::unique_ptr<TeventLogItem> TEventListModel::Take(std::size_t index)
 {
     TeventLogItem* row = FRows[index].get();
     if (FHooks.RowRemoved)
         FHooks.RowRemoved(row);
     row->SetView(nullptr);
-    FJournalled.remove(row);
+    std::unique_ptr<TeventLogItem> taken = std::move(FRows[index]);
     FRows.erase(FRows.begin() + static_cast<std::ptrdiff_t>(index));
+    return taken;
+}
+
+void TEventListModel::Remove(std::size_t index)
+{
+    const std::unique_ptr<TeventLogItem> row = Take(index);
+    FMarks.remove(row.get());
 }
 
 void TEventListModel::NotePending(bool before)
@@ -115,20 +123,39 @@ void TEventListModel::NotePending(bool before)
 void TEventListModel::Unlist(std::size_t index)
 {
     // The journal holds the row's event from when it came, unconfirmed and in nobody's name; a second
-    // entry would read as a new event, so only the leaving is noted, and counted for the operator.
-    const TeventLogItem& row = *FRows[index];
-    NotePendingRowDropped(row);
-    const QDateTime journalled = FJournalled.value(&row);
-    if (journalled.isValid()) {
-        if (!FUnlistedFirst.isValid() || journalled < FUnlistedFirst)
-            FUnlistedFirst = journalled;
-        if (!FUnlistedLast.isValid() || journalled > FUnlistedLast)
-            FUnlistedLast = journalled;
-    }
-    ++FUnlisted;
-    Remove(index);
+    // entry would read as a new event, so only the leaving is noted. The row is held back, counted for
+    // the operator, and listed again once there is room.
+    NotePendingRowDropped(*FRows[index]);
+    std::unique_ptr<TeventLogItem> row = Take(index);
+    const quint64 order = OrderOf(row.get());
+    const auto place = std::upper_bound(FHeld.begin(), FHeld.end(), order,
+        [this](quint64 o, const std::unique_ptr<TeventLogItem>& held) { return o < OrderOf(held.get()); });
+    FHeld.insert(place, std::move(row));
     if (FHooks.UnlistedChanged)
-        FHooks.UnlistedChanged(FUnlisted);
+        FHooks.UnlistedChanged(UnlistedPending());
+}
+
+int TEventListModel::Relist(bool quiet)
+{
+    int listed = 0;
+    while (!FHeld.empty() && FRows.size() < MaxPendingRows) {
+        std::unique_ptr<TeventLogItem> row = std::move(FHeld.front());
+        FHeld.pop_front();
+        // Its place among the listed rows is the one its arrival gives it.
+        const quint64 order = OrderOf(row.get());
+        const auto place = std::upper_bound(FRows.begin(), FRows.end(), order,
+            [this](quint64 o, const std::unique_ptr<TeventLogItem>& listed) {
+                return o < OrderOf(listed.get());
+            });
+        TeventLogItem* back = row.get();
+        FRows.insert(place, std::move(row));
+        ++listed;
+        if (!quiet && FHooks.RowAdded)
+            FHooks.RowAdded(back);
+    }
+    if (listed > 0 && FHooks.UnlistedChanged)
+        FHooks.UnlistedChanged(UnlistedPending());
+    return listed;
 }
 
 void TEventListModel::Trim()
@@ -147,6 +174,7 @@ void TEventListModel::Trim()
     // Only waiting rows are left past 100: the oldest of them leave once there are more than 1,000.
     while (FRows.size() > MaxPendingRows)
         Unlist(0);
+    Relist();
 }
 
 void TEventListModel::TakeFocus(TeventLogItem& row)
@@ -194,7 +222,7 @@ bool TEventListModel::Add(std::unique_ptr<TeventLogItem> row, quint32 pendingCol
         if (FHooks.RowAdded)
             FHooks.RowAdded(added);
         JournalRow(QString(), *added);
-        FJournalled.insert(added, QDateTime::currentDateTime());
+        FMarks.insert(added, { QDateTime::currentDateTime(), FArrivals++ });
     } catch (...) {
         // The row stays as far as it got; the list never reports to the operator.
         TVantorLog::Caught("TEventListModel::Add");
@@ -223,6 +251,11 @@ bool TEventListModel::Confirm(TeventLogItem* row, const QString& userName)
         TVantorLog::Caught("TEventListModel::Confirm");
     }
     Remove(static_cast<std::size_t>(it - FRows.begin()));
+    try {
+        Relist();
+    } catch (...) {
+        TVantorLog::Caught("TEventListModel::Confirm: room");
+    }
     NotePending(pendingBefore);
     return true;
 }
@@ -230,22 +263,31 @@ bool TEventListModel::Confirm(TeventLogItem* row, const QString& userName)
 void TEventListModel::ConfirmAll(const QString& userName, const std::function<void()>& serve)
 {
     const bool pendingBefore = AnyPending();
+    // The rows that leave stay alive until the view has let their faces go.
+    std::vector<std::unique_ptr<TeventLogItem>> confirmed;
     try {
-        while (!FRows.empty()) {
-            if (serve)
-                serve();
-            if (FRows.empty())
-                break;
-            // Taken, confirmed and removed in one go: nothing else runs in between.
-            TeventLogItem& first = *FRows.front();
-            if (!first.Confirmed()) {
-                first.SetConfirmedBy(userName);
-                first.SetConfirmed(true);
-                JournalRow(first.ConfirmedOn(), first);
-            }
-            Remove(0);
+        if (serve)
+            serve();
+        // Confirmed, journalled and taken in one go: nothing else runs in between, and the view is
+        // reset once instead of row by row (a thousand rows took seconds that way).
+        for (const auto& row : FRows) {
+            if (row->Confirmed())
+                continue;
+            row->SetConfirmedBy(userName);
+            row->SetConfirmed(true);
+            JournalRow(row->ConfirmedOn(), *row);
         }
-        FRows.shrink_to_fit();
+        confirmed.swap(FRows);
+        for (const auto& row : confirmed) {
+            if (!FHooks.RowsReset && FHooks.RowRemoved)
+                FHooks.RowRemoved(row.get());
+            row->SetView(nullptr);
+            FMarks.remove(row.get());
+        }
+        FRows.reserve(std::min(FHeld.size(), MaxPendingRows));
+        Relist(FHooks.RowsReset != nullptr);
+        if (FHooks.RowsReset)
+            FHooks.RowsReset();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         TVantorLog::Warning("TEventListModel::ConfirmAll",

@@ -40,6 +40,7 @@ TEventListView::TEventListView(
     TEventListHooks& hooks = FModel.Hooks();
     hooks.RowAdded = [this](TeventLogItem* row) { RowAdded(row); };
     hooks.RowRemoved = [this](TeventLogItem* row) { RowRemoved(row); };
+    hooks.RowsReset = [this] { RowsReset(); };
     hooks.PendingChanged = [this](bool pending) {
         if (FConfirmAll && !FConfirmingAll)
             FConfirmAll->setEnabled(pending);
@@ -63,6 +64,7 @@ TEventListView::~TEventListView()
     TEventListHooks& hooks = FModel.Hooks();
     hooks.RowAdded = nullptr;
     hooks.RowRemoved = nullptr;
+    hooks.RowsReset = nullptr;
     hooks.PendingChanged = nullptr;
     // The faces detach from their rows as they go.
     FFaces.clear();
@@ -179,11 +181,9 @@ void TEventListView::RepaintFrom(int index)
         update(QRect(0, TopOf(index), width(), height()));
 }
 
-void TEventListView::RowAdded(TeventLogItem* row)
+std::unique_ptr<TEventRowFace> TEventListView::MakeFace(TeventLogItem* row)
 {
-    if (!row || !row->BothLogs() || IndexOf(row) >= 0)
-        return;
-    FFaces.push_back(std::make_unique<TEventRowFace>(row, [this](const TEventRowFace* face) {
+    return std::make_unique<TEventRowFace>(row, [this](const TEventRowFace* face) {
         const int index = IndexOf(face->Row());
         if (index < 0)
             return;
@@ -197,13 +197,47 @@ void TEventListView::RowAdded(TeventLogItem* row)
         } else {
             update(QRect(0, TopOf(index), width(), height));
         }
-    }));
-    FHeights.push_back(FFaces.back()->Height(width(), font()));
-    RepaintFrom(ShownRows() - 1);
+    });
+}
+
+int TEventListView::PlaceOf(const TeventLogItem* row) const
+{
+    // The faces follow the listed rows' order: a row that came back into the list goes before the face
+    // of the first row listed after it. A new row is the last.
+    const auto& rows = FModel.Rows();
+    if (!rows.empty() && rows.back().get() == row)
+        return ShownRows();
+    std::size_t face = 0;
+    for (const auto& listed : rows) {
+        if (listed.get() == row)
+            break;
+        if (face < FFaces.size() && FFaces[face]->Row() == listed.get())
+            ++face;
+    }
+    return static_cast<int>(face);
+}
+
+void TEventListView::RowAdded(TeventLogItem* row)
+{
+    if (!row || !row->BothLogs() || IndexOf(row) >= 0)
+        return;
+    const int place = PlaceOf(row);
+    const bool newest = place == ShownRows();
+    FFaces.insert(FFaces.begin() + place, MakeFace(row));
+    FHeights.insert(
+        FHeights.begin() + place, FFaces[static_cast<std::size_t>(place)]->Height(width(), font()));
+    RepaintFrom(place);
     ColumnChanged();
     if (OnRowShown)
         OnRowShown(row);
-    // The newest row comes into view once the scroll box has given the column its new height.
+    // The newest row comes into view once the scroll box has given the column its new height; a row
+    // that came back into the list leaves the column where the operator has it.
+    if (newest)
+        QueueScrollToNewest();
+}
+
+void TEventListView::QueueScrollToNewest()
+{
     if (FScroll && !FScrollQueued) {
         FScrollQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -212,6 +246,27 @@ void TEventListView::RowAdded(TeventLogItem* row)
                 FScroll->verticalScrollBar()->setValue(FScroll->verticalScrollBar()->maximum());
         });
     }
+}
+
+void TEventListView::RowsReset()
+{
+    FPressed = nullptr;
+    FFaces.clear();
+    FHeights.clear();
+    FFaces.reserve(FModel.Rows().size());
+    FHeights.reserve(FModel.Rows().size());
+    for (const auto& row : FModel.Rows()) {
+        if (!row->BothLogs())
+            continue;
+        FFaces.push_back(MakeFace(row.get()));
+        FHeights.push_back(FFaces.back()->Height(width(), font()));
+        if (OnRowShown)
+            OnRowShown(row.get());
+    }
+    update();
+    ColumnChanged();
+    if (FScroll)
+        FScroll->verticalScrollBar()->setValue(0);
 }
 
 void TEventListView::RowRemoved(TeventLogItem* row)

@@ -72,6 +72,12 @@ protected:
 private:
     void RowAdded(TeventLogItem* row);
     void RowRemoved(TeventLogItem* row);
+    // The model replaced its rows at once: a face for each row listed now.
+    void RowsReset();
+    std::unique_ptr<TEventRowFace> MakeFace(TeventLogItem* row);
+    // Where the face of a listed row goes among the faces.
+    int PlaceOf(const TeventLogItem* row) const;
+    void QueueScrollToNewest();
     int IndexOf(const TeventLogItem* row) const;
     // Where face index starts in the column.
     int TopOf(int index) const;

@@ -34,13 +34,12 @@ TMonitorDialogs TMonitorDialogs::Forms()
         form.setWindowTitle(host.Caption(QStringLiteral("label_log_form_caption")));
         form.exec();
     };
-    dialogs.ShowJournalBetween
-        = [](TFormHost& host, QWidget* window, const QDateTime& from, const QDateTime& to) {
-              TBigLogForm form(host, window);
-              form.setWindowTitle(host.Caption(QStringLiteral("label_log_form_caption")));
-              form.ShowRangeOnce(from, to);
-              form.exec();
-          };
+    dialogs.ShowJournalRows = [](TFormHost& host, QWidget* window, const QList<TLogRow>& rows) {
+        TBigLogForm form(host, window);
+        form.setWindowTitle(host.Caption(QStringLiteral("label_log_form_caption")));
+        form.ShowRowsOnce(rows);
+        form.exec();
+    };
     dialogs.ShowLogin = [](TFormHost& host, TUserSession& session, QWidget* window) {
         if (TCustomMessageBox::Unattended())
             return;

@@ -5,7 +5,10 @@
 // command whose dialog is missing does nothing. Every dialog gets the window as its host (texts, boxes,
 // style, event rows) and the window's one user session, so a login in a dialog is the login every
 // access check of the window reads.
+#include "records/log_page_index.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -25,10 +28,9 @@ struct TMonitorDialogs {
     std::function<void(TFormHost& host, TUserSession& session, QWidget* window)> ShowInbox;
     // FullLog_button: the event-log browser.
     std::function<void(TFormHost& host, QWidget* window)> ShowFullLog;
-    // The event-log browser opened on the events journalled between from and to (the count of waiting
-    // events that left the event list).
-    std::function<void(TFormHost& host, QWidget* window, const QDateTime& from, const QDateTime& to)>
-        ShowJournalBetween;
+    // The event-log browser opened on exactly these journal rows (the count of waiting events the event
+    // list holds back).
+    std::function<void(TFormHost& host, QWidget* window, const QList<TLogRow>& rows)> ShowJournalRows;
     // changeUser_btn, and start-up after a failed silent login: the login form, which logs a user in
     // through the session.
     std::function<void(TFormHost& host, TUserSession& session, QWidget* window)> ShowLogin;

@@ -1,6 +1,7 @@
 #include "monitor/monitor_event_pane.h"
 
 #include "records/event_log_item.h"
+#include "records/stored_date.h"
 #include "shell/caption_translator.h"
 #include "shell/language_store.h"
 #include "shell/pane_frame.h"
@@ -136,6 +137,9 @@ void TMonitorEventPane::RecolourPending(bool lightStyle)
     for (const auto& row : FEvents->Rows())
         if (row->BothLogs() && !row->Confirmed())
             row->SetBackground(lightStyle ? PendingRowLight : PendingRowDark);
+    // The rows held back come back in the look in force.
+    for (const auto& row : FEvents->HeldRows())
+        row->SetBackground(lightStyle ? PendingRowLight : PendingRowDark);
 }
 
 QString TMonitorEventPane::UnlistedText(int count)
@@ -161,11 +165,28 @@ void TMonitorEventPane::Retranslate()
         QStringLiteral("tooltip_unlisted_events"), QStringLiteral("Show these events in the event log")));
 }
 
+QList<TLogRow> TMonitorEventPane::UnlistedJournalRows() const
+{
+    QList<TLogRow> rows;
+    rows.reserve(FEvents->UnlistedPending());
+    for (const auto& held : FEvents->HeldRows()) {
+        TLogRow row;
+        row.createDate = TStoredDate::FromDateTime(FEvents->Journalled(held.get()));
+        row.panel = held->EventPanel();
+        row.zone = held->EventZone();
+        row.sensor = held->EventDevice();
+        row.state = held->EventState();
+        row.eventType = held->EventType();
+        row.hasEventType = true;
+        rows.append(row);
+    }
+    return rows;
+}
+
 void TMonitorEventPane::UnlistedEvents_btnClick()
 {
     if (!ShowJournal || FEvents->UnlistedPending() <= 0)
         return;
-    // The browser picks its rows by the moment they were journalled, to the minute: from the first
-    // waiting event that left the list to the last one.
-    ShowJournal(FEvents->UnlistedFirstJournalled(), FEvents->UnlistedLastJournalled());
+    // Exactly the waiting events held back, not every row journalled around them.
+    ShowJournal(UnlistedJournalRows());
 }

@@ -1,12 +1,14 @@
 #pragma once
 // watchdesk's event pane: the "Events" column at the window's left with its rows waiting for an operator,
-// the count of waiting events that a full list could no longer hold (shown once there is one; a click
-// opens the journal on them) and the "Confirm all" button. It owns the event list and its view; the
-// window hands it the rows the links queue and the look in force.
+// the count of waiting events that a full list holds back until there is room (shown while there is one;
+// a click shows exactly those events in the journal browser) and the "Confirm all" button. It owns the event
+// list and its view; the window hands it the rows the links queue and the look in force.
 #include "monitor/event_list_model.h"
 #include "monitor/event_list_view.h"
+#include "records/log_page_index.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QtGlobal>
 
 #include <functional>
@@ -40,10 +42,12 @@ public:
     // The texts that carry a count follow the language in force.
     void Retranslate();
 
-    // Opens the journal browser on the moments from to to (both whole minutes included).
-    std::function<void(const QDateTime& from, const QDateTime& to)> ShowJournal;
-    // The count's click: the journal browser on the waiting events that left the list.
+    // Opens the journal browser on exactly these journal rows.
+    std::function<void(const QList<TLogRow>& rows)> ShowJournal;
+    // The count's click: the journal browser on the waiting events held back from the list, as the
+    // journal holds them (unconfirmed), oldest first.
     void UnlistedEvents_btnClick();
+    QList<TLogRow> UnlistedJournalRows() const;
     // The text of the count: "label_unlisted_event_one" for one, else "label_unlisted_events" with the
     // count for %1.
     static QString UnlistedText(int count);

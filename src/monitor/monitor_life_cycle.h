@@ -73,7 +73,8 @@ struct TMonitorLifeCycleContext {
     std::function<void()> ShowFirstPlan;
     // The camera at that position of the site's camera list shows its state on its tree row.
     std::function<void(int index)> RefreshCameraItem;
-    // How many events of the list wait for a confirmation (the close question names them).
+    // How many events wait for a confirmation, listed or held back from a full list (the close question
+    // names them).
     std::function<int()> PendingEvents;
 
     // ---- what the links hand over that other panes show ----

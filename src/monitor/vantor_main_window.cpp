@@ -252,9 +252,9 @@ void TVantorMainWindow::BuildForm()
     };
     eventHost.Translate = [](const QString& key) { return ::translateMessage(key); };
     FEventPane->Build(FPanelHolderCC, std::move(eventHost));
-    FEventPane->ShowJournal = [this](const QDateTime& from, const QDateTime& to) {
-        if (FParts.Dialogs.ShowJournalBetween)
-            FParts.Dialogs.ShowJournalBetween(*this, this, from, to);
+    FEventPane->ShowJournal = [this](const QList<TLogRow>& rows) {
+        if (FParts.Dialogs.ShowJournalRows)
+            FParts.Dialogs.ShowJournalRows(*this, this, rows);
     };
     FSiteView->BuildPanelsList(FPanelHolderCC);
     // Middle: the plan; right: the sites tree.
@@ -785,7 +785,8 @@ TMonitorLifeCycleContext TVantorMainWindow::LifeCycleContext()
             ShowPlan(Fmaster->VirtualZones().first());
     };
     context.RefreshCameraItem = [this](int index) { RefreshCameraItem(index); };
-    context.PendingEvents = [this] { return FEventPane->Model().PendingCount(); };
+    // Listed or held back, every event that waits for its confirmation.
+    context.PendingEvents = [this] { return FEventPane->Model().WaitingCount(); };
     context.AddToLog = [this](std::unique_ptr<TeventLogItem> row) { AddToLog(std::move(row)); };
     context.SetLinkItemEnabled
         = [this](const QUuid& key, bool enabled) { FSiteView->SetLinkItemEnabled(key, enabled); };

@@ -167,6 +167,47 @@ TEST_F(BigLogFormTest, OpensOnceOnTheRangeItIsGivenAtItsOldestRowsThenOnTodayAga
     EXPECT_EQ(Form->TimeFrom_Edit->time(), QTime(0, 0));
 }
 
+// The rows it is handed (the waiting events the event list holds back) and none of the journal's other
+// rows of those minutes, paged as the journal's; Refresh reads the journal on the range again.
+TEST_F(BigLogFormTest, ShowsExactlyTheRowsItIsHandedThenTheJournalOnRefresh)
+{
+    AddDay();
+    QList<TLogRow> given;
+    for (int i = 0; i < 150; ++i) {
+        TLogRow row;
+        row.createDate = TStoredDate::FromDateTime(QDateTime(Day, QTime(1, 40, 0).addSecs(i)));
+        row.panel = "Panel";
+        row.sensor = QStringLiteral("held %1").arg(i);
+        row.state = "Burglary alarm";
+        row.eventType = 7;
+        row.hasEventType = true;
+        given << row;
+    }
+    Form->ShowRowsOnce(given);
+    Form->show();
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_TRUE(Form->ShowsGivenRows());
+    EXPECT_EQ(Form->TimeFrom_Edit->time(), QTime(1, 40));
+    EXPECT_EQ(Form->TimeTo_Edit->time(), QTime(1, 42));
+    // Opened on the oldest rows, the last page; newest first.
+    EXPECT_EQ(Label(), "2/2");
+    ASSERT_EQ(Form->stringGrid_log->rowCount(), 50);
+    EXPECT_EQ(Cell(0, 4), "held 49");
+    EXPECT_EQ(Cell(49, 4), "held 0");
+    EXPECT_EQ(Cell(0, 7), "");
+    Form->LeftPage_buttonClick();
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Label(), "1/2");
+    EXPECT_EQ(Cell(0, 4), "held 149");
+
+    // The journal itself holds one row of those minutes, row 20 (01:40).
+    Form->RefreshBtnClick();
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_FALSE(Form->ShowsGivenRows());
+    ASSERT_EQ(Form->stringGrid_log->rowCount(), 1);
+    EXPECT_EQ(Cell(0, 3), "row 20");
+}
+
 TEST_F(BigLogFormTest, KeysAndTheWheel)
 {
     AddDay();

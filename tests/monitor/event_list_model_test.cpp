@@ -140,17 +140,84 @@ TEST_F(EventListModel, AFullListLetsRowsThatNeedNothingGoFirstAndNeverConfirmsIn
     EXPECT_EQ(Dropped, QStringList { "1" });
     EXPECT_EQ(Unlisted, QList<int> { 1 });
     EXPECT_EQ(Model->UnlistedPending(), 1);
-    // Row "1" came before the storm began.
-    EXPECT_TRUE(Model->UnlistedFirstJournalled().isValid());
-    EXPECT_LE(Model->UnlistedFirstJournalled(), before);
-    EXPECT_EQ(Model->UnlistedFirstJournalled(), Model->UnlistedLastJournalled());
+    EXPECT_EQ(Model->WaitingCount(), 1001);
+    // Row "1" is held back, unconfirmed; it came before the storm began.
+    ASSERT_EQ(Model->HeldRows().size(), 1u);
+    const TeventLogItem* held = Model->HeldRows().front().get();
+    EXPECT_EQ(held->EventDevice(), "1");
+    EXPECT_FALSE(held->Confirmed());
+    EXPECT_TRUE(Model->Journalled(held).isValid());
+    EXPECT_LE(Model->Journalled(held), before);
 
-    // Confirmed rows make room again; the count of the rows that left stays.
-    Model->Confirm(Model->Rows().front().get(), "op");
+    // A confirmed row makes room: the held-back row comes back, in the place its arrival gives it.
+    Journal.clear();
+    Model->Confirm(Model->Rows()[500].get(), "op");
+    EXPECT_EQ(Model->Rows().size(), TEventListModel::MaxPendingRows);
+    EXPECT_EQ(Model->UnlistedPending(), 0);
+    EXPECT_EQ(Unlisted, (QList<int> { 1, 0 }));
+    EXPECT_EQ(Devices().first(), "1");
+    ASSERT_EQ(Journal.size(), 1u) << "coming back is no new event";
+    EXPECT_EQ(Journal[0].confirmedBy, "op");
     Model->Add(Row("plain", false), 0xFFA9A9A9);
     Model->Add(Row("after", true), 0xFFA9A9A9);
     EXPECT_EQ(Model->Rows().size(), TEventListModel::MaxPendingRows);
     EXPECT_EQ(Model->UnlistedPending(), 1);
+    EXPECT_EQ(Model->HeldRows().front()->EventDevice(), "1");
+}
+
+TEST_F(EventListModel, EveryWaitingAlarmIsListedAndConfirmedInTurnOldestHeldBackFirst)
+{
+    // 1,180 waiting alarms: the newest 1,000 listed, the 180 oldest held back.
+    for (int i = 0; i < 1180; ++i)
+        Model->Add(Row(QString::number(i), true, "Burglary alarm"), 0xFFA9A9A9);
+    ASSERT_EQ(Model->UnlistedPending(), 180);
+    EXPECT_EQ(Model->WaitingCount(), 1180);
+    const auto inArrivalOrder = [this] {
+        const QStringList devices = Devices();
+        for (int i = 1; i < devices.size(); ++i)
+            if (devices[i - 1].toInt() >= devices[i].toInt())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(inArrivalOrder());
+    EXPECT_EQ(Devices().first(), "180");
+
+    // Rows confirmed one by one make room for the oldest held back, each at its place.
+    Journal.clear();
+    Model->Confirm(Model->Find(Model->Rows()[10]->ID()), "anna");
+    Model->Confirm(Model->Rows().back().get(), "anna");
+    EXPECT_EQ(Model->UnlistedPending(), 178);
+    EXPECT_EQ(Devices().mid(0, 3), (QStringList { "0", "1", "180" }));
+    EXPECT_TRUE(inArrivalOrder());
+    // A new alarm lets the oldest listed leave again, to be held back first in line.
+    Model->Add(Row("1180", true, "Burglary alarm"), 0xFFA9A9A9);
+    EXPECT_EQ(Model->HeldRows().front()->EventDevice(), "0");
+    EXPECT_EQ(Devices().first(), "1");
+    EXPECT_TRUE(inArrivalOrder());
+
+    // "Confirm all" confirms what is listed, in the operator's name; the held-back rows then fill the
+    // list, unconfirmed: nobody has seen them yet.
+    Journal.clear();
+    Model->ConfirmAll("ben");
+    EXPECT_EQ(Journal.size(), 1000u);
+    for (const Entry& e : Journal)
+        EXPECT_TRUE(e.confirmed && e.confirmedBy == "ben" && !e.confirmedOn.isEmpty());
+    EXPECT_EQ(Model->UnlistedPending(), 0);
+    ASSERT_EQ(Model->Rows().size(), 179u);
+    EXPECT_EQ(Devices().first(), "0");
+    EXPECT_EQ(Devices().last(), "179");
+    EXPECT_TRUE(inArrivalOrder());
+    for (const auto& row : Model->Rows())
+        EXPECT_FALSE(row->Confirmed());
+    EXPECT_EQ(Unlisted.last(), 0);
+
+    // The second "Confirm all" leaves nothing waiting; every alarm was confirmed exactly once.
+    Journal.clear();
+    Model->ConfirmAll("ben");
+    EXPECT_EQ(Journal.size(), 179u);
+    EXPECT_TRUE(Model->Rows().empty());
+    EXPECT_EQ(Model->WaitingCount(), 0);
+    EXPECT_EQ(Actions.last(), "none pending");
 }
 
 TEST_F(EventListModel, AnAlarmStormJournalsEachEventOnce)
@@ -165,7 +232,8 @@ TEST_F(EventListModel, AnAlarmStormJournalsEachEventOnce)
     EXPECT_EQ(Dropped.size(), 200);
     EXPECT_EQ(Model->UnlistedPending(), 200);
     EXPECT_EQ(Devices().first(), "200");
-    EXPECT_LE(Model->UnlistedFirstJournalled(), Model->UnlistedLastJournalled());
+    EXPECT_EQ(Model->HeldRows().front()->EventDevice(), "0");
+    EXPECT_EQ(Model->HeldRows().back()->EventDevice(), "199");
 }
 
 TEST_F(EventListModel, RowsWithoutDateOrTimeAreDroppedAndOthersColouredOrConfirmedAtOnce)

@@ -17,6 +17,7 @@
 #include "monitor/monitor_site_view.h"
 #include "monitor/object_popups.h"
 #include "records/event_log_item.h"
+#include "records/stored_date.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ protected:
     Journal Links;
 };
 
-TEST_F(EventPaneAlarms, WaitingEventsThatLeaveTheListAreCountedAndOpenTheJournalOnThem)
+TEST_F(EventPaneAlarms, WaitingEventsThatLeaveTheListAreCountedShownAndListedAgainUntilAllAreConfirmed)
 {
     vantor::fixture::TSiteOptions options;
     options.FirePanels = 1;
@@ -67,11 +68,10 @@ TEST_F(EventPaneAlarms, WaitingEventsThatLeaveTheListAreCountedAndOpenTheJournal
     options.Plans = 1;
     WriteProject(options);
     AddSilentAccount(UserLevelNormal);
-    QList<std::pair<QDateTime, QDateTime>> opened;
+    QList<QList<TLogRow>> opened;
     TMonitorDialogs dialogs;
-    dialogs.ShowJournalBetween = [&opened](TFormHost&, QWidget*, const QDateTime& from, const QDateTime& to) {
-        opened.append({ from, to });
-    };
+    dialogs.ShowJournalRows
+        = [&opened](TFormHost&, QWidget*, const QList<TLogRow>& rows) { opened.append(rows); };
     MonitorRun run(Links, std::move(dialogs));
     ASSERT_TRUE(run.WaitLoaded());
     TVantorMainWindow& window = run.Window();
@@ -80,7 +80,7 @@ TEST_F(EventPaneAlarms, WaitingEventsThatLeaveTheListAreCountedAndOpenTheJournal
     // The count's text, whether the column shows it on one line or two.
     const auto countText = [count] { return count->text().replace(QLatin1Char('\n'), QLatin1Char(' ')); };
 
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+    const qint64 start = TStoredDate::FromDateTime(QDateTime::currentDateTime().addSecs(-1));
     for (std::size_t i = 0; i < TEventListModel::MaxPendingRows; ++i)
         window.AddToLog(Alarm(QString::number(i)));
     EXPECT_EQ(window.EventList().size(), TEventListModel::MaxPendingRows);
@@ -92,15 +92,21 @@ TEST_F(EventPaneAlarms, WaitingEventsThatLeaveTheListAreCountedAndOpenTheJournal
     window.AddToLog(Alarm("and another"));
     EXPECT_EQ(countText(), "2 unconfirmed events no longer listed");
     EXPECT_EQ(window.EventList().front()->EventDevice(), "2");
-    EXPECT_TRUE(window.EventListModel().UnlistedFirstJournalled() >= start);
 
-    // The journal opens on the moments the two were journalled.
+    // The count opens exactly the two events it counts, unconfirmed, and none of those listed.
     count->click();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].first, window.EventListModel().UnlistedFirstJournalled());
-    EXPECT_EQ(opened[0].second, window.EventListModel().UnlistedLastJournalled());
+    ASSERT_EQ(opened[0].size(), 2);
+    EXPECT_EQ(opened[0][0].sensor, "0");
+    EXPECT_EQ(opened[0][1].sensor, "1");
+    for (const TLogRow& row : opened[0]) {
+        EXPECT_EQ(row.state, "Burglary alarm");
+        EXPECT_EQ(row.confirmDate, 0);
+        EXPECT_TRUE(row.confirmedBy.isEmpty());
+        EXPECT_GE(row.createDate, start);
+    }
 
-    // The count follows the language, and the exit question says how many events wait.
+    // The count follows the language, and the exit question counts every waiting event, listed or not.
     window.SelectLanguage("Deutsch");
     EXPECT_EQ(countText(), "2 unbestätigte Ereignisse nicht mehr in der Liste");
     run.Boxes.Answer("Nein");
@@ -110,14 +116,78 @@ TEST_F(EventPaneAlarms, WaitingEventsThatLeaveTheListAreCountedAndOpenTheJournal
     EXPECT_FALSE(run.Close());
     ASSERT_EQ(run.Boxes.Seen.size(), 2);
     EXPECT_EQ(run.Boxes.Seen[0].Text,
-        "1000 Ereignisse in der Ereignisliste sind noch nicht bestätigt. Möchten Sie das Programm wirklich "
+        "1002 Ereignisse in der Ereignisliste sind noch nicht bestätigt. Möchten Sie das Programm wirklich "
         "schließen?");
     EXPECT_EQ(run.Boxes.Seen[1].Text,
-        "1000 events in the event list have not been confirmed. Do you really want to close the program?");
+        "1002 events in the event list have not been confirmed. Do you really want to close the program?");
     // One waiting event, and none.
     EXPECT_EQ(TMonitorLifeCycle::ExitQuestion(1),
         "One event in the event list has not been confirmed. Do you really want to close the program?");
     EXPECT_EQ(TMonitorLifeCycle::ExitQuestion(0), "Do you really want to close the program?");
+
+    // "Confirm all" confirms the listed events; the two held back come into the list and the count
+    // goes; a second "Confirm all" leaves nothing waiting.
+    run.Boxes.Answer("Yes");
+    window.EventListView()->ConfirmAll_BtnClick();
+    EXPECT_FALSE(count->isVisible());
+    ASSERT_EQ(window.EventList().size(), 2u);
+    EXPECT_EQ(window.EventList().front()->EventDevice(), "0");
+    EXPECT_EQ(window.EventListView()->ShownRows(), 2);
+    EXPECT_EQ(window.EventListModel().WaitingCount(), 2);
+    run.Boxes.Answer("Yes");
+    window.EventListView()->ConfirmAll_BtnClick();
+    EXPECT_EQ(window.EventListModel().WaitingCount(), 0);
+    EXPECT_EQ(window.EventListView()->ShownRows(), 0);
+    EXPECT_FALSE(window.findChild<QPushButton*>("ConfirmAll_Btn")->isEnabled());
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+// "Confirm all" of a full list on a window the operator sees: the list is empty and drawn again well
+// within two seconds, the question box included (it took seconds when each row left the list on its own, the
+// list drawn again after each), however busy the machine.
+TEST_F(EventPaneAlarms, ConfirmAllOfAFullListIsDoneAtOnceOnAShownWindow)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 1;
+    options.Cameras = false;
+    options.Plans = 1;
+    WriteProject(options);
+    AddSilentAccount(UserLevelNormal);
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    window.showNormal();
+    window.setGeometry(0, 0, 1600, 900);
+    for (std::size_t i = 0; i < TEventListModel::MaxPendingRows; ++i) {
+        auto row = Alarm(QStringLiteral("Door %1").arg(i));
+        row->SetLine2L(QStringLiteral("Vostrel 1: "));
+        row->SetLine2R(QStringLiteral("Area 1"));
+        row->SetLine3L(QStringLiteral("Zone: "));
+        row->SetLine3R(row->EventDevice());
+        row->SetLine4R(QStringLiteral("Burglary alarm"));
+        window.AddToLog(std::move(row));
+    }
+    Settle(300);
+    ASSERT_EQ(window.EventListView()->ShownRows(), int(TEventListModel::MaxPendingRows));
+    QPushButton* confirmAll = window.findChild<QPushButton*>("ConfirmAll_Btn");
+    ASSERT_TRUE(confirmAll->isEnabled());
+
+    // The question box is answered at once (within a few ticks of the answering timer).
+    run.Boxes.Answer("Yes");
+    QElapsedTimer clock;
+    clock.start();
+    window.EventListView()->ConfirmAll_BtnClick();
+    // What changed is drawn.
+    window.EventListView()->repaint();
+    QApplication::processEvents();
+    const qint64 confirmMs = clock.elapsed();
+    EXPECT_EQ(window.EventListView()->ShownRows(), 0);
+    EXPECT_EQ(window.EventListModel().WaitingCount(), 0);
+    EXPECT_FALSE(confirmAll->isEnabled());
+    EXPECT_LT(confirmMs, 2000);
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());
 }

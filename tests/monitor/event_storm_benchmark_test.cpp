@@ -1,8 +1,9 @@
-// How long the GUI thread goes unanswered while a storm of 2,000 alarms reaches the window, handed in from
-// a link thread through the links' sink as fast as it takes them, on a site of 30 fire panels and four
-// intruder panels over four plans, with the window shown at an operator's size: fire alarms, device
-// faults and intruder zone alarms, then intruder zone alarms alone (each bringing its plan forward). A
-// 1 ms timer on the GUI thread measures its longest gap.
+// How long the GUI thread goes unanswered while a storm of 1,200 alarms reaches the window, handed in from
+// a link thread through the links' sink as fast as it takes them, on a site of 400 panels of all three
+// families over four plans, with the window shown at an operator's size: fire alarms, device faults and
+// intruder zone alarms, then intruder zone alarms alone (each bringing its plan forward). A 1 ms timer on
+// the GUI thread measures its longest gap. scripts/bench runs it on a display server (Xvfb), where the
+// window is really drawn; offscreen it measures the program's own work alone.
 #include "monitor_test_support.h"
 
 #include "model/fire/panel_object.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -32,23 +34,31 @@ using namespace vantor::test;
 
 namespace {
 
-constexpr int StormRows = 2000;
-// A frame at 60 Hz: the operator sees the screen answer within it.
-constexpr qint64 AnswerWithinMs = 16;
+constexpr int StormRows = 1200;
+// Offscreen, the program's own work: a frame at 60 Hz, the operator sees the screen answer within it.
+// On a display the drawing itself and the display server's round trips come on top: 50 ms, a pause an
+// operator does not notice as one.
+constexpr qint64 OwnWorkWithinMs = 16;
+constexpr qint64 ShownWithinMs = 50;
+// Every row of a storm is in the list, or counted, within this long (a link hands in a row in well
+// under a millisecond).
+constexpr qint64 StormWithinMs = 20000;
 
-TEST(EventStormBenchmark, DISABLED_TwoThousandAlarms)
+TEST(EventStormBenchmark, DISABLED_TwelveHundredAlarmsOnFourHundredPanels)
 {
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    const qint64 answerWithinMs = offscreen ? OwnWorkWithinMs : ShownWithinMs;
     QApplication::setQuitOnLastWindowClosed(false);
     CopyLanguageFiles();
     vantor::fixture::TSiteOptions options;
-    options.FirePanels = 30;
+    options.FirePanels = 100;
     options.ZonesPerPanel = 4;
-    options.DetectorsPerZone = 8;
+    options.DetectorsPerZone = 10;
     options.Cameras = false;
     options.Plans = 4;
     options.SpreadOverPlans = true;
-    options.VostrelPanels = 2;
-    options.KeltoPanels = 2;
+    options.VostrelPanels = 200;
+    options.KeltoPanels = 100;
     WriteProject(options);
     AddSilentAccount(UserLevelNormal);
     Journal links;
@@ -106,6 +116,7 @@ TEST(EventStormBenchmark, DISABLED_TwoThousandAlarms)
         });
         const bool done
             = waitUntil([&] { return handled() - before >= StormRows; }, std::chrono::seconds(120));
+        // rows: every row of the storm arrived (checked with done).
         const qint64 stormMs = clock.elapsed();
         link.join();
         // What the last rows left to draw is drawn too.
@@ -116,7 +127,9 @@ TEST(EventStormBenchmark, DISABLED_TwoThousandAlarms)
         std::printf("BENCH event_storm_%s_all_rows_in_ms %lld\n", name, static_cast<long long>(stormMs));
         std::printf("BENCH event_storm_%s_worst_gui_gap_ms %lld\n", name, static_cast<long long>(worstGapMs));
         std::fflush(stdout);
-        EXPECT_LE(worstGapMs, AnswerWithinMs) << name;
+        EXPECT_LE(stormMs, StormWithinMs) << name;
+        EXPECT_LE(worstGapMs, answerWithinMs)
+            << name << " on " << QGuiApplication::platformName().toStdString();
     };
 
     // The machine's own noise: the same probe with nothing to do.
@@ -131,6 +144,8 @@ TEST(EventStormBenchmark, DISABLED_TwoThousandAlarms)
         probe.start();
         waitUntil([] { return false; }, std::chrono::milliseconds(1000));
         std::printf("BENCH event_storm_idle_worst_gui_gap_ms %lld\n", static_cast<long long>(idleGapMs));
+        // A machine that keeps the idle thread waiting that long measures nothing of the program.
+        EXPECT_LE(idleGapMs, answerWithinMs) << "the machine is too busy to measure";
     }
     // Fire alarms, device faults and intruder zone alarms: the first fire takes the plan and keeps it.
     storm("mixed", [&](int i, TeventLogItem& row) {
@@ -165,6 +180,9 @@ TEST(EventStormBenchmark, DISABLED_TwoThousandAlarms)
     std::printf("BENCH event_storm_unlisted_rows %d\n", window.EventListModel().UnlistedPending());
     std::fflush(stdout);
     EXPECT_EQ(window.EventList().size(), TEventListModel::MaxPendingRows);
+    // Every waiting alarm is held for the operator: listed, or counted and listed once there is room.
+    EXPECT_EQ(
+        window.EventListModel().UnlistedPending(), 2 * StormRows - int(TEventListModel::MaxPendingRows));
 
     TEventLogThread::WaitUntilWritten(30000);
     run.Boxes.Answer("Yes");

@@ -439,6 +439,17 @@ TEST_F(WatchdeskLinks, DISABLED_Benchmark_AlarmsFromTwoHundredPanelsReachTheScre
         std::printf("BENCH alarms_gui_busy_ms %.0f\n", busyMs);
         std::printf("BENCH alarms_elapsed_ms %.0f\n", elapsedMs);
         EXPECT_TRUE(all) << "alarms lost: " << detectors.size() - shown.size();
+        // Each figure against what an operator may expect: an alarm is read at the next poll and shown
+        // at once (a poll period, a slow one on a busy machine twice that); the GUI thread answers
+        // within 50 ms however many panels report, and is idle most of the time.
+        EXPECT_EQ(PollMs, fireOptions.PollPeriodMs);
+        EXPECT_GE(percentile(0.5), 0.0);
+        EXPECT_LE(percentile(0.5), 2.0 * PollMs);
+        EXPECT_LE(percentile(0.99), 4.0 * PollMs);
+        EXPECT_LT(longestStallMs, 50.0);
+        EXPECT_EQ(int(detectors.size() - shown.size()), 0);
+        EXPECT_LT(busyMs, elapsedMs / 2);
+        EXPECT_LT(elapsedMs, 120000.0);
         window.EventListView()->OnRowShown = nullptr;
         run.Boxes.Answer("Yes");
         EXPECT_TRUE(run.Close());

@@ -612,21 +612,25 @@ void TourAlarms(TScreenTour& tour, TVantorMainWindow& window, Simulator& vostrel
         EXPECT_TRUE(picture->Look().Greyed) << "a lost panel's item is grey on the plan";
     }
     // More waiting alarms than the event list holds.
-    for (std::size_t i = 0; i <= TEventListModel::MaxPendingRows + 10; ++i) {
-        auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
-        // As an intruder link writes an alarm row.
-        const QString zone = QStringLiteral("Door %1").arg(i);
-        row->SetLine2L(QStringLiteral("Vostrel 1: "));
-        row->SetLine2R(QStringLiteral("Area 1"));
-        row->SetLine3L(QStringLiteral("Zone: "));
-        row->SetLine3R(zone);
-        row->SetLine4R(QStringLiteral("Burglary alarm"));
-        row->SetTextColor(0xFFB22222u);
-        row->SetEventState(QStringLiteral("Burglary alarm"));
-        row->SetEventPanel(QStringLiteral("Vostrel 1"));
-        row->SetEventDevice(zone);
-        window.AddToLog(std::move(row));
-    }
+    int doors = 0;
+    const auto raiseDoorAlarms = [&] {
+        while (window.EventListModel().WaitingCount() <= int(TEventListModel::MaxPendingRows) + 10) {
+            auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
+            // As an intruder link writes an alarm row.
+            const QString zone = QStringLiteral("Door %1").arg(doors++);
+            row->SetLine2L(QStringLiteral("Vostrel 1: "));
+            row->SetLine2R(QStringLiteral("Area 1"));
+            row->SetLine3L(QStringLiteral("Zone: "));
+            row->SetLine3R(zone);
+            row->SetLine4R(QStringLiteral("Burglary alarm"));
+            row->SetTextColor(0xFFB22222u);
+            row->SetEventState(QStringLiteral("Burglary alarm"));
+            row->SetEventPanel(QStringLiteral("Vostrel 1"));
+            row->SetEventDevice(zone);
+            window.AddToLog(std::move(row));
+        }
+    };
+    raiseDoorAlarms();
     Settle(200);
 
     for (const TTourVariant& variant : TScreenTour::Variants()) {
@@ -647,6 +651,14 @@ void TourAlarms(TScreenTour& tour, TVantorMainWindow& window, Simulator& vostrel
                 if (auto* log = qobject_cast<TBigLogForm*>(form))
                     log->WaitForFill();
             });
+        // Every listed alarm confirmed at once: the ones held back come into the list, the count goes.
+        window.EventListModel().ConfirmAll(QStringLiteral("tour"));
+        Settle(100);
+        EXPECT_FALSE(unlisted->isVisible());
+        EXPECT_GE(window.EventListView()->ShownRows(), 11);
+        tour.Shot(&window, QStringLiteral("alarms-unlisted-events-listed-again"));
+        raiseDoorAlarms();
+        Settle(100);
     }
 
     vostrelSim.Command(QStringLiteral("listen 0 on"));
