@@ -42,4 +42,7 @@ private:
     // without a message, its messages, and the alarm step of an alarm that rose, on plan planId.
     void ShowDetector(const TShownItem& item, const TDecoded& d, const QUuid& planId, int index, int matches,
         std::initializer_list<TEventPriority> confirmed, bool& click);
+    // The picture of an item's state (standing: the priority its state byte gives) once its alarm has
+    // ended, without the alarm's overlay.
+    void ShowStandingState(const QString& kind, const QUuid& id, TLiveState& live, TEventPriority standing);
 };
