@@ -73,6 +73,8 @@ TPlanDesk::TPlanDesk(QGraphicsView& view, QWidget& strip, QObject* parent)
     FZoom->addItems({ QStringLiteral("Fit"), QStringLiteral("25 %"), QStringLiteral("50 %"),
         QStringLiteral("75 %"), QStringLiteral("100 %"), QStringLiteral("150 %"), QStringLiteral("200 %"),
         QStringLiteral("400 %") });
+    // Its width follows its texts: "Fit" of another language chosen at run time is read whole.
+    FZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // "Fit" in the language shown; the percentages read the same in every language.
     TCaptionTranslator::SetItemKey(FZoom, 0, QStringLiteral("label_zoom_fit"));
     FZoom->setCurrentIndex(0);

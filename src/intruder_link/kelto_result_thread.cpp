@@ -167,11 +167,18 @@ void TKeltoResultThread::DecodeZone(
 {
     const bool outOfRange = zone.indexPosition > 255;
     TDecoded d;
+    // Whether an alarm of the zone ended with this byte, and the zone's state as the byte tells it.
+    bool alarmEnded = false;
+    P standing = P::None;
     DecodeItemByte(
         zone.Live(), b, zone.IsSkipped, d, [&](TLiveValues& v, std::uint8_t old, const TItemTexts& t) {
+            const auto inAlarm = [&v] { return v.isBurglaryAlarm() || v.isPanicAlarm() || v.isFireAlarm(); };
+            const bool wasInAlarm = inAlarm();
             d.Rising << AlarmType(v, b, 2, t);
+            alarmEnded = wasInAlarm && !inAlarm();
             const bool wasTampered = v.isTampered();
             const TPanelMsgObj state = TBitwiseOperationHelper::CheckKeltoZoneState(b, v, t.Zone);
+            standing = state.PriorityLevel();
             if (outOfRange) {
                 d.Abandoned = true;
                 return;
@@ -188,6 +195,22 @@ void TKeltoResultThread::DecodeZone(
     ShowDetector({ Tr("log_message_label_kelto_zone", "Kelto zone"), zone.Name, true, zone.Live(),
                      QStringLiteral("bzone"), zone.ID },
         d, run, index, matches, { P::Restore, P::VostrelAlarm, P::VostrelZoneTamper }, click);
+    // The restore row has no picture of its own, and a closed zone's state makes no row: an alarm that
+    // ended, with nothing more severe reported, leaves the zone showing its state (a closed zone green,
+    // an open one orange) without the alarm's overlay, in the trees as on the plans.
+    if (alarmEnded && !d.Abandoned && Highest(d.Messages) <= P::Restore)
+        ShowStandingState(QStringLiteral("bzone"), zone.ID, zone.Live(), standing);
+}
+
+void TKeltoResultThread::ShowStandingState(
+    const QString& kind, const QUuid& id, TLiveState& live, TEventPriority standing)
+{
+    QString image;
+    // The normal state first: it takes the alarm's overlay away, which a more severe state keeps.
+    TResourceImageHelpers::ExtractIndicatorByPriority(P::Common, &live, false, image);
+    if (standing > P::Common)
+        TResourceImageHelpers::ExtractIndicatorByPriority(standing, &live, false, image);
+    PostIndicatorChange(kind, id, image);
 }
 
 // ---- sirens ----

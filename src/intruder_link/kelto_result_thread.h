@@ -45,4 +45,7 @@ private:
     // Only the first copy that takes the change makes rows, sounds and mails.
     void ShowDetector(const TShownItem& item, const TDecoded& d, TCopyRun& run, int index, int matches,
         std::initializer_list<TEventPriority> confirmed, bool& click);
+    // The picture of an item's state (standing: the priority its state byte gives) once its alarm has
+    // ended, without the alarm's overlay.
+    void ShowStandingState(const QString& kind, const QUuid& id, TLiveState& live, TEventPriority standing);
 };

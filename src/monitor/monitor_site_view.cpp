@@ -512,7 +512,8 @@ void TMonitorSiteView::RenameSystemPlan()
     TMasterObject* master = Master();
     if (!master || master->VirtualZones().isEmpty())
         return;
-    const QString planName = ::translateMessage(QStringLiteral("Plan name:"));
+    // The name the project's reading gave it, in the language now chosen.
+    const QString planName = ::translateMessage(QStringLiteral("System_Plan_Name"));
     const TvirtualZoneObject* last = master->VirtualZones().last();
     const int rows = FTreeView1->topLevelItemCount();
     if (!planName.isEmpty() && last->IsSystemVzone && rows == master->VirtualZones().size())

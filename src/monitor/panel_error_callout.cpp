@@ -3,8 +3,11 @@
 #include "shell/custom_tool_tip.h"
 
 #include <QEvent>
+#include <QRect>
 #include <QScrollBar>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 TPanelErrorCallout::TPanelErrorCallout(
     QWidget* owner, QTreeWidget* tree, std::function<QTreeWidgetItem*(const QUuid&)> rowOf)
@@ -90,12 +93,55 @@ void TPanelErrorCallout::Follow()
     FTip->MoveTo(FTree->viewport(), rect);
     FTip->setVisible(true);
     FTip->raise();
+    StandClear();
+}
+
+void TPanelErrorCallout::StandClear()
+{
+    QList<QWidget*> open;
+    for (QWidget* popup : FPopups ? FPopups() : QList<QWidget*>()) {
+        if (!popup)
+            continue;
+        if (!FWatched.contains(popup)) {
+            FWatched << popup;
+            popup->installEventFilter(this);
+        }
+        if (popup->isVisible())
+            open << popup;
+    }
+    const auto placeOf = [this](const QWidget* popup) {
+        return QRect(FOwner->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->size());
+    };
+    const auto covers = [&](const QRect& at) {
+        return std::any_of(
+            open.begin(), open.end(), [&](const QWidget* popup) { return placeOf(popup).intersects(at); });
+    };
+    const QRect at = FTip->geometry();
+    if (!covers(at))
+        return;
+    // Beside the popup first, at the height of the row: the point then shows the popup of the panel.
+    QList<QPoint> places;
+    for (const QWidget* popup : open) {
+        const QRect taken = placeOf(popup);
+        places << QPoint(taken.right() + 1, at.top()) << QPoint(at.left(), taken.bottom() + 1)
+               << QPoint(at.left(), taken.top() - at.height());
+    }
+    for (const QPoint& place : places) {
+        const QRect candidate(place, at.size());
+        if (FOwner->rect().contains(candidate) && !covers(candidate)) {
+            FTip->move(place);
+            return;
+        }
+    }
+    for (QWidget* popup : open)
+        if (popup->parentWidget() == FTip->parentWidget() && placeOf(popup).intersects(at))
+            FTip->stackUnder(popup);
 }
 
 void TPanelErrorCallout::Raise()
 {
     if (IsShown())
-        FTip->raise();
+        Follow();
 }
 
 bool TPanelErrorCallout::eventFilter(QObject* watched, QEvent* event)
@@ -105,7 +151,8 @@ bool TPanelErrorCallout::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Move:
     case QEvent::Show:
     case QEvent::Hide:
-        if (FTree && (watched == FTree.data() || watched == FTree->viewport()))
+        if ((FTree && (watched == FTree.data() || watched == FTree->viewport()))
+            || (watched->isWidgetType() && FWatched.contains(static_cast<QWidget*>(watched))))
             Follow();
         break;
     default:

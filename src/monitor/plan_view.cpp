@@ -108,6 +108,8 @@ TPlanView::TPlanView(TMasterObject* master, QWidget* parent)
     FZoomBox = new QComboBox(parent ? parent : this);
     FZoomBox->setObjectName(QStringLiteral("cbZoom"));
     FZoomBox->addItems(ZoomItems());
+    // Its width follows its texts: "Fit" of another language chosen at run time is read whole.
+    FZoomBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // "Fit" in the language shown; the percentages read the same in every language.
     TCaptionTranslator::SetItemKey(FZoomBox, 0, QStringLiteral("label_zoom_fit"));
     FZoomBox->setCurrentIndex(0);
@@ -138,6 +140,7 @@ void TPlanView::Clear()
     FArea = nullptr;
     FSubzoneZoomActive = false;
     FMode = TMode::None;
+    FAlarmedSubZones.clear();
 }
 
 QSizeF TPlanView::HolderSize() const
@@ -163,6 +166,84 @@ void TPlanView::ReplaceScene(TPlanScene* scene)
     setScene(scene);
     delete FScene;
     FScene = scene;
+    FAlarmedSubZones.clear();
+}
+
+void TPlanView::WatchSubZones()
+{
+    if (!FScene || !FPlan)
+        return;
+    for (TPlanItemGraphic* item : FScene->PlanItems())
+        if (auto* image = dynamic_cast<TimageSensor*>(item);
+            image && image->Sensor && !image->Sensor->SubZoneId().isNull())
+            connect(image, &TimageSensor::SensorStateChanged, this, &TPlanView::QueueSubZoneStates);
+    // A plan shown while a fire goes on shows its sub-zone in alarm at once.
+    FollowSubZoneStates();
+}
+
+void TPlanView::QueueSubZoneStates()
+{
+    // A burst of state changes (a fire spreading over a floor) draws the plan picture once.
+    if (FSubZonesQueued)
+        return;
+    FSubZonesQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        FSubZonesQueued = false;
+        try {
+            FollowSubZoneStates();
+        } catch (...) {
+            TVantorLog::Caught("TPlanView: sub-zone states");
+        }
+    });
+}
+
+QSet<const TVirtualZoneSubObject*> TPlanView::AlarmedSubZones() const
+{
+    QSet<const TVirtualZoneSubObject*> alarmed;
+    if (!FScene || !FPlan)
+        return alarmed;
+    for (TPlanItemGraphic* item : FScene->PlanItems()) {
+        const auto* image = dynamic_cast<const TimageSensor*>(item);
+        if (!image || !image->Sensor || image->Sensor->SubZoneId().isNull()
+            || image->Sensor->GeneralState() != AlarmState)
+            continue;
+        if (const TVirtualZoneSubObject* sub = FPlan->FindSubByID(image->Sensor->SubZoneId()))
+            alarmed.insert(sub);
+    }
+    return alarmed;
+}
+
+TPlanItemLook TPlanView::PlanLook(const TVirtualZoneSubObject* atRest) const
+{
+    TPlanItemLook look;
+    look.Icon = FPlan->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const auto& sub : FPlan->SubZonesList)
+        sub->DrawOnBitmap(look.Icon, sub.get() != atRest && FAlarmedSubZones.contains(sub.get()));
+    return look;
+}
+
+void TPlanView::FollowSubZoneStates()
+{
+    // The whole plan only: an enlarged sub-zone, the system plan and a plan without a picture draw no
+    // alarm look.
+    if (!FScene || !FPlan || FMode == TMode::SubZone || FMode == TMode::None || FPlan->IsSystemVzone
+        || FPlan->Image.isNull() || !FScene->PlanPicture())
+        return;
+    QSet<const TVirtualZoneSubObject*> alarmed = AlarmedSubZones();
+    if (alarmed == FAlarmedSubZones)
+        return;
+    FAlarmedSubZones = std::move(alarmed);
+    const TPlanItemLook look = PlanLook(nullptr);
+    FScene->PlanPicture()->SetLook(look);
+    // A blink under way goes on with the new looks: its dark step shows its own sub-zone at rest.
+    for (TBlinkEntry& entry : FBlinks) {
+        if (!entry.Target || !entry.Picture)
+            continue;
+        entry.Looks
+            = std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>(PlanLook(entry.SubZone), look);
+        if (!entry.Target->isVisible())
+            entry.Picture->SetLook(entry.Looks->first);
+    }
 }
 
 void TPlanView::ShowPlan(TvirtualZoneObject* plan)
@@ -177,17 +258,22 @@ void TPlanView::VZ_pnl_click(TvirtualZoneObject* plan)
 
 void TPlanView::Show(TvirtualZoneObject* plan, TMode mode)
 {
-    if (!plan || plan->IsSystemVzone)
+    if (!plan)
         return;
     auto* scene = new TPlanScene(this);
     const QSizeF holder = PictureSize(plan->Image.size(), mode);
+    // The system plan holds what lies on no plan: it shows an empty plan, as any plan without a picture
+    // does, never the plan shown before it.
     scene->SetPlan(plan, holder);
     FPlan = plan;
     FSubzoneZoomActive = false;
     FMode = mode;
-    if (FBuilder)
+    if (plan->IsSystemVzone)
+        scene->PlanPicture()->SetLook(TPlanItemLook());
+    else if (FBuilder)
         FBuilder(plan, *scene, holder, nullptr);
     ReplaceScene(scene);
+    WatchSubZones();
 }
 
 void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
@@ -234,6 +320,7 @@ void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
     if (FBuilder)
         FBuilder(owner, *scene, holder, sub);
     ReplaceScene(scene);
+    WatchSubZones();
 }
 
 void TPlanView::cbZoomChange()
@@ -305,21 +392,21 @@ void TPlanView::StartBlink(TsensorObject* sensor)
     if (!graphic)
         return;
     // A device in fire alarm blinks its sub-zone's alarm look with it: the plan picture with and
-    // without that sub-zone filled.
+    // without that sub-zone filled. The look follows the devices' states as they are now, even when the
+    // notice of this alarm is still on its way.
+    FollowSubZoneStates();
     TPlanItemGraphic* picture = nullptr;
     auto looks = std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>();
     const TVirtualZoneSubObject* sub
         = FPlan && !sensor->SubZoneId().isNull() ? FPlan->FindSubByID(sensor->SubZoneId()) : nullptr;
-    if (sub && sensor->GeneralState() == AlarmState && FMode != TMode::SubZone && FScene->PlanPicture()
-        && !FScene->PlanPicture()->Look().Icon.isNull()) {
+    if (sub && FAlarmedSubZones.contains(sub) && sensor->GeneralState() == AlarmState) {
         picture = FScene->PlanPicture();
-        looks->first = picture->Look();
-        looks->second = looks->first;
-        looks->second.Icon = looks->first.Icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        sub->DrawOnBitmap(looks->second.Icon, true);
-        picture->SetLook(looks->second);
+        looks->first = PlanLook(sub);
+        looks->second = picture->Look();
+    } else {
+        sub = nullptr;
     }
-    Blink(graphic, picture, looks, FireBlinkPeriodMs);
+    Blink(graphic, picture, looks, FireBlinkPeriodMs, sub);
 }
 
 QTimer* TPlanView::BlinkClock(int periodMs)
@@ -342,7 +429,8 @@ QTimer* TPlanView::BlinkClock(int periodMs)
     return clock;
 }
 
-void TPlanView::Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* pictureItem, TLooks looks, int periodMs)
+void TPlanView::Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* pictureItem, TLooks looks, int periodMs,
+    const TVirtualZoneSubObject* subZone)
 {
     if (!graphic)
         return;
@@ -351,13 +439,14 @@ void TPlanView::Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* pictureItem, 
     auto same = std::find_if(FBlinks.begin(), FBlinks.end(),
         [graphic](const TBlinkEntry& entry) { return entry.Target == graphic; });
     if (same == FBlinks.end()) {
-        FBlinks.push_back(TBlinkEntry { graphic, pictureItem, std::move(looks), periodMs, 0 });
+        FBlinks.push_back(TBlinkEntry { graphic, pictureItem, std::move(looks), subZone, periodMs, 0 });
     } else {
         same->Toggles = 0;
         same->PeriodMs = periodMs;
         if (pictureItem) {
             same->Picture = pictureItem;
             same->Looks = std::move(looks);
+            same->SubZone = subZone;
         }
     }
     if (!clock->isActive())

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 
 #include <QSize>
 #include <QSizeF>
@@ -65,7 +66,8 @@ public:
     void Clear();
     void SetMaster(TMasterObject* master) { FMaster = master; }
 
-    // Shows a plan fitted into the view (the system plan never).
+    // Shows a plan fitted into the view; the system plan, which holds the items placed on no plan, and a
+    // plan without a picture show an empty plan.
     void ShowPlan(TvirtualZoneObject* plan);
     // Shows a plan at the zoom box's zoom.
     void VZ_pnl_click(TvirtualZoneObject* plan);
@@ -115,9 +117,19 @@ private:
     QSizeF PictureSize(const QSize& bitmap, TMode mode) const;
     void ReplaceScene(TPlanScene* scene);
     void StopBlinks();
+    // A sub-zone's look follows the states of its devices on the plan shown: filled red while one of
+    // them is in fire alarm, at rest again once none is. The devices' pictures report their changes.
+    void WatchSubZones();
+    void QueueSubZoneStates();
+    void FollowSubZoneStates();
+    QSet<const TVirtualZoneSubObject*> AlarmedSubZones() const;
+    // The plan's picture with its sub-zones, those in FAlarmedSubZones filled, atRest drawn at rest.
+    TPlanItemLook PlanLook(const TVirtualZoneSubObject* atRest) const;
     using TLooks = std::shared_ptr<std::pair<TPlanItemLook, TPlanItemLook>>;
-    // Toggles graphic every periodMs; picture, when set, swaps between the two looks with it.
-    void Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* picture, TLooks looks, int periodMs);
+    // Toggles graphic every periodMs; picture, when set, swaps between the two looks with it: the first
+    // shows subZone at rest, the second the plan's sub-zones as their devices' states are.
+    void Blink(TPlanItemGraphic* graphic, TPlanItemGraphic* picture, TLooks looks, int periodMs,
+        const TVirtualZoneSubObject* subZone = nullptr);
     // One tick of the clock of that period: every picture blinking at that pace toggles at once.
     void BlinkTick(int periodMs);
 
@@ -139,10 +151,15 @@ private:
         QPointer<TPlanItemGraphic> Target;
         QPointer<TPlanItemGraphic> Picture;
         TLooks Looks;
+        // The sub-zone the picture's looks blink, none when they do not.
+        const TVirtualZoneSubObject* SubZone = nullptr;
         int PeriodMs = FireBlinkPeriodMs;
         int Toggles = 0;
     };
     std::vector<TBlinkEntry> FBlinks;
+    // The sub-zones the plan picture shows in alarm, and whether a look at the states is on its way.
+    QSet<const TVirtualZoneSubObject*> FAlarmedSubZones;
+    bool FSubZonesQueued = false;
     // One clock per pace, made on first use.
     std::vector<std::pair<int, QTimer*>> FBlinkClocks;
     QTimer* BlinkClock(int periodMs);

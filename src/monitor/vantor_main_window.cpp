@@ -282,6 +282,14 @@ void TVantorMainWindow::BuildForm()
     FFullTextTip = new TFullTextToolTip(this);
     FErrorCallout = new TPanelErrorCallout(
         this, FSiteView->TreeViewPanels(), [this](const QUuid& id) { return FSiteView->PanelRow(id); });
+    // A command's error never covers the controls of a popup opened after it.
+    FErrorCallout->SetPopups([this] {
+        QList<QWidget*> popups;
+        if (FPopups)
+            for (QFrame* popup : FPopups->Popups())
+                popups << popup;
+        return popups;
+    });
 
     // Shown once the project has been read.
     FFooter->IconHolder()->hide();
@@ -548,7 +556,7 @@ void TVantorMainWindow::ShowObjectPopup(
 {
     if (FPopups && !IsClosing())
         FPopups->MouseDown(target, button, globalPos, anchor);
-    // A command's error stays in sight over the popup.
+    // A command's error stays in sight, clear of the popup.
     if (FErrorCallout)
         FErrorCallout->Raise();
 }

@@ -48,6 +48,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -442,6 +444,37 @@ TEST_F(DesignerWindow, LanguageAndStyleSurviveARestart)
     window.ToggleStyleButtonClick();
     window.ToggleStyleButtonClick();
     EXPECT_EQ(TRegistryStrings::ReadRegistryString("AppStyle"), "light");
+}
+
+// The zoom box's text room: the width of its text field against the width of its text.
+bool ZoomTextFits(const QComboBox& box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.currentText = box.currentText();
+    const QRect field
+        = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    return field.width() >= box.fontMetrics().horizontalAdvance(box.currentText());
+}
+
+TEST_F(DesignerWindow, TheZoomBoxReadsWholeInTheLanguageChosenAtRunTime)
+{
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    window.show();
+    QComboBox* zoom = window.PlanDesk()->ZoomBox();
+    zoom->setCurrentIndex(0);
+    QApplication::processEvents();
+    ASSERT_TRUE(zoom->isVisible());
+    EXPECT_TRUE(ZoomTextFits(*zoom)) << zoom->currentText().toStdString();
+    for (const char* language : { "Deutsch", "English", "Deutsch" }) {
+        SCOPED_TRACE(language);
+        window.ComboBox2()->setCurrentIndex(window.ComboBox2()->findText(QString::fromLatin1(language)));
+        QApplication::processEvents();
+        EXPECT_TRUE(ZoomTextFits(*zoom))
+            << zoom->currentText().toStdString() << " in a box " << zoom->width() << " wide";
+    }
+    EXPECT_EQ(zoom->currentText(), "Einpassen");
 }
 
 TEST_F(DesignerWindow, UnknownStoredLookStartsDarkAndIsReplaced)

@@ -51,6 +51,11 @@ TEST(KeltoStateChanges, AreasZonesAndSirens)
             "Fire alarm" },
         { "zone tamper", 0, { 0x01 }, 0x03, { "Zone tamperred" }, { true }, { "bzone:tamper" }, { 5, 3 },
             "Zone tamperred" },
+        // The restore makes a row but has no picture: the zone shows its state again.
+        { "burglary in a zone ends", 0, { 0x01, 0x09 }, 0x01, { "Restore Burglary alarm" }, { true },
+            { "bzone:green_circle" }, { 5 }, {} },
+        { "fire in a zone ends", 0, { 0x01, 0x19 }, 0x01, { "Restore Fire alarm" }, { true },
+            { "bzone:green_circle" }, { 5 }, {} },
         { "zone memory comes and goes", 0, { 0x01, 0x21 }, 0x01, { "Restore Memory" }, { false },
             { "bzone:green_circle" }, {}, {} },
         // A lost siren has no picture of its own; the alarm's shows.
@@ -147,6 +152,35 @@ TEST(KeltoStateChanges, OneRowAndOneSetOfMailsHoweverManyCopiesShowTheZoneOrSire
                     << i;
             }
         }
+}
+
+TEST(KeltoStateChanges, AZoneWhoseAlarmEndedShowsItsStateWithoutTheAlarm)
+{
+    struct {
+        const char* what;
+        int alarm;
+        int after;
+        QStringList posts;
+    } cases[] = {
+        { "closed again", 0x09, 0x01, { "bzone:green_circle" } },
+        { "left open", 0x0A, 0x02, { "bzone:movement" } },
+        { "panic, closed again", 0x11, 0x01, { "bzone:green_circle" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKeltoResults r;
+        r.Status(0, { { 3, 0x01 } });
+        r.Status(0, { { 3, c.alarm } });
+        ASSERT_TRUE(r.Zone->Live().Values().InAlarmState()) << "the alarm's overlay";
+        r.Sink.Clear();
+        r.Status(0, { { 3, c.after } });
+        EXPECT_EQ(Posts(r.Sink.Indicators()), c.posts);
+        EXPECT_FALSE(r.Zone->Live().Values().InAlarmState()) << "the overlay went with the alarm";
+        // The same byte again changes nothing more.
+        r.Sink.Clear();
+        r.Status(0, { { 3, c.after } });
+        EXPECT_TRUE(Posts(r.Sink.Indicators()).isEmpty());
+    }
 }
 
 TEST(KeltoStateChanges, GreyItemsShowTheirKeptStateAgainWhenThePanelAnswers)

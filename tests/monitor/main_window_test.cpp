@@ -26,8 +26,11 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -427,6 +430,62 @@ TEST_F(MainWindow, RowsShowPreviewsAndSubZoneRowsTheirButton)
             EXPECT_EQ(window.TreeView1()->visualItemRect(row), place);
         }
     }
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+// The zoom box's text room: the width of its text field against the width of its text.
+bool ZoomTextFits(const QComboBox& box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.currentText = box.currentText();
+    const QRect field
+        = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    return field.width() >= box.fontMetrics().horizontalAdvance(box.currentText());
+}
+
+// A language chosen while the program runs: the zoom box grows to read its "Fit" whole, and the row of
+// the items on no plan takes that language's name for them.
+TEST_F(MainWindow, TextsFollowALanguageChosenAtRunTime)
+{
+    WriteProject(site(1, false));
+    AddSilentAccount(UserLevelNormal);
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    QComboBox* zoom = window.PlanView()->ZoomBox();
+    QApplication::processEvents();
+    ASSERT_TRUE(zoom->isVisible());
+    ASSERT_EQ(zoom->currentIndex(), 0);
+    EXPECT_TRUE(ZoomTextFits(*zoom)) << zoom->currentText().toStdString();
+    QTreeWidget* sites = window.TreeView1();
+    const auto systemRow = [&]() -> QString {
+        for (int i = 0; i < sites->topLevelItemCount(); ++i)
+            if (const auto* row = dynamic_cast<const TSiteTreeRow*>(sites->topLevelItem(i));
+                row && row->As<TvirtualZoneObject>() && row->As<TvirtualZoneObject>()->IsSystemVzone)
+                return sites->topLevelItem(i)->text(0).trimmed();
+        return QStringLiteral("(no row)");
+    };
+    EXPECT_EQ(systemRow(), "Unassigned sensor");
+    const struct {
+        const char* language;
+        const char* fit;
+        const char* unplaced;
+    } cases[] = {
+        { "Deutsch", "Einpassen", "Nicht zugeordnete Melder" },
+        { "English", "Fit", "Unassigned sensor" },
+        { "Deutsch", "Einpassen", "Nicht zugeordnete Melder" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        window.SelectLanguage(QString::fromLatin1(c.language));
+        QApplication::processEvents();
+        EXPECT_EQ(zoom->currentText(), c.fit);
+        EXPECT_TRUE(ZoomTextFits(*zoom)) << "a box " << zoom->width() << " wide";
+        EXPECT_EQ(systemRow(), c.unplaced);
+    }
+    window.SelectLanguage("English");
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());
 }

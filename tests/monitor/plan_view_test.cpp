@@ -2,6 +2,7 @@
 // device's plan forward, and blinking that stops with the picture it blinks.
 #include "monitor/plan_view.h"
 
+#include "live_notice_recorder.h"
 #include "model/fire/sensor_object.h"
 #include "model/items/plan_item_presentation.h"
 #include "model/plans/master_object.h"
@@ -146,7 +147,7 @@ protected:
     std::unique_ptr<TPlanView> View;
 };
 
-TEST_F(PlanView, PlansAreShownFittedOrZoomedAndTheSystemPlanNever)
+TEST_F(PlanView, PlansAreShownFittedOrZoomedAndTheSystemPlanEmpty)
 {
     View->ShowPlan(First);
     ASSERT_EQ(View->GlblVirtualZoneObject(), First);
@@ -154,8 +155,17 @@ TEST_F(PlanView, PlansAreShownFittedOrZoomedAndTheSystemPlanNever)
     EXPECT_EQ(View->HolderSize(), TPlanView::FitSize(panel, { 400, 200 }));
     EXPECT_EQ(View->Scene()->PlanItems().size(), 2);
 
+    // The system plan holds the items placed on no plan: an empty plan, never the picture shown before.
     View->ShowPlan(System);
-    EXPECT_EQ(View->GlblVirtualZoneObject(), First);
+    EXPECT_EQ(View->GlblVirtualZoneObject(), System);
+    ASSERT_NE(View->Scene(), nullptr);
+    EXPECT_TRUE(View->Scene()->PlanItems().isEmpty());
+    EXPECT_TRUE(View->Scene()->PlanPicture()->Look().Icon.isNull());
+    // As is a plan without a picture.
+    TvirtualZoneObject blank(QImage(), "blank");
+    View->ShowPlan(&blank);
+    EXPECT_TRUE(View->Scene()->PlanPicture()->Look().Icon.isNull());
+    View->ShowPlan(First);
 
     // The zoom box re-shows the plan at its zoom; the wheel steps through the box and stops at its ends.
     View->ZoomBox()->setCurrentIndex(5);
@@ -338,6 +348,85 @@ TEST_F(PlanView, AFocusedDeviceBlinksAndTheBlinkEndsWithItsPicture)
     Smoke->SetVzoneID(QUuid::createUuid());
     View->FocusSensorPlan(Smoke);
     EXPECT_EQ(View->GlblVirtualZoneObject(), Second);
+}
+
+// The sub-zone's look follows the states of its devices as their notices come: filled red while one of
+// them is in fire alarm, at rest again once none is, whether or not a blink runs meanwhile.
+TEST_F(PlanView, ASubZoneIsRedWhileADeviceInItIsInFireAlarmAndAtRestAfter)
+{
+    vantor::test::LiveNoticeRecorder notices;
+    TsensorObject* second = Placed("second in room", 0x26, Second);
+    second->SetSubZoneId(Room->ID);
+    // The devices' pictures follow their states, as the monitor's plan binds them.
+    View->SetItemsBuilder([](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder,
+                              const TVirtualZoneSubObject* sub) {
+        for (TsensorObject* sensor : plan->sensors)
+            if (!sub || sensor->SubZoneId() == sub->ID) {
+                auto* graphic = new TimageSensor(sensor);
+                graphic->AttachSensor(sensor->Name(), QImage(), { plan->Image.size(), QRectF() }, holder);
+                scene.AddPlanItem(graphic);
+            }
+    });
+    for (TsensorObject* device : { InRoom, second })
+        device->SetGeneralState(6);
+    View->ShowPlan(Second);
+    const auto red = [this] {
+        const QColor room = View->Scene()->PlanPicture()->Look().Icon.pixelColor(200, 100);
+        return room != QColor(Qt::white);
+    };
+    const auto settle = [&notices] {
+        notices.Deliver();
+        QApplication::processEvents();
+    };
+    ASSERT_FALSE(red());
+
+    // The alarm's notice fills the sub-zone; the fire over, it is at rest again, without the plan being
+    // chosen again.
+    InRoom->SetGeneralState(2);
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return red();
+    })) << "the alarm shows";
+    InRoom->SetGeneralState(6);
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return !red();
+    })) << "the sub-zone stays red after its fire";
+
+    // A focused alarm blinks the sub-zone and leaves it red; its end turns it back, and the plan shown
+    // afresh while the fire goes on shows it red at once.
+    InRoom->SetGeneralState(2);
+    View->FocusSensorPlan(InRoom);
+    ASSERT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
+    settle();
+    EXPECT_TRUE(red());
+    View->ShowPlan(First);
+    View->ShowPlan(Second);
+    EXPECT_TRUE(red()) << "a plan opened during a fire";
+    InRoom->SetGeneralState(6);
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return !red();
+    }));
+
+    // Two devices in the sub-zone: red until the last one is at rest, also when the end comes while the
+    // sub-zone blinks.
+    InRoom->SetGeneralState(2);
+    second->SetGeneralState(2);
+    View->FocusSensorPlan(InRoom);
+    ASSERT_EQ(View->BlinksRunning(), 1);
+    InRoom->SetGeneralState(6);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
+    settle();
+    EXPECT_TRUE(red()) << "the other device still burns";
+    View->FocusSensorPlan(second);
+    ASSERT_EQ(View->BlinksRunning(), 1);
+    second->SetGeneralState(6);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
+    settle();
+    EXPECT_FALSE(red()) << "a blink that ended after the fire leaves the sub-zone at rest";
 }
 
 } // namespace

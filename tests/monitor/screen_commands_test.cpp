@@ -43,6 +43,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -398,6 +399,23 @@ TEST_F(ScreenCommands, TheZoneSwitchShowsWhatThePanelReported)
     EXPECT_FALSE(Popups->FireZonePopup().zone_disable_switch->isChecked());
 }
 
+// The controls of popup that the callout tip is drawn over.
+QStringList CoveredControls(QWidget& window, const QWidget& tip, QWidget* popup)
+{
+    QStringList covered;
+    const QObjectList& stack = window.children();
+    if (!tip.isVisible() || !popup->isVisible() || stack.indexOf(&tip) < stack.indexOf(popup))
+        return covered;
+    const QRect callout(tip.mapTo(&window, QPoint(0, 0)), tip.size());
+    for (QWidget* control : popup->findChildren<QWidget*>())
+        if ((qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control)
+                || qobject_cast<QLineEdit*>(control))
+            && control->isVisible()
+            && QRect(control->mapTo(&window, QPoint(0, 0)), control->size()).intersects(callout))
+            covered << control->objectName();
+    return covered;
+}
+
 TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -450,8 +468,11 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
     };
     EXPECT_TRUE(above(Popups->FirePanelPopup().PopUp_MainPanels))
         << "the callout under the popup opened after it";
+    // Above the popup, it covers none of its controls ("Reset All" among them).
+    EXPECT_EQ(CoveredControls(Window(), *tip, Popups->FirePanelPopup().PopUp_MainPanels), QStringList());
     Window().TogglePanelsErrorShow(panelRow, tip->Label()->text());
     EXPECT_TRUE(above(Popups->FirePanelPopup().PopUp_MainPanels)) << "an error under the open popup";
+    EXPECT_EQ(CoveredControls(Window(), *tip, Popups->FirePanelPopup().PopUp_MainPanels), QStringList());
     EXPECT_TRUE(Popups->FirePanelPopup().PopUp_MainPanels->isVisible());
     QPushButton* evacuateAll = Popups->FirePanelPopup().PanelButton("EvacuateAllBtn");
     const QPoint button = evacuateAll->mapTo(&Window(), evacuateAll->rect().center());
@@ -462,6 +483,25 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
     // Wherever the callout lies, a click there passes it by.
     EXPECT_NE(qobject_cast<TCustomToolTip*>(WidgetOnTop(tip, tip->rect().center())), tip);
     EXPECT_NE(WidgetOnTop(tip, tip->rect().center())->parentWidget(), tip);
+
+    // The popup of the callout's own panel, opened at the row the callout points at: every control of it
+    // in sight, and the callout back at its row once the popup has closed.
+    Popups->timer_popupsTimer();
+    Window().TogglePanelsErrorShow(panelRow, tip->Label()->text());
+    RightClickRow(panels, panelRow);
+    QFrame* vostrelPopup = Popups->VostrelPanelPopup().VostrelPanelPopUp;
+    ASSERT_TRUE(vostrelPopup->isVisible());
+    ASSERT_TRUE(callout->IsShown());
+    EXPECT_TRUE(above(vostrelPopup));
+    EXPECT_EQ(CoveredControls(Window(), *tip, vostrelPopup), QStringList());
+    Popups->timer_popupsTimer();
+    const QRect rowNow = panels->visualItemRect(panelRow);
+    EXPECT_LT(std::abs(tip->mapTo(&Window(), tip->rect().center()).y()
+                  - panels->viewport()->mapTo(&Window(), rowNow.center()).y()),
+        rowNow.height());
+    EXPECT_EQ(tip->mapTo(&Window(), QPoint(0, 0)).x(),
+        panels->viewport()->mapTo(&Window(), QPoint(rowNow.right() + 1, 0)).x())
+        << "back at its row";
 
     // It follows its row while the tree scrolls, and hides while the row is out of sight.
     QScrollBar* bar = panels->verticalScrollBar();

@@ -59,6 +59,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -66,6 +67,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
@@ -564,6 +567,15 @@ void TourCommandError(TScreenTour& tour, TVantorMainWindow& window, Simulator& v
             if (!popup || stack.indexOf(callout->ToolTip()) < stack.indexOf(popup))
                 tour.AddFinding(QStringLiteral("command-error-callout-over-popup"), QStringLiteral("Hidden"),
                     QStringLiteral("the callout is not above the panel's popup"));
+            // Above it, the callout leaves every control of the popup in sight.
+            const QRect tip(callout->ToolTip()->mapTo(&window, QPoint(0, 0)), callout->ToolTip()->size());
+            for (const QAbstractButton* control :
+                popup ? popup->findChildren<QAbstractButton*>() : QList<QAbstractButton*>())
+                if (control->isVisible()
+                    && QRect(control->mapTo(&window, QPoint(0, 0)), control->size()).intersects(tip))
+                    tour.AddFinding(QStringLiteral("command-error-callout-over-popup"),
+                        QStringLiteral("Hidden"),
+                        QStringLiteral("the callout covers %1").arg(control->objectName()));
             tour.Shot(&window, QStringLiteral("command-error-callout-over-popup"));
             break;
         }
@@ -671,6 +683,105 @@ void TourAlarms(TScreenTour& tour, TVantorMainWindow& window, Simulator& vostrel
         ASSERT_NE(picture, nullptr);
         EXPECT_FALSE(picture->Look().Greyed);
         EXPECT_TRUE(picture->Look().Overlay) << "the standing alarm shows again";
+    }
+}
+
+// The plan picture with every sub-zone at rest, as a plan without a fire shows it.
+QImage PlanAtRest(const TvirtualZoneObject& plan)
+{
+    QImage picture = plan.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const auto& sub : plan.SubZonesList)
+        sub->DrawOnBitmap(picture, false);
+    return picture;
+}
+
+// What the plan pane shows after a language chosen at run time: the zoom box reads whole, and the row of
+// the items on no plan has that language's name for them.
+void CheckPlanPaneTexts(TScreenTour& tour, TVantorMainWindow& window, const QString& shot)
+{
+    const QComboBox* zoom = window.PlanView()->ZoomBox();
+    QStyleOptionComboBox option;
+    option.initFrom(zoom);
+    option.currentText = zoom->currentText();
+    const QRect field
+        = zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, zoom);
+    if (field.width() < zoom->fontMetrics().horizontalAdvance(zoom->currentText()))
+        tour.AddFinding(shot, QStringLiteral("CutText"),
+            QStringLiteral("the zoom box shows \"%1\" in %2 pixels")
+                .arg(zoom->currentText())
+                .arg(field.width()));
+    const QString unplaced = window.translateMessage(QStringLiteral("System_Plan_Name"));
+    QTreeWidget* sites = window.TreeView1();
+    for (int i = 0; i < sites->topLevelItemCount(); ++i)
+        if (const auto* row = dynamic_cast<const TSiteTreeRow*>(sites->topLevelItem(i)); row
+            && row->As<TvirtualZoneObject>() && row->As<TvirtualZoneObject>()->IsSystemVzone
+            && sites->topLevelItem(i)->text(0).trimmed() != unplaced)
+            tour.AddFinding(shot, QStringLiteral("WrongText"),
+                QStringLiteral("the row of the items on no plan reads \"%1\"")
+                    .arg(sites->topLevelItem(i)->text(0).trimmed()));
+}
+
+// Alarms that end: a fire in a sub-zone and the Kelto zone's burglary are over, and the plan and the
+// trees show it at once (the sub-zone at rest without the plan being chosen again, the zone's row and
+// picture without the alarm's red).
+void TourAlarmsOver(TScreenTour& tour, TVantorMainWindow& window, Simulator& fire, Simulator& keltoSim)
+{
+    TMasterObject& master = *window.master();
+    TsensorObject* inRoom = nullptr;
+    int panelIndex = -1;
+    for (int p = 0; p < master.Panels().size() && !inRoom; ++p)
+        for (TzoneObject* zone : master.Panels().At(p)->Zones())
+            for (TsensorObject* device : zone->sensors())
+                if (!inRoom && !device->IsCamera() && !device->SubZoneId().isNull()) {
+                    inRoom = device;
+                    panelIndex = p;
+                }
+    ASSERT_NE(inRoom, nullptr) << "a detector in a sub-zone";
+    TvirtualZoneObject* plan = master.FindVirtZoneByID(inRoom->VzoneID());
+    ASSERT_NE(plan, nullptr);
+    const QString device = QStringLiteral("@%1 state %2 %3 ")
+                               .arg(panelIndex)
+                               .arg(inRoom->loopIndex(), inRoom->NumberinTview());
+    const QImage atRest = PlanAtRest(*plan);
+    const auto shownAtRest = [&] {
+        return window.ShownPlan() == plan && window.PlanScene()->PlanPicture()->Look().Icon == atRest;
+    };
+    fire.Command(device + QStringLiteral("2"));
+    EXPECT_TRUE(WaitFor([&] { return inRoom->GeneralState() == 2; }, 30000));
+    window.ShowPlan(plan);
+    EXPECT_TRUE(WaitFor([&] { return !shownAtRest(); }, 10000)) << "the sub-zone of a fire is red";
+    fire.Command(device + QStringLiteral("6"));
+    EXPECT_TRUE(WaitFor([&] { return inRoom->GeneralState() == 6; }, 30000));
+    if (!WaitFor(shownAtRest, 10000))
+        tour.AddFinding(QStringLiteral("plan-fire-over"), QStringLiteral("StaysRed"),
+            QStringLiteral("the sub-zone stays red after its fire"));
+
+    TKeltoPanel* kelto = master.KeltoMaster()->KeltoPanels().first();
+    TKeltoZone* alarmed = nullptr;
+    for (const auto& area : kelto->KeltoAreas())
+        if (TKeltoZoneList* zones = area->KeltoZones())
+            for (const auto& zone : *zones)
+                if (!alarmed && zone->indexPosition == 0)
+                    alarmed = zone.get();
+    ASSERT_NE(alarmed, nullptr);
+    const auto red = [alarmed] { return alarmed->Live().Indicator().Picture == QLatin1String("red_circle"); };
+    keltoSim.Command(QStringLiteral("set 0 zone 0 0x09"));
+    WaitFor(red, 30000);
+    keltoSim.Command(QStringLiteral("set 0 zone 0 0x01"));
+    if (!WaitFor([&] { return !red(); }, 30000))
+        tour.AddFinding(QStringLiteral("kelto-alarm-over"), QStringLiteral("StaysRed"),
+            QStringLiteral("the Kelto zone keeps its alarm picture after its restore"));
+    Settle(300);
+    for (const TTourVariant& variant : TScreenTour::Variants()) {
+        tour.Begin(variant);
+        window.SelectLanguage(variant.Language);
+        window.ApplyStyle(variant.Style);
+        window.ShowPlan(plan);
+        Settle(100);
+        tour.Shot(&window, QStringLiteral("plan-fire-over"));
+        window.SelectSiteItem(alarmed->ID);
+        Settle(50);
+        tour.Shot(&window, QStringLiteral("kelto-alarm-over"));
     }
 }
 
@@ -785,10 +896,17 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
             SetLevel(window, UserLevelAdministrator);
             Settle(50);
             ExpectAdministration(tour, window, QStringLiteral("main-window-administrator"), true);
+            CheckPlanPaneTexts(tour, window, QStringLiteral("main-window-administrator"));
             tour.Shot(&window, QStringLiteral("main-window-administrator"));
             int n = 0;
             for (TvirtualZoneObject* plan : window.master()->VirtualZones()) {
                 window.ShowPlan(plan);
+                // The system plan (the items on no plan) has no picture: an empty plan.
+                if (plan->IsSystemVzone
+                    && (window.ShownPlan() != plan || !window.PlanScene()->PlanItems().isEmpty()
+                        || !window.PlanScene()->PlanPicture()->Look().Icon.isNull()))
+                    tour.AddFinding(QStringLiteral("plan-%1").arg(n + 1), QStringLiteral("WrongPlan"),
+                        QStringLiteral("the system plan shows another plan"));
                 tour.Shot(&window, QStringLiteral("plan-%1").arg(++n));
                 // Each room of the plan that holds placed items, enlarged.
                 for (const auto& sub : plan->SubZonesList) {
@@ -841,6 +959,7 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
             });
         }
         TourAlarms(tour, window, vostrelSim, keltoSim);
+        TourAlarmsOver(tour, window, fire, keltoSim);
         window.CloseUnattended();
     }
     TRecordsShutdown::Run();

@@ -116,4 +116,6 @@ void TimageSensor::LiveStateChanged(TLiveChanges changes)
         & (TLiveChanges(TLiveChange::Presentation) | TLiveChange::Overlay | TLiveChange::Indicator
             | TLiveChange::Registers))
         SyncFromSensor();
+    if (changes & TLiveChange::Registers)
+        Q_EMIT SensorStateChanged();
 }

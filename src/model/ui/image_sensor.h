@@ -36,6 +36,11 @@ public:
     void Realign(const QSizeF& holder) override;
     void LiveStateChanged(TLiveChanges changes) override;
 
+Q_SIGNALS:
+    // The bound device's remembered state words changed (its fire alarm came or went): what shows its
+    // state beside its icon (its sub-zone on the plan picture) looks again.
+    void SensorStateChanged();
+
 private:
     void SyncFromSensor();
 
