@@ -131,7 +131,7 @@ int TstateMachine::stateRead()
         logToFile(QStringLiteral("COMMAND WRITE CAME WHILE READING"));
     // The relay is told to end even when the thread is being stopped: only the connect time-out bounds it.
     if (shutdown)
-        SendShutdown();
+        TellRelayToEnd();
     return pending ? 2 : 4;
 }
 
@@ -285,7 +285,7 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
     th.splitDyn.clear();
 
     if (TScommand == TCamRelayProtocol::VerbShutdown) {
-        if (!SendShutdown())
+        if (!TellRelayToEnd())
             Fail(QStringLiteral("the relay could not be told to end"));
         return;
     }
@@ -425,7 +425,8 @@ bool TstateMachine::SendShutdown()
 {
     QTcpSocket socket;
     if (!CreateSocket(socket, false))
-        return false;
+        // Nothing listens: as it should be once the relay has been told to end.
+        return FRelayToldToEnd;
     const QByteArray request = TCamRelayProtocol::ShutdownRequest();
     logToFile(
         QStringLiteral("%1: %2").arg(QStringLiteral("Command"), QString::fromLatin1(request.trimmed())));
@@ -433,13 +434,22 @@ bool TstateMachine::SendShutdown()
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(WaitSliceMs);
+    FRelayToldToEnd = FRelayToldToEnd || written;
     return written;
+}
+
+bool TstateMachine::TellRelayToEnd()
+{
+    if (SendShutdown())
+        return true;
+    TVantorLog::Warning("TstateMachine", QStringLiteral("the camera relay could not be told to end"));
+    return false;
 }
 
 void TstateMachine::FlushShutdown()
 {
-    if (FThread->TakeShutdown() && !SendShutdown())
-        TVantorLog::Warning("TstateMachine", QStringLiteral("the camera relay could not be told to end"));
+    if (FThread->TakeShutdown())
+        TellRelayToEnd();
 }
 
 void TstateMachine::logToFile(const QString& text)

@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
+#include <cstdio>
 
 using vantor::test::CameraLinkTest;
 using vantor::test::waitUntil;
@@ -271,6 +275,48 @@ TEST_F(CameraLinkTest, TheMonitorPutsShutdownFirstAndSendsItOnce)
             QStringLiteral("cmd:stop:") + b->StringID() + "~" }));
     Relay->WaitForCommands(Relay->Commands().size() + 3);
     EXPECT_EQ(RelayCommands().count(QStringLiteral("cmd:shutdown~")), 1);
+}
+
+// A close may send its shutdown more than once (the designer sends two): once the relay has ended as
+// told, a later one finds nobody listening, as it should be, and warns of nothing. A relay that keeps
+// running is told again; a relay that could not be told at all is warned of.
+TEST_F(CameraLinkTest, ACloseWarnsOnlyOfARelayThatCouldNotBeToldToEnd)
+{
+    AddCamera(QStringLiteral("Gate"));
+    const auto warned = [](const vantor::test::CapturedLog& log) {
+        return log.Lines().join(QLatin1Char('\n')).contains(QLatin1String("could not be told to end"));
+    };
+    for (const bool keepsRunning : { false, true }) {
+        SCOPED_TRACE(keepsRunning ? "a relay that keeps running" : "a relay that ends when told");
+        Relay = std::make_unique<vantor::test::RelayStandIn>(vantor::test::camRelay(),
+            keepsRunning ? QStringList { QStringLiteral("--keep-running") } : QStringList {});
+        ASSERT_TRUE(Relay->Running());
+        const quint16 port = Relay->Port();
+        vantor::test::CapturedLog log;
+        StartLink();
+        ASSERT_FALSE(Relay->WaitForCommands(1).isEmpty());
+        PostCommand(QStringLiteral("CMD WRITE|shutdown|0|ended "));
+        ASSERT_TRUE(WaitForRelayCommands(1));
+        if (!keepsRunning) {
+            ASSERT_TRUE(waitUntil([&] { return !TRelayProcess::Listened(port); }));
+        }
+        PostCommand(QStringLiteral("CMD WRITE|shutdown|0"));
+        Machine.reset();
+        EXPECT_FALSE(warned(log)) << log.Lines().join(QLatin1Char('\n')).toStdString();
+        if (keepsRunning) {
+            EXPECT_TRUE(WaitForRelayCommands(2));
+        }
+        EXPECT_EQ(RelayCommands().count(QStringLiteral("cmd:shutdown~")), keepsRunning ? 2 : 1);
+    }
+    Relay.reset();
+    vantor::test::CapturedLog log;
+    const vantor::test::RefusingPort refusing;
+    TCameraLinkSettings settings = FastSettings();
+    settings.Port = static_cast<quint16>(refusing.Port());
+    StartLink(settings);
+    PostCommand(QStringLiteral("CMD WRITE|shutdown|0"));
+    Machine.reset();
+    EXPECT_TRUE(warned(log));
 }
 
 TEST_F(CameraLinkTest, ASilentOrAbsentRelayCostsNoMoreThanItsTimeOutsAndTheThreadStopsPromptly)
