@@ -304,6 +304,7 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
             th.Refuse(QStringLiteral("camera %1 not created: its name, user, password or address holds a "
                                      "character of the relay protocol (\":\", \"|\", \"~\", CR, LF)")
                           .arg(entry.StringID));
+            th.ReportCommandError(entry.ID, TCamThread::KeyFieldsRefused);
             th.Ferror = SocketError;
             return;
         }
@@ -315,6 +316,7 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
                                "started, and the request carries the camera's credentials")
                     .arg(entry.StringID)
                     .arg(FSettings.Port));
+            th.ReportCommandError(entry.ID, TCamThread::KeyRelayNotOwn);
             th.Ferror = SocketError;
             return;
         }
@@ -332,14 +334,21 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         logged = TCamRelayProtocol::RequestText(verb, argument);
     }
 
+    // An operator's request (not a state question) that does not reach the relay is shown to him; one
+    // cut short by the thread's stop is not.
+    const auto notReached = [&](const QString& reason) {
+        Fail(reason);
+        if (TScommand != TCamRelayProtocol::VerbStatus && !th.Terminated())
+            th.ReportCommandError(entry.ID, TCamThread::KeyRelayUnreachable);
+    };
     QTcpSocket socket;
     if (!CreateSocket(socket, true)) {
-        Fail(QStringLiteral("no connection to the relay"));
+        notReached(QStringLiteral("no connection to the relay"));
         return;
     }
     logToFile(QStringLiteral("%1: %2").arg(QStringLiteral("Command"), logged));
     if (!WriteRequest(socket, TCamRelayProtocol::Request(verb, argument), true)) {
-        Fail(QStringLiteral("the request could not be written"));
+        notReached(QStringLiteral("the request could not be written"));
         return;
     }
     if (th.SleepUnlessTerminated(FSettings.ReplyDelayMs) || th.Terminated()) {
