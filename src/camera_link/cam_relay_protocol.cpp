@@ -289,7 +289,7 @@ QString maskAddress(const QString& url)
     return sanitized(out);
 }
 
-// A word of free text that may be an address or hold a secret.
+// A word of free text that may begin an address or a secret.
 bool mayHoldAddress(const QString& word)
 {
     static const QString markers[] = { QStringLiteral("@"), QStringLiteral("%40"), QStringLiteral("://"),
@@ -314,20 +314,29 @@ QString TCamRelayProtocol::MaskUrl(const QString& url)
 
 QString TCamRelayProtocol::MaskText(const QString& text)
 {
-    QString out;
+    // No line break from the relay in a log line.
+    QString line = text;
+    for (QChar& c : line)
+        if (c.isSpace())
+            c = QLatin1Char(' ');
+    const std::optional<QString> decoded = decodedFully(line);
+    if (!decoded)
+        return Masked;
+    // A user part may hold blanks and begin words before its "@": everything before the last "@" goes.
+    if (decoded->contains(QLatin1Char('@')))
+        return maskAddress(line);
     qsizetype i = 0;
-    while (i < text.size()) {
+    while (i < line.size()) {
         qsizetype end = i;
-        const bool blank = text.at(i).isSpace();
-        while (end < text.size() && text.at(end).isSpace() == blank)
+        while (end < line.size() && line.at(end) != QLatin1Char(' '))
             ++end;
-        QString run = text.mid(i, end - i);
-        if (blank)
-            run.fill(QLatin1Char(' ')); // no line break from the relay in a log line
-        out += !blank && mayHoldAddress(run) ? maskAddress(run) : run;
-        i = end;
+        // A secret after "?" or "=" may hold blanks too: the rest of the line is masked with its word.
+        const QString word = line.mid(i, end - i);
+        if (!word.isEmpty() && (mayHoldAddress(word) || mayHoldAddress(decodedFully(word).value_or(Masked))))
+            return line.left(i) + maskAddress(line.mid(i));
+        i = end + 1;
     }
-    return out;
+    return line;
 }
 
 QString TCamRelayProtocol::MaskedAddress(const QString& stringID, const QString& name, const QString& user,

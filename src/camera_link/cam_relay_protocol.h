@@ -78,8 +78,11 @@ public:
     // ("?", "#", "=", "&", ";") or ":" of the path, and a port that is not a number. The host, a numeric
     // port and the path before any of these stay.
     static QString MaskUrl(const QString& url);
-    // A free text (a relay's reply) fit for a log line: every word that may be an address or hold a
-    // secret ("@", "://", "=", "?") in its masked form.
+    // A free text (a relay's reply) fit for a log line, in one line. An address in it may hold blanks
+    // (a password "S3cr Qz9w"), so it is not masked word by word: a text with an "@" (percent-encoded
+    // or not) is masked whole as MaskUrl masks an address, so everything up to its last "@" is hidden;
+    // otherwise everything from the first word that may begin an address or a secret ("://", "=", "?")
+    // on is masked as one address. A text with neither stays as it is.
     static QString MaskText(const QString& text);
     // The create argument fit for a log line: string ID, name, user and password ("***" each when set)
     // and the masked URL joined by ":" (string ID, name and masked URL for a direct URL).

@@ -12,6 +12,10 @@
 #include <algorithm>
 
 const QString TCamThread::StartText = QStringLiteral("TH START");
+const QString TCamThread::CommandErrorText = QStringLiteral("CMDERROR");
+const QString TCamThread::KeyRelayNotOwn = QStringLiteral("log_event_camera_relay_not_own");
+const QString TCamThread::KeyRelayUnreachable = QStringLiteral("log_event_camera_relay_unreachable");
+const QString TCamThread::KeyFieldsRefused = QStringLiteral("log_event_camera_fields_refused");
 
 namespace {
 
@@ -325,4 +329,11 @@ void TCamThread::Refuse(const QString& text)
 {
     TVantorLog::Warning("TCamThread", text);
     FMachine->logToFile(text);
+}
+
+void TCamThread::ReportCommandError(const QUuid& id, const QString& key)
+{
+    Report(id, [&key](TsensorObject&, int index) {
+        return QStringLiteral("%1|%2|%3| ended").arg(CommandErrorText, key).arg(index);
+    });
 }

@@ -67,6 +67,15 @@ class TCamThread final : public TVantorThreadBase {
 public:
     // Posted with message 1025 when the thread starts.
     static const QString StartText;
+    // Posted with message 1025 for an operator's camera request that could not be made:
+    // "CMDERROR|<language key of why>|<camera index>| ended". The window shows an error row and the
+    // command error callout.
+    static const QString CommandErrorText; // "CMDERROR"
+    // Why: the relay on the port is not the one this program started and the request carries the
+    // camera's credentials; the relay cannot be reached; a field holds a character of the protocol.
+    static const QString KeyRelayNotOwn; // "log_event_camera_relay_not_own"
+    static const QString KeyRelayUnreachable; // "log_event_camera_relay_unreachable"
+    static const QString KeyFieldsRefused; // "log_event_camera_fields_refused"
 
     // GUI thread. Takes the camera list and registers the handler of message 1026 on the bridge at once,
     // so that no command posted from here on is lost. The bridge and the site root outlive the thread;
@@ -115,6 +124,9 @@ private:
     void Post(const QString& text);
     // A command refused by the handler or a request the link would not send: logged, never shown.
     void Refuse(const QString& text);
+    // An operator's request for the camera that was not made, and why (a language key): reported with
+    // CommandErrorText.
+    void ReportCommandError(const QUuid& id, const QString& key);
 
     TstateMachine* const FMachine;
     TMessagingSystem* const Cam_MsgSys;

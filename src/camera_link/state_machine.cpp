@@ -131,7 +131,7 @@ int TstateMachine::stateRead()
         logToFile(QStringLiteral("COMMAND WRITE CAME WHILE READING"));
     // The relay is told to end even when the thread is being stopped: only the connect time-out bounds it.
     if (shutdown)
-        SendShutdown();
+        TellRelayToEnd();
     return pending ? 2 : 4;
 }
 
@@ -285,7 +285,7 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
     th.splitDyn.clear();
 
     if (TScommand == TCamRelayProtocol::VerbShutdown) {
-        if (!SendShutdown())
+        if (!TellRelayToEnd())
             Fail(QStringLiteral("the relay could not be told to end"));
         return;
     }
@@ -304,6 +304,7 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
             th.Refuse(QStringLiteral("camera %1 not created: its name, user, password or address holds a "
                                      "character of the relay protocol (\":\", \"|\", \"~\", CR, LF)")
                           .arg(entry.StringID));
+            th.ReportCommandError(entry.ID, TCamThread::KeyFieldsRefused);
             th.Ferror = SocketError;
             return;
         }
@@ -315,6 +316,7 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
                                "started, and the request carries the camera's credentials")
                     .arg(entry.StringID)
                     .arg(FSettings.Port));
+            th.ReportCommandError(entry.ID, TCamThread::KeyRelayNotOwn);
             th.Ferror = SocketError;
             return;
         }
@@ -332,14 +334,21 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         logged = TCamRelayProtocol::RequestText(verb, argument);
     }
 
+    // An operator's request (not a state question) that does not reach the relay is shown to him; one
+    // cut short by the thread's stop is not.
+    const auto notReached = [&](const QString& reason) {
+        Fail(reason);
+        if (TScommand != TCamRelayProtocol::VerbStatus && !th.Terminated())
+            th.ReportCommandError(entry.ID, TCamThread::KeyRelayUnreachable);
+    };
     QTcpSocket socket;
     if (!CreateSocket(socket, true)) {
-        Fail(QStringLiteral("no connection to the relay"));
+        notReached(QStringLiteral("no connection to the relay"));
         return;
     }
     logToFile(QStringLiteral("%1: %2").arg(QStringLiteral("Command"), logged));
     if (!WriteRequest(socket, TCamRelayProtocol::Request(verb, argument), true)) {
-        Fail(QStringLiteral("the request could not be written"));
+        notReached(QStringLiteral("the request could not be written"));
         return;
     }
     if (th.SleepUnlessTerminated(FSettings.ReplyDelayMs) || th.Terminated()) {
@@ -425,7 +434,8 @@ bool TstateMachine::SendShutdown()
 {
     QTcpSocket socket;
     if (!CreateSocket(socket, false))
-        return false;
+        // Nothing listens: as it should be once the relay has been told to end.
+        return FRelayToldToEnd;
     const QByteArray request = TCamRelayProtocol::ShutdownRequest();
     logToFile(
         QStringLiteral("%1: %2").arg(QStringLiteral("Command"), QString::fromLatin1(request.trimmed())));
@@ -433,13 +443,22 @@ bool TstateMachine::SendShutdown()
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(WaitSliceMs);
+    FRelayToldToEnd = FRelayToldToEnd || written;
     return written;
+}
+
+bool TstateMachine::TellRelayToEnd()
+{
+    if (SendShutdown())
+        return true;
+    TVantorLog::Warning("TstateMachine", QStringLiteral("the camera relay could not be told to end"));
+    return false;
 }
 
 void TstateMachine::FlushShutdown()
 {
-    if (FThread->TakeShutdown() && !SendShutdown())
-        TVantorLog::Warning("TstateMachine", QStringLiteral("the camera relay could not be told to end"));
+    if (FThread->TakeShutdown())
+        TellRelayToEnd();
 }
 
 void TstateMachine::logToFile(const QString& text)

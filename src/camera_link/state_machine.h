@@ -87,7 +87,11 @@ private:
     QByteArray readBuffer_by_char(QTcpSocket& socket);
     // Writes "cmd:shutdown~" without waiting for a reply; whether it went out. It goes out even while the
     // thread is being stopped (the close tells the relay to end): only the connect time-out bounds it.
+    // A relay that has been sent one and has ended, so that nothing listens any more, counts as told:
+    // a later shutdown of the same close (the designer sends two) has nothing left to tell.
     bool SendShutdown();
+    // SendShutdown, and a log line when the relay could not be told to end.
+    bool TellRelayToEnd();
     // At the thread's end: a shutdown still queued goes out.
     void FlushShutdown();
     void Fail(const QString& reason);
@@ -109,6 +113,8 @@ private:
     // The camera of the exchange in flight: the one read after a read, the one written after a write.
     QUuid FInFlight;
     int FInFlightIndex = -1;
+    // A shutdown has reached the relay (camera thread only).
+    bool FRelayToldToEnd = false;
 
     std::unique_ptr<TCamThread> FThread;
 };

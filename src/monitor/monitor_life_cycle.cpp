@@ -1,10 +1,15 @@
 #include "monitor/monitor_life_cycle.h"
 
+#include "camera_link/cam_thread.h"
+#include "fire_link/fire_event_row.h"
+#include "model/fire/panel_object.h"
+#include "model/fire/sensor_object.h"
 #include "model/plans/master_object.h"
 #include "model/services/email_settings.h"
 #include "model/services/log_file.h"
 #include "model/services/messaging.h"
 #include "model/services/project_file_names.h"
+#include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
 #include "model/services/vantor_settings.h"
@@ -359,6 +364,10 @@ void TMonitorLifeCycle::HandleWorkerMessage(TMessage& message)
         const int index = text.section(QLatin1Char('|'), field, field).trimmed().toInt(&ok);
         return ok ? index : -1;
     };
+    if (text.startsWith(TCamThread::CommandErrorText + QLatin1Char('|'))) {
+        CameraCommandError(cameraIndex(2), text.section(QLatin1Char('|'), 1, 1));
+        return;
+    }
     if (text.contains(QLatin1String("UPDATE")))
         c.RefreshCameraItem(cameraIndex(1));
     if (text.contains(QLatin1String("ERRORSOCK"))) {
@@ -369,6 +378,46 @@ void TMonitorLifeCycle::HandleWorkerMessage(TMessage& message)
             c.MsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND,
                 TCameraButtons::CommandText(TCameraButtons::TCommand::Stop, index));
     }
+}
+
+void TMonitorLifeCycle::CameraCommandError(int index, const QString& key)
+{
+    const TMasterObject* master = FContext.Master;
+    const TsensorObject* camera = master && index >= 0 && index < master->AllCameras().size()
+        ? master->AllCameras().at(index)
+        : nullptr;
+    if (!camera) {
+        WriteLog(QStringLiteral("camera report for no camera: %1").arg(index));
+        return;
+    }
+    const auto fallback = [&key] {
+        if (key == TCamThread::KeyRelayNotOwn)
+            return QStringLiteral(
+                "The camera relay on the camera port is not the one this program started: the "
+                "camera's user and password were not sent");
+        if (key == TCamThread::KeyFieldsRefused)
+            return QStringLiteral("The camera's name, user, password or address holds a character the camera "
+                                  "relay cannot take: the request was not sent");
+        return QStringLiteral("The camera relay cannot be reached: the request was not sent");
+    };
+    const QString reason = TranslateOr(key, fallback());
+    const QString name = camera->CustomName().isEmpty() ? camera->Name() : camera->CustomName();
+    const TPanelObject* panel = master->FindPanelByID(camera->PanelID());
+    TFireEventRow row;
+    row.Labels = { TranslateOr(QStringLiteral("log_event_camera"), QStringLiteral("Camera")),
+        TranslateOr(QStringLiteral("log_message_label_error"), QStringLiteral("Error")) };
+    row.Values = { name, reason };
+    row.TextColor = 0xFFB22222; // firebrick, as every command error row
+    row.EventState = reason;
+    row.EventDevice = name;
+    row.EventPanel = panel ? panel->Name() : QString();
+    // A request that failed waits for the operator, as every error row does.
+    row.BothLogs = true;
+    row.EventKey = QStringLiteral("error");
+    AddToLog(row.Make());
+    ShowLinkError(camera->PanelID().isNull()
+            ? key
+            : TValueText::GuidToText(camera->PanelID()) + QLatin1Char('|') + key);
 }
 
 void TMonitorLifeCycle::loadKvp_btnClick()

@@ -159,6 +159,9 @@ private:
     void StopLink(const QString& name, std::unique_ptr<TVantorThreadBase>& link,
         std::vector<std::unique_ptr<TVantorThreadBase>>& stopped);
     void ShowClosingOverlay(const QString& message);
+    // An operator's camera request that could not be made (the camera thread's CMDERROR report): an
+    // error row and the command error callout at the camera's panel (the error box without one).
+    void CameraCommandError(int index, const QString& key);
     void WriteLog(const QString& line) const;
     void StartLoad(const QString& file);
 

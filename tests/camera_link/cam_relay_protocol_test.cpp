@@ -124,6 +124,12 @@ QString encoded(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+// text as a log line may show it: a tab as "?" (an address) or as a blank (a relay's reply).
+QString shown(QString text, char tab)
+{
+    return text.replace(QLatin1Char('\t'), QLatin1Char(tab));
+}
+
 } // namespace
 
 // No user part or password of an address reaches its log form in any form, whatever the address looks
@@ -170,11 +176,27 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
     EXPECT_EQ(TCamRelayProtocol::MaskText(QStringLiteral("error:rtsp://admin:Secr3t@h/live not found")),
         QStringLiteral("***@h/live not found"));
     EXPECT_EQ(TCamRelayProtocol::MaskText(QStringLiteral("ok:running")), QStringLiteral("ok:running"));
+    // A user part or a password with blanks is not cut into words, and no line break comes through.
+    for (const Case& c : {
+             Case { "rtsp://US3r:S3cr Qz9w@h/live", "rtsp://***@h/live" },
+             { "error:cannot open rtsp://US3r:S3cr Qz9w@h/live", "***@h/live" },
+             { "error:cannot open US 3r:S3cr\tQz9w@h/live now", "***@h/live now" },
+             { "error:US3r:S3cr\r\nQz9w@h", "***@h" },
+             { "error:open US3r:S3cr Qz9w%40h/live", "***@h/live" },
+             { "error:open rtsp://h/snap?user=US3r&pwd=S3cr Qz9w", "error:open rtsp://h/snap?***" },
+             { "error:open h/snap%3Fpwd%3DS3cr Qz9w", "error:open h/snap?***" },
+             { "error:no stream at rtsp://h:554/live", "error:no stream at rtsp://h:554/live" },
+         }) {
+        const QString masked = TCamRelayProtocol::MaskText(QLatin1String(c.url));
+        EXPECT_EQ(masked, QLatin1String(c.masked)) << c.url;
+        for (const char* part : { "US3r", "S3cr", "Qz9w", "\r", "\n", "\t" })
+            EXPECT_FALSE(masked.contains(QLatin1String(part))) << c.url;
+    }
 
     // Random addresses: a user and a secret of hostile characters in every place an address can carry
     // them, the address itself maybe inside another's query, encoded or not.
     std::mt19937 random(20240611);
-    const QString hostile = QStringLiteral("abcXYZ0189@:/?=&#%;!$'()*+,.-_[] ");
+    const QString hostile = QStringLiteral("abcXYZ0189@:/?=&#%;!$'()*+,.-_[] \t");
     const QString plain = QStringLiteral("abcdefXYZ0189");
     const std::vector<QString> schemes { {}, QStringLiteral("rtsp://"), QStringLiteral("HTTP://"),
         QStringLiteral("//"), QStringLiteral("x+y.z://"), QStringLiteral("rtsp:/") };
@@ -242,10 +264,25 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
         const QString logged = TCamRelayProtocol::MaskUrl(address);
         QString bare = secret;
         bare.remove(QLatin1Char('@'));
-        for (const QString& form : { secret, bare, encoded(secret) })
+        for (const QString& form : { secret, bare, encoded(secret), shown(secret, '?') })
             ASSERT_FALSE(logged.contains(form)) << address.toStdString() << " -> " << logged.toStdString();
-        if (userShown)
-            ASSERT_FALSE(logged.contains(user)) << address.toStdString() << " -> " << logged.toStdString();
+        if (userShown) {
+            for (const QString& form : { user, shown(user, '?') })
+                ASSERT_FALSE(logged.contains(form))
+                    << address.toStdString() << " -> " << logged.toStdString();
+        }
+        // The same address echoed by the relay, alone or inside a sentence of its reply.
+        for (const QString& reply : { address, QStringLiteral("error:cannot open ") + address,
+                 QStringLiteral("error:") + address + QStringLiteral(" not found") }) {
+            const QString text = TCamRelayProtocol::MaskText(reply);
+            for (const QString& form :
+                { secret, bare, encoded(secret), shown(secret, '?'), shown(secret, ' ') })
+                ASSERT_FALSE(text.contains(form)) << reply.toStdString() << " -> " << text.toStdString();
+            if (userShown) {
+                for (const QString& form : { user, shown(user, '?'), shown(user, ' ') })
+                    ASSERT_FALSE(text.contains(form)) << reply.toStdString() << " -> " << text.toStdString();
+            }
+        }
         const QString argument = TCamRelayProtocol::MaskedAddress(
             QStringLiteral("ID"), QStringLiteral("Gate"), user, secret, address, false);
         ASSERT_FALSE(argument.contains(secret) || argument.contains(user)) << argument.toStdString();

@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
+#include <cstdio>
 
 using vantor::test::CameraLinkTest;
 using vantor::test::waitUntil;
@@ -194,6 +198,10 @@ TEST_F(CameraLinkTest, FieldsThatWouldSplitARequestAreNeverSent)
     ASSERT_TRUE(WaitForRelayCommands(1));
     EXPECT_EQ(RelayCommands(),
         QStringList { QStringLiteral("cmd:focus:") + Master.AllCameras().at(0)->StringID() + "~" });
+    EXPECT_TRUE(waitUntil([&] {
+        return CameraReports().filter(QStringLiteral("CMDERROR|log_event_camera_fields_refused|")).size()
+            == static_cast<int>(std::size(cases));
+    })) << CameraReports().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CameraLinkTest, CredentialsGoOnlyToTheRelayThisProgramStarted)
@@ -213,6 +221,14 @@ TEST_F(CameraLinkTest, CredentialsGoOnlyToTheRelayThisProgramStarted)
     EXPECT_EQ(RelayCommands(),
         QStringList {
             QStringLiteral("cmd:create-direct:") + c->StringID() + ":Yard:10.0.0.7:554/Streaming/001~" });
+    // Each request refused is shown to the operator.
+    for (const char* report : { "CMDERROR|log_event_camera_relay_not_own|0| ended",
+             "CMDERROR|log_event_camera_relay_not_own|1| ended" })
+        EXPECT_TRUE(WaitForReports(1) && waitUntil([&] {
+            return CameraReports().contains(QLatin1String(report));
+        })) << report
+            << '\n'
+            << CameraReports().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
@@ -246,6 +262,120 @@ TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
     EXPECT_TRUE(waitUntil(created, std::chrono::seconds(20)));
 }
 
+#ifdef VANTOR_SOUNDRELAY
+
+namespace {
+
+constexpr const char* OwnerPortsVariable = "VANTOR_TEST_RELAY_OWNER_PORTS";
+
+} // namespace
+
+// The program in the test below, run as a process of its own (this test program with the relays' ports
+// in OwnerPortsVariable): starts the camera and the sound relay as the programs do, says their processes
+// and waits to be killed. Skipped in any other run.
+TEST(RelayOwner, StartsTheProgramsRelaysAndWaitsToBeKilled)
+{
+    const QStringList ports = QString::fromLatin1(qgetenv(OwnerPortsVariable)).split(QLatin1Char(' '));
+    if (ports.size() != 2)
+        GTEST_SKIP() << "the owner process of CameraLinkTest.AfterACrashTheRestartedProgramsCamerasOpen";
+    TRelayProcess cam(vantor::test::camRelay(), { QStringLiteral("--port"), ports.at(0) });
+    TRelayProcess sound(QStringLiteral(VANTOR_SOUNDRELAY), { QStringLiteral("--port"), ports.at(1) });
+    ASSERT_TRUE(cam.Start());
+    ASSERT_TRUE(sound.Start());
+    std::printf("RELAYS %lld %lld\n", static_cast<long long>(cam.Pid()), static_cast<long long>(sound.Pid()));
+    std::fflush(stdout);
+    // Killed long before; should nobody kill it, it ends by itself.
+    QThread::sleep(120);
+}
+
+// A program killed outright (kill -9, out of memory, a crash) takes its relays with it: the restarted
+// program's relay can listen on the port, and a camera with credentials opens through it.
+TEST_F(CameraLinkTest, AfterACrashTheRestartedProgramsCamerasOpen)
+{
+    TsensorObject* gate
+        = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"));
+    QTcpServer camProbe;
+    QTcpServer soundProbe;
+    ASSERT_TRUE(camProbe.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(soundProbe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = camProbe.serverPort();
+    const quint16 soundPort = soundProbe.serverPort();
+    camProbe.close();
+    soundProbe.close();
+
+    QProcess owner;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QString::fromLatin1(OwnerPortsVariable), QStringLiteral("%1 %2").arg(port).arg(soundPort));
+    owner.setProcessEnvironment(environment);
+    owner.setProcessChannelMode(QProcess::SeparateChannels);
+    owner.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=RelayOwner.StartsTheProgramsRelaysAndWaitsToBeKilled") });
+    ASSERT_TRUE(owner.waitForStarted(10000));
+    qint64 camPid = 0;
+    qint64 soundPid = 0;
+    // The relays of the first run are ended whatever the outcome.
+    const auto cleanUp = qScopeGuard([&] {
+        for (const qint64 pid : { camPid, soundPid })
+            if (TRelayProcess::Running(pid))
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        if (owner.state() != QProcess::NotRunning) {
+            owner.kill();
+            owner.waitForFinished(5000);
+        }
+    });
+    QString said;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            owner.waitForReadyRead(50);
+            said += QString::fromLatin1(owner.readAllStandardOutput());
+            const QRegularExpressionMatch m
+                = QRegularExpression(QStringLiteral("RELAYS (\\d+) (\\d+)")).match(said);
+            camPid = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+            soundPid = m.hasMatch() ? m.captured(2).toLongLong() : 0;
+            return camPid > 0 || owner.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30)))
+        << said.toStdString();
+    ASSERT_GT(camPid, 0) << said.toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return TRelayProcess::ListenerOwnedBy(port, camPid)
+                && TRelayProcess::ListenerOwnedBy(soundPort, soundPid);
+        },
+        std::chrono::seconds(20)));
+
+    ::kill(static_cast<pid_t>(owner.processId()), SIGKILL);
+    ASSERT_TRUE(owner.waitForFinished(10000));
+    EXPECT_TRUE(
+        waitUntil([&] { return !TRelayProcess::Running(camPid) && !TRelayProcess::Running(soundPid); },
+            std::chrono::seconds(20)))
+        << "the relays of the killed program are still running";
+
+    // The restart: its relay on the same port, and a camera with credentials asked to open.
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("commands.txt"));
+    TRelayProcess relay(vantor::test::camRelay(),
+        { QStringLiteral("--port"), QString::number(port), QStringLiteral("--record"), record });
+    ASSERT_TRUE(relay.Start());
+    TCameraLinkSettings settings = FastSettings();
+    settings.Port = port;
+    settings.TrustedRelayPid = relay.Pid();
+    StartLink(settings);
+    PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
+    const QString create
+        = QStringLiteral("cmd:create:") + gate->StringID() + QStringLiteral(":Gate:admin:s3cret:");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QFile file(record);
+            return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(create);
+        },
+        std::chrono::seconds(20)));
+    Machine.reset();
+}
+
+#endif
+
 TEST_F(CameraLinkTest, TheMonitorPutsShutdownFirstAndSendsItOnce)
 {
     TsensorObject* a = AddCamera(QStringLiteral("Gate"));
@@ -271,6 +401,48 @@ TEST_F(CameraLinkTest, TheMonitorPutsShutdownFirstAndSendsItOnce)
             QStringLiteral("cmd:stop:") + b->StringID() + "~" }));
     Relay->WaitForCommands(Relay->Commands().size() + 3);
     EXPECT_EQ(RelayCommands().count(QStringLiteral("cmd:shutdown~")), 1);
+}
+
+// A close may send its shutdown more than once (the designer sends two): once the relay has ended as
+// told, a later one finds nobody listening, as it should be, and warns of nothing. A relay that keeps
+// running is told again; a relay that could not be told at all is warned of.
+TEST_F(CameraLinkTest, ACloseWarnsOnlyOfARelayThatCouldNotBeToldToEnd)
+{
+    AddCamera(QStringLiteral("Gate"));
+    const auto warned = [](const vantor::test::CapturedLog& log) {
+        return log.Lines().join(QLatin1Char('\n')).contains(QLatin1String("could not be told to end"));
+    };
+    for (const bool keepsRunning : { false, true }) {
+        SCOPED_TRACE(keepsRunning ? "a relay that keeps running" : "a relay that ends when told");
+        Relay = std::make_unique<vantor::test::RelayStandIn>(vantor::test::camRelay(),
+            keepsRunning ? QStringList { QStringLiteral("--keep-running") } : QStringList {});
+        ASSERT_TRUE(Relay->Running());
+        const quint16 port = Relay->Port();
+        vantor::test::CapturedLog log;
+        StartLink();
+        ASSERT_FALSE(Relay->WaitForCommands(1).isEmpty());
+        PostCommand(QStringLiteral("CMD WRITE|shutdown|0|ended "));
+        ASSERT_TRUE(WaitForRelayCommands(1));
+        if (!keepsRunning) {
+            ASSERT_TRUE(waitUntil([&] { return !TRelayProcess::Listened(port); }));
+        }
+        PostCommand(QStringLiteral("CMD WRITE|shutdown|0"));
+        Machine.reset();
+        EXPECT_FALSE(warned(log)) << log.Lines().join(QLatin1Char('\n')).toStdString();
+        if (keepsRunning) {
+            EXPECT_TRUE(WaitForRelayCommands(2));
+        }
+        EXPECT_EQ(RelayCommands().count(QStringLiteral("cmd:shutdown~")), keepsRunning ? 2 : 1);
+    }
+    Relay.reset();
+    vantor::test::CapturedLog log;
+    const vantor::test::RefusingPort refusing;
+    TCameraLinkSettings settings = FastSettings();
+    settings.Port = static_cast<quint16>(refusing.Port());
+    StartLink(settings);
+    PostCommand(QStringLiteral("CMD WRITE|shutdown|0"));
+    Machine.reset();
+    EXPECT_TRUE(warned(log));
 }
 
 TEST_F(CameraLinkTest, ASilentOrAbsentRelayCostsNoMoreThanItsTimeOutsAndTheThreadStopsPromptly)

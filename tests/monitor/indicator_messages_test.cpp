@@ -136,6 +136,7 @@ TEST(WorkerMessages, CameraReportsRefreshTheRowAndCommandErrorsShowAtThePanel)
 
     // Command errors: at the panel's row, nowhere for an unknown panel, in the box for a bare key.
     TVostrelPanel* panel = window.master()->VostrelMaster()->VostrelPanels().first();
+    // Command errors: at the panel's row, nowhere for an unknown panel, in the box for a bare key.
     window.MsgError(QUuid::createUuid().toString() + "|err_0004");
     EXPECT_EQ(window.helptooltip(), nullptr);
     window.MsgError(TValueText::GuidToText(panel->ID) + "|err_0004");
@@ -148,6 +149,25 @@ TEST(WorkerMessages, CameraReportsRefreshTheRowAndCommandErrorsShowAtThePanel)
     window.MsgError("err_0004");
     ASSERT_FALSE(run.Boxes.Seen.isEmpty());
     EXPECT_TRUE(run.Boxes.Seen.last().Text.startsWith("Panel command failed"));
+
+    // A camera request that could not be made: an error row naming the camera and why, and the command
+    // error callout at the camera's panel.
+    camera->SetPanelID(panel->ID);
+    window.MsgSys()->PostMessage(
+        TMessagingSystem::WM_WORKER_STATUS, "CMDERROR|log_event_camera_relay_not_own|0| ended");
+    const QString shownName = camera->CustomName().isEmpty() ? camera->Name() : camera->CustomName();
+    const auto refusedRow = [&] {
+        for (const auto& r : window.EventList())
+            if (r->EventDevice() == shownName && r->EventState().contains("not the one this program started"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(refusedRow));
+    EXPECT_TRUE(waitUntil([&] {
+        return window.helptooltip()
+            && window.helptooltip()->Label()->text().contains("not the one this program started");
+    }));
+    EXPECT_TRUE(MainLogTexts().join('\n').contains("Link error: " + TValueText::GuidToText(panel->ID)));
 
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());

@@ -77,7 +77,10 @@ TEST(ProgramRun, TheDemoSiteLoadsIsPicturedAndClosesInOrder)
     qint64 soundPid = 0;
     EXPECT_TRUE(RelaysStarted(demo, &camPid, &soundPid, false)) << "the window started both relays";
     ASSERT_TRUE(demo.Program.waitForFinished(90000));
-    EXPECT_EQ(demo.Program.exitCode(), 0) << demo.Program.readAllStandardError().toStdString();
+    const QString errors = QString::fromUtf8(demo.Program.readAllStandardError());
+    EXPECT_EQ(demo.Program.exitCode(), 0) << errors.toStdString();
+    // The camera relay got its shutdown and ended: the close has nothing to warn of.
+    EXPECT_FALSE(errors.contains("could not be told to end")) << errors.toStdString();
 
     const QImage shot(picture);
     ASSERT_FALSE(shot.isNull());

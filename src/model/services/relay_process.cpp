@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +109,17 @@ TRelayProcess TRelayProcess::FromSettings(
     return TRelayProcess(TVantorSettings::Value(programKey, defaultName).toString(), arguments);
 }
 
+TRelayProcess::TRelayProcess(TRelayProcess&& other) noexcept = default;
+TRelayProcess& TRelayProcess::operator=(TRelayProcess&& other) noexcept = default;
+
+TRelayProcess::~TRelayProcess()
+{
+    if (FProcess && FProcess->state() != QProcess::NotRunning) {
+        FProcess->kill();
+        FProcess->waitForFinished(1000);
+    }
+}
+
 bool TRelayProcess::Start()
 {
     const QFileInfo info(FPath);
@@ -115,13 +127,32 @@ bool TRelayProcess::Start()
         TVantorLog::Warning("TRelayProcess::Start", QStringLiteral("no program at %1").arg(FPath));
         return false;
     }
-    qint64 pid = 0;
-    if (!QProcess::startDetached(FPath, FArguments, info.absolutePath(), &pid) || pid <= 0) {
-        TVantorLog::Warning("TRelayProcess::Start", QStringLiteral("%1 could not be started").arg(FPath));
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(FPath);
+    process->setArguments(FArguments);
+    process->setWorkingDirectory(info.absolutePath());
+    // What the relay says goes where the program's own output goes; it reads nothing from the program.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    // In the child, before the relay's program runs (only calls fit for a forked child): a session of its
+    // own, and the end of the program's starting thread ends it. Should the program have ended already,
+    // the signal would never come: the child goes at once instead.
+    const pid_t owner = ::getpid();
+    process->setChildProcessModifier([owner] {
+        ::setsid();
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != owner)
+            ::_exit(127);
+    });
+    process->start();
+    if (!process->waitForStarted(5000) || process->processId() <= 0) {
+        TVantorLog::Warning("TRelayProcess::Start",
+            QStringLiteral("%1 could not be started: %2").arg(FPath, process->errorString()));
         return false;
     }
-    FPid = pid;
-    FStartTime = StartTime(pid);
+    FPid = process->processId();
+    FStartTime = StartTime(FPid);
+    FProcess = std::move(process);
     return true;
 }
 

@@ -1,17 +1,26 @@
 #pragma once
 // A relay program that the site programs start beside themselves (the camera relay, the sound relay):
-// started by absolute path from the program's folder, without a shell, and left to run on its own. It
+// started by absolute path from the program's folder, without a shell, as a child of the program that
+// ends when the program ends, however it ends (a crash, a kill -9): a relay left behind would keep its
+// port, so that the next start's relay could not listen and no camera with credentials would open. It
 // remembers the process it started, so that a request carrying secrets can be checked to reach that very
 // process and not whatever else listens on the relay's port.
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
+
+class QProcess;
 
 class TRelayProcess {
 public:
     // program: a file name in the running program's folder, or an absolute path.
     explicit TRelayProcess(const QString& program, const QStringList& arguments = {});
+    TRelayProcess(TRelayProcess&& other) noexcept;
+    TRelayProcess& operator=(TRelayProcess&& other) noexcept;
+    // A relay still running is ended at once (End first to let it end by its own protocol).
+    ~TRelayProcess();
     // The relay the settings name: its program under programKey (defaultName when unset) and its
     // arguments under argumentsKey, each without the blanks around it.
     static TRelayProcess FromSettings(
@@ -23,8 +32,11 @@ public:
 
     // The absolute path the program is started from.
     const QString& Path() const { return FPath; }
-    // Starts the program detached, in its own folder, without a shell. False, with a log line, when the
-    // file is missing, not executable or could not be started.
+    // Starts the program in its own folder, without a shell, in a session of its own (a Ctrl+C in the
+    // terminal reaches the program, which tells the relay to end, not the relay). The relay is asked by
+    // the system to end (SIGKILL) when the thread that started it ends, so call it on a thread that lives
+    // as long as the program (the GUI thread). False, with a log line, when the file is missing, not
+    // executable or could not be started.
     bool Start();
     // The started process, 0 before a successful start.
     qint64 Pid() const { return FPid; }
@@ -52,6 +64,7 @@ public:
 private:
     QString FPath;
     QStringList FArguments;
+    std::unique_ptr<QProcess> FProcess;
     qint64 FPid = 0;
     quint64 FStartTime = 0;
 };
