@@ -295,6 +295,17 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
                     tour.Shot(login, QStringLiteral("login-form-over-window"), &window);
                 });
 
+            // The export, with a detector's panel up before: the window while it runs and once it ended
+            // (no item panel shown, the plan settings back).
+            click(rowOf("fire-device"));
+            Settle(400);
+            tour.ShotModal(
+                QStringLiteral("export-running"),
+                [&] { window.ToolbarButton(QStringLiteral("ExportBtn"))->click(); },
+                [&](QWidget* box) { tour.Shot(box, QStringLiteral("export-running-window"), &window); });
+            Settle(300);
+            tour.Shot(&window, QStringLiteral("export-ended"));
+
             // The boxes: removing a panel, the archive's, an error, the exit question.
             tour.ShotModal(QStringLiteral("box-remove-panel"), [&] {
                 if (TPanelObject* panel = rowOf("fire-panel")->As<TPanelObject>())
