@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -262,6 +263,18 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
                     Settle(300);
                     tour.Shot(types->view()->window(), QStringLiteral("add-device-type-list"));
                     types->hidePopup();
+                    Settle(100);
+                    // With the field at the screen's middle, less room than fifteen rows: whole rows still.
+                    const QPoint place = form->pos();
+                    const QRect screen = form->screen()->availableGeometry();
+                    form->move(
+                        form->x(), screen.top() + screen.height() / 2 - types->mapTo(form, QPoint()).y());
+                    Settle(100);
+                    types->showPopup();
+                    Settle(300);
+                    tour.Shot(types->view()->window(), QStringLiteral("add-device-type-list-short-screen"));
+                    types->hidePopup();
+                    form->move(place);
                     Settle(100);
                 });
             click(rowOf("fire-device"));
