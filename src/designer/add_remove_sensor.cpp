@@ -17,6 +17,7 @@
 #include "shell/language_store.h"
 #include "shell/style_switch.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -30,6 +31,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -43,6 +45,36 @@ int number(const QString& text)
 {
     return TPropertyValidation::ParseSmallNumber(text, 9).value_or(-1);
 }
+
+// The type list's field: its open list holds whole rows. Where the screen has less room than the list's
+// rows need, the toolkit cuts the list at the screen's edge, through a row; it is made a row shorter
+// instead, keeping the edge that lies against the field.
+class TDeviceTypeCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QAbstractItemView* list = view();
+        QWidget* popup = list ? list->window() : nullptr;
+        const int row = list && count() > 0 ? list->sizeHintForRow(0) : 0;
+        if (!popup || popup == window() || row <= 0)
+            return;
+        const int shown = list->viewport()->height();
+        const int whole = std::max(1, shown / row) * row;
+        if (whole == shown)
+            return;
+        QRect frame = popup->geometry();
+        const bool above = frame.center().y() < mapToGlobal(rect().center()).y();
+        const int height = frame.height() - (shown - whole);
+        if (above)
+            frame.setTop(frame.bottom() - height + 1);
+        else
+            frame.setHeight(height);
+        popup->setGeometry(frame);
+    }
+};
 
 } // namespace
 
@@ -117,7 +149,7 @@ void TaddRemoveSensor::BuildForm()
         l->setStyleSheet(QStringLiteral("color: #4169E1;"));
         return l;
     };
-    sensorTypesCombo = new QComboBox(this);
+    sensorTypesCombo = new TDeviceTypeCombo(this);
     sensorTypesCombo->setObjectName(QStringLiteral("sensorTypesCombo"));
     // A list of 15 rows below the field: the looks' sheets otherwise open it over the field, as high as
     // the screen.

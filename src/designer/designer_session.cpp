@@ -542,6 +542,8 @@ void TDesignerSession::ExportBtnClick()
 void TDesignerSession::ArchiveWorkStarted()
 {
     FContext.TreePane->TreeView1()->setEnabled(false);
+    // The item shown in a property panel could be edited while the tree is off: no panel stays up.
+    FContext.PropertyPane->ShowNoPanel();
     DisableButtons(FContext.PlanSection->EditPanel().VZ_edit_holder());
     DisableButtons(FContext.Header->HolderButtonsLoutNew());
     FContext.Header->AniIndicator1()->show();

@@ -46,6 +46,15 @@ TSubZoneSelectionForm::TSubZoneSelectionForm(QWidget* parent)
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     // A double-click on a row chooses it.
     connect(ZonesTreeView, &QTreeWidget::itemDoubleClicked, this, &TSubZoneSelectionForm::SelectButtonClick);
+    // What is highlighted is what OK takes: the row the keys or the mouse move to is the row chosen, and
+    // OK waits for one.
+    ZonesTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(ZonesTreeView, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* current) {
+        if (current)
+            current->setSelected(true);
+    });
+    connect(ZonesTreeView, &QTreeWidget::itemSelectionChanged, this,
+        [this] { SelectButton->setEnabled(!ZonesTreeView->selectedItems().isEmpty()); });
 }
 
 void TSubZoneSelectionForm::FormShow(TvirtualZoneObject& plan)
@@ -58,13 +67,19 @@ void TSubZoneSelectionForm::FormShow(TvirtualZoneObject& plan)
         auto* row = new QTreeWidgetItem(ZonesTreeView, { sub->Name() });
         row->setData(0, SubZoneRole, QVariant::fromValue(static_cast<void*>(sub.get())));
     }
+    // No row stands out before the installer picks one (the list would otherwise make its first row
+    // current as it takes the focus, highlighted but not chosen).
+    ZonesTreeView->setCurrentItem(nullptr);
+    ZonesTreeView->clearSelection();
+    SelectButton->setEnabled(false);
 }
 
 void TSubZoneSelectionForm::SelectButtonClick()
 {
-    if (QTreeWidgetItem* row = ZonesTreeView->currentItem(); row && row->isSelected()) {
-        SubZone = static_cast<TVirtualZoneSubObject*>(row->data(0, SubZoneRole).value<void*>());
-        ID = SubZone ? SubZone->ID : QUuid();
-    }
+    const QList<QTreeWidgetItem*> chosen = ZonesTreeView->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    SubZone = static_cast<TVirtualZoneSubObject*>(chosen.first()->data(0, SubZoneRole).value<void*>());
+    ID = SubZone ? SubZone->ID : QUuid();
     accept();
 }

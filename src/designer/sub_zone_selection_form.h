@@ -1,7 +1,8 @@
 #pragma once
 // The dialog that asks which sub-zone of the shown plan an item goes into: one row per sub-zone, in the
-// plan's order, with OK and Cancel. OK closes in any case: with a row chosen, SubZone and ID name it;
-// without one they stay empty, as after Cancel.
+// plan's order, with OK and Cancel. It opens with no row highlighted and OK off; the row highlighted
+// (clicked, or moved to with the keys) is the one chosen, and OK closes with it in SubZone and ID.
+// Cancel leaves them empty.
 #include <QDialog>
 #include <QUuid>
 

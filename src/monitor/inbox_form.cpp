@@ -21,12 +21,14 @@
 
 namespace {
 
-// Receiver entry colours (ARGB) by level and style; maintenance users keep the list's own colour.
-constexpr QRgb AdministratorLight = 0xFFFF6347;
+// Receiver entry colours (ARGB) by level and look; maintenance users take the list's own blue. Each keeps
+// a contrast of at least 4.5:1 to the list's background and to the dialog's grey around it.
+constexpr QRgb AdministratorLight = 0xFFB22222;
 constexpr QRgb AdministratorDark = 0xFFFFFFE0;
-constexpr QRgb NormalLight = 0xFFFFFFFF;
+constexpr QRgb NormalLight = 0xFF1F5F8B;
 constexpr QRgb NormalDark = 0xFFAFD2FB;
-constexpr QRgb ListColour = 0xFF4169E1;
+constexpr QRgb ListColourLight = 0xFF2A4FB5;
+constexpr QRgb ListColourDark = 0xFF8AA8F5;
 
 // An envelope drawn in a 32 x 32 square: the flap closed (a V across the front) or open (a triangle
 // standing above it).
@@ -174,7 +176,7 @@ void TinboxForm::FillReceivers()
         font.setPointSize(12);
         item->setFont(font);
         item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        QRgb colour = ListColour;
+        QRgb colour = dark ? ListColourDark : ListColourLight;
         if (user.userLevel == UserLevelAdministrator)
             colour = dark ? AdministratorDark : AdministratorLight;
         else if (user.userLevel == UserLevelNormal)

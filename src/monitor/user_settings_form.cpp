@@ -16,11 +16,17 @@
 
 namespace {
 
-// Colours of the list entries (ARGB).
-constexpr QRgb CurrentUserColor = 0xFF008000;
-constexpr QRgb AdministratorColor = 0xFFFF7F50;
-constexpr QRgb NormalUserColor = 0xFFADD8E6;
-constexpr QRgb MaintenanceUserColor = 0xFF6495ED;
+// Colours of the list entries (ARGB), per look: each keeps a contrast of at least 4.5:1 to the list's
+// background and to the dialog's grey around it (the dark look's are light, the light look's their dark
+// kin: green, a coral red, light and cornflower blue).
+struct TEntryColours {
+    QRgb CurrentUser;
+    QRgb Administrator;
+    QRgb NormalUser;
+    QRgb MaintenanceUser;
+};
+constexpr TEntryColours DarkColours { 0xFF4CC24C, 0xFFFF7F50, 0xFFADD8E6, 0xFF6495ED };
+constexpr TEntryColours LightColours { 0xFF006400, 0xFFB22222, 0xFF1F5F8B, 0xFF2A4FB5 };
 
 } // namespace
 
@@ -147,21 +153,22 @@ void TuserSettingsForm::FillList()
 {
     userListBox->clear();
     const TUserList& logged = FSession.loggedUser();
+    const TEntryColours& colours = FHost.DarkStyle() ? DarkColours : LightColours;
     for (const TUserList& user : FSession.userList()) {
         QString kind;
         QRgb colour;
         if (FSession.LoggedIn() && user.ID == logged.ID) {
             kind = QStringLiteral("Current user");
-            colour = CurrentUserColor;
+            colour = colours.CurrentUser;
         } else if (user.userLevel == UserLevelAdministrator) {
             kind = QStringLiteral("Administrator");
-            colour = AdministratorColor;
+            colour = colours.Administrator;
         } else if (user.userLevel == UserLevelNormal) {
             kind = QStringLiteral("Normal user");
-            colour = NormalUserColor;
+            colour = colours.NormalUser;
         } else {
             kind = QStringLiteral("Maintenance user");
-            colour = MaintenanceUserColor;
+            colour = colours.MaintenanceUser;
         }
         // A list entry's text is plain text, whatever the user name holds.
         auto* item

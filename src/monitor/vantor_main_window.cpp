@@ -229,6 +229,7 @@ void TVantorMainWindow::BuildForm()
 {
     QVBoxLayout* column = nullptr;
     FCentral = TPaneFrame::CentralColumn(this, column);
+    setMinimumSize(MinimumWidth, MinimumHeight);
 
     FMainSplitter = new QSplitter(Qt::Horizontal, FCentral);
     FMainSplitter->setObjectName(QStringLiteral("PanelHolder"));

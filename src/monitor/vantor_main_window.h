@@ -112,6 +112,10 @@ public:
     // Caption colours of the site-model tree items.
     static constexpr quint32 TreeCaptionDark = TMonitorSiteView::TreeCaptionDark;
     static constexpr quint32 TreeCaptionLight = TMonitorSiteView::TreeCaptionLight;
+    // The smallest window: the plan keeps a view one can work on, the sites tree several rows and the
+    // event list three rows, and it still fits a 1280 x 720 screen with a title bar and a task bar.
+    static constexpr int MinimumWidth = 1100;
+    static constexpr int MinimumHeight = 620;
 
     // FormCreate: the site root, the main log, the caption, the event list, the stored style; the
     // message bridge with its handlers.

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QValidator>
 
@@ -191,6 +192,42 @@ TEST(AddDevice, TheTypeListOpensFifteenRowsHighInEitherLook)
         const int rows = list->viewport()->height() / row;
         EXPECT_GE(rows, 14);
         EXPECT_LE(rows, 15);
+        form.sensorTypesCombo->hidePopup();
+    }
+    qApp->setStyleSheet(sheet);
+}
+
+// Where the screen has less room than fifteen rows, the open list still ends with a whole row, in either
+// look: it stays on the screen and is as high as the rows it shows (and its frame), not cut through a row.
+TEST(AddDevice, TheTypeListHoldsWholeRowsWhereTheScreenIsShort)
+{
+    TFormFixture f;
+    const QString sheet = qApp->styleSheet();
+    for (const TStyleBook look : { TStyleBook::Dark, TStyleBook::Light }) {
+        SCOPED_TRACE(TStyleSwitch::Name(look).toStdString());
+        qApp->setStyleSheet(TStyleSwitch::StyleSheet(look));
+        TaddRemoveSensor form(f.Tree, f.Site.Master);
+        form.FillDeviceCatalogue();
+        form.show();
+        ASSERT_TRUE(waitUntil([&form] { return form.isVisible(); }, std::chrono::seconds(2)));
+        const QRect screen = form.screen()->availableGeometry();
+        // The field a little below the screen's middle: neither below it nor above it is there room for
+        // fifteen rows once the screen is lower than about thirty.
+        const QPoint field = form.sensorTypesCombo->mapTo(&form, QPoint(0, 0));
+        form.move(form.x(), screen.top() + screen.height() / 2 + 7 - field.y());
+        QApplication::processEvents();
+        form.sensorTypesCombo->showPopup();
+        QAbstractItemView* list = form.sensorTypesCombo->view();
+        ASSERT_TRUE(waitUntil([list] { return list->isVisible(); }, std::chrono::seconds(2)));
+        QApplication::processEvents();
+        const int row = list->visualRect(list->model()->index(0, 0)).height();
+        ASSERT_GT(row, 0);
+        const QRect popup = list->window()->geometry();
+        const int shown = list->viewport()->height();
+        EXPECT_TRUE(screen.contains(popup)) << "the list stays on the screen";
+        EXPECT_EQ(shown % row, 0) << shown << " pixels for rows of " << row;
+        EXPECT_GE(shown / row, std::min(15, screen.height() / 2 / row - 2));
+        EXPECT_LE(shown / row, 15);
         form.sensorTypesCombo->hidePopup();
     }
     qApp->setStyleSheet(sheet);

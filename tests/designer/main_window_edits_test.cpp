@@ -39,6 +39,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -108,6 +109,28 @@ template <class T> QList<T*> itemsOf(const QList<T*>& list, const std::function<
             found << item;
     return found;
 }
+
+// Calls seen with each widget as it is shown, while it lives.
+class ShowWatcher : public QObject {
+public:
+    explicit ShowWatcher(std::function<void(QWidget*)> seen)
+        : FSeen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShowWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            FSeen(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> FSeen;
+};
 
 // The first Vostrel zone or output, or Kelto zone, of the site with a row of its own that pick accepts.
 template <class TItem> TItem* firstItem(TMainWindow& window, const std::function<bool(TItem&)>& pick)
@@ -804,6 +827,52 @@ TEST_F(DesignerWindow, AnArchiveImportStartsEveryPlanFromTheDefaultDisplaySettin
     EXPECT_EQ(settings->ImageSizePercent(), 3);
     EXPECT_FALSE(settings->IsBold());
     EXPECT_FALSE(settings->KeyExists());
+}
+
+// The export starts by closing the item's property panel (the tree is off while it runs, so nothing may be
+// edited meanwhile), and the panel stays closed once the export ended: only the plan settings come back.
+TEST_F(DesignerWindow, AnExportClosesTheItemsPropertyPanel)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 2;
+    options.Cameras = false;
+    options.Plans = 1;
+    writeProject(options);
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+    ASSERT_NE(plan, nullptr);
+    TsensorObject* detector = plan->sensors.value(0);
+    ASSERT_NE(detector, nullptr);
+    clickRow(window, detector);
+    TItemDisplayPanel* panel = window.PropertyEditor()->SensorPanel();
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+
+    // What the window shows as the export's box comes up, and after.
+    bool shownDuringExport = true;
+    bool treeOnDuringExport = true;
+    ShowWatcher watcher([&](QWidget* shown) {
+        if (!qobject_cast<QMessageBox*>(shown))
+            return;
+        shownDuringExport = panel->isVisible();
+        treeOnDuringExport = window.TreeView1()->isEnabled();
+    });
+    BoxAnswerer boxes;
+    clickOn(window.ToolbarButton(QStringLiteral("ExportBtn")));
+    ASSERT_EQ(boxes.Seen.size(), 1);
+    EXPECT_FALSE(treeOnDuringExport);
+    EXPECT_FALSE(shownDuringExport) << "the detector's panel is closed while the export runs";
+    settle();
+    EXPECT_FALSE(panel->isVisible()) << "and stays closed after it";
+    EXPECT_EQ(window.PropertyEditor()->ShownPanel(), nullptr);
+    EXPECT_TRUE(window.TreeView1()->isEnabled());
+
+    // The tree gives the panel back on the next click.
+    clickRow(window, detector);
+    EXPECT_TRUE(waitUntil([&] { return panel->isVisible(); }));
 }
 
 // Cameras of Vostrel and Kelto areas are rows of their areas with a place button, and lie on their plan as

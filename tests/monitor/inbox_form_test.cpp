@@ -44,8 +44,8 @@ TEST_F(InboxFormTest, SendsToTheCheckedUsers)
     Form->show();
     ASSERT_EQ(Form->UserListBox->count(), 3) << "everyone but the logged user";
     EXPECT_EQ(Form->UserListBox->item(0)->text(), "admin");
-    EXPECT_EQ(Form->UserListBox->item(0)->foreground().color().rgba(), 0xFFFF6347u);
-    EXPECT_EQ(Form->UserListBox->item(2)->foreground().color().rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(Form->UserListBox->item(0)->foreground().color().rgba(), 0xFFB22222u);
+    EXPECT_EQ(Form->UserListBox->item(2)->foreground().color().rgba(), 0xFF1F5F8Bu);
 
     Form->SendClick();
     EXPECT_EQ(Host.Errors.takeLast(), "Message is empty");

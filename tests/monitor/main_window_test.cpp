@@ -15,7 +15,9 @@
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
+#include "monitor/event_list_view.h"
 #include "monitor/plan_view.h"
+#include "records/event_log_item.h"
 #include "records/event_log_thread.h"
 #include "records/open_scope.h"
 #include "records/scoped_connection.h"
@@ -502,6 +504,51 @@ TEST_F(MainWindow, LinkReadingsAfterTheLoadShowNoProgressOverThePlan)
     run.Window().ShowLinkProgress(1, 4, "Kelto 1/127.0.0.1 - Door");
     QApplication::processEvents();
     EXPECT_FALSE(run.Window().PanelHolderLoadProgress()->isVisible());
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+// At its smallest the window still shows a plan one can work on (a view at least 300 pixels high and 400
+// wide), the sites tree with room for several rows, and at least three rows of the event list whole; and
+// that smallest size fits a 1280 x 720 screen with room for a title bar and a task bar (1280 x 650).
+TEST_F(MainWindow, TheSmallestWindowKeepsThePlanTheTreeAndThreeEventRows)
+{
+    WriteProject(site(1, false));
+    AddSilentAccount(UserLevelNormal);
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    ASSERT_TRUE(run.Window().ProjectLoaded());
+    TVantorMainWindow& window = run.Window();
+    for (int i = 0; i < 5; ++i) {
+        auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
+        row->SetEventState("Burglary alarm");
+        row->SetEventDevice(QStringLiteral("Door %1").arg(i));
+        window.AddToLog(std::move(row));
+    }
+    window.showNormal();
+    window.resize(1, 1); // as small as it lets itself be made
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+
+    const QSize smallest = window.size();
+    EXPECT_EQ(smallest, window.minimumSize().expandedTo(window.minimumSizeHint()));
+    EXPECT_LE(smallest.width(), 1280);
+    EXPECT_LE(smallest.height(), 650);
+
+    const QWidget* plan = window.PlanView()->viewport();
+    EXPECT_GE(plan->height(), 300) << "plan " << plan->width() << " x " << plan->height();
+    EXPECT_GE(plan->width(), 400);
+    const QTreeWidget* tree = window.TreeView1();
+    EXPECT_GE(tree->viewport()->height(), 200);
+    EXPECT_GE(tree->viewport()->width(), 200);
+
+    const TEventListView* events = window.EventListView();
+    const QRect shown = events->visibleRegion().boundingRect();
+    int whole = 0;
+    for (const auto& row : window.EventList())
+        if (const QRect rect = events->RowRect(row.get()); !rect.isEmpty() && shown.contains(rect))
+            ++whole;
+    EXPECT_GE(whole, 3) << "event rows shown whole in " << shown.height() << " pixels";
+
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());
 }

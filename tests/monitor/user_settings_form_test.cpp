@@ -47,7 +47,7 @@ TEST_F(UserSettingsFormTest, ListShowsEachAccountAndItsKind)
     Form->show();
     ASSERT_EQ(Form->userListBox->count(), 3);
     EXPECT_EQ(EntryText(0), "admin - Current user");
-    EXPECT_EQ(Form->userListBox->item(0)->foreground().color().rgba(), 0xFF008000u);
+    EXPECT_EQ(Form->userListBox->item(0)->foreground().color().rgba(), 0xFF4CC24Cu);
     EXPECT_EQ(EntryText(1), "op - Bediener") << "a kind with a translation shows it";
     EXPECT_EQ(EntryText(2), "tech <b> - Maintenance user");
     EXPECT_EQ(Form->userListBox->item(2)->foreground().color().rgba(), 0xFF6495EDu);

@@ -50,6 +50,7 @@
 #include "monitor/watchdesk_links.h"
 #include "records/event_log_item.h"
 #include "records/open_scope.h"
+#include "records/password_hash.h"
 #include "records/records_shutdown.h"
 #include "records/scoped_connection.h"
 #include "records/va_vod_helper.h"
@@ -808,6 +809,13 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
         QSqlQuery query(connection.Database());
         TVantorDatabase::Exec(
             query, QStringLiteral("UPDATE users SET userlevel = ?"), { UserLevelAdministrator });
+        // Beside it an account of each level, so that the user list and the inbox show every role's colour.
+        for (const auto& [name, level] :
+            { std::pair { "chief", UserLevelAdministrator }, std::pair { "operator", UserLevelNormal },
+                std::pair { "technician", UserLevelMaintenance } })
+            TVantorDatabase::Exec(query,
+                QStringLiteral("INSERT INTO users (username, userpass, userlevel) VALUES (?, ?, ?)"),
+                { QString::fromLatin1(name), TPasswordHash::Make(QStringLiteral("tour"), 1000), level });
     }
     TRecordsShutdown::Run();
 
@@ -898,6 +906,12 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
             ExpectAdministration(tour, window, QStringLiteral("main-window-administrator"), true);
             CheckPlanPaneTexts(tour, window, QStringLiteral("main-window-administrator"));
             tour.Shot(&window, QStringLiteral("main-window-administrator"));
+            // At its smallest: the plan, the tree and three event rows stay usable.
+            window.resize(1, 1);
+            Settle(200);
+            tour.Shot(&window, QStringLiteral("main-window-smallest"));
+            window.setGeometry(0, 0, 1600, 900);
+            Settle(200);
             int n = 0;
             for (TvirtualZoneObject* plan : window.master()->VirtualZones()) {
                 window.ShowPlan(plan);

@@ -45,6 +45,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -303,6 +304,18 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
                     tour.Shot(types->view()->window(), QStringLiteral("add-device-type-list"));
                     types->hidePopup();
                     Settle(100);
+                    // With the field at the screen's middle, less room than fifteen rows: whole rows still.
+                    const QPoint place = form->pos();
+                    const QRect screen = form->screen()->availableGeometry();
+                    form->move(
+                        form->x(), screen.top() + screen.height() / 2 - types->mapTo(form, QPoint()).y());
+                    Settle(100);
+                    types->showPopup();
+                    Settle(300);
+                    tour.Shot(types->view()->window(), QStringLiteral("add-device-type-list-short-screen"));
+                    types->hidePopup();
+                    form->move(place);
+                    Settle(100);
                 });
             click(rowOf("fire-device"));
             tour.ShotModal(QStringLiteral("box-remove-device"),
@@ -334,6 +347,17 @@ TEST_F(PlandeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyle
                     // Where it stands: in the middle of the window.
                     tour.Shot(login, QStringLiteral("login-form-over-window"), &window);
                 });
+
+            // The export, with a detector's panel up before: the window while it runs and once it ended
+            // (no item panel shown, the plan settings back).
+            click(rowOf("fire-device"));
+            Settle(400);
+            tour.ShotModal(
+                QStringLiteral("export-running"),
+                [&] { window.ToolbarButton(QStringLiteral("ExportBtn"))->click(); },
+                [&](QWidget* box) { tour.Shot(box, QStringLiteral("export-running-window"), &window); });
+            Settle(300);
+            tour.Shot(&window, QStringLiteral("export-ended"));
 
             // The boxes: removing a panel, the archive's, an error, the exit question.
             tour.ShotModal(QStringLiteral("box-remove-panel"), [&] {
