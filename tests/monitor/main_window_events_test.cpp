@@ -168,13 +168,12 @@ TEST(MainWindowIntruderItems, ARowShowsItsPlanAndADoubleClickBlinksItsPicture)
             planId = karea->VZoneID;
         if (planId.isNull())
             continue;
-        // Items that lie on no drawn plan are listed under the system plan, which is never shown.
+        // Items that lie on no drawn plan are listed under the system plan, which shows as an empty plan.
         TvirtualZoneObject* plan = master.FindVirtZoneByID(planId);
-        TvirtualZoneObject* expected = plan && !plan->IsSystemVzone ? plan : nullptr;
         window.PlanView()->Clear();
         window.SiteItemClicked(row, false);
-        EXPECT_EQ(window.ShownPlan(), expected) << row->text(0).toStdString();
-        if (expected)
+        EXPECT_EQ(window.ShownPlan(), plan) << row->text(0).toStdString();
+        if (plan && !plan->IsSystemVzone)
             kinds.insert(row->Object().index());
         else if (auto* zone = row->As<TVostrelZone>(); zone && zone == placedZone)
             placedZone = nullptr;
