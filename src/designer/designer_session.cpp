@@ -342,7 +342,7 @@ bool TDesignerSession::FormCloseQuery()
                 return false;
             FLastSaveWorker->WaitFor();
             // The outcome's message is handled before anything closes.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            TVantorThreadBase::ServeEventsHoldingInput();
             const QString error = FLastSaveWorker->Ferr;
             FLastSaveWorker.reset();
             if (!error.isEmpty()) {
@@ -353,11 +353,11 @@ bool TDesignerSession::FormCloseQuery()
         }
         // 4.
         FContext.MsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, TMainWindow::ShutdownCommand);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        TVantorThreadBase::ServeEventsHoldingInput();
         pauseServing(FParts.ShutdownPauseMs);
         // 5.
         FContext.MsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, TMainWindow::FinalShutdownCommand);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        TVantorThreadBase::ServeEventsHoldingInput();
         pauseServing(FParts.FinalPauseMs);
     } catch (...) {
         TVantorLog::Caught("TMainWindow: close query");
@@ -661,7 +661,7 @@ void TDesignerSession::PlanSaved(TvirtualZoneObject* plan, const QString& fileNa
 
 void TDesignerSession::ProcessPendingMessages()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TVantorThreadBase::ServeEventsHoldingInput();
 }
 
 void TDesignerSession::SetUpWQF_UI()

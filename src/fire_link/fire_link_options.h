@@ -7,6 +7,9 @@ struct TFireLinkOptions {
     int PollPeriodMs = 3000;
     // A poller's wait after a failed connect and after a failed cycle.
     int ReconnectPauseMs = 500;
+    // A poller's wait after a connect that found no descriptor left for it: one comes free only when
+    // another connection closes, and every try counts the program's descriptors.
+    int NoDescriptorPauseMs = 5000;
     // How long a panel back from offline stays "returning" after its first full read.
     int ReturnFromOfflineMs = 5000;
     // Pause before asking again for a block of registers that was not answered.

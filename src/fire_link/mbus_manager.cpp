@@ -254,7 +254,8 @@ void TMbusManager::Cycle(TPanelObject& panel)
             if (FConnectFailures > FailureWrap)
                 FConnectFailures = 0;
             Log(QStringLiteral("CONNECT TIMEOUT STATUS ON PANEL %1").arg(panel.IP()));
-            Wait(FOptions.ReconnectPauseMs);
+            Wait(noConnection ? std::max(FOptions.ReconnectPauseMs, FOptions.NoDescriptorPauseMs)
+                              : FOptions.ReconnectPauseMs);
             return;
         }
         Executor->SetModbusReader(fModbusReader.get());

@@ -2,6 +2,7 @@
 
 #include "fire_link/modbus_stop.h"
 #include "model/fire/comm_params.h"
+#include "model/services/descriptor_budget.h"
 
 #include <modbus.h>
 
@@ -210,11 +211,22 @@ bool TModbusClient::Connect()
     ::freeaddrinfo(found);
     address.sin_port = htons(static_cast<uint16_t>(FPort));
 
-    const int opened = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    // A panel's connection is kept only while the program keeps the descriptors it needs for itself.
+    bool noRoom = false;
+    int error = 0;
+    const int opened = TDescriptorBudget::Open(
+        [&error] {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            error = errno;
+            return fd;
+        },
+        [](int fd) { ::close(fd); }, &noRoom);
     if (opened < 0) {
-        const int error = errno;
-        return Fail(QString::fromLocal8Bit(std::strerror(error)),
-            error == EMFILE || error == ENFILE ? TFailure::NoDescriptor : TFailure::Unreachable);
+        if (noRoom)
+            return Fail(QStringLiteral("No descriptor left for another connection: the open-files limit "
+                                       "keeps the rest for the program itself"),
+                TFailure::NoDescriptor);
+        return Fail(QString::fromLocal8Bit(std::strerror(error)), TFailure::Unreachable);
     }
     const int fd = TLowDescriptors::Instance().Lower(opened);
     if (fd < 0)

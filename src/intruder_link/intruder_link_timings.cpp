@@ -15,6 +15,7 @@ TIntruderLinkTimings TIntruderLinkTimings::FromSettings()
     read("ConnectTimeoutMs", t.ConnectTimeoutMs);
     read("ReadTimeoutMs", t.ReadTimeoutMs);
     read("ConnectRetryWaitMs", t.ConnectRetryWaitMs);
+    read("NoDescriptorWaitMs", t.NoDescriptorWaitMs);
     read("BusyRetryWaitMs", t.BusyRetryWaitMs);
     read("RequestGapMs", t.RequestGapMs);
     read("VostrelPollMs", t.VostrelPollMs);

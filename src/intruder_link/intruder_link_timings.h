@@ -9,6 +9,9 @@ struct TIntruderLinkTimings {
     // The whole of one reply must arrive within this time.
     int ReadTimeoutMs = 6000;
     int ConnectRetryWaitMs = 2000;
+    // The wait after a connect that found no descriptor left for it: one comes free only when another
+    // connection closes, and every try counts the program's descriptors.
+    int NoDescriptorWaitMs = 5000;
     int BusyRetryWaitMs = 1000;
     // Between two requests of one read job.
     int RequestGapMs = 100;

@@ -364,6 +364,20 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
             why = Message(e);
             ++attempts;
             FConnector->CloseConnection();
+            // No connection left for this panel is no passing trouble of the network: the panel is shown
+            // offline at once, with a row that says why, and is tried again only after a longer pause.
+            if (KindOf(e) == EUDLLinkError::TKind::NoDescriptor) {
+                if (!FToldNoConnection)
+                    Log(QStringLiteral("Connect to %1 failed: %2").arg(where(), why));
+                if (!FLinkLost || job.IsWrite())
+                    PanelLost(job, why);
+                if (!FToldNoConnection) {
+                    FToldNoConnection = true;
+                    NoConnectionRow();
+                }
+                SleepUnlessTerminated(std::max(FTimings.ConnectRetryWaitMs, FTimings.NoDescriptorWaitMs));
+                return false;
+            }
             Log(QStringLiteral("Connect to %1 failed: %2").arg(where(), why));
             // Vostrel gives up at once after the third failure; Kelto waits after it too.
             if (attempts >= 3 && ReusesOpenConnection())
@@ -465,6 +479,34 @@ void TUDLCommandExecutor::LinkRow(bool online)
     } catch (const std::exception& e) {
         Log(QStringLiteral("The %1 row of panel %2 failed: %3")
                 .arg(online ? QStringLiteral("online") : QStringLiteral("offline"), PanelText(), Message(e)));
+    }
+}
+
+void TUDLCommandExecutor::NoConnectionRow()
+{
+    try {
+        const auto tr = [this](const char* key, const char* def) {
+            const QString text = FSink->translateMessage(QLatin1String(key));
+            return text.isEmpty() ? QString::fromLatin1(def) : text;
+        };
+        const QString why = tr("log_event_panel_no_connection_left",
+            "No connection to this panel can be opened: the program's open-files limit is used up. The "
+            "panel is not polled.");
+        auto row = std::make_unique<TeventLogItem>(
+            nullptr, true, TEventTypeManager::GetEventId(QStringLiteral("error")));
+        row->SetLine2L(tr("log_message_label_panel", "Panel") + QStringLiteral(": "));
+        row->SetLine2R(PanelName());
+        row->SetLine3L(tr("log_message_label_error", "Error") + QStringLiteral(": "));
+        row->SetLine3R(why);
+        row->SetTextColor(0xFFB22222u);
+        row->SetEventState(why);
+        row->SetEventDevice(PanelName());
+        row->SetEventPanel(PanelName());
+        row->SetTextSize(12);
+        row->SetBothLogs(true);
+        FSink->AddToLog(std::move(row));
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("The no-connection row of panel %1 failed: %2").arg(PanelText(), Message(e)));
     }
 }
 

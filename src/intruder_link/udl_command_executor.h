@@ -195,6 +195,8 @@ private:
     void PanelAnswered();
     // The journal row of the panel going offline or coming back.
     void LinkRow(bool online);
+    // The row that says the panel gets no connection: the program's open-files limit is used up.
+    void NoConnectionRow();
     // A read or write step got no answer, or none that could be read; true when that made the panel count
     // as lost.
     bool NoAnswer(const TUDLBulkCommands& job, const QString& why);
@@ -225,6 +227,8 @@ private:
     // The panel was lost and has not answered since (executor thread): its offline row is written, its
     // online row is due at its first reply.
     bool FLinkLost = false;
+    // Whether the row saying that no connection is left for the panel was written.
+    bool FToldNoConnection = false;
     // Wakes the loop when a job arrives.
     // A standard condition: woken outside the lock, the loop wakes once.
     std::mutex FWorkLock;

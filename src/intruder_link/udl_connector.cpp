@@ -4,6 +4,7 @@
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/udl_frame_reader.h"
 #include "intruder_link/udl_link_error.h"
+#include "model/services/descriptor_budget.h"
 #include "model/services/vantor_log.h"
 
 #include <QDeadlineTimer>
@@ -11,6 +12,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -57,7 +59,27 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
     auto socket = std::make_unique<QTcpSocket>();
     // Requests are small and each waits for its reply: Nagle's algorithm stays on, as the panels expect.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 0);
-    socket->connectToHost(IP, port);
+    // The panel's connection is kept only while the program keeps the descriptors it needs for itself.
+    // An address (all the panels have one) is connected to at once: the socket exists when this returns.
+    bool noRoom = false;
+    TDescriptorBudget::Open(
+        [&socket, &IP, port] {
+            socket->connectToHost(IP, port);
+            const int fd = int(socket->socketDescriptor());
+            if (fd < 0 && socket->error() == QAbstractSocket::SocketResourceError)
+                errno = EMFILE;
+            return fd;
+        },
+        [&socket](int) { socket->abort(); }, &noRoom);
+    if (noRoom) {
+        socket->abort();
+        throw EUDLLinkError(QStringLiteral("Error connection to %1 on port %2. Err: no descriptor left for "
+                                           "another connection: the open-files limit keeps the rest for "
+                                           "the program itself")
+                                .arg(IP)
+                                .arg(port),
+            EUDLLinkError::TKind::NoDescriptor);
+    }
     QDeadlineTimer deadline(FConnectTimeoutMs);
     QString why;
     for (;;) {

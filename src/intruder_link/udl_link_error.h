@@ -11,6 +11,7 @@ public:
     enum class TKind : std::uint8_t {
         NoAnswer, // the read time-out passed, or the panel closed the connection
         BadReply, // a reply that breaks the frame rules or is too short for what is read from it
+        NoDescriptor, // no connection could be opened: the program's open-files limit is used up
         Other,
     };
     EUDLLinkError(const QString& message, TKind kind)

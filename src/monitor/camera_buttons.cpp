@@ -54,7 +54,7 @@ void TCameraButtons::ServeFor(int ms)
         Serve(ms);
         return;
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TVantorThreadBase::ServeEventsHoldingInput();
     if (ms > 0)
         TVantorThreadBase::WaitUntil([] { return false; }, ms);
 }

@@ -1,5 +1,6 @@
 #include "monitor/event_list_view.h"
 
+#include "model/services/thread_base.h"
 #include "model/services/vantor_log.h"
 #include "monitor/event_list_model.h"
 #include "monitor/event_row_face.h"
@@ -362,7 +363,7 @@ void TEventListView::ConfirmAll_BtnClick()
     if (FConfirmAll)
         FConfirmAll->setEnabled(false);
     const QString user = FHost.UserName ? FHost.UserName() : QString();
-    FModel.ConfirmAll(user, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    FModel.ConfirmAll(user, [] { TVantorThreadBase::ServeEventsHoldingInput(); });
     FConfirmingAll = false;
     if (FConfirmAll)
         FConfirmAll->setEnabled(FModel.AnyPending());

@@ -9,6 +9,7 @@
 #include "model/services/log_file.h"
 #include "model/services/messaging.h"
 #include "model/services/project_file_names.h"
+#include "model/services/thread_base.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
@@ -265,8 +266,7 @@ void TMonitorLifeCycle::LoadKvpDocument(const QDomDocument& document, const QStr
                          const QString& zone, const QString& sensor) {
         UpdateLoadProgress(isLoading, current, overall, panel, zone, sensor);
     };
-    hooks.ProcessPendingMessages
-        = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    hooks.ProcessPendingMessages = [] { TVantorThreadBase::ServeEventsHoldingInput(); };
     hooks.MailSelections = [&host, &database](const QList<QUuid>& panelIds) {
         // One opening of the database for all panels; the first failure is shown.
         QHash<QUuid, TEmailSettingsList> selections;
@@ -525,7 +525,7 @@ bool TMonitorLifeCycle::FormCloseQuery()
         const QString message = TranslateOr(QStringLiteral("closing_txt"), QStringLiteral("Closing..."));
         WriteLog(QStringLiteral("Closing..."));
         ShowClosingOverlay(message);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        TVantorThreadBase::ServeEventsHoldingInput();
     }
     // 2.
     FIsClosing = true;
@@ -549,7 +549,7 @@ bool TMonitorLifeCycle::FormCloseQuery()
     // 5.
     try {
         c.MsgSys->PostMessage(TMessagingSystem::WM_CAMERA_COMMAND, ShutdownCommand);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        TVantorThreadBase::ServeEventsHoldingInput();
         PauseServing(100);
     } catch (...) {
         WriteLog(ClosingError(std::current_exception()));

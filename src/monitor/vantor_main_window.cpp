@@ -12,6 +12,7 @@
 #include "model/services/log_file.h"
 #include "model/services/messaging.h"
 #include "model/services/string_helpers.h"
+#include "model/services/thread_base.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
 #include "model/ui/fire_alarm_push_button.h"
@@ -148,7 +149,7 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
     TVaVodHelper::SetFireAlarmButton(FFooter->FireAlarmButton());
     FCameraButtons = std::make_unique<TCameraButtons>(Fmaster.get(), FMsgSys);
     FCameraButtons->Serve = [](int ms) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        TVantorThreadBase::ServeEventsHoldingInput();
         if (ms > 0)
             TMonitorLifeCycle::PauseServing(ms);
     };

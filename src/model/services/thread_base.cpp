@@ -5,6 +5,7 @@
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -99,7 +100,7 @@ bool waitServing(const std::function<bool(int)>& ended, const QDeadlineTimer& de
         return true;
     const TUserInputHold hold;
     while (!ended(10)) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        TVantorThreadBase::ServeEventsHoldingInput();
         if (deadline.hasExpired())
             return ended(0);
     }
@@ -220,6 +221,16 @@ bool TVantorThreadBase::WaitUntil(const std::function<bool()>& done, int timeout
         if (deadline.hasExpired())
             return ended(0);
     return true;
+}
+
+void TVantorThreadBase::ServeEventsHoldingInput()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The pass left the window system's input where it was: the X11 platform takes it up again only when
+    // its dispatcher is woken, which nothing else may do for a long time on an idle site. A close request
+    // of the window manager that came during a wait would sit there unseen until the next request.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
 }
 
 void TVantorThreadBase::Synchronize(const std::function<void()>& fn)

@@ -62,6 +62,13 @@ public:
     // done() holds, which it is asked every few milliseconds. Returns done().
     static bool WaitUntil(const std::function<bool()>& done, int timeoutMs = -1);
 
+    // Serves what the event loop of the calling thread has queued (queued calls, posted events, the
+    // window system's other events) once, holding user input back. On the GUI thread every pass that
+    // leaves input waiting goes through here: input the window system delivered meanwhile, a close
+    // request of the window manager included, stays queued until the event loop's next wake-up, and an
+    // idle program might never have one; this makes sure the next pass of whatever loop runs takes it.
+    static void ServeEventsHoldingInput();
+
     // Runs fn on the GUI thread and waits for it (the worker's "synchronised call"). Runs fn directly
     // when called on the GUI thread or when there is no application object. An exception thrown by fn
     // is carried back and rethrown in the calling thread.

@@ -6,17 +6,30 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPointingDevice>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#ifdef VANTOR_TEST_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -310,3 +323,123 @@ TEST(VantorThreadBase, WorkersYieldToTheGuiThread)
     EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), own)
         << "the GUI thread stays as it was";
 }
+
+#ifdef VANTOR_TEST_XCB
+
+namespace {
+
+// A window that notes the close requests it gets (and stays open), and tells closed() of each.
+class TCloseProbe : public QWindow {
+public:
+    int Closes = 0;
+    std::function<void()> Closed;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::Close)
+            return QWindow::event(e);
+        ++Closes;
+        e->ignore();
+        if (Closed)
+            Closed();
+        return true;
+    }
+};
+
+// Asks for window to be closed as a window manager does: a WM_DELETE_WINDOW message sent on a
+// connection of its own. Returns once the X server has passed the message on.
+bool AskToClose(xcb_window_t window)
+{
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x) != 0) {
+        xcb_disconnect(x);
+        return false;
+    }
+    const auto atom = [x](const char* name) {
+        xcb_intern_atom_reply_t* reply
+            = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    // No event mask: the message goes to the client that made the window.
+    xcb_send_event(x, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    // The server has handled the message once it answers a later request.
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    xcb_disconnect(x);
+    return true;
+}
+
+} // namespace
+
+// Run by the test below in a process of its own on an X server: the window manager's close request comes
+// while the GUI thread waits for a thread, and the GUI thread is idle after the wait.
+TEST(VantorThreadBase, DISABLED_OnAnXServer)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run by VantorThreadBase.ACloseRequestThatCameDuringAWaitIsTakenAfterIt";
+    TCloseProbe window;
+    window.resize(240, 120);
+    window.show();
+    ASSERT_TRUE(vantor::test::waitUntil([&window] { return window.isExposed(); }, std::chrono::seconds(20)));
+    // What showing the window brought is served.
+    vantor::test::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    const auto id = xcb_window_t(window.winId());
+
+    for (const bool untilDone : { false, true }) {
+        SCOPED_TRACE(untilDone ? "WaitUntil" : "WaitForThread");
+        window.Closes = 0;
+        std::atomic_bool asked { false };
+        std::unique_ptr<QThread> worker(QThread::create([&asked, id] {
+            asked = AskToClose(id);
+            // The GUI thread keeps waiting, serving what comes meanwhile, the request among it.
+            QThread::msleep(600);
+        }));
+        worker->start();
+        const bool ended = untilDone
+            ? TVantorThreadBase::WaitUntil([&worker] { return worker->isFinished(); }, 20000)
+            : TVantorThreadBase::WaitForThread(worker.get(), 20000);
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(asked.load()) << "no connection to the X server";
+        EXPECT_EQ(window.Closes, 0) << "no input runs during the wait";
+
+        // The program is idle: nothing but its own event loop runs, and nothing else comes to wake it.
+        QEventLoop idle;
+        window.Closed = [&idle] { idle.quit(); };
+        QTimer::singleShot(4000, &idle, &QEventLoop::quit);
+        idle.exec();
+        window.Closed = nullptr;
+        EXPECT_EQ(window.Closes, 1) << "the close request that came during the wait is taken after it";
+    }
+}
+
+TEST(VantorThreadBase, ACloseRequestThatCameDuringAWaitIsTakenAfterIt)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "no xvfb-run";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfb,
+        { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
+            QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=VantorThreadBase.DISABLED_OnAnXServer") });
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+}
+
+#endif

@@ -1,0 +1,30 @@
+#pragma once
+// The open-files budget of the panel links. A site may have more panels than the program's open-files
+// limit lets it connect to; the program itself needs descriptors all the while it runs (the event loops
+// of its threads, the journal's database, the log files, the relays and the sound requests), and a
+// thread that cannot get the wake-up descriptor of its event loop ends the whole program. So every
+// connection a link opens to a panel goes through the budget: it is kept only while Kept descriptors
+// stay free below the limit, else it is closed at once and the panel is told apart as one that cannot
+// be served. Connections are counted as they are, whatever opened the other descriptors.
+#include <functional>
+
+class TDescriptorBudget {
+public:
+    TDescriptorBudget() = delete;
+
+    // Descriptors kept free for the program itself. A running watchdesk holds well under a hundred
+    // descriptors besides its panel connections, and a thread started later takes one or two.
+    static constexpr int Kept = 128;
+
+    // Opens one connection with open (which returns its descriptor, or -1 with errno set) and keeps it
+    // only when Kept descriptors (or keep, when given) are still free afterwards; otherwise closes it with
+    // close. Returns the descriptor, or -1: refused then tells whether the budget (or the limit itself)
+    // was the reason, rather than another failure of open. The openings of all links are made one
+    // after another, so that two of them never both take the last room.
+    static int Open(const std::function<int()>& open, const std::function<void(int)>& close,
+        bool* refused = nullptr, int keep = Kept);
+
+    // Descriptors the program may still open before the limit (the soft open-files limit less those open
+    // now); a large number when there is no limit.
+    static int Free();
+};
