@@ -167,7 +167,10 @@ TEST(WorkerMessages, CameraReportsRefreshTheRowAndCommandErrorsShowAtThePanel)
         return window.helptooltip()
             && window.helptooltip()->Label()->text().contains("not the one this program started");
     }));
-    EXPECT_TRUE(MainLogTexts().join('\n').contains("Link error: " + TValueText::GuidToText(panel->ID)));
+    // The main log is written by its own thread.
+    EXPECT_TRUE(waitUntil([&] {
+        return MainLogTexts().join('\n').contains("Link error: " + TValueText::GuidToText(panel->ID));
+    }));
 
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());
