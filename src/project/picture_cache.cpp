@@ -1,6 +1,7 @@
 #include "project/picture_cache.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QImageReader>
 
 #include <mutex>
@@ -11,7 +12,7 @@ QImage TPictureCache::Load(const QString& absolutePath, QString* failure)
     if (it == FEntries.constEnd()) {
         ++FDecodes;
         TEntry entry;
-        entry.Image = ReadLimited(absolutePath, &entry.Failure);
+        entry.Image = Shared(ReadLimited(absolutePath, &entry.Failure));
         it = FEntries.insert(absolutePath, entry);
     }
     if (failure)
@@ -29,12 +30,31 @@ QImage TPictureCache::Load(const QString& key, const std::function<QString()>& r
         if (path.isEmpty())
             entry.Failure = QStringLiteral("No such file");
         else
-            entry.Image = ReadLimited(path, &entry.Failure);
+            entry.Image = Shared(ReadLimited(path, &entry.Failure));
         it = FEntries.insert(key, entry);
     }
     if (failure)
         *failure = it->Failure;
     return it->Image;
+}
+
+QImage TPictureCache::Shared(const QImage& image)
+{
+    if (image.isNull())
+        return image;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const qint64 shape[] = { image.width(), image.height(), image.format(), image.bytesPerLine() };
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(shape), sizeof shape));
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+    const auto colours = image.colorTable();
+    hash.addData(
+        QByteArrayView(reinterpret_cast<const char*>(colours.constData()), colours.size() * sizeof(QRgb)));
+    const QByteArray key = hash.result();
+    const auto found = FByContent.constFind(key);
+    if (found != FByContent.cend())
+        return *found;
+    FByContent.insert(key, image);
+    return image;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // icon files, and decoding the same file for every item would cost seconds and hundreds of megabytes.
 // Every picture is read under a size limit, so a file that claims a huge size cannot exhaust memory.
 // One thread at a time (the panel readers guard it with a lock); the images handed out share their data.
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -33,10 +34,15 @@ public:
     static QImage DecodeLimited(const QByteArray& bytes, QString* failure = nullptr);
 
 private:
+    // The picture decoded just now, or an earlier one of the same pixels: items of many files that hold
+    // one picture share one image, and with it every copy made of it for the screen.
+    QImage Shared(const QImage& image);
+
     struct TEntry {
         QImage Image;
         QString Failure;
     };
     QHash<QString, TEntry> FEntries;
+    QHash<QByteArray, QImage> FByContent;
     int FDecodes = 0;
 };

@@ -1,9 +1,11 @@
 // How long the GUI thread goes unanswered while a storm of 1,200 alarms reaches the window, handed in from
 // a link thread through the links' sink as fast as it takes them, on a site of 400 panels of all three
 // families over four plans, with the window shown at an operator's size: fire alarms, device faults and
-// intruder zone alarms, then intruder zone alarms alone (each bringing its plan forward). A 1 ms timer on
-// the GUI thread measures its longest gap. scripts/bench runs it on a display server (Xvfb), where the
-// window is really drawn; offscreen it measures the program's own work alone.
+// intruder zone alarms, then intruder zone alarms alone (each bringing its plan forward), and the same
+// handed in over 1.4 s: a storm that lasts brings another plan forward every few hundred milliseconds,
+// each a new scene whose first drawing is timed too. A 1 ms timer on the GUI thread measures its longest gap.
+// scripts/bench runs it on a display server (Xvfb), where the window is really drawn; offscreen it measures
+// the program's own work alone.
 #include "monitor_test_support.h"
 
 #include "model/fire/panel_object.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -43,6 +46,9 @@ constexpr qint64 ShownWithinMs = 50;
 // Every row of a storm is in the list, or counted, within this long (a link hands in a row in well
 // under a millisecond).
 constexpr qint64 StormWithinMs = 20000;
+// A paced storm: its rows handed in evenly over this long, several times the dwell of a plan brought
+// forward by an alarm, so that several plan switches fall within it.
+constexpr std::chrono::milliseconds PacedStormMs { 1400 };
 
 TEST(EventStormBenchmark, DISABLED_TwelveHundredAlarmsOnFourHundredPanels)
 {
@@ -95,20 +101,34 @@ TEST(EventStormBenchmark, DISABLED_TwelveHundredAlarmsOnFourHundredPanels)
     };
     // One storm: rows of the kinds makeRow gives, handed in from a link thread as fast as the sink takes
     // them; the GUI thread's longest gap and the time until every row was handled.
-    const auto storm = [&](const char* name, const std::function<void(int, TeventLogItem&)>& makeRow) {
+    // With a pace, row i is handed in at i / StormRows of it after the start.
+    const auto storm = [&](const char* name, const std::function<void(int, TeventLogItem&)>& makeRow,
+                           std::chrono::milliseconds pace = std::chrono::milliseconds(0)) {
         qint64 worstGapMs = 0;
+        // How often another plan came forward while the storm was timed.
+        int planSwitches = 0;
+        TvirtualZoneObject* shown = window.ShownPlan();
         QElapsedTimer gap;
         QTimer probe;
         probe.setTimerType(Qt::PreciseTimer);
         probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] { worstGapMs = std::max(worstGapMs, gap.restart()); });
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            worstGapMs = std::max(worstGapMs, gap.restart());
+            if (window.ShownPlan() != shown) {
+                shown = window.ShownPlan();
+                ++planSwitches;
+            }
+        });
         const int before = handled();
         QElapsedTimer clock;
         clock.start();
         gap.start();
         probe.start();
         std::thread link([&] {
+            const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < StormRows; ++i) {
+                if (pace.count() > 0)
+                    std::this_thread::sleep_until(start + pace * i / StormRows);
                 auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
                 makeRow(i, *row);
                 sink.AddToLog(std::move(row));
@@ -126,8 +146,12 @@ TEST(EventStormBenchmark, DISABLED_TwelveHundredAlarmsOnFourHundredPanels)
         std::printf("BENCH event_storm_%s_rows %d\n", name, StormRows);
         std::printf("BENCH event_storm_%s_all_rows_in_ms %lld\n", name, static_cast<long long>(stormMs));
         std::printf("BENCH event_storm_%s_worst_gui_gap_ms %lld\n", name, static_cast<long long>(worstGapMs));
+        std::printf("BENCH event_storm_%s_plan_switches %d\n", name, planSwitches);
         std::fflush(stdout);
         EXPECT_LE(stormMs, StormWithinMs) << name;
+        // A paced storm times the switches it is made for.
+        if (pace.count() > 0)
+            EXPECT_GE(planSwitches, 2) << name;
         EXPECT_LE(worstGapMs, answerWithinMs)
             << name << " on " << QGuiApplication::platformName().toStdString();
     };
@@ -172,17 +196,20 @@ TEST(EventStormBenchmark, DISABLED_TwelveHundredAlarmsOnFourHundredPanels)
     });
     // Intruder zone alarms alone, no fire holding the plan: each brings its zone's plan forward.
     window.EventListModel().ReleaseFireFocus();
-    storm("intruder", [&](int i, TeventLogItem& row) {
+    const auto intruderAlarm = [&](int i, TeventLogItem& row) {
         row.SetEventState("Burglary alarm");
         row.SetItem(zones.at(i % zones.size()), true);
-    });
+    };
+    storm("intruder", intruderAlarm);
+    // The same over a while: the plans take turns in front, each switch a new scene drawn anew.
+    storm("intruder_paced", intruderAlarm, PacedStormMs);
     std::printf("BENCH event_storm_listed_rows %d\n", int(window.EventList().size()));
     std::printf("BENCH event_storm_unlisted_rows %d\n", window.EventListModel().UnlistedPending());
     std::fflush(stdout);
     EXPECT_EQ(window.EventList().size(), TEventListModel::MaxPendingRows);
     // Every waiting alarm is held for the operator: listed, or counted and listed once there is room.
     EXPECT_EQ(
-        window.EventListModel().UnlistedPending(), 2 * StormRows - int(TEventListModel::MaxPendingRows));
+        window.EventListModel().UnlistedPending(), 3 * StormRows - int(TEventListModel::MaxPendingRows));
 
     TEventLogThread::WaitUntilWritten(30000);
     run.Boxes.Answer("Yes");

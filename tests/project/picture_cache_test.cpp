@@ -57,6 +57,30 @@ TEST(PictureCache, DecodesEachNameOnceAndRefusesHugePictures)
     EXPECT_FALSE(TPictureCache::DecodeLimited(buffer.data()).isNull());
 }
 
+// Files of the same pixels (every detector of a site may name its own copy of one picture) give one
+// image, so what is made of it for the screen is made once; files of other pixels keep their own.
+TEST(PictureCache, FilesOfTheSamePixelsShareOneImage)
+{
+    const QString work = FreshFolder();
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QImage blue = red;
+    blue.setPixel(3, 3, qRgb(0, 0, 255));
+    for (const char* name : { "a.png", "b.png" })
+        ASSERT_TRUE(red.save(QDir(work).filePath(name)));
+    ASSERT_TRUE(blue.save(QDir(work).filePath("c.png")));
+
+    TPictureCache cache;
+    const QImage a = cache.Load(QDir(work).filePath("a.png"));
+    const QImage b = cache.Load(QStringLiteral("b"), [&] { return QDir(work).filePath("b.png"); });
+    const QImage c = cache.Load(QDir(work).filePath("c.png"));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a.cacheKey(), b.cacheKey());
+    EXPECT_NE(a.cacheKey(), c.cacheKey());
+    EXPECT_EQ(c.pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(cache.DecodeCount(), 3);
+}
+
 TEST(PictureCache, PicturesOfEveryDepthWithinTheLimitLoadAsThirtyTwoBitPixels)
 {
     // 4200 x 2000 pixels are 34 MB at 32 bits, within the limit; at 16 bits a channel a decoder holds

@@ -303,11 +303,34 @@ bool TPlanItemGraphic::PaintCaptionFace(QPainter* painter) const
     const QSize size(static_cast<int>(std::ceil(box.width())), static_cast<int>(std::ceil(box.height())));
     const QPointF textAt = CaptionTextAt() - box.topLeft();
     if (FCaptionFace.isNull() || FCaptionFace.size() != size || FCaptionFaceTextAt != textAt) {
-        FCaptionFace = QPixmap(size);
-        FCaptionFace.fill(Qt::transparent);
-        QPainter face(&FCaptionFace);
-        // Laid out for this one drawing: the picture is what stays.
-        PaintCaption(&face, box.topLeft(), PreparedCaption());
+        // Captions outlive their items: a plan shown again (a new scene of new items) finds the pictures
+        // of its captions made, and items of the same caption share one. The key holds everything the
+        // picture is drawn from.
+        const bool text = FLook.CaptionVisible && !FLook.Caption.isEmpty();
+        const QRectF background = FLook.BackgroundVisible ? FBackground.translated(-box.topLeft()) : QRectF();
+        const QString key = QStringLiteral("vantor-caption-%1x%2-%3-%4-%5-%6,%7-%8,%9,%10,%11-")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(PixelSize(FLook.FontSize) * 2 + (FLook.Bold ? 1 : 0))
+                                .arg(text ? FLook.TextColor : 0u, 8, 16, QLatin1Char('0'))
+                                .arg(FLook.BackgroundVisible ? FLook.Background : 0u, 8, 16, QLatin1Char('0'))
+                                .arg(textAt.x(), 0, 'g', 17)
+                                .arg(textAt.y(), 0, 'g', 17)
+                                .arg(background.x(), 0, 'g', 17)
+                                .arg(background.y(), 0, 'g', 17)
+                                .arg(background.width(), 0, 'g', 17)
+                                .arg(background.height(), 0, 'g', 17)
+            + (text ? FLook.Caption : QString());
+        if (!QPixmapCache::find(key, &FCaptionFace)) {
+            FCaptionFace = QPixmap(size);
+            FCaptionFace.fill(Qt::transparent);
+            {
+                QPainter face(&FCaptionFace);
+                // Laid out for this one drawing: the picture is what stays.
+                PaintCaption(&face, box.topLeft(), PreparedCaption());
+            }
+            QPixmapCache::insert(key, FCaptionFace);
+        }
         FCaptionFaceTextAt = textAt;
     }
     painter->drawPixmap(box.topLeft(), FCaptionFace);

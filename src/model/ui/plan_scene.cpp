@@ -7,6 +7,50 @@
 
 #include <QPixmapCache>
 
+namespace {
+
+// Everything a plan's picture with its sub-zones is drawn from.
+QString SubZonesKey(const TvirtualZoneObject& plan, bool alarm)
+{
+    QString key = QStringLiteral("%1-%2").arg(plan.Image.cacheKey()).arg(alarm ? 1 : 0);
+    for (const auto& sub : plan.SubZonesList) {
+        key += QStringLiteral("|%1,%2,%3,%4:")
+                   .arg(sub->LineColor)
+                   .arg(double(sub->LineWidth), 0, 'g', 9)
+                   .arg(double(sub->LabelPos.X), 0, 'g', 9)
+                   .arg(double(sub->LabelPos.Y), 0, 'g', 9);
+        for (const auto& point : sub->Points)
+            key += QStringLiteral("%1,%2;").arg(double(point.X), 0, 'g', 9).arg(double(point.Y), 0, 'g', 9);
+        key += sub->Name();
+    }
+    return key;
+}
+
+} // namespace
+
+QImage TPlanScene::PictureWithSubZones(const TvirtualZoneObject& plan, bool alarm)
+{
+    // A plan brought forward again and again (each intruder alarm may bring its plan) shows the very
+    // picture of its last showing: one instance, so its screen-size copy is found made too. GUI thread
+    // only; a handful of plans at two states, bounded in bytes as a plan picture may be large.
+    static QHash<QString, QImage> pictures;
+    static qint64 bytes = 0;
+    constexpr qint64 MaxBytes = qint64(256) * 1024 * 1024;
+    const QString key = SubZonesKey(plan, alarm);
+    if (const auto found = pictures.constFind(key); found != pictures.cend())
+        return *found;
+    QImage picture = plan.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const auto& sub : plan.SubZonesList)
+        sub->DrawOnBitmap(picture, alarm);
+    if (bytes + picture.sizeInBytes() > MaxBytes) {
+        pictures.clear();
+        bytes = 0;
+    }
+    pictures.insert(key, picture);
+    bytes += picture.sizeInBytes();
+    return picture;
+}
+
 TPlanScene::TPlanScene(QObject* parent)
     : QGraphicsScene(parent)
 {
@@ -27,11 +71,8 @@ void TPlanScene::SetPlan(TvirtualZoneObject* plan, const QSizeF& holder, bool su
     TPlanItemLook look;
     if (plan) {
         look.Icon = plan->Image;
-        if (!look.Icon.isNull() && !plan->SubZonesList.empty()) {
-            look.Icon = look.Icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            for (const auto& sub : plan->SubZonesList)
-                sub->DrawOnBitmap(look.Icon, subZonesInAlarm);
-        }
+        if (!look.Icon.isNull() && !plan->SubZonesList.empty())
+            look.Icon = PictureWithSubZones(*plan, subZonesInAlarm);
     }
     FPicture->SetLook(look);
     SetHolderSize(holder);

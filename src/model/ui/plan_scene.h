@@ -2,6 +2,7 @@
 // A plan on a graphics scene: the plan picture stretched over the plan layout and the items placed on
 // it. Scene coordinates are plan-layout pixels; resizing the layout re-aligns every item.
 #include <QGraphicsScene>
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 
@@ -20,6 +21,9 @@ public:
     // of the given size.
     void SetPlan(TvirtualZoneObject* plan, const QSizeF& holder, bool subZonesInAlarm = false);
     TvirtualZoneObject* Plan() const { return FPlan; }
+    // The plan's picture with its sub-zones drawn on it: the same image for as long as the plan's picture
+    // and sub-zones stay as they are.
+    static QImage PictureWithSubZones(const TvirtualZoneObject& plan, bool alarm);
     TimageSensor* PlanPicture() const { return FPicture; }
 
     // Places an item view on the plan; the scene owns it.

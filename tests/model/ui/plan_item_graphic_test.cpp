@@ -223,6 +223,32 @@ TEST(PlanItemGraphic, PlanPictureWithSubZones)
     EXPECT_LT(alarm.green(), 80);
 }
 
+// A plan brought forward again (a new scene) shows the picture of its last showing, the same image, so its
+// screen-size copy is not made again; another alarm state or a moved sub-zone draws it anew.
+TEST(PlanItemGraphic, PlanPictureWithSubZonesIsDrawnOncePerShape)
+{
+    TvirtualZoneObject plan(Solid(Qt::white, 200), QStringLiteral("P"));
+    auto sub = std::make_unique<TVirtualZoneSubObject>();
+    sub->Points = { { 50, 50 }, { 150, 50 }, { 150, 150 }, { 50, 150 } };
+    plan.SubZonesList.push_back(std::move(sub));
+    const auto shown = [&plan](bool alarm) {
+        TPlanScene scene;
+        scene.SetPlan(&plan, QSizeF(400, 400), alarm);
+        return scene.PlanPicture()->Look().Icon;
+    };
+    const QImage atRest = shown(false);
+    EXPECT_EQ(shown(false).cacheKey(), atRest.cacheKey());
+    const QImage inAlarm = shown(true);
+    EXPECT_NE(inAlarm.cacheKey(), atRest.cacheKey());
+    EXPECT_EQ(shown(true).cacheKey(), inAlarm.cacheKey());
+    EXPECT_EQ(shown(false).cacheKey(), atRest.cacheKey());
+
+    plan.SubZonesList.front()->Points.front() = { 10, 10 };
+    const QImage moved = shown(false);
+    EXPECT_NE(moved.cacheKey(), atRest.cacheKey());
+    EXPECT_NE(moved, atRest);
+}
+
 // A fire device's alert overlay: the icon's size 10 pixels below the icon's top on the plan, 10 pixels
 // smaller than the icon on its centre in the enlarged sub-zone; drawn whole either way.
 TEST(PlanItemGraphic, AFireDevicesOverlayStandsBelowTheIconsTopOrInsideTheEnlargedSubZone)
