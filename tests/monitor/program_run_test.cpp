@@ -467,13 +467,14 @@ TEST(ProgramRun, MorePanelsThanTheOpenFilesLimitAllowsAreShownOfflineWithWhy)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "2,500 threads under the sanitizers take minutes; the plain build runs this test";
 #endif
-    // The simulators hold a listening socket and a connection for each of their panels.
+    // A simulator holds a listening socket and a connection for each of its panels, well under 1024 for
+    // 400 panels; the room is raised all the same where the hard limit allows.
     rlimit own {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
-    if (own.rlim_max != RLIM_INFINITY && own.rlim_max < 8192)
-        GTEST_SKIP() << "the simulators need more than the hard open-files limit of " << own.rlim_max;
+    if (own.rlim_max != RLIM_INFINITY && own.rlim_max < 1024)
+        GTEST_SKIP() << "the hard open-files limit is " << own.rlim_max << ", under the 1024 this test gives";
     rlimit raised = own;
-    raised.rlim_cur = own.rlim_max == RLIM_INFINITY ? rlim_t(65536) : own.rlim_max;
+    raised.rlim_cur = own.rlim_max == RLIM_INFINITY ? rlim_t(65536) : std::max(own.rlim_cur, own.rlim_max);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
     struct TRestore {
         rlimit Limit;
