@@ -56,6 +56,29 @@ QStringList SimulatorProcess::Command(const QString& line)
     return lines;
 }
 
+bool SimulatorProcess::Commands(const QStringList& lines)
+{
+    QByteArray batch;
+    for (const QString& line : lines)
+        batch += line.toUtf8() + '\n';
+    FProcess.write(batch);
+    bool ok = true;
+    for (qsizetype answered = 0; answered < lines.size();) {
+        const QString answer = ReadLine();
+        if (FProcess.state() != QProcess::Running && answer.isEmpty()) {
+            ADD_FAILURE() << "the simulator ended after " << answered << " of " << lines.size() << " lines";
+            return false;
+        }
+        if (answer.startsWith("ERR")) {
+            ADD_FAILURE() << lines.at(answered).toStdString() << ": " << answer.toStdString();
+            ok = false;
+        }
+        if (answer == "OK" || answer.startsWith("ERR"))
+            ++answered;
+    }
+    return ok;
+}
+
 QString SimulatorProcess::ReadLine()
 {
     while (FProcess.state() == QProcess::Running && !FProcess.canReadLine())

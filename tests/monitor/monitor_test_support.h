@@ -29,6 +29,9 @@ public:
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
     // The answer's lines before its "OK"; "ERR" fails the test.
     QStringList Command(const QString& line);
+    // Sends every line at once and waits for all their answers: a set-up of thousands of lines without a
+    // round trip each. False when an answer is "ERR" (reported) or the simulator ended.
+    bool Commands(const QStringList& lines);
     QList<int> Ports;
 
 private:

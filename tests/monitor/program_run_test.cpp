@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <signal.h>
 
@@ -199,18 +201,26 @@ public:
     static constexpr int Vostrel = 150;
     static constexpr int Kelto = 50;
 
-    LargeSite()
-        : FFire(VANTOR_FIRE_PANEL_SIM, { "--panels", QString::number(Fire) })
-        , FVostrel(UDL_PANEL_SIM, { "--family", "vostrel", "--panels", QString::number(Vostrel) })
-        , FKelto(UDL_PANEL_SIM, { "--family", "kelto", "--panels", QString::number(Kelto) })
+    explicit LargeSite(int fire = Fire, int vostrel = Vostrel, int kelto = Kelto)
+        : FVostrel(UDL_PANEL_SIM, { "--family", "vostrel", "--panels", QString::number(vostrel) })
+        , FKelto(UDL_PANEL_SIM, { "--family", "kelto", "--panels", QString::number(kelto) })
         , Work(QDir::current().filePath("site"))
+        , FFireCount(fire)
+        , FVostrelCount(vostrel)
+        , FKeltoCount(kelto)
     {
+        // A simulator serves its panels through select() (its own and libmodbus's), which takes no
+        // descriptor beyond FD_SETSIZE: many fire panels are spread over several simulators.
+        for (int first = 0; first < fire; first += FirePerSimulator)
+            FFire.push_back(std::make_unique<SimulatorProcess>(VANTOR_FIRE_PANEL_SIM,
+                QStringList { "--panels", QString::number(std::min(FirePerSimulator, fire - first)) }));
     }
 
     // Writes the folder and sets the simulators up as it says; false on a failure (reported).
     bool Write()
     {
-        if (FFire.Ports.size() != Fire || FVostrel.Ports.size() != Vostrel || FKelto.Ports.size() != Kelto) {
+        if (FirePorts().size() != FFireCount || FVostrel.Ports.size() != FVostrelCount
+            || FKelto.Ports.size() != FKeltoCount) {
             ADD_FAILURE() << "the simulators did not start";
             return false;
         }
@@ -222,22 +232,42 @@ public:
         };
         QProcess builder;
         builder.start(VANTOR_DEMOSITE,
-            { "--out", Work, "--fire-port", list(FFire.Ports), "--vostrel-port", list(FVostrel.Ports),
+            { "--out", Work, "--fire-port", list(FirePorts()), "--vostrel-port", list(FVostrel.Ports),
                 "--kelto-port", list(FKelto.Ports) });
         if (!builder.waitForFinished(120000) || builder.exitCode() != 0) {
             ADD_FAILURE() << builder.readAllStandardError().toStdString();
             return false;
         }
+        // The fire panels' lines ("@<panel> ...") each to the simulator of its panel, numbered there.
+        const auto feedFire = [this] {
+            QFile init(Work + "/simulators/fire.init");
+            if (!init.open(QIODevice::ReadOnly))
+                return false;
+            std::vector<QStringList> lines(FFire.size());
+            for (const QByteArray& line : init.readAll().split('\n')) {
+                const QString text = QString::fromUtf8(line.trimmed());
+                if (text.isEmpty())
+                    continue;
+                const int panel = text.section(' ', 0, 0).mid(1).toInt();
+                lines.at(std::size_t(panel / FirePerSimulator))
+                    << QStringLiteral("@%1 ").arg(panel % FirePerSimulator) + text.section(' ', 1);
+            }
+            for (std::size_t s = 0; s < FFire.size(); ++s)
+                if (!FFire[s]->Commands(lines[s]))
+                    return false;
+            return true;
+        };
         const auto feed = [this](SimulatorProcess& sim, const QString& name) {
             QFile init(Work + "/simulators/" + name + ".init");
             if (!init.open(QIODevice::ReadOnly))
                 return false;
+            QStringList lines;
             for (const QByteArray& line : init.readAll().split('\n'))
                 if (!line.trimmed().isEmpty())
-                    sim.Command(QString::fromUtf8(line.trimmed()));
-            return true;
+                    lines << QString::fromUtf8(line.trimmed());
+            return sim.Commands(lines);
         };
-        if (!feed(FFire, "fire") || !feed(FVostrel, "vostrel") || !feed(FKelto, "kelto")) {
+        if (!feedFire() || !feed(FVostrel, "vostrel") || !feed(FKelto, "kelto")) {
             ADD_FAILURE() << "no simulator set-up in " << Work.toStdString();
             return false;
         }
@@ -261,8 +291,8 @@ public:
 
     // Starts watchdesk (the program of VANTOR_BENCH_WATCHDESK when set, to measure another build),
     // which takes its picture delayMs after the load and closes. openFiles > 0: its soft open-files limit
-    // at the start.
-    void Start(int delayMs, rlim_t openFiles = 0)
+    // at the start; hardLimit: its hard one too.
+    void Start(int delayMs, rlim_t openFiles = 0, bool hardLimit = false)
     {
         Program.setWorkingDirectory(Work);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -270,10 +300,12 @@ public:
         env.insert("XDG_RUNTIME_DIR", QDir::current().filePath("runtime"));
         QDir().mkpath(QDir::current().filePath("runtime"));
         Program.setProcessEnvironment(env);
-        Program.setChildProcessModifier([openFiles] {
+        Program.setChildProcessModifier([openFiles, hardLimit] {
             rlimit limit {};
             if (openFiles > 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
                 limit.rlim_cur = std::min(openFiles, limit.rlim_max);
+                if (hardLimit)
+                    limit.rlim_max = limit.rlim_cur;
                 ::setrlimit(RLIMIT_NOFILE, &limit);
             }
         });
@@ -286,14 +318,47 @@ public:
     // Whether every simulated panel has been asked something since the simulators started.
     bool EveryPanelAsked()
     {
-        for (const QString& line : FFire.Command("totals"))
-            if (line.section(' ', 2, 2).toInt() == 0)
-                return false;
+        if (!FireNeverAsked().isEmpty())
+            return false;
         for (SimulatorProcess* sim : { &FVostrel, &FKelto })
             for (int p = 0; p < sim->Ports.size(); ++p)
                 if (sim->Command(QStringLiteral("stats %1").arg(p)).value(0).section(' ', 1, 1).toInt() == 0)
                     return false;
         return true;
+    }
+
+    // The fire panels (from 0, in the site's order) no simulator was asked anything by.
+    QList<int> FireNeverAsked()
+    {
+        QList<int> panels;
+        for (std::size_t s = 0; s < FFire.size(); ++s)
+            for (const QString& line : FFire[s]->Command("totals"))
+                if (line.section(' ', 2, 2).toInt() == 0)
+                    panels << int(s) * FirePerSimulator + line.section(' ', 1, 1).toInt();
+        return panels;
+    }
+    QList<int> FirePorts() const
+    {
+        QList<int> ports;
+        for (const auto& sim : FFire)
+            ports << sim->Ports;
+        return ports;
+    }
+
+    // The names of the panels no simulator was asked anything by, each family in the site's order.
+    QStringList PanelsNeverAsked()
+    {
+        QStringList names;
+        for (int panel : FireNeverAsked())
+            names << QStringLiteral("Fire panel %1").arg(panel + 1);
+        const auto intruder = [&names](SimulatorProcess& sim, const QString& name) {
+            for (int p = 0; p < sim.Ports.size(); ++p)
+                if (sim.Command(QStringLiteral("stats %1").arg(p)).value(0).section(' ', 1, 1).toInt() == 0)
+                    names << name.arg(p + 1);
+        };
+        intruder(FVostrel, QStringLiteral("Vostrel %1 – Büro"));
+        intruder(FKelto, QStringLiteral("Kelto %1 – Halle"));
+        return names;
     }
 
     // Open descriptors and threads of the running program; -1 when it is not running.
@@ -346,7 +411,8 @@ public:
     QProcess Program;
 
 private:
-    SimulatorProcess FFire;
+    static constexpr int FirePerSimulator = 400;
+    std::vector<std::unique_ptr<SimulatorProcess>> FFire;
     SimulatorProcess FVostrel;
     SimulatorProcess FKelto;
 
@@ -356,6 +422,9 @@ public:
 private:
     quint16 FCamPort = 0;
     quint16 FSoundPort = 0;
+    int FFireCount;
+    int FVostrelCount;
+    int FKeltoCount;
 };
 
 // Started with the 1024 open files a desktop session gives, watchdesk runs a site of 400 panels: every
@@ -390,6 +459,76 @@ TEST(ProgramRun, FourHundredPanelsRunUnderTheDesktopsOpenFilesLimit)
     EXPECT_GT(mostThreads, 1000) << "a thread set per panel";
     EXPECT_LT(mostFiles, 900) << "descriptors stay well below the limit";
     EXPECT_FALSE(QImage(site.Work + "/screenshot.png").isNull());
+}
+
+// Under a hard open-files limit of 1024, a site of more panels than that: 1,100 fire panels and panels of
+// both intruder families. watchdesk keeps the descriptors it needs for itself (its threads' event loops,
+// the journal, the logs, the relays) and never aborts for want of one: every panel is polled, or shown
+// offline with the row that says why, and the main log and the journal are written to the end.
+TEST(ProgramRun, MorePanelsThanTheOpenFilesLimitAllowsAreShownOfflineWithWhy)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "2,500 threads under the sanitizers take minutes; the plain build runs this test";
+#endif
+    // A simulator holds a listening socket and a connection for each of its panels, well under 1024 for
+    // 400 panels; the room is raised all the same where the hard limit allows.
+    rlimit own {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    if (own.rlim_max != RLIM_INFINITY && own.rlim_max < 1024)
+        GTEST_SKIP() << "the hard open-files limit is " << own.rlim_max << ", under the 1024 this test gives";
+    rlimit raised = own;
+    raised.rlim_cur = own.rlim_max == RLIM_INFINITY ? rlim_t(65536) : std::max(own.rlim_cur, own.rlim_max);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+    struct TRestore {
+        rlimit Limit;
+        ~TRestore() { ::setrlimit(RLIMIT_NOFILE, &Limit); }
+    } restore { own };
+
+    LargeSite site(1100, 40, 20);
+    ASSERT_TRUE(site.Write());
+    site.Start(15000, 1024, true);
+    int mostFiles = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (site.Program.state() == QProcess::Running && clock.elapsed() < 240000) {
+        mostFiles = std::max(mostFiles, site.OpenFiles());
+        site.Program.waitForFinished(300);
+    }
+    ASSERT_TRUE(site.Finish(60000));
+    const QByteArray errors = site.Program.readAllStandardError();
+    EXPECT_EQ(site.Program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(site.Program.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("GLib-ERROR")) << errors.toStdString();
+    EXPECT_LE(mostFiles, 1024 - 64) << "descriptors are kept free for the program itself";
+    const QString log = site.MainLog();
+    EXPECT_FALSE(log.contains("Too many open files"));
+    EXPECT_TRUE(log.contains("Exiting..."));
+    EXPECT_TRUE(log.contains("Closed  -  Thread Manager [ALL VOSTREL THREADS]")) << "the log to its end";
+    EXPECT_FALSE(QImage(site.Work + "/screenshot.png").isNull());
+
+    // More panels than descriptors: those that find no room are offline, with the row that says why
+    // (a panel that gets a connection later and loses it again is told again). A panel that never got
+    // one is told once.
+    const QStringList rows = JournalRows(site.Work);
+    const QString why = QStringLiteral(
+        "No connection to this panel can be opened: the program's open-files limit is used up. The panel is "
+        "not polled.");
+    QStringList told;
+    for (const QString& row : rows)
+        if (row.endsWith(": " + why) && !told.contains(row.chopped(why.size() + 2)))
+            told << row.chopped(why.size() + 2);
+    EXPECT_GE(told.size(), 1100 + 40 + 20 - 1024) << "more panels than descriptors";
+    const QStringList unserved = site.PanelsNeverAsked();
+    EXPECT_LT(unserved.size(), 1100 + 40 + 20 - 700) << "most panels are polled";
+    int missing = 0;
+    for (const QString& panel : told + unserved) {
+        const bool offline = rows.contains(panel + ": Offline");
+        const qsizetype times = rows.count(panel + ": " + why);
+        if ((!offline || times < 1 || (unserved.contains(panel) && times != 1)) && ++missing <= 5)
+            ADD_FAILURE() << panel.toStdString() << ": offline " << offline << ", told " << times;
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_TRUE(rows.contains(": Logged in")) << "the journal from its start";
 }
 
 // The idle cost of watchdesk on that site, at the links' own periods: the share of one core it takes
