@@ -735,9 +735,12 @@ void TourAlarmsOver(TScreenTour& tour, TVantorMainWindow& window, Simulator& fir
             for (TsensorObject* device : zone->sensors())
                 if (!inRoom && !device->IsCamera() && !device->SubZoneId().isNull()) {
                     inRoom = device;
-                    panelIndex = p;
+                    // The site lists its panels in the order their files were read, which need not be
+                    // the simulator's: the simulated panel is the one on the panel's port.
+                    panelIndex = int(fire.Ports.indexOf(master.Panels().At(p)->port().toInt()));
                 }
     ASSERT_NE(inRoom, nullptr) << "a detector in a sub-zone";
+    ASSERT_GE(panelIndex, 0) << "the detector's panel is simulated";
     TvirtualZoneObject* plan = master.FindVirtZoneByID(inRoom->VzoneID());
     ASSERT_NE(plan, nullptr);
     const QString device = QStringLiteral("@%1 state %2 %3 ")
@@ -851,7 +854,11 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
         ASSERT_NE(detector, nullptr);
         ASSERT_TRUE(waitUntil([&] { return detector->GeneralState() != 0; }));
         const std::size_t quiet = window.EventList().size();
-        fire.Command(QStringLiteral("@0 state 1 %1 2").arg(detector->NumberinTview()));
+        // The simulated panel is the one on the first panel's port (the site lists its panels in the
+        // order their files were read).
+        const int simulated = int(fire.Ports.indexOf(window.master()->Panels().first()->port().toInt()));
+        ASSERT_GE(simulated, 0);
+        fire.Command(QStringLiteral("@%1 state 1 %2 2").arg(simulated).arg(detector->NumberinTview()));
         vostrelSim.Command("set 0 zone 0 0x09");
         keltoSim.Command("set 0 zone 0 0x09");
         EXPECT_TRUE(waitUntil([&] { return window.EventList().size() >= quiet + 3; }))
