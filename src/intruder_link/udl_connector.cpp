@@ -130,9 +130,7 @@ void TUDLConnector::SendCommand(const QByteArray& command)
         return;
     // A request whose reply was never read is overdue: its answer may still come.
     if (!FPending.isEmpty())
-        FOverdue.append(std::exchange(FPending, QByteArray()));
-    while (FOverdue.size() > MaxOverdue)
-        FOverdue.removeFirst();
+        RememberOverdue(std::exchange(FPending, QByteArray()));
     // A late answer to an earlier request must never pass for the answer to this one. Whatever arrived
     // unasked is taken off the connection and dropped, unless an answer is overdue: ReadReply then tells
     // it from this request's own, and a part of it is not left behind to spoil the frame after it.
@@ -227,9 +225,8 @@ bool TUDLConnector::ReadFrame(
 bool TUDLConnector::Answers(const QByteArray& request, const QByteArray& reply)
 {
     using C = TUDLFrameCodec;
-    if (ReplyCodeOf(request) < 0)
-        return false;
-    if (ReplyCodeOf(request) != ReplyCodeOf(reply, false))
+    const int expected = ReplyCodeOf(request);
+    if (expected < 0 || expected != ReplyCodeOf(reply, false))
         return false;
     if (C::Byte(request, C::CodeOffset) != StatusRequestCode)
         return true;
@@ -252,6 +249,13 @@ bool TUDLConnector::TakeLateAnswer(const QByteArray& frame)
         return true;
     }
     return false;
+}
+
+void TUDLConnector::RememberOverdue(QByteArray request)
+{
+    FOverdue.append(std::move(request));
+    while (FOverdue.size() > MaxOverdue)
+        FOverdue.removeFirst();
 }
 
 void TUDLConnector::ForgetRequests()
@@ -304,11 +308,8 @@ QByteArray TUDLConnector::ReadReply(bool shouldRise)
             break;
         }
         // The answer may still come, after this request's time-out.
-        if (noAnswer && Connected() && !request.isEmpty()) {
-            FOverdue.append(request);
-            while (FOverdue.size() > MaxOverdue)
-                FOverdue.removeFirst();
-        }
+        if (noAnswer && Connected() && !request.isEmpty())
+            RememberOverdue(request);
     }
     if (!shouldRise)
         return reader.Frame();

@@ -73,6 +73,8 @@ private:
     // then answered and forgotten.
     bool TakeLateAnswer(const QByteArray& frame);
     void ForgetRequests();
+    // Remembers a request whose answer may still come, the latest MaxOverdue at most.
+    void RememberOverdue(QByteArray request);
 
     int FConnectTimeoutMs;
     int FReadTimeoutMs;

@@ -215,10 +215,10 @@ QSet<const TVirtualZoneSubObject*> TPlanView::AlarmedSubZones() const
 
 TPlanItemLook TPlanView::PlanLook(const TVirtualZoneSubObject* atRest) const
 {
+    QSet<const TVirtualZoneSubObject*> alarmed = FAlarmedSubZones;
+    alarmed.remove(atRest);
     TPlanItemLook look;
-    look.Icon = FPlan->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (const auto& sub : FPlan->SubZonesList)
-        sub->DrawOnBitmap(look.Icon, sub.get() != atRest && FAlarmedSubZones.contains(sub.get()));
+    look.Icon = TPlanScene::PictureWithSubZones(*FPlan, alarmed);
     return look;
 }
 

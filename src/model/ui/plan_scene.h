@@ -4,11 +4,13 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QSizeF>
 
 #include <functional>
 
 class TimageSensor;
+class TVirtualZoneSubObject;
 class TPlanItemGraphic;
 class TvirtualZoneObject;
 
@@ -24,6 +26,9 @@ public:
     // The plan's picture with its sub-zones drawn on it: the same image for as long as the plan's picture
     // and sub-zones stay as they are.
     static QImage PictureWithSubZones(const TvirtualZoneObject& plan, bool alarm);
+    // The same with only the given sub-zones filled in alarm.
+    static QImage PictureWithSubZones(
+        const TvirtualZoneObject& plan, const QSet<const TVirtualZoneSubObject*>& alarmed);
     TimageSensor* PlanPicture() const { return FPicture; }
 
     // Places an item view on the plan; the scene owns it.
