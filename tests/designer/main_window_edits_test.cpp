@@ -869,6 +869,8 @@ TEST_F(DesignerWindow, AnExportClosesTheItemsPropertyPanel)
     EXPECT_FALSE(panel->isVisible()) << "and stays closed after it";
     EXPECT_EQ(window.PropertyEditor()->ShownPanel(), nullptr);
     EXPECT_TRUE(window.TreeView1()->isEnabled());
+    EXPECT_EQ(window.TreeView1()->currentItem(), nullptr) << "no row stays highlighted without its panel";
+    EXPECT_TRUE(window.TreeView1()->selectedItems().isEmpty());
 
     // The tree gives the panel back on the next click.
     clickRow(window, detector);
