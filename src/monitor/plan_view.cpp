@@ -7,6 +7,7 @@
 #include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/vantor_log.h"
 #include "model/ui/image_sensor.h"
+#include "model/ui/plan_picture_maker.h"
 #include "model/ui/plan_scene.h"
 #include "shell/caption_translator.h"
 
@@ -25,6 +26,12 @@ constexpr int ZoomTable[] = { 0, 1, 2, 3, 4, 6, 8, 16 };
 constexpr int ZoomCount = 8;
 // A detector's state word in fire alarm.
 constexpr std::uint16_t AlarmState = 2;
+
+// The pixels a plan picture covers on a layout of that size (as the picture item draws it).
+QSize ScreenSize(const QSizeF& holder)
+{
+    return { static_cast<int>(std::ceil(holder.width())), static_cast<int>(std::ceil(holder.height())) };
+}
 
 bool usable(const QSize& bitmap)
 {
@@ -141,6 +148,7 @@ void TPlanView::Clear()
     FSubzoneZoomActive = false;
     FMode = TMode::None;
     FAlarmedSubZones.clear();
+    FPicturesAhead = false;
 }
 
 QSizeF TPlanView::HolderSize() const
@@ -213,12 +221,23 @@ QSet<const TVirtualZoneSubObject*> TPlanView::AlarmedSubZones() const
     return alarmed;
 }
 
-TPlanItemLook TPlanView::PlanLook(const TVirtualZoneSubObject* atRest) const
+std::optional<TPlanItemLook> TPlanView::PlanLook(const TVirtualZoneSubObject* atRest)
 {
     QSet<const TVirtualZoneSubObject*> alarmed = FAlarmedSubZones;
     alarmed.remove(atRest);
+    const std::optional<QImage> picture = TPlanPictureMaker::Made(*FPlan, alarmed);
+    if (!picture) {
+        TPlanPictureMaker::MakeAhead(*FPlan, alarmed, ScreenSize(HolderSize()), this, [this] {
+            try {
+                ApplyPlanLooks();
+            } catch (...) {
+                TVantorLog::Caught("TPlanView: sub-zone looks");
+            }
+        });
+        return std::nullopt;
+    }
     TPlanItemLook look;
-    look.Icon = TPlanScene::PictureWithSubZones(*FPlan, alarmed);
+    look.Icon = *picture;
     return look;
 }
 
@@ -233,14 +252,25 @@ void TPlanView::FollowSubZoneStates()
     if (alarmed == FAlarmedSubZones)
         return;
     FAlarmedSubZones = std::move(alarmed);
-    const TPlanItemLook look = PlanLook(nullptr);
-    FScene->PlanPicture()->SetLook(look);
+    ApplyPlanLooks();
+}
+
+void TPlanView::ApplyPlanLooks()
+{
+    // Also when a picture made on the maker's thread arrives after the plan was left.
+    if (!FScene || !FPlan || FMode == TMode::SubZone || FMode == TMode::None || FPlan->IsSystemVzone
+        || FPlan->Image.isNull() || !FScene->PlanPicture())
+        return;
+    const std::optional<TPlanItemLook> look = PlanLook(nullptr);
+    if (look)
+        FScene->PlanPicture()->SetLook(*look);
     // A blink under way goes on with the new looks: its dark step shows its own sub-zone at rest.
     for (TBlinkEntry& entry : FBlinks) {
-        if (!entry.Target || !entry.Picture)
+        if (!entry.Target || !entry.Picture || !entry.Looks)
             continue;
-        entry.Looks
-            = std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>(PlanLook(entry.SubZone), look);
+        const std::optional<TPlanItemLook> rest = PlanLook(entry.SubZone);
+        entry.Looks = std::make_shared<std::pair<TPlanItemLook, TPlanItemLook>>(
+            rest.value_or(entry.Looks->first), look.value_or(entry.Looks->second));
         if (!entry.Target->isVisible())
             entry.Picture->SetLook(entry.Looks->first);
     }
@@ -274,6 +304,14 @@ void TPlanView::Show(TvirtualZoneObject* plan, TMode mode)
         FBuilder(plan, *scene, holder, nullptr);
     ReplaceScene(scene);
     WatchSubZones();
+    // The other plans' pictures are made while the operator looks at this one: an alarm that brings
+    // one of them forward finds it made.
+    if (!FPicturesAhead && FMaster) {
+        FPicturesAhead = true;
+        TPlanPictureMaker::MakeAtRestAhead(FMaster->VirtualZones(), [this](const TvirtualZoneObject& plan) {
+            return ScreenSize(PictureSize(plan.Image.size(), TMode::Fitted));
+        });
+    }
 }
 
 void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
@@ -401,8 +439,9 @@ void TPlanView::StartBlink(TsensorObject* sensor)
         = FPlan && !sensor->SubZoneId().isNull() ? FPlan->FindSubByID(sensor->SubZoneId()) : nullptr;
     if (sub && FAlarmedSubZones.contains(sub) && sensor->GeneralState() == AlarmState) {
         picture = FScene->PlanPicture();
-        looks->first = PlanLook(sub);
+        // Until the picture without this sub-zone's fill is made, both steps show the plan as it is.
         looks->second = picture->Look();
+        looks->first = PlanLook(sub).value_or(looks->second);
     } else {
         sub = nullptr;
     }

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QComboBox;
@@ -123,8 +124,13 @@ private:
     void QueueSubZoneStates();
     void FollowSubZoneStates();
     QSet<const TVirtualZoneSubObject*> AlarmedSubZones() const;
+    // Shows FAlarmedSubZones on the plan picture and in the looks of the blinks under way, as far as
+    // their pictures are made; the rest follows once they are.
+    void ApplyPlanLooks();
     // The plan's picture with its sub-zones, those in FAlarmedSubZones filled, atRest drawn at rest.
-    TPlanItemLook PlanLook(const TVirtualZoneSubObject* atRest) const;
+    // Nothing while that picture is being made: it is made on the picture maker's thread (a plan picture
+    // is too large to copy between two frames), and the looks are applied again once it is there.
+    std::optional<TPlanItemLook> PlanLook(const TVirtualZoneSubObject* atRest);
     using TLooks = std::shared_ptr<std::pair<TPlanItemLook, TPlanItemLook>>;
     // Toggles graphic every periodMs; picture, when set, swaps between the two looks with it: the first
     // shows subZone at rest, the second the plan's sub-zones as their devices' states are.
@@ -160,6 +166,8 @@ private:
     // The sub-zones the plan picture shows in alarm, and whether a look at the states is on its way.
     QSet<const TVirtualZoneSubObject*> FAlarmedSubZones;
     bool FSubZonesQueued = false;
+    // Whether the pictures of the site's plans at rest were asked to be made ahead since the last Clear.
+    bool FPicturesAhead = false;
     // One clock per pace, made on first use.
     std::vector<std::pair<int, QTimer*>> FBlinkClocks;
     QTimer* BlinkClock(int periodMs);

@@ -135,7 +135,8 @@ TSite::TSite(const TSiteOptions& options)
         plan.ID = Next();
         plan.Name = QStringLiteral("Floor %1 – Süd").arg(p + 1);
         if (options.Pictures)
-            plan.Image = Picture(64, 48, qRgb(200, 220 - p * 30, 240), p);
+            plan.Image = Picture(
+                options.PlanPictureWidth, options.PlanPictureHeight, qRgb(200, 220 - p * 30, 240), p);
         for (int s = 0; s < 2; ++s) {
             auto sub = std::make_unique<TVirtualZoneSubObject>();
             sub->ID = Next();
@@ -221,9 +222,9 @@ TSite::TSite(const TSiteOptions& options)
         empty->SetName(QStringLiteral("Empty zone"));
     }
     for (int p = 0; p < options.VostrelPanels; ++p)
-        AddVostrelPanel(p);
+        AddVostrelPanel(p, options.SpreadIntruderOverPlans);
     for (int p = 0; p < options.KeltoPanels; ++p)
-        AddKeltoPanel(p);
+        AddKeltoPanel(p, options.SpreadIntruderOverPlans);
 }
 
 TSite::~TSite() = default;
@@ -253,7 +254,7 @@ std::unique_ptr<TsensorObject> TSite::IntruderCamera(const QUuid& panelId, const
     return camera;
 }
 
-void TSite::AddVostrelPanel(int p)
+void TSite::AddVostrelPanel(int p, bool spread)
 {
     VostrelPanels.push_back(std::make_unique<TVostrelPanel>(TProgramMode::Designer));
     TVostrelPanel& panel = *VostrelPanels.back();
@@ -263,8 +264,11 @@ void TSite::AddVostrelPanel(int p)
     panel.IP = QStringLiteral("192.0.2.%1").arg(30 + p);
     panel.Port = 10001;
     panel.PCID = QStringLiteral("4321");
-    const QUuid plan = Plans.size() > 1 ? Plans[0].ID : QUuid();
-    const QUuid subZone = plan.isNull() ? QUuid() : Plans[0].SubZones.first()->ID;
+    // The drawn plans come before the system plan.
+    const int drawn = int(Plans.size()) - 1;
+    const int planIndex = spread && drawn > 0 ? p % drawn : 0;
+    const QUuid plan = Plans.size() > 1 ? Plans[planIndex].ID : QUuid();
+    const QUuid subZone = plan.isNull() ? QUuid() : Plans[planIndex].SubZones.first()->ID;
     const SearchProperty search = &GetPropertyValue;
     const SearchNode find = &FindPropertyNode;
 
@@ -373,7 +377,7 @@ void TSite::AddVostrelPanel(int p)
     Vostrel.VostrelPanels().append(&panel);
 }
 
-void TSite::AddKeltoPanel(int p)
+void TSite::AddKeltoPanel(int p, bool spread)
 {
     KeltoPanels.push_back(std::make_unique<TKeltoPanel>(TProgramMode::Designer));
     TKeltoPanel& panel = *KeltoPanels.back();
@@ -383,8 +387,11 @@ void TSite::AddKeltoPanel(int p)
     panel.IP = QStringLiteral("192.0.2.%1").arg(60 + p);
     panel.Port = 502;
     panel.PCID = QStringLiteral("1234");
-    const QUuid plan = Plans.size() > 1 ? Plans[0].ID : QUuid();
-    const QUuid subZone = plan.isNull() ? QUuid() : Plans[0].SubZones.first()->ID;
+    // The drawn plans come before the system plan.
+    const int drawn = int(Plans.size()) - 1;
+    const int planIndex = spread && drawn > 0 ? p % drawn : 0;
+    const QUuid plan = Plans.size() > 1 ? Plans[planIndex].ID : QUuid();
+    const QUuid subZone = plan.isNull() ? QUuid() : Plans[planIndex].SubZones.first()->ID;
     for (int a = 0; a < 3; ++a) {
         auto area = std::make_unique<TKeltoArea>(SearchProperty(), QDomNode(), TProgramMode::Designer);
         area->ID = Next();

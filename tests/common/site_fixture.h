@@ -31,6 +31,12 @@ struct TSiteOptions {
     int Plans = 2;
     // Placed fire detectors go to the drawn plans in turn (else all to the first).
     bool SpreadOverPlans = false;
+    // The placed items of each intruder panel go to the drawn plans in turn, a panel to a plan (else all
+    // to the first).
+    bool SpreadIntruderOverPlans = false;
+    // The size of a drawn plan's picture in pixels (a scanned floor plan is some thousand wide).
+    int PlanPictureWidth = 64;
+    int PlanPictureHeight = 48;
     // Vostrel panels: four areas of which the second holds no items; zones, outputs, bus devices and
     // cameras placed and unplaced; general settings, users, time slots and a communicator.
     int VostrelPanels = 0;
@@ -63,8 +69,8 @@ public:
     int DetectorCount() const;
 
 private:
-    void AddVostrelPanel(int p);
-    void AddKeltoPanel(int p);
+    void AddVostrelPanel(int p, bool spread);
+    void AddKeltoPanel(int p, bool spread);
     // A camera of an intruder area, placed on the first plan or not.
     std::unique_ptr<TsensorObject> IntruderCamera(const QUuid& panelId, const QUuid& areaId, bool placed);
 

@@ -3,7 +3,9 @@
 // families over four plans, with the window shown at an operator's size: fire alarms, device faults and
 // intruder zone alarms, then intruder zone alarms alone (each bringing its plan forward), and the same
 // handed in over 1.4 s: a storm that lasts brings another plan forward every few hundred milliseconds,
-// each a new scene whose first drawing is timed too. A 1 ms timer on the GUI thread measures its longest gap.
+// each a new scene whose first drawing is timed too. The plans are scanned drawings some thousand pixels
+// wide and the alarms take the plans in turn, so plans not shown before come forward too. A 1 ms timer on
+// the GUI thread measures its longest gap.
 // scripts/bench runs it on a display server (Xvfb), where the window is really drawn; offscreen it measures
 // the program's own work alone.
 #include "monitor_test_support.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QSet>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,9 @@ TEST(EventStormBenchmark, DISABLED_TwelveHundredAlarmsOnFourHundredPanels)
     options.Cameras = false;
     options.Plans = 4;
     options.SpreadOverPlans = true;
+    options.SpreadIntruderOverPlans = true;
+    options.PlanPictureWidth = 2400;
+    options.PlanPictureHeight = 1600;
     options.VostrelPanels = 200;
     options.KeltoPanels = 100;
     WriteProject(options);
@@ -84,16 +90,33 @@ TEST(EventStormBenchmark, DISABLED_TwelveHundredAlarmsOnFourHundredPanels)
         for (TzoneObject* zone : panel->Zones())
             for (TsensorObject* device : zone->sensors())
                 devices << device;
-    QList<QUuid> zones;
+    // The placed zones of each drawn plan, and all of them with the plans taking turns.
+    QList<QList<QUuid>> zonesOfPlans;
     for (TvirtualZoneObject* plan : window.master()->VirtualZones()) {
+        if (plan->IsSystemVzone)
+            continue;
+        zonesOfPlans << QList<QUuid>();
         for (TVostrelZone* zone : plan->VostrelZones)
-            zones << zone->ID;
+            zonesOfPlans.last() << zone->ID;
         for (TKeltoZone* zone : plan->KeltoZones)
-            zones << zone->ID;
+            zonesOfPlans.last() << zone->ID;
+    }
+    QList<QUuid> zones;
+    for (int n = 0;; ++n) {
+        bool any = false;
+        for (const QList<QUuid>& planZones : zonesOfPlans)
+            if (n < planZones.size()) {
+                zones << planZones.at(n);
+                any = true;
+            }
+        if (!any)
+            break;
     }
     ASSERT_FALSE(devices.isEmpty());
     ASSERT_FALSE(zones.isEmpty());
 
+    // The plans the storms brought forward: each of them at least once, a plan not shown before among them.
+    QSet<TvirtualZoneObject*> plansShown { window.ShownPlan() };
     TMonitorLinkSink sink(window.LifeCycle(), nullptr, false);
     const auto handled = [&window] {
         const TEventListModel& model = window.EventListModel();
@@ -116,6 +139,7 @@ TEST(EventStormBenchmark, DISABLED_TwelveHundredAlarmsOnFourHundredPanels)
             worstGapMs = std::max(worstGapMs, gap.restart());
             if (window.ShownPlan() != shown) {
                 shown = window.ShownPlan();
+                plansShown << shown;
                 ++planSwitches;
             }
         });
@@ -196,13 +220,18 @@ TEST(EventStormBenchmark, DISABLED_TwelveHundredAlarmsOnFourHundredPanels)
     });
     // Intruder zone alarms alone, no fire holding the plan: each brings its zone's plan forward.
     window.EventListModel().ReleaseFireFocus();
+    // The plans take turns in runs of alarms, each run lasting longer in the paced storm than a plan is
+    // kept in front: every plan comes forward.
+    const int runRows = StormRows / (zonesOfPlans.size() + 1);
     const auto intruderAlarm = [&](int i, TeventLogItem& row) {
+        const QList<QUuid>& planZones = zonesOfPlans.at((i / runRows) % zonesOfPlans.size());
         row.SetEventState("Burglary alarm");
-        row.SetItem(zones.at(i % zones.size()), true);
+        row.SetItem(planZones.at(i % planZones.size()), true);
     };
     storm("intruder", intruderAlarm);
     // The same over a while: the plans take turns in front, each switch a new scene drawn anew.
     storm("intruder_paced", intruderAlarm, PacedStormMs);
+    EXPECT_EQ(plansShown.size(), zonesOfPlans.size()) << "every plan came forward";
     std::printf("BENCH event_storm_listed_rows %d\n", int(window.EventList().size()));
     std::printf("BENCH event_storm_unlisted_rows %d\n", window.EventListModel().UnlistedPending());
     std::fflush(stdout);

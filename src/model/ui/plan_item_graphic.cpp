@@ -17,6 +17,15 @@
 
 namespace {
 
+// The pixmap cache's key of a picture drawn at a size.
+QString ScaledKey(const QImage& picture, const QSize& size)
+{
+    return QStringLiteral("vantor-icon-%1-%2x%3")
+        .arg(picture.cacheKey())
+        .arg(size.width())
+        .arg(size.height());
+}
+
 // What the captions of one font need, made once per font (GUI thread only): the font, its metrics, its
 // line height and the advances of the characters that are laid out one after the other without shaping.
 struct TCaptionFont {
@@ -234,6 +243,19 @@ QPainterPath TPlanItemGraphic::shape() const
     return p;
 }
 
+QImage TPlanItemGraphic::ScaledPicture(const QImage& picture, const QSize& size)
+{
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void TPlanItemGraphic::KeepScaledPicture(const QImage& picture, QImage scaled)
+{
+    const QString key = ScaledKey(picture, scaled.size());
+    QPixmap kept;
+    if (!QPixmapCache::find(key, &kept))
+        QPixmapCache::insert(key, QPixmap::fromImage(std::move(scaled)));
+}
+
 QPixmap TPlanItemGraphic::TScaled::Of(const QImage& picture, const QRectF& rect) const
 {
     if (picture.isNull() || rect.width() < 1 || rect.height() < 1)
@@ -242,12 +264,10 @@ QPixmap TPlanItemGraphic::TScaled::Of(const QImage& picture, const QRectF& rect)
     if (!Pixmap.isNull() && From == picture.cacheKey() && Size == size)
         return Pixmap;
     // Items sharing a picture at one size share one scaled copy.
-    const QString key
-        = QStringLiteral("vantor-icon-%1-%2x%3").arg(picture.cacheKey()).arg(size.width()).arg(size.height());
     QPixmap pm;
-    if (!QPixmapCache::find(key, &pm)) {
-        pm = QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        QPixmapCache::insert(key, pm);
+    if (!QPixmapCache::find(ScaledKey(picture, size), &pm)) {
+        pm = QPixmap::fromImage(ScaledPicture(picture, size));
+        QPixmapCache::insert(ScaledKey(picture, size), pm);
     }
     Pixmap = pm;
     From = picture.cacheKey();

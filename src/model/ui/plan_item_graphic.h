@@ -83,6 +83,10 @@ public:
     // The grey face of a picture (its lightness kept, softened, its transparency kept); made once per
     // picture.
     static QImage GreyedPicture(const QImage& picture);
+    // A picture drawn at a size: smoothly scaled, shared by every item that draws it at that size
+    // (kept in the pixmap cache), and what is kept there for it.
+    static QImage ScaledPicture(const QImage& picture, const QSize& size);
+    static void KeepScaledPicture(const QImage& picture, QImage scaled);
     // Whether an item of that kind with that indicator is drawn grey: an intruder zone, output, bus device
     // or siren whose indicator shows the gray circle, the look of an item whose panel is lost.
     static bool ShowsGrey(TItemKind kind, const TLiveIndicator& indicator);
