@@ -127,6 +127,16 @@ TPlanView::TPlanView(TMasterObject* master, QWidget* parent)
             TVantorLog::Caught("TPlanView: zoom");
         }
     });
+    FAheadClock = new QTimer(this);
+    FAheadClock->setSingleShot(true);
+    FAheadClock->setInterval(AheadDelayMs);
+    connect(FAheadClock, &QTimer::timeout, this, [this] {
+        try {
+            MakePicturesAhead();
+        } catch (...) {
+            TVantorLog::Caught("TPlanView: pictures ahead");
+        }
+    });
 }
 
 TPlanView::~TPlanView()
@@ -148,7 +158,8 @@ void TPlanView::Clear()
     FSubzoneZoomActive = false;
     FMode = TMode::None;
     FAlarmedSubZones.clear();
-    FPicturesAhead = false;
+    FAheadClock->stop();
+    FAheadViewport = QSize();
 }
 
 QSizeF TPlanView::HolderSize() const
@@ -227,7 +238,10 @@ std::optional<TPlanItemLook> TPlanView::PlanLook(const TVirtualZoneSubObject* at
     alarmed.remove(atRest);
     const std::optional<QImage> picture = TPlanPictureMaker::Made(*FPlan, alarmed);
     if (!picture) {
-        TPlanPictureMaker::MakeAhead(*FPlan, alarmed, ScreenSize(HolderSize()), this, [this] {
+        // The screen-size copy of the whole plan fitted only: a zoomed plan may be many times the
+        // picture's size.
+        const QSize screen = FMode == TMode::Fitted ? ScreenSize(HolderSize()) : QSize();
+        TPlanPictureMaker::MakeAhead(*FPlan, alarmed, screen, this, [this] {
             try {
                 ApplyPlanLooks();
             } catch (...) {
@@ -306,12 +320,18 @@ void TPlanView::Show(TvirtualZoneObject* plan, TMode mode)
     WatchSubZones();
     // The other plans' pictures are made while the operator looks at this one: an alarm that brings
     // one of them forward finds it made.
-    if (!FPicturesAhead && FMaster) {
-        FPicturesAhead = true;
-        TPlanPictureMaker::MakeAtRestAhead(FMaster->VirtualZones(), [this](const TvirtualZoneObject& plan) {
-            return ScreenSize(PictureSize(plan.Image.size(), TMode::Fitted));
-        });
-    }
+    if (viewport()->size() != FAheadViewport)
+        FAheadClock->start();
+}
+
+void TPlanView::MakePicturesAhead()
+{
+    if (!FMaster)
+        return;
+    FAheadViewport = viewport()->size();
+    TPlanPictureMaker::MakeAtRestAhead(FMaster->VirtualZones(), [this](const TvirtualZoneObject& plan) {
+        return ScreenSize(PictureSize(plan.Image.size(), TMode::Fitted));
+    });
 }
 
 void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)

@@ -166,8 +166,12 @@ private:
     // The sub-zones the plan picture shows in alarm, and whether a look at the states is on its way.
     QSet<const TVirtualZoneSubObject*> FAlarmedSubZones;
     bool FSubZonesQueued = false;
-    // Whether the pictures of the site's plans at rest were asked to be made ahead since the last Clear.
-    bool FPicturesAhead = false;
+    // The pictures of the site's plans at rest are asked to be made ahead, at the view's size, a moment
+    // after a plan was shown at a size they were not made for (a drag of the window's edge asks once).
+    static constexpr int AheadDelayMs = 100;
+    QTimer* FAheadClock = nullptr;
+    QSize FAheadViewport;
+    void MakePicturesAhead();
     // One clock per pace, made on first use.
     std::vector<std::pair<int, QTimer*>> FBlinkClocks;
     QTimer* BlinkClock(int periodMs);

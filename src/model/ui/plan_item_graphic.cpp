@@ -256,6 +256,12 @@ void TPlanItemGraphic::KeepScaledPicture(const QImage& picture, QImage scaled)
         QPixmapCache::insert(key, QPixmap::fromImage(std::move(scaled)));
 }
 
+bool TPlanItemGraphic::HasScaledPicture(const QImage& picture, const QSize& size)
+{
+    QPixmap kept;
+    return QPixmapCache::find(ScaledKey(picture, size), &kept);
+}
+
 QPixmap TPlanItemGraphic::TScaled::Of(const QImage& picture, const QRectF& rect) const
 {
     if (picture.isNull() || rect.width() < 1 || rect.height() < 1)

@@ -87,6 +87,7 @@ public:
     // (kept in the pixmap cache), and what is kept there for it.
     static QImage ScaledPicture(const QImage& picture, const QSize& size);
     static void KeepScaledPicture(const QImage& picture, QImage scaled);
+    static bool HasScaledPicture(const QImage& picture, const QSize& size);
     // Whether an item of that kind with that indicator is drawn grey: an intruder zone, output, bus device
     // or siren whose indicator shows the gray circle, the look of an item whose panel is lost.
     static bool ShowsGrey(TItemKind kind, const TLiveIndicator& indicator);

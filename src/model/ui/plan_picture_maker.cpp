@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -63,10 +65,12 @@ QImage Draw(const TDrawing& drawing)
 // The kept pictures and the ones being made (GUI thread).
 struct TKept {
     QHash<QString, QImage> Pictures;
+    // The kept pictures' keys, oldest first: past the limit the oldest are let go.
+    QList<QString> Order;
     qint64 Bytes = 0;
-    // Per picture being made, who waits for it.
+    // Per picture being made, who waits for it: one telling per context.
     QHash<QString, std::vector<std::pair<QPointer<const QObject>, std::function<void()>>>> Making;
-    // Pictures are kept, and their waiters told, on the GUI thread through this object.
+    // Pictures are kept, and their waiters told, on the application's thread through this object.
     QObject Home;
     // One thread: pictures are made one after the other, never many large copies at once.
     QThreadPool Pool;
@@ -74,8 +78,15 @@ struct TKept {
     TKept()
     {
         Pool.setMaxThreadCount(1);
-        // The thread ends before the application, which the pictures made are handed through.
-        qAddPostRoutine([] { Instance().Pool.waitForDone(); });
+        if (QCoreApplication* application = QCoreApplication::instance())
+            Home.moveToThread(application->thread());
+        // The thread ends before the application, which the pictures made are handed through; what
+        // was only asked for ahead is not made any more.
+        qAddPostRoutine([] {
+            TKept& kept = Instance();
+            kept.Pool.clear();
+            kept.Pool.waitForDone();
+        });
     }
 
     static TKept& Instance()
@@ -88,14 +99,89 @@ struct TKept {
     {
         if (Pictures.contains(key))
             return;
-        if (Bytes + picture.sizeInBytes() > KeptBytes) {
-            Pictures.clear();
-            Bytes = 0;
-        }
+        while (!Order.isEmpty() && Bytes + picture.sizeInBytes() > KeptBytes)
+            Bytes -= Pictures.take(Order.takeFirst()).sizeInBytes();
         Pictures.insert(key, picture);
+        Order.append(key);
         Bytes += picture.sizeInBytes();
     }
 };
+
+bool Wanted(const QSize& screen)
+{
+    return screen.isValid() && !screen.isEmpty();
+}
+
+// Asked for on the GUI thread, made on the maker's: a picture an operator waits for goes before the
+// pictures made ahead of need.
+enum TPriority { Ahead = 0, Waited = 1 };
+
+void Ask(const TvirtualZoneObject& plan, const TAlarmed& alarmed, const QSize& screen, const QObject* context,
+    std::function<void()> done, TPriority priority)
+{
+    TKept& kept = TKept::Instance();
+    const QString key = PictureKey(plan, alarmed);
+    if (const auto found = kept.Pictures.constFind(key); found != kept.Pictures.cend()) {
+        const QImage picture = *found;
+        if (done)
+            done();
+        // Only the screen-size copy is missing (the view's size changed): made there too.
+        if (Wanted(screen) && !TPlanItemGraphic::HasScaledPicture(picture, screen))
+            kept.Pool.start(
+                [picture, screen] {
+                    QImage scaled = TPlanItemGraphic::ScaledPicture(picture, screen);
+                    QMetaObject::invokeMethod(
+                        &TKept::Instance().Home,
+                        [picture, scaled]() mutable {
+                            TPlanItemGraphic::KeepScaledPicture(picture, std::move(scaled));
+                        },
+                        Qt::QueuedConnection);
+                },
+                priority);
+        return;
+    }
+    auto& waiting = kept.Making[key];
+    const bool begun = !waiting.empty();
+    const bool told = std::any_of(
+        waiting.begin(), waiting.end(), [context](const auto& waiter) { return waiter.first == context; });
+    if (!told)
+        waiting.emplace_back(QPointer<const QObject>(context), std::move(done));
+    if (begun)
+        return;
+    auto drawing = std::make_shared<TDrawing>(DrawingOf(plan, alarmed));
+    kept.Pool.start(
+        [drawing, key, screen] {
+            QImage picture;
+            QImage scaled;
+            try {
+                picture = Draw(*drawing);
+                if (Wanted(screen))
+                    scaled = TPlanItemGraphic::ScaledPicture(picture, screen);
+            } catch (...) {
+                picture = QImage();
+            }
+            QMetaObject::invokeMethod(
+                &TKept::Instance().Home,
+                [key, picture, scaled]() mutable {
+                    TKept& home = TKept::Instance();
+                    const auto waiters = home.Making.take(key);
+                    // A picture that could not be made is asked for again by the next change.
+                    if (picture.isNull())
+                        return;
+                    // A picture made meanwhile on the GUI thread stays the one kept, with its own copies.
+                    if (!home.Pictures.contains(key)) {
+                        home.Keep(key, picture);
+                        if (!scaled.isNull())
+                            TPlanItemGraphic::KeepScaledPicture(picture, std::move(scaled));
+                    }
+                    for (const auto& [waiter, tell] : waiters)
+                        if (waiter && tell)
+                            tell();
+                },
+                Qt::QueuedConnection);
+        },
+        priority);
+}
 
 } // namespace
 
@@ -120,52 +206,20 @@ std::optional<QImage> TPlanPictureMaker::Made(const TvirtualZoneObject& plan, co
     return std::nullopt;
 }
 
-void TPlanPictureMaker::MakeAhead(const TvirtualZoneObject& plan, const TAlarmed& alarmed, const QSize& screen,
-    const QObject* context, std::function<void()> done)
+void TPlanPictureMaker::MakeAhead(const TvirtualZoneObject& plan, const TAlarmed& alarmed,
+    const QSize& screen, const QObject* context, std::function<void()> done)
 {
-    TKept& kept = TKept::Instance();
-    const QString key = PictureKey(plan, alarmed);
-    if (kept.Pictures.contains(key)) {
-        if (done)
-            done();
-        return;
-    }
-    auto& waiting = kept.Making[key];
-    const bool begun = !waiting.empty();
-    waiting.emplace_back(QPointer<const QObject>(context), std::move(done));
-    if (begun)
-        return;
-    auto drawing = std::make_shared<TDrawing>(DrawingOf(plan, alarmed));
-    kept.Pool.start([drawing, key, screen] {
-        const QImage picture = Draw(*drawing);
-        QImage scaled;
-        if (screen.isValid() && !screen.isEmpty())
-            scaled = TPlanItemGraphic::ScaledPicture(picture, screen);
-        QMetaObject::invokeMethod(
-            &TKept::Instance().Home,
-            [key, picture, scaled]() mutable {
-                TKept& home = TKept::Instance();
-                // A picture made meanwhile on the GUI thread stays the one kept, with its own copies.
-                if (!home.Pictures.contains(key)) {
-                    home.Keep(key, picture);
-                    if (!scaled.isNull())
-                        TPlanItemGraphic::KeepScaledPicture(picture, std::move(scaled));
-                }
-                const auto waiters = home.Making.take(key);
-                for (const auto& [context, told] : waiters)
-                    if (context && told)
-                        told();
-            },
-            Qt::QueuedConnection);
-    });
+    Ask(plan, alarmed, screen, context, std::move(done), Waited);
 }
 
 void TPlanPictureMaker::MakeAtRestAhead(
     const QList<TvirtualZoneObject*>& plans, const std::function<QSize(const TvirtualZoneObject&)>& screenOf)
 {
     const TKept& kept = TKept::Instance();
-    // Half of what may be kept: the rest is for the pictures of alarms.
-    qint64 room = KeptBytes / 2 - kept.Bytes;
+    // Half of what may be kept: the rest is for the pictures of alarms; and so for the screen-size
+    // copies, which share the pixmap cache with every icon.
+    qint64 room = KeptBytes / 2;
+    qint64 screenRoom = qint64(QPixmapCache::cacheLimit()) * 1024 / 2;
     for (const TvirtualZoneObject* plan : plans) {
         if (!plan || plan->IsSystemVzone || plan->Image.isNull() || plan->SubZonesList.empty())
             continue;
@@ -173,16 +227,17 @@ void TPlanPictureMaker::MakeAtRestAhead(
         if (bytes > room)
             break;
         room -= bytes;
-        MakeAhead(*plan, {}, screenOf ? screenOf(*plan) : QSize(), &kept.Home, nullptr);
+        QSize screen = screenOf ? screenOf(*plan) : QSize();
+        const qint64 screenBytes = Wanted(screen) ? qint64(screen.width()) * screen.height() * 4 : 0;
+        if (screenBytes > screenRoom)
+            screen = QSize();
+        else
+            screenRoom -= screenBytes;
+        Ask(*plan, {}, screen, &kept.Home, nullptr, Ahead);
     }
 }
 
 void TPlanPictureMaker::WaitForMaking()
 {
     TKept::Instance().Pool.waitForDone();
-}
-
-qint64 TPlanPictureMaker::KeptBytesLimit()
-{
-    return KeptBytes;
 }

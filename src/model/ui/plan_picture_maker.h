@@ -29,16 +29,15 @@ public:
     static std::optional<QImage> Made(const TvirtualZoneObject& plan, const TAlarmed& alarmed);
     // Has the picture made on the maker's thread, and with a valid screen size also its copy at that
     // size, as the plan view draws it; done runs on the GUI thread once they are kept (at once when the
-    // picture is), unless context is gone by then. Asked again while it is being made, it is made once.
+    // picture is), unless context is gone by then. Asked again while it is being made, it is made once,
+    // and each context is told once. Made before the pictures made ahead of need.
     static void MakeAhead(const TvirtualZoneObject& plan, const TAlarmed& alarmed, const QSize& screen,
         const QObject* context, std::function<void()> done);
     // Has each plan's picture at rest made ahead, at the size screenOf tells, as far as the kept
     // pictures leave room for the pictures of alarms: plans without a picture or sub-zones need none.
-    static void MakeAtRestAhead(
-        const QList<TvirtualZoneObject*>& plans, const std::function<QSize(const TvirtualZoneObject&)>& screenOf);
+    static void MakeAtRestAhead(const QList<TvirtualZoneObject*>& plans,
+        const std::function<QSize(const TvirtualZoneObject&)>& screenOf);
     // Returns once nothing is being made (pictures made meanwhile are kept on the next turn of the
     // event loop).
     static void WaitForMaking();
-    // How many bytes the kept pictures may take: past it they are let go, all at once.
-    static qint64 KeptBytesLimit();
 };

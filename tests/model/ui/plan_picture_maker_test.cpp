@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 using namespace vantor::test;
@@ -45,24 +46,29 @@ bool Kept(const QImage& picture, const QSize& size)
 
 // A picture asked for ahead is made on the maker's thread and kept once there: the same pixels as made on
 // the spot, its screen-size copy kept for the plan view, made once however often it is asked for
-// meanwhile, and told only to whoever is still there.
+// meanwhile, and told once to each who asked and is still there.
 TEST(PlanPictureMaker, PicturesAskedForAheadAreMadeOnceOffTheGuiThreadAndKept)
 {
     const auto plan = Plan(qRgb(250, 250, 240));
     const TPlanPictureMaker::TAlarmed alarmed { plan->SubZonesList.front().get() };
     const QSize screen(120, 80);
     QObject waiter;
+    QObject another;
     int told = 0;
     auto gone = std::make_unique<QObject>();
     int toldGone = 0;
+    // A view that asks again meanwhile is told once: a burst of alarms costs it one look.
     TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &waiter, [&told] { ++told; });
     TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &waiter, [&told] { ++told; });
+    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &another, [&told] { told += 10; });
     TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, gone.get(), [&toldGone] { ++toldGone; });
     gone.reset();
     // Kept only on a turn of the GUI thread's event loop, never in the middle of what it does.
     TPlanPictureMaker::WaitForMaking();
     EXPECT_FALSE(TPlanPictureMaker::Made(*plan, alarmed));
-    ASSERT_TRUE(waitUntil([&told] { return told == 2; }));
+    ASSERT_TRUE(waitUntil([&told] { return told == 11; }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(told, 11);
     EXPECT_EQ(toldGone, 0);
 
     const std::optional<QImage> made = TPlanPictureMaker::Made(*plan, alarmed);
@@ -79,7 +85,7 @@ TEST(PlanPictureMaker, PicturesAskedForAheadAreMadeOnceOffTheGuiThreadAndKept)
 
     // Asked for once it is kept: told at once.
     TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &waiter, [&told] { ++told; });
-    EXPECT_EQ(told, 3);
+    EXPECT_EQ(told, 12);
 }
 
 // The plans' pictures at rest are made ahead for every plan that has a picture and sub-zones, at the size
@@ -91,12 +97,18 @@ TEST(PlanPictureMaker, EveryPlansPictureAtRestIsMadeAhead)
     TvirtualZoneObject bare(QImage(), QStringLiteral("no picture"));
     TvirtualZoneObject system(QImage(), QStringLiteral("system"));
     system.IsSystemVzone = true;
-    TPlanPictureMaker::MakeAtRestAhead(
-        { first.get(), &bare, &system, second.get() }, [](const TvirtualZoneObject&) { return QSize(96, 64); });
-    ASSERT_TRUE(waitUntil([&] {
-        return TPlanPictureMaker::Made(*first, {}) && TPlanPictureMaker::Made(*second, {});
-    }));
+    TPlanPictureMaker::MakeAtRestAhead({ first.get(), &bare, &system, second.get() },
+        [](const TvirtualZoneObject&) { return QSize(96, 64); });
+    ASSERT_TRUE(waitUntil(
+        [&] { return TPlanPictureMaker::Made(*first, {}) && TPlanPictureMaker::Made(*second, {}); }));
     EXPECT_TRUE(Kept(*TPlanPictureMaker::Made(*first, {}), QSize(96, 64)));
     EXPECT_TRUE(Kept(*TPlanPictureMaker::Made(*second, {}), QSize(96, 64)));
     EXPECT_FALSE(TPlanPictureMaker::Made(*first, { first->SubZonesList.front().get() }));
+
+    // The view at another size: the pictures kept, their copies at the new size made.
+    const qint64 firstKey = TPlanPictureMaker::Made(*first, {})->cacheKey();
+    TPlanPictureMaker::MakeAtRestAhead(
+        { first.get() }, [](const TvirtualZoneObject&) { return QSize(48, 32); });
+    ASSERT_TRUE(waitUntil([&] { return Kept(*TPlanPictureMaker::Made(*first, {}), QSize(48, 32)); }));
+    EXPECT_EQ(TPlanPictureMaker::Made(*first, {})->cacheKey(), firstKey);
 }
