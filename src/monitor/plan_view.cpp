@@ -7,6 +7,7 @@
 #include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/vantor_log.h"
 #include "model/ui/image_sensor.h"
+#include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_picture_maker.h"
 #include "model/ui/plan_scene.h"
 #include "shell/caption_translator.h"
@@ -26,12 +27,6 @@ constexpr int ZoomTable[] = { 0, 1, 2, 3, 4, 6, 8, 16 };
 constexpr int ZoomCount = 8;
 // A detector's state word in fire alarm.
 constexpr std::uint16_t AlarmState = 2;
-
-// The pixels a plan picture covers on a layout of that size (as the picture item draws it).
-QSize ScreenSize(const QSizeF& holder)
-{
-    return { static_cast<int>(std::ceil(holder.width())), static_cast<int>(std::ceil(holder.height())) };
-}
 
 bool usable(const QSize& bitmap)
 {
@@ -240,7 +235,7 @@ std::optional<TPlanItemLook> TPlanView::PlanLook(const TVirtualZoneSubObject* at
     if (!picture) {
         // The screen-size copy of the whole plan fitted only: a zoomed plan may be many times the
         // picture's size.
-        const QSize screen = FMode == TMode::Fitted ? ScreenSize(HolderSize()) : QSize();
+        const QSize screen = FMode == TMode::Fitted ? TPlanItemGraphic::DrawnSize(HolderSize()) : QSize();
         TPlanPictureMaker::MakeAhead(*FPlan, alarmed, screen, this, [this] {
             try {
                 ApplyPlanLooks();
@@ -330,7 +325,7 @@ void TPlanView::MakePicturesAhead()
         return;
     FAheadViewport = viewport()->size();
     TPlanPictureMaker::MakeAtRestAhead(FMaster->VirtualZones(), [this](const TvirtualZoneObject& plan) {
-        return ScreenSize(PictureSize(plan.Image.size(), TMode::Fitted));
+        return TPlanItemGraphic::DrawnSize(PictureSize(plan.Image.size(), TMode::Fitted));
     });
 }
 

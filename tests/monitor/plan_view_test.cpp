@@ -9,6 +9,7 @@
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
 #include "model/ui/image_sensor.h"
+#include "model/ui/plan_picture_maker.h"
 #include "model/ui/plan_scene.h"
 #include "test_support.h"
 
@@ -427,6 +428,61 @@ TEST_F(PlanView, ASubZoneIsRedWhileADeviceInItIsInFireAlarmAndAtRestAfter)
     ASSERT_TRUE(waitUntil([&] { return View->BlinksRunning() == 0; }));
     settle();
     EXPECT_FALSE(red()) << "a blink that ended after the fire leaves the sub-zone at rest";
+}
+
+// A sub-zone's alarm picture is made on a thread of its own: what it shows once it is there is the states
+// of then, on the plan shown then. A fire over before its picture came leaves the sub-zone at rest, and a
+// picture that comes after its plan was left changes nothing on the plan shown, while that plan shown again
+// is red at once.
+TEST_F(PlanView, AnAlarmPictureThatComesLateShowsOnlyWhatIsNow)
+{
+    vantor::test::LiveNoticeRecorder notices;
+    View->SetItemsBuilder(
+        [](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder, const TVirtualZoneSubObject*) {
+            for (TsensorObject* sensor : plan->sensors) {
+                auto* graphic = new TimageSensor(sensor);
+                graphic->AttachSensor(sensor->Name(), QImage(), { plan->Image.size(), QRectF() }, holder);
+                scene.AddPlanItem(graphic);
+            }
+        });
+    InRoom->SetGeneralState(6);
+    View->ShowPlan(Second);
+    const auto red = [this] {
+        return View->Scene()->PlanPicture()->Look().Icon.pixelColor(200, 100) != QColor(Qt::white);
+    };
+    // Until what was asked of the maker's thread has come and been taken up.
+    const auto settle = [&notices] {
+        notices.Deliver();
+        QApplication::processEvents();
+        TPlanPictureMaker::WaitForMaking();
+        QApplication::processEvents();
+    };
+    settle();
+    ASSERT_FALSE(red());
+
+    // Comes and goes: the alarm's picture is asked for, the fire is over before it is taken up.
+    InRoom->SetGeneralState(2);
+    notices.Deliver();
+    QApplication::processEvents();
+    InRoom->SetGeneralState(6);
+    settle();
+    EXPECT_FALSE(red()) << "a fire that is over shows at rest";
+
+    // Late: the plan is left while the alarm's picture is being made.
+    InRoom->SetGeneralState(2);
+    notices.Deliver();
+    QApplication::processEvents();
+    View->ShowPlan(First);
+    settle();
+    ASSERT_EQ(View->GlblVirtualZoneObject(), First);
+    EXPECT_FALSE(red()) << "another plan's alarm picture on the plan shown";
+    View->ShowPlan(Second);
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return red();
+    }));
+    InRoom->SetGeneralState(6);
+    settle();
 }
 
 } // namespace

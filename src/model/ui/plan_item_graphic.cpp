@@ -243,6 +243,11 @@ QPainterPath TPlanItemGraphic::shape() const
     return p;
 }
 
+QSize TPlanItemGraphic::DrawnSize(const QSizeF& box)
+{
+    return { static_cast<int>(std::ceil(box.width())), static_cast<int>(std::ceil(box.height())) };
+}
+
 QImage TPlanItemGraphic::ScaledPicture(const QImage& picture, const QSize& size)
 {
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -266,7 +271,7 @@ QPixmap TPlanItemGraphic::TScaled::Of(const QImage& picture, const QRectF& rect)
 {
     if (picture.isNull() || rect.width() < 1 || rect.height() < 1)
         return {};
-    const QSize size(static_cast<int>(std::ceil(rect.width())), static_cast<int>(std::ceil(rect.height())));
+    const QSize size = DrawnSize(rect.size());
     if (!Pixmap.isNull() && From == picture.cacheKey() && Size == size)
         return Pixmap;
     // Items sharing a picture at one size share one scaled copy.
@@ -326,7 +331,7 @@ bool TPlanItemGraphic::PaintCaptionFace(QPainter* painter) const
         box |= FCaption;
     if (box.isEmpty())
         return true;
-    const QSize size(static_cast<int>(std::ceil(box.width())), static_cast<int>(std::ceil(box.height())));
+    const QSize size = DrawnSize(box.size());
     const QPointF textAt = CaptionTextAt() - box.topLeft();
     if (FCaptionFace.isNull() || FCaptionFace.size() != size || FCaptionFaceTextAt != textAt) {
         // Captions outlive their items: a plan shown again (a new scene of new items) finds the pictures

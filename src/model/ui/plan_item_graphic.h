@@ -83,6 +83,8 @@ public:
     // The grey face of a picture (its lightness kept, softened, its transparency kept); made once per
     // picture.
     static QImage GreyedPicture(const QImage& picture);
+    // The whole pixels a picture drawn over a box of that size takes.
+    static QSize DrawnSize(const QSizeF& box);
     // A picture drawn at a size: smoothly scaled, shared by every item that draws it at that size
     // (kept in the pixmap cache), and what is kept there for it.
     static QImage ScaledPicture(const QImage& picture, const QSize& size);

@@ -6,8 +6,6 @@
 #include "test_support.h"
 
 #include <QObject>
-#include <QPixmap>
-#include <QPixmapCache>
 
 #include <gtest/gtest.h>
 
@@ -32,14 +30,6 @@ std::unique_ptr<TvirtualZoneObject> Plan(QRgb colour)
         plan->SubZonesList.push_back(std::move(sub));
     }
     return plan;
-}
-
-bool Kept(const QImage& picture, const QSize& size)
-{
-    QPixmap found;
-    return QPixmapCache::find(
-        QStringLiteral("vantor-icon-%1-%2x%3").arg(picture.cacheKey()).arg(size.width()).arg(size.height()),
-        &found);
 }
 
 } // namespace
@@ -74,7 +64,7 @@ TEST(PlanPictureMaker, PicturesAskedForAheadAreMadeOnceOffTheGuiThreadAndKept)
     const std::optional<QImage> made = TPlanPictureMaker::Made(*plan, alarmed);
     ASSERT_TRUE(made);
     EXPECT_EQ(TPlanPictureMaker::Picture(*plan, alarmed).cacheKey(), made->cacheKey()) << "made once";
-    EXPECT_TRUE(Kept(*made, screen));
+    EXPECT_TRUE(TPlanItemGraphic::HasScaledPicture(*made, screen));
     // The same pixels as the picture made on the GUI thread: the first room filled, the second not.
     const auto other = Plan(qRgb(250, 250, 240));
     const TPlanPictureMaker::TAlarmed otherAlarmed { other->SubZonesList.front().get() };
@@ -101,14 +91,16 @@ TEST(PlanPictureMaker, EveryPlansPictureAtRestIsMadeAhead)
         [](const TvirtualZoneObject&) { return QSize(96, 64); });
     ASSERT_TRUE(waitUntil(
         [&] { return TPlanPictureMaker::Made(*first, {}) && TPlanPictureMaker::Made(*second, {}); }));
-    EXPECT_TRUE(Kept(*TPlanPictureMaker::Made(*first, {}), QSize(96, 64)));
-    EXPECT_TRUE(Kept(*TPlanPictureMaker::Made(*second, {}), QSize(96, 64)));
+    EXPECT_TRUE(TPlanItemGraphic::HasScaledPicture(*TPlanPictureMaker::Made(*first, {}), QSize(96, 64)));
+    EXPECT_TRUE(TPlanItemGraphic::HasScaledPicture(*TPlanPictureMaker::Made(*second, {}), QSize(96, 64)));
     EXPECT_FALSE(TPlanPictureMaker::Made(*first, { first->SubZonesList.front().get() }));
 
     // The view at another size: the pictures kept, their copies at the new size made.
     const qint64 firstKey = TPlanPictureMaker::Made(*first, {})->cacheKey();
     TPlanPictureMaker::MakeAtRestAhead(
         { first.get() }, [](const TvirtualZoneObject&) { return QSize(48, 32); });
-    ASSERT_TRUE(waitUntil([&] { return Kept(*TPlanPictureMaker::Made(*first, {}), QSize(48, 32)); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return TPlanItemGraphic::HasScaledPicture(*TPlanPictureMaker::Made(*first, {}), QSize(48, 32));
+    }));
     EXPECT_EQ(TPlanPictureMaker::Made(*first, {})->cacheKey(), firstKey);
 }
