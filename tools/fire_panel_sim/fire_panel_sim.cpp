@@ -32,6 +32,8 @@
 // While nothing changed, the change register 596 answers 0xAA55; once a change is pending its next read
 // answers 1 and the change is taken. The register layout is the panels' own, as the protocol's
 // description gives it for each panel type; the simulator shares no code with the link.
+#include "../common/held_port.h"
+
 #include <modbus.h>
 
 #include <arpa/inet.h>
@@ -93,6 +95,8 @@ struct TPanel {
     int Type = 0;
     modbus_t* Server = nullptr; // answers on whichever connection it is given
     int Listen = -1;
+    // While it refuses connections, the panel keeps its port (see held_port.h).
+    int Held = -1;
     std::vector<int> Clients;
     modbus_mapping_t* Map = nullptr;
     TMode Mode = TMode::Normal;
@@ -151,7 +155,10 @@ void setMode(TPanel& p, TMode mode)
             ::close(p.Listen);
         p.Listen = -1;
         closeClients(p);
+        if (p.Held < 0)
+            p.Held = HoldPort(p.Port);
     } else if (p.Listen < 0) {
+        ReleasePort(p.Held);
         p.Listen = listenOn(p.Port);
     }
     p.Mode = mode;
@@ -447,6 +454,7 @@ int main(int argc, char** argv)
         closeClients(p);
         if (p.Listen >= 0)
             ::close(p.Listen);
+        ReleasePort(p.Held);
         modbus_mapping_free(p.Map);
         modbus_free(p.Server);
     }

@@ -1,5 +1,6 @@
 #include "udl_sim_panel.h"
 
+#include "../common/held_port.h"
 #include "intruder_link/udl_command_generator.h"
 #include "udl_sim_frames.h"
 
@@ -36,6 +37,7 @@ bool TUDLSimPanel::Listen(std::uint16_t port)
     if (FServer.isListening())
         return true;
     // Once a port is known the panel comes back on it.
+    ReleasePort(FHeldPort);
     if (!FServer.listen(QHostAddress::LocalHost, FPort ? FPort : port))
         return false;
     FPort = FServer.serverPort();
@@ -47,6 +49,13 @@ void TUDLSimPanel::StopListening()
     FServer.close();
     for (QTcpSocket* socket : FSessions.keys())
         socket->abort();
+    if (FHeldPort < 0)
+        FHeldPort = HoldPort(FPort);
+}
+
+TUDLSimPanel::~TUDLSimPanel()
+{
+    ReleasePort(FHeldPort);
 }
 
 void TUDLSimPanel::Accept()

@@ -49,6 +49,7 @@ public:
     };
 
     TUDLSimPanel(bool kelto, const QElapsedTimer& clock, QObject* parent = nullptr);
+    ~TUDLSimPanel() override;
 
     bool Listen(std::uint16_t port);
     void StopListening();
@@ -119,5 +120,7 @@ private:
     const QElapsedTimer& FClock;
     QTcpServer FServer;
     std::uint16_t FPort = 0;
+    // While it does not listen, the panel keeps its port (see held_port.h).
+    int FHeldPort = -1;
     QHash<QTcpSocket*, std::shared_ptr<TSession>> FSessions;
 };
