@@ -291,7 +291,10 @@ void TMbusManager::Cycle(TPanelObject& panel)
             Wait(FOptions.PollPeriodMs);
             return;
         }
-        if (change == TFireRegisterMap::NoChange) {
+        // The change register read alone, and every block that took it in since the last cycle (the
+        // panel took its change back there as well): a change reported anywhere starts a full read. The
+        // register is read alone first even then, for panels that take a change back only there.
+        if (!fModbusReader->TakeReportedChange()) {
             // Blocks of the last read that the panel kept refusing are asked again, until answered.
             if (!FDue.empty()) {
                 Debug(QStringLiteral("Read due blocks"));
@@ -310,6 +313,9 @@ void TMbusManager::Cycle(TPanelObject& panel)
         FFullRead = true;
     }
 
+    // A change reported during the full read may have come after the block that holds it was read: it
+    // is noted by the client and read in full again at the next cycle.
+    fModbusReader->TakeReportedChange();
     if (!FullRead(panel)) {
         Wait(FOptions.PollPeriodMs);
         return;

@@ -1,4 +1,5 @@
 #include "fire_link/modbus_client.h"
+#include "fire_link/fire_register_map.h"
 
 #include "fire_link/modbus_stop.h"
 #include "model/fire/comm_params.h"
@@ -334,8 +335,14 @@ template <class F> bool TModbusClient::Request(F&& send)
 
 bool TModbusClient::ReadInputRegisters(int reg, int count, std::uint16_t* dest)
 {
-    return Request(
-        [&](modbus_t* ctx) { return modbus_read_input_registers(ctx, reg + FBaseRegister, count, dest); });
+    if (!Request([&](modbus_t* ctx) {
+            return modbus_read_input_registers(ctx, reg + FBaseRegister, count, dest);
+        }))
+        return false;
+    const int change = TFireRegisterMap::ChangeRegister;
+    if (reg <= change && change < reg + count && dest[change - reg] != TFireRegisterMap::NoChange)
+        FReportedChange = true;
+    return true;
 }
 
 bool TModbusClient::ReadHoldingRegisters(int reg, int count, std::uint16_t* dest)

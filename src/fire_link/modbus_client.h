@@ -9,6 +9,7 @@
 // answer of the panel leaves the connection as it is.
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 class TcommParams;
@@ -63,6 +64,11 @@ public:
     bool ReadInputRegisters(int reg, int count, std::uint16_t* dest);
     bool ReadHoldingRegisters(int reg, int count, std::uint16_t* dest);
     bool WriteRegister(int reg, std::uint16_t value);
+    // A fire panel takes its change (register 596) back when a read takes that register in, whether the
+    // read asks for it alone or for a block around it. Whether any read answered since the last call took
+    // in a change register that reported a change; the note is taken. Safe from any thread: the poller
+    // and its executor's jobs read on one connection.
+    bool TakeReportedChange() { return FReportedChange.exchange(false); }
 
     const QString& LastError() const { return FLastError; }
     TFailure LastFailure() const { return FLastFailure; }
@@ -87,4 +93,5 @@ private:
     int FSocket = -1;
     QString FLastError;
     TFailure FLastFailure = TFailure::None;
+    std::atomic<bool> FReportedChange { false };
 };

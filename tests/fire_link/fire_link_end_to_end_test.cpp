@@ -2,6 +2,7 @@
 // executor and the reply decoder running together, from a register the panel changes to what the
 // main window would be handed.
 #include "fire_link/comm_executioner.h"
+#include "fire_link/fire_register_map.h"
 #include "fire_link/mbus_manager.h"
 #include "fire_link/result_reader_thread.h"
 #include "fire_test_support.h"
@@ -209,5 +210,163 @@ TEST_F(FireLinkEndToEnd, StandingFireIsNotAnnouncedAgainAfterTheLinkWasDown)
     EXPECT_TRUE(smoke->ViewImageIndicatorVisible()) << "the detector shows its fire again";
     EXPECT_EQ(smoke->GeneralState(), 2);
 }
+
+// A change that comes while the poller reads the panel in full, after the block that holds it was read:
+// the panel reports it in its change register, which some blocks of the full read take in (the zone
+// words of type 3 and the system sensors of loop 5 on types 2 and 3), and takes it back there. The
+// simulator makes the change right after the given block was answered.
+struct TChangeCase {
+    const char* Name;
+    int Type;
+    enum TWhat { FireAfterItsBlock, TwoFiresInOneRead, RestoreAfterItsBlock, ZoneAfterItsBlock } What;
+    // Whether a block that takes the change register in takes the change back (off: only a read of the
+    // change register alone does).
+    bool BlockClear = true;
+};
+
+void PrintTo(const TChangeCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class ChangeDuringAFullRead : public ::testing::TestWithParam<TChangeCase> {
+protected:
+    void SetUp() override
+    {
+        CreateEventTypes();
+        options.PollPeriodMs = 150;
+        options.ReconnectPauseMs = 100;
+        const int type = GetParam().Type;
+        sim.Command(QStringLiteral("type %1").arg(type));
+        panel = site.AddPanel("North", sim.Port(), type);
+        hall = site.AddZone(panel, 1, "Hall");
+        TvirtualZoneObject* plan = site.AddPlan("Ground floor");
+        first = site.AddDevice(hall, "26", 1, 1, "Smoke 1", plan);
+        second = site.AddDevice(hall, "26", 2, 3, "Smoke 3", plan);
+        sim.Command("autochange off");
+        sim.Command("state 1 1 6");
+        sim.Command("state 2 3 6");
+        sim.Command("autochange on");
+        if (!GetParam().BlockClear)
+            sim.Command("blockclear off");
+
+        opLog = std::make_unique<TLogFile>("Operation.txt", true);
+        global = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),
+            std::make_unique<TCommandsQueue>(), std::make_unique<TrepliesQueue>(), nullptr, options);
+        global->start();
+        poller = std::make_unique<TMbusManager>(sink, site.Master, opLog.get(), 0, *global, options);
+        decoder = std::make_unique<TResultReaderThread>(*global, site.Master, sink, options);
+        decoder->start();
+        poller->start();
+        ASSERT_TRUE(WaitFor([&] { return sim.Requests().value("4 596 1") >= 1; }));
+        ASSERT_TRUE(WaitFor([&] { return global->getQueueCount(TCommExecutionerBase::ReplyQueue) == 0; }));
+        QThread::msleep(50);
+        sink.Clear();
+    }
+    void TearDown() override
+    {
+        global->Terminate();
+        poller->Terminate();
+        decoder->Terminate();
+        poller.reset();
+        decoder.reset();
+        global.reset();
+    }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (const auto& r : sink.Rows())
+            rows << (r.Sensor ? r.Sensor->Name() : r.EventZone) + " " + r.EventState;
+        return rows;
+    }
+    // Until the poller asked the change register alone twice in a row: a whole cycle without a full read.
+    bool WaitIdle()
+    {
+        return WaitFor([&] {
+            const QList<TFirePanelSim::TLogged> log = sim.Log();
+            const auto alone = [](const TFirePanelSim::TLogged& r) {
+                return r.Address == TFireRegisterMap::ChangeRegister && r.CountOrValue == 1;
+            };
+            return log.size() >= 2 && alone(log.last()) && alone(log.at(log.size() - 2));
+        });
+    }
+
+    TFirePanelSim sim;
+    TFireTestSite site;
+    TRecordingSink sink;
+    TFireLinkOptions options;
+    TPanelObject* panel = nullptr;
+    TzoneObject* hall = nullptr;
+    TsensorObject* first = nullptr;
+    TsensorObject* second = nullptr;
+    std::unique_ptr<TLogFile> opLog;
+    std::unique_ptr<TCommExecutioner> global;
+    std::unique_ptr<TMbusManager> poller;
+    std::unique_ptr<TResultReaderThread> decoder;
+};
+
+TEST_P(ChangeDuringAFullRead, IsReportedOnceAndThePollerComesToRest)
+{
+    const TChangeCase c = GetParam();
+    const TFireRegisterMap map(c.Type);
+    const auto afterRead = [&](int reg, const QString& command) {
+        sim.Command(QStringLiteral("afterread %1 %2").arg(reg).arg(command));
+    };
+    QStringList expected;
+    switch (c.What) {
+    case TChangeCase::FireAfterItsBlock:
+        afterRead(map.GeneralRegister(1, 1), "state 1 1 2");
+        expected << "Smoke 1 Fire";
+        break;
+    case TChangeCase::TwoFiresInOneRead:
+        afterRead(map.GeneralRegister(1, 1), "state 1 1 2");
+        afterRead(map.GeneralRegister(2, 3), "state 2 3 2");
+        expected << "Smoke 1 Fire"
+                 << "Smoke 3 Fire";
+        break;
+    case TChangeCase::RestoreAfterItsBlock:
+        sim.Command("state 1 1 2");
+        ASSERT_TRUE(WaitFor([&] { return Rows() == QStringList { "Smoke 1 Fire" }; }))
+            << Rows().join(", ").toStdString();
+        ASSERT_TRUE(WaitIdle());
+        sink.Clear();
+        afterRead(map.GeneralRegister(1, 1), "state 1 1 6");
+        expected << "Smoke 1 Normal";
+        break;
+    case TChangeCase::ZoneAfterItsBlock:
+        afterRead(map.ZoneRegister(1), "zone 1 2");
+        expected << "[1] Hall Fire";
+        break;
+    }
+    sim.Clear();
+    sim.Command("change");
+    const bool reported = WaitFor(
+        [&] {
+            QStringList rows = Rows();
+            rows.sort();
+            return rows == expected;
+        },
+        std::chrono::seconds(5));
+    EXPECT_TRUE(reported) << Rows().join(", ").toStdString();
+    // However the panel takes its change back, the reads end with it: no full read follows another for
+    // ever, and nothing is reported twice.
+    EXPECT_TRUE(WaitIdle());
+    QStringList rows = Rows();
+    rows.sort();
+    EXPECT_EQ(rows, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangeDuringAFullRead,
+    ::testing::Values(TChangeCase { "Type0_FireAfterItsBlock", 0, TChangeCase::FireAfterItsBlock },
+        TChangeCase { "Type1_FireAfterItsBlock", 1, TChangeCase::FireAfterItsBlock },
+        TChangeCase { "Type2_FireAfterItsBlock", 2, TChangeCase::FireAfterItsBlock },
+        TChangeCase { "Type3_FireAfterItsBlock", 3, TChangeCase::FireAfterItsBlock },
+        TChangeCase { "Type3_TwoFiresInOneRead", 3, TChangeCase::TwoFiresInOneRead },
+        TChangeCase { "Type2_RestoreAfterItsBlock", 2, TChangeCase::RestoreAfterItsBlock },
+        TChangeCase { "Type3_ZoneAfterItsBlock", 3, TChangeCase::ZoneAfterItsBlock },
+        TChangeCase { "Type0_ZoneAfterItsBlock", 0, TChangeCase::ZoneAfterItsBlock },
+        TChangeCase { "Type2_PanelKeepsItsChangeOnBlockReads", 2, TChangeCase::FireAfterItsBlock, false },
+        TChangeCase { "Type3_PanelKeepsItsChangeOnBlockReads", 3, TChangeCase::TwoFiresInOneRead, false }),
+    [](const ::testing::TestParamInfo<TChangeCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

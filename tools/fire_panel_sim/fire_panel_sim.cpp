@@ -11,6 +11,11 @@
 //   state L S V | system L S V | dust L S V | io L S V
 //                           detector S of loop L: state word, system-sensor word, dust, module word
 //   change                  the change register reports a change at its next read
+//   afterread R <command>   runs the command (any command above, for the same panel) once, right after
+//                           the next read request that takes in register R was answered: a change that
+//                           comes in the middle of a read of many blocks
+//   blockclear on|off       whether a read of many registers that takes in the change register takes the
+//                           change (on at start); off: only a read of the change register alone does
 //   autochange on|off       whether every register set above reports a change (on at start)
 //   mode normal|refuse|silent|exception [code]
 //                           answer; refuse connections (listening stops, connections close); take
@@ -30,8 +35,9 @@
 //   totals                  "TOTAL <panel> <requests>" for every panel
 //   clear                   forgets requests, log and writes
 // While nothing changed, the change register 596 answers 0xAA55; once a change is pending its next read
-// answers 1 and the change is taken. The register layout is the panels' own, as the protocol's
-// description gives it for each panel type; the simulator shares no code with the link.
+// (any read that takes it in, unless blockclear is off) answers 1 and the change is taken. The register
+// layout is the panels' own, as the protocol's description gives it for each panel type; the simulator shares
+// no code with the link.
 #include "../common/held_port.h"
 
 #include <modbus.h>
@@ -105,7 +111,10 @@ struct TPanel {
     int DropAfter = -1; // requests still answered before the connection is closed; -1: never
     bool Pending = false;
     bool AutoChange = true;
+    bool BlockClear = true;
     std::vector<TReadRefusal> ReadRefusals;
+    // Commands run once right after a read that takes in their register was answered.
+    std::vector<std::pair<int, std::string>> AfterRead;
     int WriteRefusal = 0; // the exception code of every write; 0: writes are taken
     std::vector<TRequest> Log;
     std::map<std::tuple<int, int, int>, int> Counts;
@@ -176,6 +185,30 @@ void setInput(TPanel& p, int reg, int value)
         p.Pending = true;
 }
 
+std::string command(const std::string& line);
+
+// The commands waiting for a read that takes in their register, once each, in the order given.
+void runAfterRead(TPanel& p, int address, int count)
+{
+    const auto index = static_cast<std::size_t>(&p - panels.data());
+    std::vector<std::string> due;
+    for (auto it = p.AfterRead.begin(); it != p.AfterRead.end();) {
+        if (address <= it->first && it->first < address + count) {
+            due.push_back('@' + std::to_string(index) + ' ' + it->second);
+            it = p.AfterRead.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const std::string& line : due) {
+        try {
+            command(line);
+        } catch (const std::exception& e) {
+            std::cerr << "afterread: " << line << ": " << e.what() << std::endl;
+        }
+    }
+}
+
 // One request on one connection; false when the connection is to be closed.
 bool serve(TPanel& p, int fd)
 {
@@ -230,8 +263,10 @@ bool serve(TPanel& p, int fd)
     if (readsChange)
         p.Map->tab_input_registers[ChangeRegister] = p.Pending ? 1 : p.Change;
     const int rc = modbus_reply(p.Server, query, length, p.Map);
-    if (readsChange)
+    if (readsChange && (p.BlockClear || countOrValue == 1))
         p.Pending = false;
+    if (read && rc >= 0)
+        runAfterRead(p, address, countOrValue);
     return rc >= 0;
 }
 
@@ -279,6 +314,19 @@ std::string command(const std::string& line)
         setInput(p, reg, a[2]);
     } else if (word == "change") {
         p.Pending = true;
+    } else if (word == "afterread") {
+        const int reg = args(1)[0];
+        std::string rest;
+        std::getline(in >> std::ws, rest);
+        if (rest.empty())
+            throw std::runtime_error("afterread R <command>");
+        p.AfterRead.emplace_back(reg, rest);
+    } else if (word == "blockclear") {
+        std::string on;
+        in >> on;
+        if (on != "on" && on != "off")
+            throw std::runtime_error("blockclear on|off");
+        p.BlockClear = on == "on";
     } else if (word == "autochange") {
         std::string on;
         in >> on;
