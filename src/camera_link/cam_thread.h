@@ -104,6 +104,8 @@ private:
 
     // ---- for the state machine, on the camera thread ----
     int CameraCount() const;
+    // The users and passwords of every camera served (TCamRelayProtocol::CameraSecrets).
+    QStringList CameraSecrets() const;
     bool CameraAt(int index, TCamEntry* entry) const;
     // The camera and its position in the list now; false when it has left the list.
     bool FindCamera(const QUuid& id, TCamEntry* entry, int* index) const;

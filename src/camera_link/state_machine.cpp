@@ -383,8 +383,11 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
     const TCamRelayReply reply = TCamRelayProtocol::ParseReply(text);
     th.FRelayResponse = reply.Text;
     th.splitDyn = reply.Fields;
-    // The relay's text is its own: an address it echoes must not bring its user part into the log.
-    logToFile(QStringLiteral("RESPONSE [AFTER REPLACE]: ") + TCamRelayProtocol::MaskText(th.FRelayResponse));
+    // The relay's text is its own: an address it echoes must not bring its user part into the log, nor
+    // any word of it a camera's user or password.
+    if (FLogging)
+        logToFile(QStringLiteral("RESPONSE [AFTER REPLACE]: ")
+            + TCamRelayProtocol::MaskText(th.FRelayResponse, th.CameraSecrets()));
     if (FLastActiveState == 1 || FLastActiveState == 2)
         th.SetCurrentState(camera, reply.State());
 }

@@ -522,6 +522,36 @@ TEST_F(DesignerCameraLinkTest, QueuesShutdownLastAndLogsRequestsWithTheirSecrets
     EXPECT_TRUE(text.contains(QStringLiteral("Command: cmd:shutdown~")));
 }
 
+// A relay's reply may repeat a camera's user or password anywhere, plain or percent-encoded: its log line
+// holds none of them, of any camera, and keeps the rest of what the relay said.
+TEST_F(DesignerCameraLinkTest, ARelaysReplyIsLoggedWithoutAnyCamerasUserOrPassword)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"),
+        QStringLiteral("rtsp://viewer:Echo5ecret@10.0.0.8/live"));
+    TsensorObject* b = AddCamera(QStringLiteral("Hall"), QStringLiteral("op"), QStringLiteral("Hall-Pw9"));
+    StartRelay({ QStringLiteral("running"), QStringLiteral("running") });
+    ASSERT_TRUE(Relay->Control(QStringLiteral("raw ") + a->StringID()
+        + QStringLiteral(" error:open rtsp://viewer:Echo5ecret@10.0.0.8/live failed (auth Echo5ecret, "
+                         "admin/s3cret)~")));
+    ASSERT_TRUE(Relay->Control(QStringLiteral("raw ") + b->StringID()
+        + QStringLiteral(" error:user op password Hall%2dPw9 rejected by rtsp://10.0.0.9/live~")));
+    StartLink();
+    ASSERT_TRUE(WaitForReports(2));
+    Machine.reset();
+
+    QFile log(QDir::current().filePath(TstateMachine::LogFileName));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("RESPONSE [AFTER REPLACE]: ***@10.0.0.8/live failed (auth ***, ***/***)\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "RESPONSE [AFTER REPLACE]: error:user *** password *** rejected by rtsp://10.0.0.9/live\r\n")))
+        << text.toStdString();
+    for (const char* secret : { "s3cret", "Echo5ecret", "admin", "viewer", "Hall-Pw9", "Pw9", " op " })
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+}
+
 TEST_F(CameraLinkTest, CamerasChangedWhileTheLinkRunsAreServedByGuid)
 {
     TsensorObject* a = AddCamera(QStringLiteral("Gate"));
