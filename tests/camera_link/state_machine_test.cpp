@@ -231,6 +231,82 @@ TEST_F(CameraLinkTest, CredentialsGoOnlyToTheRelayThisProgramStarted)
             << CameraReports().join(QLatin1Char('\n')).toStdString();
 }
 
+// A request with a camera's user and password that cannot go out names its own cause: nothing listens
+// once the relay this program started has stopped listening or was killed; a relay of another program on
+// the port is not the program's own. A relay that listens again, and the next relay of the program
+// restarted after the kill, take the request.
+TEST_F(CameraLinkTest, ARefusedCreateNamesWhatIsOnTheRelaysPort)
+{
+    TsensorObject* gate
+        = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"));
+    StartRelay({ QStringLiteral("stopped") });
+    const quint16 port = Relay->Port();
+    const qint64 firstPid = Relay->Pid();
+    TCameraLinkSettings settings = FastSettings();
+    settings.RelayStartWaitMs = 200;
+    const QString create = QStringLiteral("CMD WRITE|create|0|ended ");
+    const QString sent
+        = QStringLiteral("cmd:create:") + gate->StringID() + QStringLiteral(":Gate:admin:s3cret:");
+    const QString unreachable = QStringLiteral("CMDERROR|log_event_camera_relay_unreachable|0| ended");
+    const QString notOwn = QStringLiteral("CMDERROR|log_event_camera_relay_not_own|0| ended");
+    const auto reported = [&](const QString& report) { return CameraReports().count(report); };
+    vantor::test::CapturedLog log;
+    StartLink(settings);
+
+    // The program's relay takes the request; stops listening, its process running on; listens again.
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return Relay->Commands().filter(sent).size() == 1; }));
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode refuse")));
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return reported(unreachable) + reported(notOwn) == 1; }))
+        << CameraReports().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reported(unreachable), 1);
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode normal")));
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return Relay->Commands().filter(sent).size() == 2; }));
+
+    // Killed: nothing listens.
+    ASSERT_EQ(::kill(static_cast<pid_t>(firstPid), SIGKILL), 0);
+    ASSERT_TRUE(Relay->WaitForExit());
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return reported(unreachable) + reported(notOwn) == 2; }));
+    EXPECT_EQ(reported(unreachable), 2);
+
+    // Another program's relay on the port: not the program's own, and it is sent nothing with credentials.
+    vantor::test::RelayStandIn foreign(vantor::test::camRelay(),
+        { QStringLiteral("--keep-running"), QStringLiteral("--port"), QString::number(port) });
+    ASSERT_TRUE(foreign.Running());
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return reported(unreachable) + reported(notOwn) == 3; }));
+    EXPECT_EQ(reported(notOwn), 1);
+    EXPECT_TRUE(foreign.Commands().filter(sent).isEmpty());
+
+    // The program's log says each cause once.
+    const QString lines = log.Lines().join(QLatin1Char('\n'));
+    const QString nothing
+        = QStringLiteral("camera %1 not created: nothing listens on the relay's port %2 (the "
+                         "relay this program started (process %3) ")
+              .arg(gate->StringID())
+              .arg(port)
+              .arg(firstPid);
+    EXPECT_EQ(lines.count(nothing + QStringLiteral("does not listen)")), 1) << lines.toStdString();
+    EXPECT_EQ(lines.count(nothing + QStringLiteral("has ended)")), 1) << lines.toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("is not the one this program started")), 1) << lines.toStdString();
+
+    // The program restarted after the kill: its new relay on the port takes the request.
+    Machine.reset();
+    foreign.Stop();
+    ASSERT_TRUE(waitUntil([&] { return !TRelayProcess::Listened(port); }));
+    Relay = std::make_unique<vantor::test::RelayStandIn>(vantor::test::camRelay(),
+        QStringList { QStringLiteral("--keep-running"), QStringLiteral("--port"), QString::number(port) });
+    ASSERT_TRUE(Relay->Running());
+    settings.TrustedRelayPid = Relay->Pid();
+    StartLink(settings);
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return Relay->Commands().filter(sent).size() == 1; }));
+    EXPECT_EQ(reported(unreachable) + reported(notOwn), 3);
+}
+
 TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
 {
     // As the monitor starts them: the relay, then at once the link, whose first request may come before
