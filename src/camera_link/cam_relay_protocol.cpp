@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 const QString TCamRelayProtocol::VerbCreate = QStringLiteral("create");
 const QString TCamRelayProtocol::VerbCreateDirect = QStringLiteral("create-direct");
@@ -300,7 +302,208 @@ bool mayHoldAddress(const QString& word)
     return false;
 }
 
+// ---- known secrets in a free text ----
+
+// A byte of a text's UTF-8 form and the characters of the text it stands for, [From, To): one
+// character, or the three of a "%" and its hex digits once they are decoded, or more after several
+// rounds.
+struct TSourcedByte {
+    uchar Byte;
+    qsizetype From;
+    qsizetype To;
+};
+using TSourcedBytes = std::vector<TSourcedByte>;
+
+TSourcedBytes sourcedBytes(const QString& text)
+{
+    TSourcedBytes bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            bytes.push_back({ static_cast<uchar>(c), i, i + 1 });
+            ++i;
+            continue;
+        }
+        const qsizetype n
+            = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        for (const char byte : QStringView(text).mid(i, n).toUtf8())
+            bytes.push_back({ static_cast<uchar>(byte), i, i + n });
+        i += n;
+    }
+    return bytes;
+}
+
+// One round of percent-decoding as percentDecoded makes it; whether anything was decoded.
+bool decodeRound(TSourcedBytes& bytes)
+{
+    TSourcedBytes out;
+    out.reserve(bytes.size());
+    bool changed = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int high = i + 2 < bytes.size() && bytes[i].Byte == '%'
+            ? hexValue(static_cast<char>(bytes[i + 1].Byte))
+            : -1;
+        const int low = high >= 0 ? hexValue(static_cast<char>(bytes[i + 2].Byte)) : -1;
+        if (low >= 0) {
+            out.push_back({ static_cast<uchar>(high * 16 + low), bytes[i].From, bytes[i + 2].To });
+            i += 2;
+            changed = true;
+        } else {
+            out.push_back(bytes[i]);
+        }
+    }
+    bytes = std::move(out);
+    return changed;
+}
+
+// Blanks and control characters are all one to a reader of a log line, which shows them as a blank (or
+// "?", see secretForms): each is looked for as a blank.
+uchar blankedByte(uchar b)
+{
+    return b <= 0x20 || b == 0x7F ? ' ' : b;
+}
+
+QByteArray blankedBytes(const TSourcedBytes& bytes)
+{
+    QByteArray plain(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        plain[static_cast<qsizetype>(i)] = static_cast<char>(blankedByte(bytes[i].Byte));
+    return plain;
+}
+
+// A letter or digit, or a byte of a character beyond ASCII.
+bool isWordByte(char c)
+{
+    const auto b = static_cast<uchar>(c);
+    return b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+
+// A form in which a secret may stand in a text: its UTF-8, blanks as " ".
+struct TSecretForm {
+    QByteArray Bytes;
+    // A short secret: hidden only where it stands as a word of its own.
+    bool WholeWord;
+};
+
+std::vector<TSecretForm> secretForms(const QStringList& secrets)
+{
+    std::vector<TSecretForm> forms;
+    const auto add = [&forms](const QString& form, bool wholeWord) {
+        QByteArray bytes = form.toUtf8();
+        for (char& c : bytes)
+            c = static_cast<char>(blankedByte(static_cast<uchar>(c)));
+        for (const TSecretForm& f : forms)
+            if (f.Bytes == bytes && f.WholeWord == wholeWord)
+                return;
+        forms.push_back({ bytes, wholeWord });
+    };
+    for (const QString& secret : secrets) {
+        // Nothing to hide in a secret of blanks and "*" only: "***" is the mask itself.
+        if (std::all_of(secret.begin(), secret.end(),
+                [](QChar c) { return c.isSpace() || c == QLatin1Char('*') || c.unicode() < 0x20; }))
+            continue;
+        const bool wholeWord = secret.size() < TCamRelayProtocol::MinInWordSecretLength;
+        for (const QString& form : { secret, QString::fromLatin1(TCamRelayProtocol::ToAscii(secret)),
+                 QString::fromLatin1(secret.toUtf8()) }) {
+            // A form left without letters or digits ("??" for "üü") would hide what is not the secret.
+            if (form != secret
+                && !std::any_of(form.begin(), form.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+                continue;
+            add(form, wholeWord);
+            add(sanitized(form), wholeWord);
+        }
+    }
+    return forms;
+}
+
+// Where a form of a secret stands in bytes (plain: their blanked bytes): the ranges of the text's
+// characters it takes.
+void findSecrets(const TSourcedBytes& bytes, const QByteArray& plain, const std::vector<TSecretForm>& forms,
+    std::vector<std::pair<qsizetype, qsizetype>>& found)
+{
+    for (const TSecretForm& form : forms) {
+        const qsizetype n = form.Bytes.size();
+        const bool wordFirst = isWordByte(form.Bytes.front());
+        const bool wordLast = isWordByte(form.Bytes.back());
+        for (qsizetype i = plain.indexOf(form.Bytes); i >= 0; i = plain.indexOf(form.Bytes, i + 1)) {
+            if (form.WholeWord
+                && ((wordFirst && i > 0 && isWordByte(plain.at(i - 1)))
+                    || (wordLast && i + n < plain.size() && isWordByte(plain.at(i + n)))))
+                continue;
+            found.emplace_back(
+                bytes[static_cast<std::size_t>(i)].From, bytes[static_cast<std::size_t>(i + n - 1)].To);
+        }
+    }
+}
+
+// The text with every form of the secrets replaced by "***", looked for in the text as it is and after
+// each round of percent-decoding. A replacement may make a short secret a word of its own: the text is
+// looked through again until nothing is found. Nothing when the text is encoded more often than
+// anyone would, or the secrets keep turning up: such a text is hidden whole.
+std::optional<QString> withoutSecrets(const QString& text, const std::vector<TSecretForm>& forms)
+{
+    if (forms.empty())
+        return text;
+    constexpr int Rounds = 16;
+    constexpr int Passes = 8;
+    QString current = text;
+    for (int pass = 0; pass < Passes; ++pass) {
+        std::vector<std::pair<qsizetype, qsizetype>> found;
+        TSourcedBytes bytes = sourcedBytes(current);
+        int round = 0;
+        for (;; ++round) {
+            findSecrets(bytes, blankedBytes(bytes), forms, found);
+            if (round == Rounds || !decodeRound(bytes))
+                break;
+        }
+        if (round == Rounds)
+            return std::nullopt;
+        if (found.empty())
+            return current;
+        std::sort(found.begin(), found.end());
+        QString out;
+        qsizetype kept = 0;
+        for (std::size_t i = 0; i < found.size();) {
+            const qsizetype from = found[i].first;
+            qsizetype to = found[i].second;
+            for (++i; i < found.size() && found[i].first <= to; ++i)
+                to = std::max(to, found[i].second);
+            out += QStringView(current).mid(kept, from - kept);
+            out += Masked;
+            kept = to;
+        }
+        out += QStringView(current).mid(kept);
+        current = out;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+QStringList TCamRelayProtocol::CameraSecrets(const QString& user, const QString& password, const QString& url)
+{
+    QStringList secrets;
+    const auto add = [&secrets](const QString& secret) {
+        if (!secret.isEmpty() && !secrets.contains(secret))
+            secrets << secret;
+    };
+    add(user);
+    add(password);
+    // The user part of the address, or of the last address inside it ("http://relay/?src=rtsp://u:p@h").
+    const QString text = decodedFully(url).value_or(url);
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    if (at > 0) {
+        QString userPart = text.left(at);
+        if (const qsizetype scheme = userPart.lastIndexOf(QLatin1String("://")); scheme >= 0)
+            userPart = userPart.mid(scheme + 3);
+        const qsizetype colon = userPart.indexOf(QLatin1Char(':'));
+        add(userPart.left(colon));
+        if (colon >= 0)
+            add(userPart.mid(colon + 1));
+    }
+    return secrets;
+}
 
 bool TCamRelayProtocol::HasUrlCredentials(const QString& url)
 {
@@ -312,13 +515,17 @@ QString TCamRelayProtocol::MaskUrl(const QString& url)
     return maskAddress(url);
 }
 
-QString TCamRelayProtocol::MaskText(const QString& text)
+QString TCamRelayProtocol::MaskText(const QString& text, const QStringList& secrets)
 {
     // No line break from the relay in a log line.
-    QString line = text;
-    for (QChar& c : line)
+    QString blanked = text;
+    for (QChar& c : blanked)
         if (c.isSpace())
             c = QLatin1Char(' ');
+    const std::optional<QString> cleared = withoutSecrets(blanked, secretForms(secrets));
+    if (!cleared)
+        return Masked;
+    const QString& line = *cleared;
     const std::optional<QString> decoded = decodedFully(line);
     if (!decoded)
         return Masked;

@@ -78,12 +78,25 @@ public:
     // ("?", "#", "=", "&", ";") or ":" of the path, and a port that is not a number. The host, a numeric
     // port and the path before any of these stay.
     static QString MaskUrl(const QString& url);
-    // A free text (a relay's reply) fit for a log line, in one line. An address in it may hold blanks
-    // (a password "S3cr Qz9w"), so it is not masked word by word: a text with an "@" (percent-encoded
-    // or not) is masked whole as MaskUrl masks an address, so everything up to its last "@" is hidden;
-    // otherwise everything from the first word that may begin an address or a secret ("://", "=", "?")
-    // on is masked as one address. A text with neither stays as it is.
-    static QString MaskText(const QString& text);
+    // The secrets of a camera, for MaskText: its user and its password, and the user part and password
+    // of its address (percent-encoding undone); empty ones left out.
+    static QStringList CameraSecrets(const QString& user, const QString& password, const QString& url);
+    // A free text (a relay's reply) fit for a log line, in one line.
+    // First every known secret (the cameras' users and passwords) goes, each occurrence replaced by
+    // "***" and the rest of the text left as it is: the secret as it was given, as the relay received it
+    // (ASCII, "?" for any other character) and as UTF-8 read byte by byte, with its blanks and control
+    // characters as any blank or as "?", and any of these percent-encoded (in part or whole, once or
+    // more, either case of hex digits). A secret of MinInWordSecretLength characters or more goes
+    // wherever it stands, inside a word too ("auth=S3crQz9w,"); a shorter one only where it stands as a
+    // word of its own (no letter or digit right before or after it), so that a user "a" costs no other
+    // "a" of the line.
+    // Then the addresses: one may hold blanks (a password "S3cr Qz9w"), so it is not masked word by
+    // word: a text with an "@" (percent-encoded or not) is masked whole as MaskUrl masks an address, so
+    // everything up to its last "@" is hidden; otherwise everything from the first word that may begin
+    // an address or a secret ("://", "=", "?") on is masked as one address. A text with neither stays as
+    // it is.
+    static QString MaskText(const QString& text, const QStringList& secrets = {});
+    static constexpr int MinInWordSecretLength = 4;
     // The create argument fit for a log line: string ID, name, user and password ("***" each when set)
     // and the masked URL joined by ":" (string ID, name and masked URL for a direct URL).
     static QString MaskedAddress(const QString& stringID, const QString& name, const QString& user,

@@ -157,6 +157,17 @@ QList<TCamEntry> TCamThread::Cameras() const
     return FcamList;
 }
 
+QStringList TCamThread::CameraSecrets() const
+{
+    QMutexLocker lock(&cSection);
+    QStringList secrets;
+    for (const TCamEntry& camera : FcamList)
+        for (const QString& secret : TCamRelayProtocol::CameraSecrets(camera.USR, camera.Pass, camera.URL))
+            if (!secrets.contains(secret))
+                secrets << secret;
+    return secrets;
+}
+
 int TCamThread::CameraCount() const
 {
     QMutexLocker lock(&cSection);

@@ -72,7 +72,8 @@ public:
     // command error callout.
     static const QString CommandErrorText; // "CMDERROR"
     // Why: the relay on the port is not the one this program started and the request carries the
-    // camera's credentials; the relay cannot be reached; a field holds a character of the protocol.
+    // camera's credentials; the relay cannot be reached (nothing listens on its port, or the connection
+    // failed); a field holds a character of the protocol.
     static const QString KeyRelayNotOwn; // "log_event_camera_relay_not_own"
     static const QString KeyRelayUnreachable; // "log_event_camera_relay_unreachable"
     static const QString KeyFieldsRefused; // "log_event_camera_fields_refused"
@@ -104,6 +105,8 @@ private:
 
     // ---- for the state machine, on the camera thread ----
     int CameraCount() const;
+    // The users and passwords of every camera served (TCamRelayProtocol::CameraSecrets).
+    QStringList CameraSecrets() const;
     bool CameraAt(int index, TCamEntry* entry) const;
     // The camera and its position in the list now; false when it has left the list.
     bool FindCamera(const QUuid& id, TCamEntry* entry, int* index) const;

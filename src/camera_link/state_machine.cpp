@@ -251,21 +251,34 @@ void TstateMachine::Fail(const QString& reason)
     logToFile(QStringLiteral("Exchange failed: ") + reason);
 }
 
-bool TstateMachine::TrustedRelayListens()
+TstateMachine::TRelayListener TstateMachine::RelayListener()
 {
     const QDeadlineTimer deadline(FSettings.RelayStartWaitMs);
     for (;;) {
         if (TRelayProcess::ListenerOwnedBy(FSettings.Port, FSettings.TrustedRelayPid))
-            return true;
+            return TRelayListener::Own;
         // Another's listener, or no relay of ours that could still open the port: no wait.
         if (TRelayProcess::Listened(FSettings.Port))
-            return TRelayProcess::ListenerOwnedBy(FSettings.Port, FSettings.TrustedRelayPid);
+            return TRelayProcess::ListenerOwnedBy(FSettings.Port, FSettings.TrustedRelayPid)
+                ? TRelayListener::Own
+                : TRelayListener::Foreign;
         if (!TRelayProcess::Running(FSettings.TrustedRelayPid) || deadline.hasExpired())
-            return false;
+            return TRelayListener::Nothing;
         FThread->SleepUnlessTerminated(50);
         if (FThread->Terminated())
-            return false;
+            return TRelayListener::Nothing;
     }
+}
+
+QString TstateMachine::WhyNothingListens() const
+{
+    if (FSettings.TrustedRelayPid == 0)
+        return QStringLiteral("this program started no relay");
+    if (TRelayProcess::Running(FSettings.TrustedRelayPid))
+        return QStringLiteral("the relay this program started (process %1) does not listen")
+            .arg(FSettings.TrustedRelayPid);
+    return QStringLiteral("the relay this program started (process %1) has ended")
+        .arg(FSettings.TrustedRelayPid);
 }
 
 void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& camera)
@@ -310,13 +323,27 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         }
         const bool secrets = !entry.DirectURL || !entry.USR.isEmpty() || !entry.Pass.isEmpty()
             || TCamRelayProtocol::HasUrlCredentials(entry.URL);
-        if (secrets && !TrustedRelayListens()) {
+        const TRelayListener listener = secrets ? RelayListener() : TRelayListener::Own;
+        if (listener == TRelayListener::Foreign) {
             th.Refuse(
                 QStringLiteral("camera %1 not created: the relay on port %2 is not the one this program "
                                "started, and the request carries the camera's credentials")
                     .arg(entry.StringID)
                     .arg(FSettings.Port));
             th.ReportCommandError(entry.ID, TCamThread::KeyRelayNotOwn);
+            th.Ferror = SocketError;
+            return;
+        }
+        if (listener == TRelayListener::Nothing) {
+            if (th.Terminated()) {
+                Fail(QStringLiteral("stopped"));
+                return;
+            }
+            th.Refuse(QStringLiteral("camera %1 not created: nothing listens on the relay's port %2 (%3)")
+                          .arg(entry.StringID)
+                          .arg(FSettings.Port)
+                          .arg(WhyNothingListens()));
+            th.ReportCommandError(entry.ID, TCamThread::KeyRelayUnreachable);
             th.Ferror = SocketError;
             return;
         }
@@ -383,8 +410,11 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
     const TCamRelayReply reply = TCamRelayProtocol::ParseReply(text);
     th.FRelayResponse = reply.Text;
     th.splitDyn = reply.Fields;
-    // The relay's text is its own: an address it echoes must not bring its user part into the log.
-    logToFile(QStringLiteral("RESPONSE [AFTER REPLACE]: ") + TCamRelayProtocol::MaskText(th.FRelayResponse));
+    // The relay's text is its own: an address it echoes must not bring its user part into the log, nor
+    // any word of it a camera's user or password.
+    if (FLogging)
+        logToFile(QStringLiteral("RESPONSE [AFTER REPLACE]: ")
+            + TCamRelayProtocol::MaskText(th.FRelayResponse, th.CameraSecrets()));
     if (FLastActiveState == 1 || FLastActiveState == 2)
         th.SetCurrentState(camera, reply.State());
 }

@@ -95,9 +95,17 @@ private:
     // At the thread's end: a shutdown still queued goes out.
     void FlushShutdown();
     void Fail(const QString& reason);
-    // Whether the relay this program started listens on the relay's port; while that relay is still
-    // starting (its process runs, nothing listens yet) waits for it, at most RelayStartWaitMs.
-    bool TrustedRelayListens();
+    // Who listens on the relay's port.
+    enum class TRelayListener {
+        Own, // the relay this program started
+        Foreign, // another program (maybe beside the relay this program started)
+        Nothing, // nothing: the relay this program started has ended or does not listen, or none was started
+    };
+    // The listener on the relay's port; while the relay this program started is still starting (its
+    // process runs, nothing listens yet) waits for it, at most RelayStartWaitMs.
+    TRelayListener RelayListener();
+    // Why nothing listens on the relay's port, for a log line.
+    QString WhyNothingListens() const;
 
     const TProgramMode FMode;
     const TCameraLinkSettings FSettings;

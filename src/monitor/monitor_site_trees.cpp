@@ -25,6 +25,7 @@
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
+#include "monitor/camera_buttons.h"
 #include "shell/caption_translator.h"
 #include "shell/shell_icons.h"
 #include "shell/style_switch.h"
@@ -135,6 +136,8 @@ QString TMonitorSiteTrees::FireZoneText(const TzoneObject& zone, const QString& 
 
 QString TMonitorSiteTrees::DetectorText(const TsensorObject& sensor)
 {
+    if (sensor.IsCamera())
+        return TCameraButtons::ItemText(sensor, QString());
     return Blanks12 + QLatin1Char('[') + Numbered(sensor.sensIndex_real(), 3) + QLatin1Char('/')
         + sensor.loopIndex() + QStringLiteral("] ") + sensor.Model() + QLatin1Char(' ') + sensor.CustomName();
 }

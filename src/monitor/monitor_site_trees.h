@@ -60,6 +60,8 @@ public:
     static QString PlanText(const TvirtualZoneObject& plan);
     static QString FirePanelText(const TPanelObject& panel);
     static QString FireZoneText(const TzoneObject& zone, const QString& panelName);
+    // A camera's row reads as the camera's reports write it (TCameraButtons::ItemText, with no state
+    // yet): its name, not a detector's model and custom name.
     static QString DetectorText(const TsensorObject& sensor);
     static QString IntruderPanelText(const QString& name, const QString& ip);
     static QString VostrelAreaText(const TVostrelArea& area, const QString& panelName);

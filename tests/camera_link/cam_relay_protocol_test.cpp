@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <memory>
@@ -128,6 +129,72 @@ QString encoded(const QString& text)
 QString shown(QString text, char tab)
 {
     return text.replace(QLatin1Char('\t'), QLatin1Char(tab));
+}
+
+// Each character of text percent-encoded or not, at random; hex digits in either case.
+QString partlyEncoded(std::mt19937& random, const QString& text, int percentEncoded)
+{
+    std::uniform_int_distribution<int> percent(0, 99);
+    QString out;
+    for (const QChar c : text) {
+        if (percent(random) >= percentEncoded) {
+            out += c;
+            continue;
+        }
+        for (const char byte : QString(c).toUtf8()) {
+            QString hex = QStringLiteral("%%1").arg(static_cast<uchar>(byte), 2, 16, QLatin1Char('0'));
+            out += percent(random) < 50 ? hex.toUpper() : hex;
+        }
+    }
+    return out;
+}
+
+// Percent-encoding undone as often as it was applied (the test's own decoder).
+QString decodedAll(QString text)
+{
+    const auto hex
+        = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    for (int round = 0; round < 20 && text.contains(QLatin1Char('%')); ++round) {
+        QByteArray out;
+        const QByteArray in = text.toUtf8();
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            if (in.at(i) == '%' && i + 2 < in.size() && hex(in.at(i + 1)) && hex(in.at(i + 2))) {
+                out.append(static_cast<char>(in.mid(i + 1, 2).toInt(nullptr, 16)));
+                i += 2;
+            } else {
+                out.append(in.at(i));
+            }
+        }
+        const QString next = QString::fromUtf8(out);
+        if (next == text)
+            break;
+        text = next;
+    }
+    return text;
+}
+
+// Whether a log line holds secret in one of the forms it may show it in: as it is, with its blanks and
+// control characters as a blank or "?", or percent-encoded (then decoded).
+bool holdsSecret(const QString& line, const QString& secret)
+{
+    const auto blanked = [](QString t, QChar with) {
+        for (QChar& c : t)
+            if (c.isSpace() || c.unicode() < 0x20)
+                c = with;
+        return t;
+    };
+    for (const QString& form : { line, decodedAll(line) })
+        for (const QChar with : { QLatin1Char(' '), QLatin1Char('?') })
+            if (blanked(form, with).contains(blanked(secret, with)))
+                return true;
+    return false;
+}
+
+// The words of text (letters and digits), after percent-encoding is undone.
+QStringList wordsOf(const QString& text)
+{
+    static const QRegularExpression nonWord(QStringLiteral("[^A-Za-z0-9]+"));
+    return decodedAll(text).split(nonWord, Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -286,7 +353,102 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
         const QString argument = TCamRelayProtocol::MaskedAddress(
             QStringLiteral("ID"), QStringLiteral("Gate"), user, secret, address, false);
         ASSERT_FALSE(argument.contains(secret) || argument.contains(user)) << argument.toStdString();
+
+        // The camera's user and password are known: repeated in free words of the reply, before, after
+        // or around the address, plain or percent-encoded in part or whole, they go too; so does a short
+        // user where it stands as a word of its own. (Every fourth round, for time: these cases vary by
+        // themselves.)
+        if (round % 4 != 0)
+            continue;
+        const QString shortUser = randomText(random, QStringLiteral("QWJK"), 1, 3);
+        const QStringList secrets = TCamRelayProtocol::CameraSecrets(user, secret, address)
+            + QStringList { bare } + TCamRelayProtocol::CameraSecrets(shortUser, {}, {});
+        const auto anyForm = [&](const QString& text) {
+            switch (std::uniform_int_distribution<int>(0, 4)(random)) {
+            case 0:
+                return text;
+            case 1:
+                return partlyEncoded(random, text, 30);
+            case 2:
+                return partlyEncoded(random, text, 100);
+            case 3:
+                return encoded(encoded(text));
+            default:
+                return shown(text, ' ');
+            }
+        };
+        for (const QString& reply :
+            { QStringLiteral("error:user ") + anyForm(user) + QStringLiteral(" password ") + anyForm(secret)
+                    + QStringLiteral(" rejected by ") + address,
+                QStringLiteral("error:open ") + address + QStringLiteral(" failed (auth ") + anyForm(secret)
+                    + QStringLiteral(", ") + anyForm(shortUser) + QStringLiteral(")"),
+                QStringLiteral("error:") + anyForm(shortUser) + QLatin1Char('/') + anyForm(user)
+                    + anyForm(secret) + QStringLiteral("x not found"),
+                QStringLiteral("error:denied for ") + anyForm(user) + QLatin1Char(':') + anyForm(secret)
+                    + QStringLiteral(" at ") + address }) {
+            const QString text = TCamRelayProtocol::MaskText(reply, secrets);
+            for (const QString& known : { secret, bare, user })
+                ASSERT_FALSE(holdsSecret(text, known))
+                    << known.toStdString() << " in " << reply.toStdString() << " -> " << text.toStdString();
+            ASSERT_FALSE(wordsOf(text).contains(shortUser))
+                << shortUser.toStdString() << " in " << reply.toStdString() << " -> " << text.toStdString();
+        }
     }
+}
+
+// What a relay's reply says in free words is kept, but no camera's user or password in any form, whatever
+// stands around it. A secret of four characters or more goes even inside a word; a shorter one (a user
+// "a") only where it is a word of its own, so that the rest of the line stays readable.
+TEST(CamRelayProtocol, NoCamerasUserOrPasswordReachesTheLogFormOfAReply)
+{
+    const QStringList known = TCamRelayProtocol::CameraSecrets(QStringLiteral("admin"),
+                                  QStringLiteral("S3crQz9w"), QStringLiteral("10.0.0.7/live"))
+        + TCamRelayProtocol::CameraSecrets({}, {}, QStringLiteral("rtsp://a:b@10.0.0.8/live"))
+        + TCamRelayProtocol::CameraSecrets(
+            QStringLiteral("viewer"), QStringLiteral("P\u00e4ssw\u00f6rd1"), {})
+        + TCamRelayProtocol::CameraSecrets({}, QStringLiteral("S3cr\tQ w9"), {});
+    EXPECT_EQ(known,
+        (QStringList { "admin", "S3crQz9w", "a", "b", "viewer", QStringLiteral("P\u00e4ssw\u00f6rd1"),
+            QStringLiteral("S3cr\tQ w9") }));
+    struct Case {
+        QString reply;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // What follows the host, and what comes before the first address.
+        { "error:open rtsp://a:S3crQz9w@h/live failed (auth S3crQz9w)", "***@h/live failed (auth ***)" },
+        { "error:user admin password S3crQz9w rejected by rtsp://h",
+            "error:user *** password *** rejected by rtsp://h" },
+        { "error:open rtsp://admin:S3crQz9w@10.0.0.8:554/Streaming/101 failed",
+            "***@10.0.0.8:554/Streaming/101 failed" },
+        // Glued to other text, percent-encoded in part, whole, twice, in either case of hex digits.
+        { "error:authS3crQz9w, retry", "error:auth***, retry" },
+        { "error:auth S3cr%51z9w refused", "error:auth *** refused" },
+        { "error:auth %53%33%63%72%51%7a%39%77 refused", "error:auth *** refused" },
+        { "error:auth S3cr%2551z9w refused", "error:auth *** refused" },
+        { "error:auth %2553%2533cr%2551z9w refused", "error:auth *** refused" },
+        // Short secrets as words of their own only; a common one wherever it stands.
+        { "error:user a password b rejected: camera a unreachable at bay 4",
+            "error:user *** password *** rejected: camera *** unreachable at bay 4" },
+        { "error:user %61 rejected (a%2Cb)", "error:user *** rejected (***%2C***)" },
+        { "error:administrator admin refused", "error:***istrator *** refused" },
+        // As the relay received a password beyond ASCII, as its UTF-8 read byte by byte, encoded.
+        { "error:auth P?ssw?rd1 refused", "error:auth *** refused" },
+        { QStringLiteral("error:auth ") + QString::fromLatin1(QStringLiteral("P\u00e4ssw\u00f6rd1").toUtf8())
+                + QStringLiteral(" refused"),
+            "error:auth *** refused" },
+        { "error:auth P%C3%a4ssw%C3%B6rd1 refused", "error:auth *** refused" },
+        // A password with blanks, as a line shows them.
+        { "error:auth S3cr Q w9 refused", "error:auth *** refused" },
+        { "error:auth S3cr\tQ\tw9 refused", "error:auth *** refused" },
+        { "error:auth S3cr%09Q%20w9 refused", "error:auth *** refused" },
+        // Nothing known: nothing changed.
+        { "ok:running", "ok:running" },
+        { "error:no stream at rtsp://h:554/live", "error:no stream at rtsp://h:554/live" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TCamRelayProtocol::MaskText(c.reply, known).toStdString(), c.logged)
+            << c.reply.toStdString();
 }
 
 namespace {

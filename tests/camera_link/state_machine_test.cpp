@@ -231,6 +231,82 @@ TEST_F(CameraLinkTest, CredentialsGoOnlyToTheRelayThisProgramStarted)
             << CameraReports().join(QLatin1Char('\n')).toStdString();
 }
 
+// A request with a camera's user and password that cannot go out names its own cause: nothing listens
+// once the relay this program started has stopped listening or was killed; a relay of another program on
+// the port is not the program's own. A relay that listens again, and the next relay of the program
+// restarted after the kill, take the request.
+TEST_F(CameraLinkTest, ARefusedCreateNamesWhatIsOnTheRelaysPort)
+{
+    TsensorObject* gate
+        = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"));
+    StartRelay({ QStringLiteral("stopped") });
+    const quint16 port = Relay->Port();
+    const qint64 firstPid = Relay->Pid();
+    TCameraLinkSettings settings = FastSettings();
+    settings.RelayStartWaitMs = 200;
+    const QString create = QStringLiteral("CMD WRITE|create|0|ended ");
+    const QString sent
+        = QStringLiteral("cmd:create:") + gate->StringID() + QStringLiteral(":Gate:admin:s3cret:");
+    const QString unreachable = QStringLiteral("CMDERROR|log_event_camera_relay_unreachable|0| ended");
+    const QString notOwn = QStringLiteral("CMDERROR|log_event_camera_relay_not_own|0| ended");
+    const auto reported = [&](const QString& report) { return CameraReports().count(report); };
+    vantor::test::CapturedLog log;
+    StartLink(settings);
+
+    // The program's relay takes the request; stops listening, its process running on; listens again.
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return Relay->Commands().filter(sent).size() == 1; }));
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode refuse")));
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return reported(unreachable) + reported(notOwn) == 1; }))
+        << CameraReports().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reported(unreachable), 1);
+    ASSERT_TRUE(Relay->Control(QStringLiteral("mode normal")));
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return Relay->Commands().filter(sent).size() == 2; }));
+
+    // Killed: nothing listens.
+    ASSERT_EQ(::kill(static_cast<pid_t>(firstPid), SIGKILL), 0);
+    ASSERT_TRUE(Relay->WaitForExit());
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return reported(unreachable) + reported(notOwn) == 2; }));
+    EXPECT_EQ(reported(unreachable), 2);
+
+    // Another program's relay on the port: not the program's own, and it is sent nothing with credentials.
+    vantor::test::RelayStandIn foreign(vantor::test::camRelay(),
+        { QStringLiteral("--keep-running"), QStringLiteral("--port"), QString::number(port) });
+    ASSERT_TRUE(foreign.Running());
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return reported(unreachable) + reported(notOwn) == 3; }));
+    EXPECT_EQ(reported(notOwn), 1);
+    EXPECT_TRUE(foreign.Commands().filter(sent).isEmpty());
+
+    // The program's log says each cause once.
+    const QString lines = log.Lines().join(QLatin1Char('\n'));
+    const QString nothing
+        = QStringLiteral("camera %1 not created: nothing listens on the relay's port %2 (the "
+                         "relay this program started (process %3) ")
+              .arg(gate->StringID())
+              .arg(port)
+              .arg(firstPid);
+    EXPECT_EQ(lines.count(nothing + QStringLiteral("does not listen)")), 1) << lines.toStdString();
+    EXPECT_EQ(lines.count(nothing + QStringLiteral("has ended)")), 1) << lines.toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("is not the one this program started")), 1) << lines.toStdString();
+
+    // The program restarted after the kill: its new relay on the port takes the request.
+    Machine.reset();
+    foreign.Stop();
+    ASSERT_TRUE(waitUntil([&] { return !TRelayProcess::Listened(port); }));
+    Relay = std::make_unique<vantor::test::RelayStandIn>(vantor::test::camRelay(),
+        QStringList { QStringLiteral("--keep-running"), QStringLiteral("--port"), QString::number(port) });
+    ASSERT_TRUE(Relay->Running());
+    settings.TrustedRelayPid = Relay->Pid();
+    StartLink(settings);
+    PostCommand(create);
+    ASSERT_TRUE(waitUntil([&] { return Relay->Commands().filter(sent).size() == 1; }));
+    EXPECT_EQ(reported(unreachable) + reported(notOwn), 3);
+}
+
 TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
 {
     // As the monitor starts them: the relay, then at once the link, whose first request may come before
@@ -520,6 +596,36 @@ TEST_F(DesignerCameraLinkTest, QueuesShutdownLastAndLogsRequestsWithTheirSecrets
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
     EXPECT_TRUE(text.contains(QStringLiteral("READING Camera: Gate index: 0")));
     EXPECT_TRUE(text.contains(QStringLiteral("Command: cmd:shutdown~")));
+}
+
+// A relay's reply may repeat a camera's user or password anywhere, plain or percent-encoded: its log line
+// holds none of them, of any camera, and keeps the rest of what the relay said.
+TEST_F(DesignerCameraLinkTest, ARelaysReplyIsLoggedWithoutAnyCamerasUserOrPassword)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"),
+        QStringLiteral("rtsp://viewer:Echo5ecret@10.0.0.8/live"));
+    TsensorObject* b = AddCamera(QStringLiteral("Hall"), QStringLiteral("op"), QStringLiteral("Hall-Pw9"));
+    StartRelay({ QStringLiteral("running"), QStringLiteral("running") });
+    ASSERT_TRUE(Relay->Control(QStringLiteral("raw ") + a->StringID()
+        + QStringLiteral(" error:open rtsp://viewer:Echo5ecret@10.0.0.8/live failed (auth Echo5ecret, "
+                         "admin/s3cret)~")));
+    ASSERT_TRUE(Relay->Control(QStringLiteral("raw ") + b->StringID()
+        + QStringLiteral(" error:user op password Hall%2dPw9 rejected by rtsp://10.0.0.9/live~")));
+    StartLink();
+    ASSERT_TRUE(WaitForReports(2));
+    Machine.reset();
+
+    QFile log(QDir::current().filePath(TstateMachine::LogFileName));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("RESPONSE [AFTER REPLACE]: ***@10.0.0.8/live failed (auth ***, ***/***)\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "RESPONSE [AFTER REPLACE]: error:user *** password *** rejected by rtsp://10.0.0.9/live\r\n")))
+        << text.toStdString();
+    for (const char* secret : { "s3cret", "Echo5ecret", "admin", "viewer", "Hall-Pw9", "Pw9", " op " })
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
 }
 
 TEST_F(CameraLinkTest, CamerasChangedWhileTheLinkRunsAreServedByGuid)

@@ -140,6 +140,16 @@ TEST(MonitorRowTexts, FollowTheSiteObjects)
     sensor.SetloopIndex("1");
     sensor.SetModel("M");
     sensor.SetCustomName("C");
+    // A camera in a fire zone: its row reads its name, not the model and custom name a detector shows.
+    TsensorObject camera;
+    camera.SetNumberinTview("4");
+    camera.SetloopIndex("4");
+    camera.SetModel("OPTICAL 0");
+    camera.SetCustomName("0 …");
+    camera.SetName("Camera 2");
+    camera.SetsensType("3E7");
+    camera.setSensorType();
+    ASSERT_TRUE(camera.IsCamera());
     TvirtualZoneObject plan(QImage(), "Ground floor");
     TVostrelArea area;
     area.Name = "Hall";
@@ -156,6 +166,7 @@ TEST(MonitorRowTexts, FollowTheSiteObjects)
         { "fire zone without custom name", TMonitorSiteTrees::FireZoneText(zone, "P"),
             "       [03] Stairs [ P ]" },
         { "detector 7 on loop 1", TMonitorSiteTrees::DetectorText(sensor), "            [007/1] M C" },
+        { "camera 4 on loop 4", TMonitorSiteTrees::DetectorText(camera), "            [004/4] Camera 2 " },
         { "intruder panel", TMonitorSiteTrees::IntruderPanelText("V", "192.0.2.1"), "      V [ 192.0.2.1 ]" },
         { "Vostrel area", TMonitorSiteTrees::VostrelAreaText(area, "V"), "      Hall [ V ] " },
         { "Kelto area", TMonitorSiteTrees::KeltoAreaText(keltoArea, "K"), "      Yard [ K ]" },
@@ -289,6 +300,17 @@ TEST_P(MonitorProjectLoad, ASiteLoadsIntoTheTreesAndPlans)
                 }
             }
     EXPECT_EQ(placed, devices);
+    // A camera's row, in a fire zone or an intruder area, reads the camera's name from the start, as the
+    // camera's reports write it.
+    ASSERT_GE(loaded.master.AllCameras().size(), 3);
+    for (TsensorObject* camera : loaded.master.AllCameras()) {
+        const QList<TSiteTreeRow*> rows = loaded.load->Trees().RowsOf(camera);
+        ASSERT_EQ(rows.size(), 1) << camera->Name().toStdString();
+        EXPECT_EQ(rows[0]->Text(),
+            QStringLiteral("            [%1/%2] %3 ")
+                .arg(camera->sensIndex_real(), 3, 10, QLatin1Char('0'))
+                .arg(camera->loopIndex(), camera->Name()));
+    }
     EXPECT_GT(first->sensors.size(), 0);
     EXPECT_LT(first->sensors.size(), devices);
 
