@@ -308,6 +308,8 @@ void TMbusManager::Cycle(TPanelObject& panel)
             Wait(FOptions.PollPeriodMs);
             return;
         }
+        if (change == TFireRegisterMap::NoChange)
+            Debug(QStringLiteral("change reported in a block read"));
         // The panel has reset its change register: until the full read has ended, the change is known
         // only here.
         FFullRead = true;
