@@ -356,6 +356,8 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
                 throw EVantorError(QStringLiteral("Error can't connect "));
             if (!ReusesOpenConnection() && DebugMode())
                 Debug(QStringLiteral("Connected to %1").arg(where()));
+            // The panel has its place among the connections: losing it later is told again.
+            FToldNoConnection = false;
             connected = true;
             break;
         } catch (const std::exception& e) {

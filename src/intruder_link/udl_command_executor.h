@@ -227,7 +227,8 @@ private:
     // The panel was lost and has not answered since (executor thread): its offline row is written, its
     // online row is due at its first reply.
     bool FLinkLost = false;
-    // Whether the row saying that no connection is left for the panel was written.
+    // Whether the row saying that no connection is left for the panel was written since its last
+    // connection.
     bool FToldNoConnection = false;
     // Wakes the loop when a job arrives.
     // A standard condition: woken outside the lock, the loop wakes once.

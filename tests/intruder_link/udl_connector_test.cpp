@@ -4,8 +4,10 @@
 #include "intruder_link/udl_connector.h"
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/udl_link_error.h"
+#include "model/services/descriptor_budget.h"
 
 #include "intruder_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <atomic>
 
 using vantor::test::TPanelSimulator;
+using vantor::test::TScarceDescriptors;
 
 TEST(UDLConnector, NoAddressAndClosedConnector)
 {
@@ -207,4 +210,82 @@ TEST(UDLConnector, StopRequestEndsAWaitAtOnce)
     EXPECT_THROW(connector.ReadReply(true), EUDLLinkError);
     stopper.join();
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+namespace {
+
+EUDLLinkError::TKind ConnectFailure(TUDLConnector& connector, quint16 port)
+{
+    try {
+        connector.ConnectSocket("127.0.0.1", port);
+    } catch (const EUDLLinkError& e) {
+        return e.Kind();
+    }
+    return EUDLLinkError::TKind::Other;
+}
+
+} // namespace
+
+// A connection is made only within the program's open-files budget, and a connector keeps its place in
+// it between its connections: one that was served is served on while another waits for room, and the
+// one waiting gets in once the room is given back. A place the limit itself takes away is a refusal too.
+TEST(UDLConnector, ConnectionsAreMadeOnlyWithinTheDescriptorReserve)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!vantor::test::InOwnProcess())
+        return;
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    auto served = std::make_unique<TUDLConnector>(2000, 1000);
+    TUDLConnector waiting(2000, 1000);
+    const TScarceDescriptors scarce(1);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+    const auto exchange = [](TUDLConnector& connector) {
+        connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+        return TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset);
+    };
+
+    served->ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(served->Connected());
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept) << "the connection took the one room";
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor)
+        << "no connection out of the program's reserve";
+    EXPECT_FALSE(waiting.Connected());
+    EXPECT_EQ(exchange(*served), 0xF1);
+
+    // Between its connections the served one keeps its place.
+    for (int i = 0; i < 3; ++i) {
+        served->CloseConnection();
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+        EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+        served->ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(served->Connected());
+        EXPECT_EQ(exchange(*served), 0xF1);
+    }
+
+    // A failed connect keeps the place too.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    EXPECT_EQ(ConnectFailure(*served, closedPort), EUDLLinkError::TKind::NoAnswer);
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+
+    // Its place given back, the waiting one gets in.
+    served.reset();
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
+    waiting.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(waiting.Connected());
+    EXPECT_EQ(exchange(waiting), 0xF1);
+
+    // No descriptor number left at all: the place is lost when the connection closes, and the next
+    // connect says so; once there is room again it is taken anew.
+    waiting.CloseConnection();
+    scarce.UseUp(true);
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    scarce.UseUp(false);
+    waiting.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(waiting.Connected());
+    EXPECT_EQ(exchange(waiting), 0xF1);
 }
