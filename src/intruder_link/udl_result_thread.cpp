@@ -458,14 +458,11 @@ void TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
             FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);
             return;
         }
-        // An error of the panel's own reads: shown once while it lasts (an identification error at the
-        // panel too), its repeats counted.
+        // An error of the panel's own reads (its identification's included): shown once while it lasts, its
+        // repeats counted. The callout at the panel answers the operator's commands only: a panel that
+        // cannot be read is shown by its rows and, once lost, by its state.
         FoldedErrorRow(QStringLiteral("error %1 %2").arg(reply.Error->Code).arg(reply.Error->Msg),
-            reply.CommandType, CommandErrorRow(reply), [this, &reply] {
-                ReportError(reply);
-                if (reply.CommandType > 4)
-                    FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);
-            });
+            reply.CommandType, CommandErrorRow(reply), [this, &reply] { ReportError(reply); });
         return;
     }
     ReadsWentWell(reply.CommandType);
