@@ -207,10 +207,14 @@ TEST(IntruderLink, APanelWithoutAddressIsShownNotSupervisedWithOneRow)
     const QString why = "This panel has no network address: it is not supervised.";
     TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
     manager.start();
-    ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) {
-        return std::all_of(
-            std::begin(cases), std::end(cases), [](const TCase& c) { return Status(*c.panel) == 4; });
-    }));
+    // Each panel's look and row (checked below, whether they came or not), and a while for a row too many.
+    sink.WaitFor(
+        [&](const TRecordingSink& s) {
+            return s.Rows().size() >= 3
+                && std::all_of(
+                    std::begin(cases), std::end(cases), [](const TCase& c) { return Status(*c.panel) == 4; });
+        },
+        10000);
     QThread::msleep(300);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
