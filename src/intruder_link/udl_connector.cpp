@@ -389,6 +389,19 @@ QByteArray TUDLConnector::ReadReply(bool shouldRise)
         noAnswer = true;
     } else {
         const QDeadlineTimer deadline(FReadTimeoutMs);
+        // A frame of another reply code that answers nothing asked (a panel's unasked message) is set aside
+        // while the read goes on for the answer: should none come, it was the answer after all, and the
+        // checks of its reply code fail it.
+        QByteArray unasked;
+        const auto dropped = [&request](const QByteArray& frame, bool late) {
+            TVantorLog::Warning("TUDLConnector::ReadReply",
+                QStringLiteral("dropped a reply that %1, while the reply to request 0x%2 was awaited: %3")
+                    .arg(late ? QStringLiteral("came after its request's time-out")
+                              : QStringLiteral("answered nothing asked"))
+                    .arg(int(TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset)), 2, 16,
+                        QLatin1Char('0'))
+                    .arg(TUDLFrameCodec::LogHex(frame)));
+        };
         for (;;) {
             reader = TUDLFrameReader();
             QByteArray wire;
@@ -397,19 +410,20 @@ QByteArray TUDLConnector::ReadReply(bool shouldRise)
                 if (request.isEmpty() || Answers(request, frame)) {
                     // Answers come in order: none to an earlier request follows this one.
                     FOverdue.clear();
+                    if (!unasked.isEmpty())
+                        dropped(unasked, false);
                     return frame;
+                }
+                if (TakeLateAnswer(frame)) {
+                    dropped(frame, true);
+                    continue;
                 }
                 // A reply with this request's reply code that still does not answer it is a status reply
                 // of another sub-command or block: it answers another read, never this one.
-                const bool otherRead = ReplyCodeOf(request) == ReplyCodeOf(frame, false);
-                if (!TakeLateAnswer(frame) && !otherRead)
-                    return frame; // not an answer to anything asked: its checks fail it
-                TVantorLog::Warning("TUDLConnector::ReadReply",
-                    QStringLiteral("dropped a reply that came after its request's time-out, while the reply "
-                                   "to request 0x%1 was awaited: %2")
-                        .arg(int(TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset)), 2, 16,
-                            QLatin1Char('0'))
-                        .arg(TUDLFrameCodec::LogHex(frame)));
+                if (ReplyCodeOf(request) == ReplyCodeOf(frame, false) || !unasked.isEmpty())
+                    dropped(frame, false);
+                else
+                    unasked = frame;
                 continue;
             }
             // The rest of a late answer whose start was read before its time-out ran out: the next frame
@@ -420,6 +434,8 @@ QByteArray TUDLConnector::ReadReply(bool shouldRise)
             }
             break;
         }
+        if (!unasked.isEmpty())
+            return unasked;
         // The answer may still come, after this request's time-out.
         if (noAnswer && Connected() && !request.isEmpty())
             RememberOverdue(request);

@@ -10,7 +10,10 @@
 // and a status reply must echo the request's sub-command and block. A panel may answer a request after
 // its read timed out; on a connection that is kept (the states read again after a write go on with their
 // next part) that late answer arrives while the next request waits. It is then dropped with a log line,
-// and the read goes on, within the same deadline, for the answer that follows it.
+// and the read goes on, within the same deadline, for the answer that follows it. A frame that answers
+// nothing asked (another read's status reply, or a reply of another code a panel sends unasked) is dropped
+// the same way, its log line saying so; when no answer follows a frame of another code within the
+// deadline, that frame was the panel's answer after all, and the checks of its reply code fail it.
 //
 // A connection is made only within the program's open-files budget (TDescriptorBudget). The connector
 // takes its place in the budget before its first connection and keeps it from then on: between two

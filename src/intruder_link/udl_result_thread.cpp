@@ -564,6 +564,7 @@ void TUDLResultThread::FoldedErrorRow(
         return;
     }
     TErrorRun& run = found->second;
+    ++run.Failures;
     ++run.Folded;
     run.LastSeen.start();
     run.Failing.insert(commandType);
@@ -596,8 +597,9 @@ void TUDLResultThread::ErrorRunRow(TErrorRun& run, bool ended)
 {
     TRow row = run.First;
     row.R2 = run.Text;
-    if (run.Folded > 0)
-        row.R2 += QStringLiteral(" (%1\u00D7)").arg(run.Folded);
+    // The count is of the failures: an error that failed 20 reads reads "(20×)".
+    if (run.Failures > 1)
+        row.R2 += QStringLiteral(" (%1\u00D7)").arg(run.Failures);
     if (ended) {
         // The end of an error calls for no action: its row needs no confirmation and is not red.
         row.L2 = Tr("log_message_label_error_ended", "Error ended");

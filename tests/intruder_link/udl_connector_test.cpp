@@ -163,6 +163,60 @@ TEST(UDLConnector, ALateAnswerNeverPassesForTheNextRequestsOwn)
     }
 }
 
+// A frame nobody asked for that comes before the answer (a reply of another code: the panel's identification
+// reply before an area read's answer) is dropped, its log line saying it answered nothing asked, and the read
+// goes on to the answer; the line of a late answer says it came late. A frame of another code that no answer
+// follows was the panel's answer after all: the read gives it, for its checks to fail it.
+TEST(UDLConnector, AFrameNobodyAskedForIsDroppedAndTheReadGoesOn)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    sim.Set(0, "area", 0, 0x03);
+    vantor::test::CapturedLog log;
+    const auto dropped = [&log] { return log.Lines().filter("dropped a reply"); };
+    TUDLConnector connector(2000, 500);
+    connector.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(connector.Connected());
+    const auto areaRead = [&connector] {
+        connector.SendCommand(TUDLCommandGenerator::PreparePanelStatusCommand(0x14, 0x20, 0));
+        return connector.ReadReply(true);
+    };
+
+    sim.Command("fault 0 unasked count=1 only=0x14");
+    const QByteArray areas = areaRead();
+    ASSERT_TRUE(TUDLFrameCodec::HasByte(areas, 24));
+    EXPECT_EQ(TUDLFrameCodec::Byte(areas, TUDLFrameCodec::CodeOffset), 0x94);
+    EXPECT_EQ(TUDLFrameCodec::Byte(areas, TUDLFrameCodec::ReplySubCommandOffset), 0x20);
+    EXPECT_EQ(TUDLFrameCodec::Byte(areas, 24), 0x03) << "the area byte of the answer";
+    ASSERT_EQ(dropped().size(), 1);
+    EXPECT_TRUE(dropped().first().contains("dropped a reply that answered nothing asked, while the reply to "
+                                           "request 0x14 was awaited: AA 55 08 F1 "))
+        << dropped().first().toStdString();
+    // The connection goes on in step.
+    connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+    EXPECT_EQ(TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset), 0xF1);
+    EXPECT_EQ(dropped().size(), 1);
+
+    // The answer of a zone read that timed out, coming while the area read's is awaited: dropped as late.
+    sim.Command("fault 0 late delay=800 count=1 only=0x14 sub=0x00");
+    connector.SendCommand(TUDLCommandGenerator::PreparePanelStatusCommand(0x14, 0x00, 0));
+    EXPECT_THROW(connector.ReadReply(true), EUDLLinkError);
+    EXPECT_EQ(TUDLFrameCodec::Byte(areaRead(), 24), 0x03);
+    ASSERT_EQ(dropped().size(), 2);
+    EXPECT_TRUE(dropped().last().contains("dropped a reply that came after its request's time-out, while the "
+                                          "reply to request 0x14 was awaited"))
+        << dropped().last().toStdString();
+
+    // Only a frame of another code, and nothing after it: it is the answer the read gives, after its
+    // deadline.
+    sim.Command("fault 0 wrongcop count=1 only=0x14");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(TUDLFrameCodec::Byte(areaRead(), TUDLFrameCodec::CodeOffset), 0x95);
+    EXPECT_GE(clock.elapsed(), 450);
+    EXPECT_EQ(dropped().size(), 2);
+}
+
 TEST(UDLConnector, AReplyIsTakenOnlyForTheRequestItAnswers)
 {
     using G = TUDLCommandGenerator;
