@@ -340,6 +340,13 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
 {
     // Formatted only for a line that is written: a poll connects every second.
     const auto where = [&job] { return QStringLiteral("%1:%2").arg(job.IP).arg(job.Port); };
+    if (FNoAddress) {
+        // Nothing is sent to an address the panel does not have.
+        if (job.isPriority && job.IsWrite())
+            DropOperatorCommand(job, QStringLiteral("the panel has no address"),
+                QStringLiteral("vostrel_cmd_dropped_offline"));
+        return false;
+    }
     int attempts = 0;
     bool connected = false;
     QString why;
@@ -356,6 +363,8 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
                 throw EVantorError(QStringLiteral("Error can't connect "));
             if (!ReusesOpenConnection() && DebugMode())
                 Debug(QStringLiteral("Connected to %1").arg(where()));
+            // The panel has its place among the connections: losing it later is told again.
+            FToldNoConnection = false;
             connected = true;
             break;
         } catch (const std::exception& e) {
@@ -373,7 +382,9 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
                     PanelLost(job, why);
                 if (!FToldNoConnection) {
                     FToldNoConnection = true;
-                    NoConnectionRow();
+                    CannotServeRow("log_event_panel_no_connection_left",
+                        "No connection to this panel can be opened: the program's open-files limit is used "
+                        "up. The panel is not polled.");
                 }
                 SleepUnlessTerminated(std::max(FTimings.ConnectRetryWaitMs, FTimings.NoDescriptorWaitMs));
                 return false;
@@ -482,16 +493,14 @@ void TUDLCommandExecutor::LinkRow(bool online)
     }
 }
 
-void TUDLCommandExecutor::NoConnectionRow()
+void TUDLCommandExecutor::CannotServeRow(const char* key, const char* text)
 {
     try {
         const auto tr = [this](const char* key, const char* def) {
             const QString text = FSink->translateMessage(QLatin1String(key));
             return text.isEmpty() ? QString::fromLatin1(def) : text;
         };
-        const QString why = tr("log_event_panel_no_connection_left",
-            "No connection to this panel can be opened: the program's open-files limit is used up. The "
-            "panel is not polled.");
+        const QString why = tr(key, text);
         auto row = std::make_unique<TeventLogItem>(
             nullptr, true, TEventTypeManager::GetEventId(QStringLiteral("error")));
         row->SetLine2L(tr("log_message_label_panel", "Panel") + QStringLiteral(": "));
@@ -506,8 +515,19 @@ void TUDLCommandExecutor::NoConnectionRow()
         row->SetBothLogs(true);
         FSink->AddToLog(std::move(row));
     } catch (const std::exception& e) {
-        Log(QStringLiteral("The no-connection row of panel %1 failed: %2").arg(PanelText(), Message(e)));
+        Log(QStringLiteral("The %1 row of panel %2 failed: %3")
+                .arg(QLatin1String(key), PanelText(), Message(e)));
     }
+}
+
+void TUDLCommandExecutor::NoAddress()
+{
+    FNoAddress = true;
+    // Shown as a lost panel is, but with the row of its cause instead of an offline row: it was never
+    // online.
+    TResourceImageHelpers::ChangeIndicatorByPriority(TEventPriority::None, &FPanelLive, false);
+    EditPanelSensorsOff();
+    CannotServeRow("log_event_panel_no_address", "This panel has no network address: it is not supervised.");
 }
 
 void TUDLCommandExecutor::DropOperatorCommand(

@@ -98,6 +98,10 @@ public:
     // Greys the panel and all its items and resets their remembered register values, unless the panel is
     // shown offline already. The executor's thread or a poller's.
     virtual void EditPanelSensorsOff() = 0;
+    // The panel has no usable address: it is shown as not supervised (grey with its items, as a lost
+    // panel) with one row that says why; an operator command for it is dropped and reported, never sent.
+    // Its poller's thread, once.
+    void NoAddress();
 
     // Link failure texts by code ("Can't send command", ...; "Unknown Error" for another code).
     static QString ErrorText(std::int32_t code);
@@ -195,8 +199,8 @@ private:
     void PanelAnswered();
     // The journal row of the panel going offline or coming back.
     void LinkRow(bool online);
-    // The row that says the panel gets no connection: the program's open-files limit is used up.
-    void NoConnectionRow();
+    // The error row that says why the panel is not served (a language key and its English text).
+    void CannotServeRow(const char* key, const char* text);
     // A read or write step got no answer, or none that could be read; true when that made the panel count
     // as lost.
     bool NoAnswer(const TUDLBulkCommands& job, const QString& why);
@@ -227,8 +231,11 @@ private:
     // The panel was lost and has not answered since (executor thread): its offline row is written, its
     // online row is due at its first reply.
     bool FLinkLost = false;
-    // Whether the row saying that no connection is left for the panel was written.
+    // Whether the row saying that no connection is left for the panel was written since its last
+    // connection.
     bool FToldNoConnection = false;
+    // The panel has no usable address (NoAddress).
+    std::atomic_bool FNoAddress { false };
     // Wakes the loop when a job arrives.
     // A standard condition: woken outside the lock, the loop wakes once.
     std::mutex FWorkLock;

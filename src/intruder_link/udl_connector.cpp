@@ -9,10 +9,20 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -35,6 +45,46 @@ int ReplyCodeOf(const QByteArray& frame, bool request = true)
 // The overdue requests remembered on one connection: a panel that answers that late is lost long before.
 constexpr qsizetype MaxOverdue = 8;
 
+// A descriptor that holds a connector's place in the open-files budget between its connections.
+int openSeat()
+{
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+EUDLLinkError connectError(
+    const QString& IP, std::uint16_t port, const QString& why, EUDLLinkError::TKind kind)
+{
+    return EUDLLinkError(
+        QStringLiteral("Error connection to %1 on port %2. Err: %3").arg(IP).arg(port).arg(why), kind);
+}
+
+EUDLLinkError noDescriptorError(const QString& IP, std::uint16_t port)
+{
+    return connectError(IP, port,
+        QStringLiteral(
+            "no descriptor left for another connection: the open-files limit keeps the rest for the "
+            "program itself"),
+        EUDLLinkError::TKind::NoDescriptor);
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The address to connect to: IP itself when it is one, else the first address its name resolves to.
+QHostAddress addressOf(const QString& IP)
+{
+    QHostAddress address;
+    if (address.setAddress(IP))
+        return address;
+    const QList<QHostAddress> found = QHostInfo::fromName(IP).addresses();
+    for (const QHostAddress& a : found)
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            return a;
+    return found.value(0);
+}
+
 } // namespace
 
 TUDLConnector::TUDLConnector(int connectTimeoutMs, int readTimeoutMs, std::function<bool()> cancelled)
@@ -47,6 +97,37 @@ TUDLConnector::TUDLConnector(int connectTimeoutMs, int readTimeoutMs, std::funct
 TUDLConnector::~TUDLConnector()
 {
     CloseConnection();
+    if (FSeat >= 0)
+        ::close(FSeat);
+}
+
+void TUDLConnector::TakeSeat(const QString& IP, std::uint16_t port)
+{
+    if (FSeat >= 0)
+        return;
+    bool noRoom = false;
+    FSeat = TDescriptorBudget::Open(
+        openSeat, [](int fd) { ::close(fd); }, &noRoom);
+    if (FSeat >= 0)
+        return;
+    if (noRoom)
+        throw noDescriptorError(IP, port);
+    throw connectError(IP, port, errnoText(errno), EUDLLinkError::TKind::NoAnswer);
+}
+
+int TUDLConnector::SocketInSeat(int family)
+{
+    return TDescriptorBudget::Exchange(
+        [this] {
+            ::close(FSeat);
+            FSeat = -1;
+        },
+        [family] { return ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); });
+}
+
+void TUDLConnector::SeatInPlaceOf(int socket)
+{
+    FSeat = TDescriptorBudget::Exchange([socket] { ::close(socket); }, openSeat);
 }
 
 void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
@@ -56,55 +137,87 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
     if (Socket && !CloseConnection())
         TVantorLog::Warning(
             "TUDLConnector::ConnectSocket", QStringLiteral("the previous connection did not close cleanly"));
+    const QHostAddress address = addressOf(IP);
+    if (address.isNull())
+        throw connectError(IP, port, QStringLiteral("Host not found"), EUDLLinkError::TKind::NoAnswer);
+    sockaddr_storage peer {};
+    socklen_t peerLength = 0;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&peer);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, &bytes, sizeof(in6->sin6_addr));
+        in6->sin6_scope_id = address.scopeId().toUInt();
+        peerLength = sizeof(sockaddr_in6);
+    } else {
+        auto* in = reinterpret_cast<sockaddr_in*>(&peer);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(address.toIPv4Address());
+        peerLength = sizeof(sockaddr_in);
+    }
+
+    // The panel's connection is made only in the connector's place in the open-files budget: the socket
+    // is made with its descriptor in hand, in place of the one the connector holds for it.
+    TakeSeat(IP, port);
+    const int fd = SocketInSeat(peer.ss_family);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EMFILE || error == ENFILE)
+            throw noDescriptorError(IP, port);
+        throw connectError(IP, port, errnoText(error), EUDLLinkError::TKind::NoAnswer);
+    }
+    QString why;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), peerLength) != 0) {
+        if (errno != EINPROGRESS) {
+            why = errnoText(errno);
+        } else {
+            const QDeadlineTimer deadline(FConnectTimeoutMs);
+            for (;;) {
+                if (Cancelled()) {
+                    why = QStringLiteral("stopped");
+                    break;
+                }
+                const qint64 left = deadline.remainingTime();
+                if (left <= 0) {
+                    why = QStringLiteral("Connect timed out");
+                    break;
+                }
+                pollfd p { fd, POLLOUT, 0 };
+                const int rc = ::poll(&p, 1, int(std::min<qint64>(SliceMs, left)));
+                if (rc < 0 && errno != EINTR) {
+                    why = errnoText(errno);
+                    break;
+                }
+                if (rc > 0) {
+                    int error = 0;
+                    socklen_t length = sizeof(error);
+                    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+                    if (error != 0)
+                        why = errnoText(error);
+                    break;
+                }
+            }
+        }
+    }
+    if (!why.isEmpty()) {
+        SeatInPlaceOf(fd);
+        throw connectError(IP, port, why, EUDLLinkError::TKind::NoAnswer);
+    }
     auto socket = std::make_unique<QTcpSocket>();
+    if (!socket->setSocketDescriptor(fd, QAbstractSocket::ConnectedState)) {
+        why = socket->errorString();
+        socket.reset();
+        // The client may have closed the descriptor it refused, or left it open.
+        if (::fcntl(fd, F_GETFD) != -1)
+            SeatInPlaceOf(fd);
+        else
+            FSeat = TDescriptorBudget::Exchange([] {}, openSeat);
+        throw connectError(IP, port, why, EUDLLinkError::TKind::NoAnswer);
+    }
     // Requests are small and each waits for its reply: Nagle's algorithm stays on, as the panels expect.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 0);
-    // The panel's connection is kept only while the program keeps the descriptors it needs for itself.
-    // An address (all the panels have one) is connected to at once: the socket exists when this returns.
-    bool noRoom = false;
-    TDescriptorBudget::Open(
-        [&socket, &IP, port] {
-            socket->connectToHost(IP, port);
-            const int fd = int(socket->socketDescriptor());
-            if (fd < 0 && socket->error() == QAbstractSocket::SocketResourceError)
-                errno = EMFILE;
-            return fd;
-        },
-        [&socket](int) { socket->abort(); }, &noRoom);
-    if (noRoom) {
-        socket->abort();
-        throw EUDLLinkError(QStringLiteral("Error connection to %1 on port %2. Err: no descriptor left for "
-                                           "another connection: the open-files limit keeps the rest for "
-                                           "the program itself")
-                                .arg(IP)
-                                .arg(port),
-            EUDLLinkError::TKind::NoDescriptor);
-    }
-    QDeadlineTimer deadline(FConnectTimeoutMs);
-    QString why;
-    for (;;) {
-        if (socket->waitForConnected(
-                int(std::min<qint64>(SliceMs, std::max<qint64>(0, deadline.remainingTime())))))
-            break;
-        if (Cancelled()) {
-            why = QStringLiteral("stopped");
-            break;
-        }
-        if (socket->state() == QAbstractSocket::UnconnectedState) {
-            why = socket->errorString();
-            break;
-        }
-        if (deadline.hasExpired()) {
-            why = QStringLiteral("Connect timed out");
-            break;
-        }
-    }
-    if (socket->state() != QAbstractSocket::ConnectedState) {
-        socket->abort();
-        throw EUDLLinkError(
-            QStringLiteral("Error connection to %1 on port %2. Err: %3").arg(IP).arg(port).arg(why),
-            EUDLLinkError::TKind::NoAnswer);
-    }
     FInput.clear();
     ForgetRequests();
     Socket = std::move(socket);
@@ -276,6 +389,19 @@ QByteArray TUDLConnector::ReadReply(bool shouldRise)
         noAnswer = true;
     } else {
         const QDeadlineTimer deadline(FReadTimeoutMs);
+        // A frame of another reply code that answers nothing asked (a panel's unasked message) is set aside
+        // while the read goes on for the answer: should none come, it was the answer after all, and the
+        // checks of its reply code fail it.
+        QByteArray unasked;
+        const auto dropped = [&request](const QByteArray& frame, bool late) {
+            TVantorLog::Warning("TUDLConnector::ReadReply",
+                QStringLiteral("dropped a reply that %1, while the reply to request 0x%2 was awaited: %3")
+                    .arg(late ? QStringLiteral("came after its request's time-out")
+                              : QStringLiteral("answered nothing asked"))
+                    .arg(int(TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset)), 2, 16,
+                        QLatin1Char('0'))
+                    .arg(TUDLFrameCodec::LogHex(frame)));
+        };
         for (;;) {
             reader = TUDLFrameReader();
             QByteArray wire;
@@ -284,19 +410,20 @@ QByteArray TUDLConnector::ReadReply(bool shouldRise)
                 if (request.isEmpty() || Answers(request, frame)) {
                     // Answers come in order: none to an earlier request follows this one.
                     FOverdue.clear();
+                    if (!unasked.isEmpty())
+                        dropped(unasked, false);
                     return frame;
+                }
+                if (TakeLateAnswer(frame)) {
+                    dropped(frame, true);
+                    continue;
                 }
                 // A reply with this request's reply code that still does not answer it is a status reply
                 // of another sub-command or block: it answers another read, never this one.
-                const bool otherRead = ReplyCodeOf(request) == ReplyCodeOf(frame, false);
-                if (!TakeLateAnswer(frame) && !otherRead)
-                    return frame; // not an answer to anything asked: its checks fail it
-                TVantorLog::Warning("TUDLConnector::ReadReply",
-                    QStringLiteral("dropped a reply that came after its request's time-out, while the reply "
-                                   "to request 0x%1 was awaited: %2")
-                        .arg(int(TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset)), 2, 16,
-                            QLatin1Char('0'))
-                        .arg(TUDLFrameCodec::LogHex(frame)));
+                if (ReplyCodeOf(request) == ReplyCodeOf(frame, false) || !unasked.isEmpty())
+                    dropped(frame, false);
+                else
+                    unasked = frame;
                 continue;
             }
             // The rest of a late answer whose start was read before its time-out ran out: the next frame
@@ -307,6 +434,8 @@ QByteArray TUDLConnector::ReadReply(bool shouldRise)
             }
             break;
         }
+        if (!unasked.isEmpty())
+            return unasked;
         // The answer may still come, after this request's time-out.
         if (noAnswer && Connected() && !request.isEmpty())
             RememberOverdue(request);
@@ -326,13 +455,18 @@ bool TUDLConnector::CloseConnection()
     if (!Socket)
         return true;
     bool ok = true;
-    try {
-        Socket->abort();
-    } catch (...) {
-        TVantorLog::Caught("TUDLConnector::CloseConnection");
-        ok = false;
-    }
-    Socket.reset();
+    // The socket gives its descriptor back to the connector's place in the budget.
+    FSeat = TDescriptorBudget::Exchange(
+        [this, &ok] {
+            try {
+                Socket->abort();
+            } catch (...) {
+                TVantorLog::Caught("TUDLConnector::CloseConnection");
+                ok = false;
+            }
+            Socket.reset();
+        },
+        openSeat);
     FInput.clear();
     ForgetRequests();
     return ok;

@@ -10,7 +10,16 @@
 // and a status reply must echo the request's sub-command and block. A panel may answer a request after
 // its read timed out; on a connection that is kept (the states read again after a write go on with their
 // next part) that late answer arrives while the next request waits. It is then dropped with a log line,
-// and the read goes on, within the same deadline, for the answer that follows it.
+// and the read goes on, within the same deadline, for the answer that follows it. A frame that answers
+// nothing asked (another read's status reply, or a reply of another code a panel sends unasked) is dropped
+// the same way, its log line saying so; when no answer follows a frame of another code within the
+// deadline, that frame was the panel's answer after all, and the checks of its reply code fail it.
+//
+// A connection is made only within the program's open-files budget (TDescriptorBudget). The connector
+// takes its place in the budget before its first connection and keeps it from then on: between two
+// connections it holds a descriptor of /dev/null, which the socket of the next connection takes over
+// (and which takes the socket's place again once the connection is closed). A panel that was served is
+// served on, however many panels wait for a descriptor; those never get in the way of the program's own.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -37,7 +46,8 @@ public:
 
     // Nothing when IP is empty or port is 0 (Connected then says false). Otherwise closes any client and
     // connects a new one; a failure raises EUDLLinkError "Error connection to " + IP + " on port " + port
-    // + ". Err: " + the reason.
+    // + ". Err: " + the reason (of kind NoDescriptor when the budget has no place for the connector, or
+    // when it lost its place to the limit itself).
     void ConnectSocket(const QString& IP, std::uint16_t port);
     // False when there is no client; otherwise whether its connection is open.
     bool Connected() const;
@@ -57,10 +67,20 @@ public:
     // Whether reply answers request: the reply code that ReplyCopMap gives for the request's code and, for
     // a status read, the request's sub-command and block echoed (as far as the reply holds them).
     static bool Answers(const QByteArray& request, const QByteArray& reply);
-    // Disconnects and frees the client; true when there was none or the disconnect went well.
+    // Disconnects and frees the client; true when there was none or the disconnect went well. The
+    // connector keeps its place in the budget.
     bool CloseConnection();
 
 private:
+    // The connector's place in the budget, taken when it has none; a refusal raises the NoDescriptor
+    // error of a connection to IP:port.
+    void TakeSeat(const QString& IP, std::uint16_t port);
+    // A socket of that address family in the seat's place; -1 (errno set, the seat lost) when the limit
+    // itself refuses.
+    int SocketInSeat(int family);
+    // Closes a socket that was not handed to a client and takes the seat back in its place.
+    void SeatInPlaceOf(int socket);
+
     // Waits for more input until the deadline; false on time-out, closed connection or cancellation
     // (why says which).
     bool WaitForInput(std::int64_t deadlineMs, QString& why, bool& noAnswer);
@@ -80,6 +100,9 @@ private:
     int FReadTimeoutMs;
     std::function<bool()> FCancelled;
     std::unique_ptr<QTcpSocket> Socket;
+    // The descriptor held between connections (/dev/null), -1 while a socket has its place or the
+    // connector has none.
+    int FSeat = -1;
     QByteArray FInput;
     // The request sent last, whose reply is not read yet.
     QByteArray FPending;

@@ -61,7 +61,7 @@ void TUDLPanelPoller::Execute()
     const QString ip = PanelIP();
     if (ip.isEmpty() || ip == QLatin1String("0.0.0.0") || PanelPort() == 0) {
         FLog->Write(QStringLiteral("Panel %1:%2 has no usable address: not polled").arg(ip).arg(PanelPort()));
-        Executor->EditPanelSensorsOff();
+        Executor->NoAddress();
         Terminate();
         return;
     }

@@ -458,14 +458,11 @@ void TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
             FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);
             return;
         }
-        // An error of the panel's own reads: shown once while it lasts (an identification error at the
-        // panel too), its repeats counted.
+        // An error of the panel's own reads (its identification's included): shown once while it lasts, its
+        // repeats counted. The callout at the panel answers the operator's commands only: a panel that
+        // cannot be read is shown by its rows and, once lost, by its state.
         FoldedErrorRow(QStringLiteral("error %1 %2").arg(reply.Error->Code).arg(reply.Error->Msg),
-            reply.CommandType, CommandErrorRow(reply), [this, &reply] {
-                ReportError(reply);
-                if (reply.CommandType > 4)
-                    FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);
-            });
+            reply.CommandType, CommandErrorRow(reply), [this, &reply] { ReportError(reply); });
         return;
     }
     ReadsWentWell(reply.CommandType);
@@ -567,6 +564,7 @@ void TUDLResultThread::FoldedErrorRow(
         return;
     }
     TErrorRun& run = found->second;
+    ++run.Failures;
     ++run.Folded;
     run.LastSeen.start();
     run.Failing.insert(commandType);
@@ -599,8 +597,9 @@ void TUDLResultThread::ErrorRunRow(TErrorRun& run, bool ended)
 {
     TRow row = run.First;
     row.R2 = run.Text;
-    if (run.Folded > 0)
-        row.R2 += QStringLiteral(" (%1\u00D7)").arg(run.Folded);
+    // The count is of the failures: an error that failed 20 reads reads "(20×)".
+    if (run.Failures > 1)
+        row.R2 += QStringLiteral(" (%1\u00D7)").arg(run.Failures);
     if (ended) {
         // The end of an error calls for no action: its row needs no confirmation and is not red.
         row.L2 = Tr("log_message_label_error_ended", "Error ended");

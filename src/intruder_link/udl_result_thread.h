@@ -7,14 +7,14 @@
 //
 // Beyond the plain decoding: panel error bytes never hold the panel's other replies back, and the error
 // rows of the panel's own reads do not flood the journal: each error (an error byte, a failed read) makes
-// one row when it starts, at most one row with the count of its repeats per fold window while it lasts,
-// and one when it ends, once the reads it came from have read well for a while (an error that comes back
-// between good reads goes on; errors that alternate are folded each on its own); an operator command's error
-// always makes its rows; every error row names its panel; a reply too short for the trouble registers
-// is never decoded as troubles; one change makes one row and one set of mails, however many plans show the
-// item; an alarm step (fire sound and mails) runs at most once per item per reply, only for an alarm that
-// rises, and its mails carry the alarm's own text; a panel trouble that clears and returns is reported again,
-// and troubles standing when a panel comes back are reported.
+// one row when it starts, at most one row with the count of its failures so far per fold window while it
+// lasts, and one when it ends (with its count), once the reads it came from have read well for a while (an
+// error that comes back between good reads goes on; errors that alternate are folded each on its own); an
+// operator command's error always makes its rows; every error row names its panel; a reply too short for the
+// trouble registers is never decoded as troubles; one change makes one row and one set of mails, however many
+// plans show the item; an alarm step (fire sound and mails) runs at most once per item per reply, only for an
+// alarm that rises, and its mails carry the alarm's own text; a panel trouble that clears and returns is
+// reported again, and troubles standing when a panel comes back are reported.
 #include "intruder_link/bitwise_operation_helper.h"
 #include "intruder_link/intruder_link_timings.h"
 #include "intruder_link/udl_bulk_reply.h"
@@ -56,10 +56,10 @@ public:
     // Turns one reply into states, rows, pictures, sounds and mails, as the loop does with each reply it
     // takes. The loop's thread only, or any thread while the loop does not run.
     void HandleReply(const TUDLBulkReply& reply);
-    // Writes the rows that folded errors have due: the count of the repeats of each error since its last
-    // row, at once (now) or once a fold window has passed since that row; and the end of each error that
-    // has not come again for a whole window, or whose reads have read well for the end time. The loop
-    // does so after each turn.
+    // Writes the rows that folded errors have due: the count of the failures of each error that came again
+    // since its last row, at once (now) or once a fold window has passed since that row; and the end of each
+    // error that has not come again for a whole window, or whose reads have read well for the end time. The
+    // loop does so after each turn.
     void FlushErrorRun(bool now);
 
     // Whether value is one of the priorities of set.
@@ -253,11 +253,12 @@ private:
     // The longest wait for a reply: a reply and a stop request end it before.
     static constexpr int IdleWaitMs = 5000;
 
-    // One error of the panel's reads while it lasts: its first row was written, its repeats since the last
-    // row are counted.
+    // One error of the panel's reads while it lasts: its first row was written, its failures are counted.
     struct TErrorRun {
         TRow First;
         QString Text; // the error's text, without a count
+        // Its failures so far (the first included), and those since its last row.
+        int Failures = 1;
         int Folded = 0;
         QElapsedTimer LastRow;
         QElapsedTimer LastSeen;
@@ -265,7 +266,7 @@ private:
         // it has not come again for the end time.
         QSet<std::int32_t> Failing;
     };
-    // A row of run: its count (the repeats since its last row), or its end.
+    // A row of run: its count (its failures so far), or its end.
     void ErrorRunRow(TErrorRun& run, bool ended);
     // Whether run has ended: none of its reads fails any longer, and it has not come for the end time.
     bool RunEnded(const TErrorRun& run) const;

@@ -182,9 +182,9 @@ TEST_P(BadLine, BurstOfCorruptRepliesIsNoLostPanel)
         QThread::msleep(200);
         EXPECT_FALSE(wentOffline) << "a short burst never shows the panel offline";
         EXPECT_TRUE(LinkRows().isEmpty());
-        // The first failed read shown, the others counted in the row that ends the error.
+        // The first failed read shown, the failed reads counted in the row that ends the error.
         EXPECT_EQ(Sink.States(),
-            QStringList({ "Error", QStringLiteral("Error ended: Error code: -4 (%1\u00D7)").arg(burst - 1) }))
+            QStringList({ "Error", QStringLiteral("Error ended: Error code: -4 (%1\u00D7)").arg(burst) }))
             << Rows().join(", ").toStdString();
         EXPECT_EQ(Rows().value(0), "Error|Error code: -4");
         EXPECT_EQ(Status(*PanelLive), 1);
@@ -208,6 +208,30 @@ TEST_P(BadLine, BurstOfCorruptRepliesIsNoLostPanel)
     QThread::msleep(300);
     EXPECT_EQ(LinkRows(), QStringList({ "Offline", "Online" }));
     EXPECT_NE(AreaLive->Indicator().Picture, "gray_circle");
+}
+
+// A frame the panel sends unasked before its answer (its identification reply before each area read's
+// answer) spoils no read: no error row, no lost panel, and what the answers report is shown.
+TEST_P(BadLine, AFrameNobodyAskedForBeforeTheAnswerSpoilsNoRead)
+{
+    Start(badLineTimings());
+    Sim.Command("fault 0 unasked only=0x14 sub=0x20");
+    Sim.Set(0, "area", 0, 0x03);
+    bool wentOffline = false;
+    ASSERT_TRUE(
+        WaitWatchingLink([&] { return Sink.States().contains("Area full armed"); }, wentOffline, 10000))
+        << Rows().join(", ").toStdString();
+    const auto areaReads = [this] {
+        int n = 0;
+        for (const auto& r : Sim.Requests())
+            n += r.Cop == 0x14 && r.Sub == 0x20 ? 1 : 0;
+        return n;
+    };
+    const int reads = areaReads();
+    ASSERT_TRUE(WaitWatchingLink([&] { return areaReads() >= reads + 5; }, wentOffline));
+    EXPECT_TRUE(Rows().filter("Error").isEmpty()) << Rows().join(", ").toStdString();
+    EXPECT_FALSE(wentOffline);
+    EXPECT_TRUE(LinkRows().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, BadLine, ::testing::Values("vostrel", "kelto"));

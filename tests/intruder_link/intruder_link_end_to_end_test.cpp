@@ -184,6 +184,60 @@ TEST(IntruderLink, KeltoPollerAndPanelsWithoutAddress)
     EXPECT_EQ(manager.FindExecutorByPanelID(noIp->ID)->WaitingJobs(), 0);
 }
 
+// A panel without a usable address (a Vostrel export without an IP, no port) is shown as not supervised
+// from the start: grey in the panels list with its items, one row that says it has no address, no link
+// rows; an operator command for it is dropped and reported, never sent anywhere.
+TEST(IntruderLink, APanelWithoutAddressIsShownNotSupervisedWithOneRow)
+{
+    TIntruderSite site;
+    TRecordingSink sink;
+    struct TCase {
+        const char* name;
+        TLiveState* panel;
+        TLiveState* area;
+    };
+    TVostrelPanel* noIp = site.AddVostrel("V0", 502, QString());
+    TVostrelArea* noIpArea = site.AddArea(noIp, "A", 0);
+    TVostrelPanel* anyIp = site.AddVostrel("V1", 502, "0.0.0.0");
+    TVostrelArea* anyIpArea = site.AddArea(anyIp, "A", 0);
+    TKeltoPanel* noPort = site.AddKelto("K0", 0);
+    TKeltoArea* noPortArea = site.AddArea(noPort, "A", 0);
+    const TCase cases[] = { { "V0", &noIp->Live(), &noIpArea->Live() },
+        { "V1", &anyIp->Live(), &anyIpArea->Live() }, { "K0", &noPort->Live(), &noPortArea->Live() } };
+    const QString why = "This panel has no network address: it is not supervised.";
+    TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
+    manager.start();
+    // Each panel's look and row (checked below, whether they came or not), and a while for a row too many.
+    sink.WaitFor(
+        [&](const TRecordingSink& s) {
+            return s.Rows().size() >= 3
+                && std::all_of(
+                    std::begin(cases), std::end(cases), [](const TCase& c) { return Status(*c.panel) == 4; });
+        },
+        10000);
+    QThread::msleep(300);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Status(*c.panel), 4);
+        EXPECT_EQ(c.panel->Indicator().Picture, "gray_circle") << "the panel's row in the panels list";
+        EXPECT_EQ(c.area->Indicator().Picture, "gray_circle");
+        QStringList rows;
+        for (const TRowCopy& r : sink.Rows())
+            if (r.Panel == c.name)
+                rows << r.L2 + r.R2 + "|" + r.L3 + r.R3 + "|" + r.State;
+        EXPECT_EQ(rows, QStringList { "Panel: " + QString(c.name) + "|Error: " + why + "|" + why });
+    }
+
+    // An operator command for a panel without an address is dropped and reported at once.
+    auto command = std::make_unique<TVostrelBulkCommands>(anyIp, TUDLBulkCommands::AreaSet, true);
+    command->TainaMainaField = "1234";
+    manager.FindExecutorByPanelID(anyIp->ID)->Add(std::move(command));
+    ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return !s.Errors().isEmpty(); }, 3000));
+    EXPECT_EQ(
+        sink.Errors(), QStringList { TValueText::GuidToText(anyIp->ID) + "|vostrel_cmd_dropped_offline" });
+    EXPECT_TRUE(sink.States().filter(QRegularExpression("^(Offline|Online)$")).isEmpty());
+}
+
 TEST(IntruderLink, ThreadManagerStartsFindsAndStops)
 {
     TPanelSimulator sim(3);

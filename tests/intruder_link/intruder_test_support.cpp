@@ -1,6 +1,7 @@
 #include "intruder_test_support.h"
 
 #include "model/plans/jorv_object_helpers.h"
+#include "model/services/descriptor_budget.h"
 #include "records/event_log_item.h"
 #include "records/event_log_thread.h"
 #include "test_support.h"
@@ -23,6 +24,36 @@ namespace {
 const SearchProperty NoProperties = [](const QDomNode&, const QString&) { return QString(); };
 
 } // namespace
+
+// ---- open-files limit ----
+
+TScarceDescriptors::TScarceDescriptors(int room)
+{
+    ::getrlimit(RLIMIT_NOFILE, &FSaved);
+    FScarce = FSaved;
+    FScarce.rlim_cur
+        = FSaved.rlim_cur - rlim_t(TDescriptorBudget::Free()) + rlim_t(TDescriptorBudget::Kept + room);
+    FSet = FSaved.rlim_cur != RLIM_INFINITY && FScarce.rlim_cur <= FSaved.rlim_max
+        && ::setrlimit(RLIMIT_NOFILE, &FScarce) == 0;
+}
+
+TScarceDescriptors::~TScarceDescriptors()
+{
+    ::setrlimit(RLIMIT_NOFILE, &FSaved);
+}
+
+void TScarceDescriptors::Widen(int more)
+{
+    FScarce.rlim_cur += rlim_t(more);
+    ::setrlimit(RLIMIT_NOFILE, &FScarce);
+}
+
+void TScarceDescriptors::UseUp(bool on) const
+{
+    rlimit none = FScarce;
+    none.rlim_cur = 3;
+    ::setrlimit(RLIMIT_NOFILE, on ? &none : &FScarce);
+}
 
 // ---- site ----
 

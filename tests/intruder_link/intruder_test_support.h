@@ -25,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -177,6 +179,29 @@ public:
 private:
     QProcess FProcess;
     QList<quint16> FPorts;
+};
+
+// Sets the process's soft open-files limit so that room descriptors beyond the descriptor budget's
+// reserve are free, and puts the limit back when it goes.
+class TScarceDescriptors {
+public:
+    explicit TScarceDescriptors(int room);
+    ~TScarceDescriptors();
+    TScarceDescriptors(const TScarceDescriptors&) = delete;
+    TScarceDescriptors& operator=(const TScarceDescriptors&) = delete;
+
+    // False when there is no limit to work under.
+    bool Set() const { return FSet; }
+    // Room for more descriptors.
+    void Widen(int more);
+    // A soft limit under which no descriptor number is left (those open stay open), or (false) back to
+    // the scarce one.
+    void UseUp(bool on) const;
+
+private:
+    rlimit FSaved {};
+    rlimit FScarce {};
+    bool FSet = false;
 };
 
 // The loopback SMTP server of tools/ (Debian's python3-aiosmtpd), plain SMTP, one per test.

@@ -100,8 +100,8 @@ TEST(ResultThread, PanelErrorBytes)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].R2, "Zone not ready");
     EXPECT_EQ(rows[1].R2, "vostrel_error_22");
-    EXPECT_EQ(rows[2].R2, QStringLiteral("Zone not ready (4\u00D7)"));
-    EXPECT_EQ(rows[2].State, QStringLiteral("Error: Zone not ready (4\u00D7)"));
+    EXPECT_EQ(rows[2].R2, QStringLiteral("Zone not ready (5\u00D7)")) << "five failed reads";
+    EXPECT_EQ(rows[2].State, QStringLiteral("Error: Zone not ready (5\u00D7)"));
     defaults.FlushErrorRun(true);
     EXPECT_EQ(r.Sink.Rows().size(), 3u) << "nothing folded since";
     // Status 0x51 with an error message goes to the command error step.
@@ -120,9 +120,9 @@ TEST(ResultThread, PanelErrorBytes)
 namespace {
 
 // Identical error rows of a panel's own reads are folded: one row when the error starts, at most one row
-// with the count of its repeats per fold window while it lasts, one when it ends (the reads that failed
-// read well again, or the error has not come again for a whole window). Each error is a run of its own,
-// so alternating errors fold too; an operator command's error is always shown.
+// with the count of its failures so far per fold window while it lasts, one when it ends (the reads that
+// failed read well again, or the error has not come again for a whole window). Each error is a run of its
+// own, so alternating errors fold too; an operator command's error is always shown.
 template <class TResults, class TReply, class TThread> void FoldsErrorRows()
 {
     TResults r;
@@ -161,8 +161,8 @@ template <class TResults, class TReply, class TThread> void FoldsErrorRows()
     QStringList all = rows();
     all.sort();
     EXPECT_EQ(all,
-        QStringList({ "Error ended: |vostrel_error_21 (3" + times + ")",
-            "Error ended: |vostrel_error_22 (2" + times + ")", "Error: |vostrel_error_21",
+        QStringList({ "Error ended: |vostrel_error_21 (4" + times + ")",
+            "Error ended: |vostrel_error_22 (3" + times + ")", "Error: |vostrel_error_21",
             "Error: |vostrel_error_22" }));
 
     // An operator command's error answers the operator: never folded.
@@ -180,18 +180,18 @@ template <class TResults, class TReply, class TThread> void FoldsErrorRows()
     EXPECT_TRUE(rows().isEmpty());
     QThread::msleep(200);
     r.Results->FlushErrorRun(false);
-    EXPECT_EQ(rows(), QStringList { "Error: |Error code: -4 (5" + times + ")" });
+    EXPECT_EQ(rows(), QStringList { "Error: |Error code: -4 (6" + times + ")" }) << "its failures so far";
     r.Handle(*readError());
     r.Handle(*readError());
     r.Results->FlushErrorRun(false);
     EXPECT_EQ(rows().size(), 1) << "at most one row with the count per window";
-    // The reads that failed read well again: the error ends, with the repeats since its last row.
+    // The reads that failed read well again: the error ends, with its failures in all.
     r.Status(0, {});
     ASSERT_EQ(rows().size(), 2);
     const TRowCopy ended = r.Sink.Rows().back();
     EXPECT_EQ(ended.L2, "Error ended: ");
-    EXPECT_EQ(ended.R2, "Error code: -4 (2" + times + ")");
-    EXPECT_EQ(ended.State, "Error ended: Error code: -4 (2" + times + ")");
+    EXPECT_EQ(ended.R2, "Error code: -4 (8" + times + ")");
+    EXPECT_EQ(ended.State, "Error ended: Error code: -4 (8" + times + ")");
     EXPECT_EQ(ended.R3, r.Panel->PanelName) << "the row names its panel";
     EXPECT_FALSE(ended.Confirm);
     r.Handle(*readError());
@@ -260,16 +260,16 @@ template <class TResults, class TReply, class TThread> void ErrorComingBackBetwe
     r.Results->FlushErrorRun(false);
     EXPECT_EQ(rows().size(), 1) << "within its fold window, and it came back 0 s ago";
 
-    // A whole fold window after its row: the row with its count (the repeats since).
+    // A whole fold window after its row: the row with its count (its nine failures so far).
     QThread::msleep(1000);
     r.Results->FlushErrorRun(false);
-    EXPECT_EQ(rows(), QStringList({ "Error: |Error code: -4", "Error: |Error code: -4 (8" + times + ")" }));
+    EXPECT_EQ(rows(), QStringList({ "Error: |Error code: -4", "Error: |Error code: -4 (9" + times + ")" }));
 
-    // Its reads read well for the end time: it ends (nothing counted since its last row).
+    // Its reads read well for the end time: it ends, with its count.
     QThread::msleep(2100);
     r.Results->FlushErrorRun(false);
     ASSERT_EQ(rows().size(), 3);
-    EXPECT_EQ(rows().back(), "Error ended: |Error code: -4");
+    EXPECT_EQ(rows().back(), "Error ended: |Error code: -4 (9" + times + ")");
     r.Status(0, {});
     failedRead();
     EXPECT_EQ(rows().size(), 4) << "once ended, the error starts anew";

@@ -3,6 +3,7 @@
 // bounded stops, and the user code kept out of the logs.
 #include "intruder_link/kelto_bulk_commands.h"
 #include "intruder_link/kelto_command_executor.h"
+#include "intruder_link/thread_manager_creator.h"
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/vostrel_bulk_commands.h"
 #include "intruder_link/vostrel_command_executor.h"
@@ -10,6 +11,7 @@
 #include "model/live/live_state.h"
 
 #include "intruder_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -630,3 +632,103 @@ TEST_P(RereadAfterWrite, ALateAnswerIsNotTakenForTheNextPart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, RereadAfterWrite, ::testing::Values("vostrel", "kelto"));
+
+namespace {
+
+// Two panels of the family on one simulator, the link running for both, under an open-files limit that
+// leaves room for one connection beyond the program's reserve.
+class DescriptorReserve : public ::testing::TestWithParam<const char*> {
+protected:
+    static constexpr const char* Why = "No connection to this panel can be opened: the program's open-files "
+                                       "limit is used up. The panel is not polled.";
+
+    // The link rows and the rows that say why, of panel, in order.
+    QStringList RowsOf(const QString& panel) const
+    {
+        QStringList rows;
+        for (const TRowCopy& r : Sink.Rows())
+            if (r.Panel == panel && (r.State == "Offline" || r.State == "Online" || r.State == Why))
+                rows << (r.State == Why ? QStringLiteral("why") : r.State);
+        return rows;
+    }
+    std::int32_t StatusOf(int panel) const { return Status(*Lives[std::size_t(panel)]); }
+
+    TPanelSimulator Sim { 2, GetParam() };
+    TIntruderSite Site;
+    TRecordingSink Sink;
+    std::vector<TLiveState*> Lives;
+};
+
+} // namespace
+
+// Panels beyond the program's descriptor reserve: a panel that finds no room is shown offline once, with
+// the row that says why, however often it is tried again; it is served once descriptors come free; and each
+// loss of a connection for want of a descriptor says why again. (That a panel served is served on while
+// another waits is the connector's test.)
+TEST_P(DescriptorReserve, PanelsBeyondTheReserveAreOfflineOnceWithWhyAndServedAsRoomComesFree)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!InOwnProcess())
+        return;
+    ASSERT_TRUE(Sim.Ready()) << Sim.Errors().toStdString();
+    const QStringList names { "P1", "P2" };
+    for (int i = 0; i < 2; ++i) {
+        Sim.Command(QStringLiteral("counts %1 1 8 1").arg(i));
+        Sim.Set(i, "area", 0, 0x01);
+        if (QString(GetParam()) == "vostrel") {
+            TVostrelPanel* panel = Site.AddVostrel(names[i], Sim.Port(i));
+            Site.AddArea(panel, "Hall", 0);
+            Lives.push_back(&panel->Live());
+        } else {
+            TKeltoPanel* panel = Site.AddKelto(names[i], Sim.Port(i));
+            Site.AddArea(panel, "Hall", 0);
+            Lives.push_back(&panel->Live());
+        }
+    }
+    TIntruderLinkTimings t = fastTimings();
+    t.VostrelPollMs = 100;
+    t.KeltoPollMs = 100;
+    t.IdentPollMs = 100;
+    t.NoDescriptorWaitMs = 200;
+    // No room beyond the reserve.
+    TScarceDescriptors scarce(0);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+    auto link = std::make_unique<TThreadManagerCreator>(&Site.Master, &Sink, t);
+    link->start();
+
+    // Both are offline with the row that says why, once, while they are tried again every 200 ms.
+    ASSERT_TRUE(Sink.WaitFor(
+        [&](const TRecordingSink&) {
+            return RowsOf(names[0]).contains("why") && RowsOf(names[1]).contains("why");
+        },
+        10000));
+    QThread::msleep(1000);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(StatusOf(i), 4);
+        EXPECT_EQ(RowsOf(names[i]), QStringList({ "Offline", "why" })) << i;
+        EXPECT_TRUE(Sim.Requests(i).isEmpty()) << i;
+    }
+
+    // Descriptors come free: both are served.
+    scarce.Widen(32);
+    ASSERT_TRUE(
+        Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(0) == 1 && StatusOf(1) == 1; }, 5000));
+
+    // No descriptor at all for a while: each panel loses its connection and says why again (no event loop
+    // is served meanwhile: it could not wait for anything). Both are served again once there is room.
+    scarce.UseUp(true);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && (RowsOf(names[0]).count("why") < 2 || RowsOf(names[1]).count("why") < 2))
+        QThread::msleep(10);
+    scarce.UseUp(false);
+    ASSERT_TRUE(
+        Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(0) == 1 && StatusOf(1) == 1; }, 5000));
+    link.reset();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(RowsOf(names[i]), QStringList({ "Offline", "why", "Online", "Offline", "why", "Online" }))
+            << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DescriptorReserve, ::testing::Values("vostrel", "kelto"));

@@ -4,8 +4,10 @@
 #include "intruder_link/udl_connector.h"
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/udl_link_error.h"
+#include "model/services/descriptor_budget.h"
 
 #include "intruder_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <atomic>
 
 using vantor::test::TPanelSimulator;
+using vantor::test::TScarceDescriptors;
 
 TEST(UDLConnector, NoAddressAndClosedConnector)
 {
@@ -160,6 +163,60 @@ TEST(UDLConnector, ALateAnswerNeverPassesForTheNextRequestsOwn)
     }
 }
 
+// A frame nobody asked for that comes before the answer (a reply of another code: the panel's identification
+// reply before an area read's answer) is dropped, its log line saying it answered nothing asked, and the read
+// goes on to the answer; the line of a late answer says it came late. A frame of another code that no answer
+// follows was the panel's answer after all: the read gives it, for its checks to fail it.
+TEST(UDLConnector, AFrameNobodyAskedForIsDroppedAndTheReadGoesOn)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    sim.Set(0, "area", 0, 0x03);
+    vantor::test::CapturedLog log;
+    const auto dropped = [&log] { return log.Lines().filter("dropped a reply"); };
+    TUDLConnector connector(2000, 500);
+    connector.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(connector.Connected());
+    const auto areaRead = [&connector] {
+        connector.SendCommand(TUDLCommandGenerator::PreparePanelStatusCommand(0x14, 0x20, 0));
+        return connector.ReadReply(true);
+    };
+
+    sim.Command("fault 0 unasked count=1 only=0x14");
+    const QByteArray areas = areaRead();
+    ASSERT_TRUE(TUDLFrameCodec::HasByte(areas, 24));
+    EXPECT_EQ(TUDLFrameCodec::Byte(areas, TUDLFrameCodec::CodeOffset), 0x94);
+    EXPECT_EQ(TUDLFrameCodec::Byte(areas, TUDLFrameCodec::ReplySubCommandOffset), 0x20);
+    EXPECT_EQ(TUDLFrameCodec::Byte(areas, 24), 0x03) << "the area byte of the answer";
+    ASSERT_EQ(dropped().size(), 1);
+    EXPECT_TRUE(dropped().first().contains("dropped a reply that answered nothing asked, while the reply to "
+                                           "request 0x14 was awaited: AA 55 08 F1 "))
+        << dropped().first().toStdString();
+    // The connection goes on in step.
+    connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+    EXPECT_EQ(TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset), 0xF1);
+    EXPECT_EQ(dropped().size(), 1);
+
+    // The answer of a zone read that timed out, coming while the area read's is awaited: dropped as late.
+    sim.Command("fault 0 late delay=800 count=1 only=0x14 sub=0x00");
+    connector.SendCommand(TUDLCommandGenerator::PreparePanelStatusCommand(0x14, 0x00, 0));
+    EXPECT_THROW(connector.ReadReply(true), EUDLLinkError);
+    EXPECT_EQ(TUDLFrameCodec::Byte(areaRead(), 24), 0x03);
+    ASSERT_EQ(dropped().size(), 2);
+    EXPECT_TRUE(dropped().last().contains("dropped a reply that came after its request's time-out, while the "
+                                          "reply to request 0x14 was awaited"))
+        << dropped().last().toStdString();
+
+    // Only a frame of another code, and nothing after it: it is the answer the read gives, after its
+    // deadline.
+    sim.Command("fault 0 wrongcop count=1 only=0x14");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(TUDLFrameCodec::Byte(areaRead(), TUDLFrameCodec::CodeOffset), 0x95);
+    EXPECT_GE(clock.elapsed(), 450);
+    EXPECT_EQ(dropped().size(), 2);
+}
+
 TEST(UDLConnector, AReplyIsTakenOnlyForTheRequestItAnswers)
 {
     using G = TUDLCommandGenerator;
@@ -207,4 +264,82 @@ TEST(UDLConnector, StopRequestEndsAWaitAtOnce)
     EXPECT_THROW(connector.ReadReply(true), EUDLLinkError);
     stopper.join();
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+namespace {
+
+EUDLLinkError::TKind ConnectFailure(TUDLConnector& connector, quint16 port)
+{
+    try {
+        connector.ConnectSocket("127.0.0.1", port);
+    } catch (const EUDLLinkError& e) {
+        return e.Kind();
+    }
+    return EUDLLinkError::TKind::Other;
+}
+
+} // namespace
+
+// A connection is made only within the program's open-files budget, and a connector keeps its place in
+// it between its connections: one that was served is served on while another waits for room, and the
+// one waiting gets in once the room is given back. A place the limit itself takes away is a refusal too.
+TEST(UDLConnector, ConnectionsAreMadeOnlyWithinTheDescriptorReserve)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!vantor::test::InOwnProcess())
+        return;
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    auto served = std::make_unique<TUDLConnector>(2000, 1000);
+    TUDLConnector waiting(2000, 1000);
+    const TScarceDescriptors scarce(1);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+    const auto exchange = [](TUDLConnector& connector) {
+        connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+        return TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset);
+    };
+
+    served->ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(served->Connected());
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept) << "the connection took the one room";
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor)
+        << "no connection out of the program's reserve";
+    EXPECT_FALSE(waiting.Connected());
+    EXPECT_EQ(exchange(*served), 0xF1);
+
+    // Between its connections the served one keeps its place.
+    for (int i = 0; i < 3; ++i) {
+        served->CloseConnection();
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+        EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+        served->ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(served->Connected());
+        EXPECT_EQ(exchange(*served), 0xF1);
+    }
+
+    // A failed connect keeps the place too.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    EXPECT_EQ(ConnectFailure(*served, closedPort), EUDLLinkError::TKind::NoAnswer);
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+
+    // Its place given back, the waiting one gets in.
+    served.reset();
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
+    waiting.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(waiting.Connected());
+    EXPECT_EQ(exchange(waiting), 0xF1);
+
+    // No descriptor number left at all: the place is lost when the connection closes, and the next
+    // connect says so; once there is room again it is taken anew.
+    waiting.CloseConnection();
+    scarce.UseUp(true);
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    scarce.UseUp(false);
+    waiting.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(waiting.Connected());
+    EXPECT_EQ(exchange(waiting), 0xF1);
 }

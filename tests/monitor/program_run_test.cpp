@@ -315,6 +315,20 @@ public:
         Program.waitForStarted(10000);
     }
 
+    // Every intruder panel answers each request delayMs after it, as a busy panel does: a connection is
+    // held for a while.
+    bool SlowIntruderAnswers(int delayMs)
+    {
+        for (SimulatorProcess* sim : { &FVostrel, &FKelto }) {
+            QStringList lines;
+            for (int p = 0; p < sim->Ports.size(); ++p)
+                lines << QStringLiteral("fault %1 late delay=%2").arg(p).arg(delayMs);
+            if (!sim->Commands(lines))
+                return false;
+        }
+        return true;
+    }
+
     // Whether every simulated panel has been asked something since the simulators started.
     bool EveryPanelAsked()
     {
@@ -528,6 +542,75 @@ TEST(ProgramRun, MorePanelsThanTheOpenFilesLimitAllowsAreShownOfflineWithWhy)
             ADD_FAILURE() << panel.toStdString() << ": offline " << offline << ", told " << times;
     }
     EXPECT_EQ(missing, 0);
+    EXPECT_TRUE(rows.contains(": Logged in")) << "the journal from its start";
+}
+
+// The intruder twin: under a hard open-files limit that leaves room for a quarter of them beyond the
+// program's descriptor reserve, a site of 201 Vostrel and Kelto panels (and the demo's two fire panels). The
+// connections to the panels never take the reserve: no log line is lost for want of a descriptor; a panel
+// that got a connection is served on, one that found no room is offline once with the row that says why,
+// and none goes offline and online again and again.
+TEST(ProgramRun, MoreIntruderPanelsThanTheOpenFilesLimitAllowsAreShownOfflineWithWhy)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "600 threads under the sanitizers take long; the plain build runs this test";
+#endif
+    constexpr int Vostrel = 150;
+    constexpr int Kelto = 51;
+    // About 25 descriptors for the program itself and the reserve of 128: room for about 50 panels.
+    constexpr rlim_t Limit = 200;
+    LargeSite site(2, Vostrel, Kelto);
+    ASSERT_TRUE(site.Write());
+    // Panels that take their time to answer hold their connections long: many at once.
+    ASSERT_TRUE(site.SlowIntruderAnswers(300));
+    site.Start(10000, Limit, true);
+    int mostFiles = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (site.Program.state() == QProcess::Running && clock.elapsed() < 120000) {
+        mostFiles = std::max(mostFiles, site.OpenFiles());
+        site.Program.waitForFinished(200);
+    }
+    ASSERT_TRUE(site.Finish(60000));
+    const QString errors = QString::fromUtf8(site.Program.readAllStandardError());
+    EXPECT_EQ(site.Program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(site.Program.exitCode(), 0) << errors.toStdString();
+    const QStringList lost = errors.split('\n').filter("cannot open the log file");
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " log files could not be opened, e.g. "
+                                << lost.value(0).toStdString();
+    EXPECT_LE(mostFiles, int(Limit) - 64) << "descriptors are kept free for the program itself";
+    const QString log = site.MainLog();
+    EXPECT_FALSE(log.contains("Too many open files"));
+    EXPECT_TRUE(log.contains("Closed  -  Thread Manager [ALL VOSTREL THREADS]")) << "the log to its end";
+
+    const QStringList rows = JournalRows(site.Work);
+    const QString why = QStringLiteral(
+        "No connection to this panel can be opened: the program's open-files limit is used up. The panel is "
+        "not polled.");
+    const QStringList unserved = site.PanelsNeverAsked();
+    int told = 0;
+    int flapping = 0;
+    int missing = 0;
+    const auto check = [&](const QString& panel) {
+        const qsizetype offline = rows.count(panel + ": Offline");
+        const qsizetype online = rows.count(panel + ": Online");
+        const qsizetype times = rows.count(panel + ": " + why);
+        told += times > 0 ? 1 : 0;
+        if ((offline > 1 || online > 1 || times > 1) && ++flapping <= 5)
+            ADD_FAILURE() << panel.toStdString() << " flapped: offline " << offline << ", online " << online
+                          << ", told " << times;
+        if (unserved.contains(panel) && (offline != 1 || times != 1) && ++missing <= 5)
+            ADD_FAILURE() << panel.toStdString() << " never served: offline " << offline << ", told "
+                          << times;
+    };
+    for (int p = 1; p <= Vostrel; ++p)
+        check(QStringLiteral("Vostrel %1 – Büro").arg(p));
+    for (int p = 1; p <= Kelto; ++p)
+        check(QStringLiteral("Kelto %1 – Halle").arg(p));
+    EXPECT_EQ(flapping, 0);
+    EXPECT_EQ(missing, 0);
+    EXPECT_GT(told, 0) << "more panels than descriptors";
+    EXPECT_LT(unserved.size(), Vostrel + Kelto) << "the room there is serves panels";
     EXPECT_TRUE(rows.contains(": Logged in")) << "the journal from its start";
 }
 

@@ -202,8 +202,9 @@ protected:
     }
 
     // The site on the simulators: one fire panel (zone 12: a smoke detector), one Vostrel and one Kelto
-    // panel; the window with the program's links, polling fast.
-    void Start()
+    // panel; the window with the program's links, polling fast. keltoReads: the Kelto panel's first read
+    // is waited for too.
+    void Start(bool keltoReads = true)
     {
         Fire.Command("autochange off");
         Fire.Command("state 1 1 6");
@@ -261,8 +262,10 @@ protected:
         ASSERT_TRUE(
             waitUntil([&] { return FirePanel->ManualOnlineStatus() && !Fire.Command("log").isEmpty(); }));
         for (auto* live : { &VostrelPanel->Live(), &KeltoPanel->Live() })
-            ASSERT_TRUE(waitUntil(
-                [&] { return live->Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; }); }));
+            if (keltoReads || live != &KeltoPanel->Live())
+                ASSERT_TRUE(waitUntil([&] {
+                    return live->Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; });
+                }));
     }
     ~ScreenCommands() override
     {
@@ -318,6 +321,38 @@ TEST_F(ScreenCommands, TheLoadOverlayNeverComesBackOncePanelsReport)
     EXPECT_EQ(VisiblePopups(*Popups), QStringList { "PopUpEZonePopUp" });
     EXPECT_TRUE(Popups->KeltoZonePopup().GlobalKeltoZone == zone
         || Popups->VostrelZonePopup().GlobalVostrelZone == zone);
+}
+
+// A Kelto panel whose address answers with nothing a panel says (another service listens there) from the
+// start: its identification reads fail before anyone gave a command. That shows in its rows, never in the
+// command callout at its row, which answers the operator's commands.
+TEST_F(ScreenCommands, APanelUnreadableFromTheStartBringsNoCommandCallout)
+{
+    Kelto.Command("fault 0 badheader only=0x71");
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    const auto failedReads = [&] {
+        int rows = 0;
+        for (const std::unique_ptr<TeventLogItem>& row : Window().EventList())
+            rows
+                += row->Line2R() == "A request to the panel failed" && row->Line3R() == KeltoPanel->PanelName;
+        return rows;
+    };
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || Window().ErrorCallout()->IsShown(); });
+    watch.start();
+    ASSERT_TRUE(waitUntil([&] { return failedReads() == 1; }, std::chrono::seconds(20)));
+    // The rows of the reads that fail after it, and the callout's way to the window, are given their time.
+    const int asked = Kelto.Command("stats 0").value(0).section(' ', 1, 1).toInt();
+    ASSERT_TRUE(
+        waitUntil([&] { return Kelto.Command("stats 0").value(0).section(' ', 1, 1).toInt() > asked + 3; }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    watch.stop();
+    EXPECT_FALSE(shown) << "a command callout at the panel's row, with no command given";
+    EXPECT_FALSE(Window().helptooltip() && Window().helptooltip()->isVisible());
+    EXPECT_EQ(failedReads(), 1) << "the failure's repeats are counted in its row, not listed";
+    EXPECT_EQ(LinkErrorLines(), 0) << MainLogTexts().filter("Link error").join('\n').toStdString();
 }
 
 TEST_F(ScreenCommands, AnAreaOnNoPlanIsArmedFromThePanelsTree)

@@ -111,7 +111,7 @@ QStringList TUDLSimControl::Run(const QString& line)
     }
     if (cmd == QLatin1String("fault")) {
         static const QStringList kinds = { "none", "busy", "refuse", "error", "wrongcop", "short", "long",
-            "badlength", "silent", "drop", "busydrop", "badheader", "late" };
+            "badlength", "silent", "drop", "busydrop", "badheader", "late", "unasked" };
         const qsizetype kind = kinds.indexOf(w.value(2));
         if (kind < 0)
             return { QStringLiteral("ERR no such fault") };

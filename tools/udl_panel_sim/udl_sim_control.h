@@ -7,15 +7,17 @@
 //   troubles <panel> <low> <high>                            the two trouble registers
 //   counts <panel> <areas> <zones> <outputs>                 what identification reports
 //   code <panel> <user code>      pcid <panel> <pc id>
-//   fault <panel> none|busy|refuse|error|wrongcop|short|long|badlength|silent|drop|busydrop|badheader|late
-//         [byte=B] [count=N] [only=COP] [sub=S] [after=N] [every=E] [length=L] [delay=MS]
+//   fault <panel> none|busy|refuse|error|wrongcop|short|long|badlength|silent|drop|busydrop|badheader|late|
+//         unasked [byte=B] [count=N] [only=COP] [sub=S] [after=N] [every=E] [length=L] [delay=MS]
 //         the next N requests (of code COP; after N others; every=E: only every E-th of them, those
 //         between answered well, N counting the faulty ones) get the fault: busy, refused (a body of L
 //         bytes when L is above 1), error byte B (likewise), wrong reply code, a reply whose body is cut
 //         to L bytes, a frame that runs past its length, a length byte above 56, no answer at all (the
 //         connection stays), a closed connection, a busy reply after which the panel closes the
 //         connection, the answer with a wrong header (0xAA 0x54), or the answer MS milliseconds late
-//         (the answers to the requests that come meanwhile follow it); sub: only status reads of that
+//         (the answers to the requests that come meanwhile follow it), or the answer after a frame nobody
+//         asked for (the identification reply, or for an identification the zone status of block 0; with
+//         byte=B the answer itself under reply code B); sub: only status reads of that
 //         sub-command. "badheader count=N" is a burst of N corrupt replies; "badheader only=0x14 sub=0
 //         every=2" corrupts every other zone read
 //   listen <panel> on|off                                take connections or refuse them

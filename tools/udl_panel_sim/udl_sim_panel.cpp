@@ -206,6 +206,17 @@ QByteArray TUDLSimPanel::Answer(
     case TFault::Late:
         delayMs = FaultDelayMs;
         return udlsim::Doubled(Handle(cop, body, session));
+    case TFault::Unasked: {
+        const QByteArray answer = Handle(cop, body, session);
+        QByteArray unasked;
+        if (FaultByte)
+            unasked = udlsim::Frame(FaultByte, answer.mid(4, std::uint8_t(answer.at(2))));
+        else if (cop == 0x71)
+            unasked = Handle(0x14, QByteArray(2, '\0'), session);
+        else
+            unasked = Handle(0x71, QByteArray(), session);
+        return udlsim::Doubled(unasked) + udlsim::Doubled(answer);
+    }
     case TFault::Silent:
         return {};
     case TFault::Drop:

@@ -3,7 +3,8 @@
 // sirens and trouble registers, opens write sessions for the right user code and PC ID, and carries out
 // arming, disarming and bypass commands. On request it misbehaves: answers busy, refuses, sends an error
 // byte, a wrong reply code, a short or over-long frame or one with a wrong header, answers late, stays
-// silent or drops the connection, for a number of requests, all of them or every n-th one. Its frames
+// silent or drops the connection, or sends a frame nobody asked for before its answer, for a number of
+// requests, all of them or every n-th one. Its frames
 // are its own (udl_sim_frames.h), written from the protocol's description, not the link's codec.
 #include "udl_sim_frames.h"
 
@@ -40,6 +41,9 @@ public:
         // The answer comes FaultDelayMs after its request; the answers to requests that came meanwhile
         // follow it, in order, as a panel that works through its requests one by one sends them.
         Late,
+        // Before the answer, a frame nobody asked for: the identification reply (for an identification
+        // request, the status reply of zone block 0), or the answer itself under reply code FaultByte.
+        Unasked,
     };
     struct TRequest {
         qint64 Ms = 0;

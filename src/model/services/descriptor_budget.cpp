@@ -64,3 +64,11 @@ int TDescriptorBudget::Open(
     }
     return fd;
 }
+
+int TDescriptorBudget::Exchange(const std::function<void()>& close, const std::function<int()>& open)
+{
+    const std::lock_guard lock(openingLock());
+    close();
+    errno = 0;
+    return open();
+}

@@ -24,6 +24,12 @@ public:
     static int Open(const std::function<int()>& open, const std::function<void(int)>& close,
         bool* refused = nullptr, int keep = Kept);
 
+    // Gives up a descriptor the caller holds (with close) and opens another in its place (with open), as
+    // one step among the openings of all links, so that no other link takes the room between. The room
+    // was the caller's: the budget is not asked again, only the limit itself can refuse. Returns the new
+    // descriptor, or -1 with errno set by open.
+    static int Exchange(const std::function<void()>& close, const std::function<int()>& open);
+
     // Descriptors the program may still open before the limit (the soft open-files limit less those open
     // now); a large number when there is no limit.
     static int Free();
