@@ -79,6 +79,9 @@ TPropertyEditor::TPropertyEditor(QWidget& holder, TDesignerTree& tree, TMasterOb
     FItems = new TIntruderItemPanes(FContext, vostrel, kelto, *FVostrelItemPanel, *FKeltoItemPanel, this);
     WireVostrelPanel();
     WireKeltoPanel();
+    // A new site's editor shows no panel: the toolbar's buttons that follow the panel shown (a zone's
+    // new sub-zone, a device's add or remove) do not stay from the site before (an archive import).
+    ShowSettingsPanel(nullptr);
 }
 
 TPropertyEditor::~TPropertyEditor()

@@ -877,6 +877,60 @@ TEST_F(DesignerWindow, AnExportClosesTheItemsPropertyPanel)
     EXPECT_TRUE(waitUntil([&] { return panel->isVisible(); }));
 }
 
+// An archive import starts the site anew with no panel shown: the toolbar buttons that follow the panel
+// shown (a zone's "New sub-zone", a detector's add or remove) go with the panel, and come back with the
+// next click on such a row.
+TEST_F(DesignerWindow, AnArchiveImportLeavesNoToolbarButtonOfAPanelShownBefore)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 2;
+    options.Cameras = false;
+    options.Plans = 1;
+    writeProject(options);
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    QString archive;
+    {
+        BoxAnswerer boxes;
+        clickOn(window.ToolbarButton(QStringLiteral("ExportBtn")));
+        ASSERT_EQ(boxes.Seen.size(), 1);
+        const QStringList archives = QDir::current().entryList({ QStringLiteral("vantor_config*.zip") });
+        ASSERT_EQ(archives.size(), 1);
+        archive = QDir::current().filePath(archives[0]);
+    }
+    struct TCase {
+        const char* what;
+        const char* button;
+    };
+    for (const TCase c : { TCase { "a zone's panel", "btnNewSubzone" },
+             TCase { "a detector's panel", "ShowAddRemoveSensor" } }) {
+        SCOPED_TRACE(c.what);
+        TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+        ASSERT_NE(plan, nullptr);
+        TsensorObject* detector = plan->sensors.value(0);
+        ASSERT_NE(detector, nullptr);
+        TPanelObject* panel = nullptr;
+        TzoneObject* zone = window.master()->FindZoneByID(detector->PanelID(), detector->ZoneID(), panel);
+        ASSERT_NE(zone, nullptr);
+        const QString name = QString::fromLatin1(c.button);
+        clickRow(window, name == QLatin1String("btnNewSubzone") ? static_cast<const void*>(zone) : detector);
+        ASSERT_TRUE(waitUntil([&] { return window.ToolbarButton(name)->isVisible(); }));
+
+        BoxAnswerer boxes;
+        FileDialogAnswerer files(archive);
+        clickOn(window.ToolbarButton(QStringLiteral("ImportBtn")));
+        ASSERT_TRUE(files.Answered);
+        ASSERT_TRUE(waitUntil([&] { return Loaded() && window.GlblVirtualZoneObject(); }));
+        settle();
+        EXPECT_EQ(window.PropertyEditor()->ShownPanel(), nullptr);
+        EXPECT_FALSE(window.ToolbarButton(QStringLiteral("btnNewSubzone"))->isVisible());
+        EXPECT_FALSE(window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))->isVisible());
+    }
+}
+
 // Cameras of Vostrel and Kelto areas are rows of their areas with a place button, and lie on their plan as
 // fire cameras do: the placed ones show on it, the others are placed with the button or dropped from the
 // tree, dragged, edited in the camera editor, kept by a save, and go with their panel.
