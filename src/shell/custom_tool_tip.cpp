@@ -77,9 +77,10 @@ void TCustomToolTip::MoveTo(QWidget* Target, const QRect& area)
     FTarget = Target;
     const QRect target(Target->mapToGlobal(area.topLeft()), area.size());
     // The room a callout has, in global pixels: its owner's for one inside it; else the target's window,
-    // or the screen where the window has no room for it on either side.
+    // within the screen the target is on, or that screen where the window has no room for it on either
+    // side.
     QRect screen;
-    if (QScreen* shown = Target->screen())
+    if (QScreen* shown = Target->screen(); shown && shown->availableGeometry().contains(target.center()))
         screen = shown->availableGeometry();
     QRect room;
     if (FPlacement == TPlacement::InOwner && parentWidget())
@@ -98,8 +99,13 @@ void TCustomToolTip::MoveTo(QWidget* Target, const QRect& area)
     int x = FPointsRight ? target.left() - width() : target.right() + 1;
     int y = target.top() + (target.height() - CalloutHeight) / 2;
     if (!room.isEmpty()) {
-        x = std::max(room.left(), std::min(x, room.right() + 1 - width()));
-        y = std::max(room.top(), std::min(y, room.bottom() + 1 - height()));
+        // Beside the target where a side has room; else as far inside as the room lets it.
+        if (!fitsRight(room) && !fitsLeft(room))
+            x = std::max(room.left(), std::min(x, room.right() + 1 - width()));
+        // Within the room's height, and level with some of the target still.
+        const int top = std::max(room.top(), target.top() - height() + 1);
+        const int bottom = std::min(room.bottom() + 1 - height(), target.bottom());
+        y = top <= bottom ? std::max(top, std::min(y, bottom)) : std::max(room.top(), std::min(y, bottom));
     }
     Flabel->setGeometry(
         FPointsRight ? width() - LeftPadding - FLabelWidth : LeftPadding, 5, FLabelWidth, CalloutHeight - 10);

@@ -181,6 +181,7 @@ TEST(CustomToolTip, CalloutStaysInsideTheWindowBesideItsTarget)
         TCustomToolTip::TPlacement placement;
         QRect button;
         bool pointsRight;
+        QRect window = { 60, 50, 400, 300 };
     };
     const TCase cases[] = {
         { "room on the right", TCustomToolTip::TPlacement::Popup, { 10, 10, 80, 30 }, false },
@@ -188,11 +189,14 @@ TEST(CustomToolTip, CalloutStaysInsideTheWindowBesideItsTarget)
         { "in the top right corner", TCustomToolTip::TPlacement::Popup, { 370, 0, 30, 16 }, true },
         { "low on the left", TCustomToolTip::TPlacement::Popup, { 0, 290, 30, 10 }, false },
         { "inside its owner", TCustomToolTip::TPlacement::InOwner, { 340, 120, 60, 20 }, true },
+        // The callout keeps to its button, also off the screen's edge.
+        { "a window wider than the screen", TCustomToolTip::TPlacement::Popup, { 2960, 260, 40, 40 }, true,
+            { 0, 0, 3000, 300 } },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         QWidget window;
-        window.setGeometry(60, 50, 400, 300);
+        window.setGeometry(c.window);
         auto* target = new QPushButton(&window);
         target->setGeometry(c.button);
         window.show();

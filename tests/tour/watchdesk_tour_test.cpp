@@ -722,6 +722,42 @@ void CheckPlanPaneTexts(TScreenTour& tour, TVantorMainWindow& window, const QStr
                     .arg(sites->topLevelItem(i)->text(0).trimmed()));
 }
 
+// The callout of a footer button, as the mouse over it shows it: it stays inside the window, beside the
+// button.
+void TourFooterCallout(TScreenTour& tour, TVantorMainWindow& window, const QString& button)
+{
+    const QString shot = QStringLiteral("footer-callout-") + button;
+    QToolButton* control = window.FooterButton(button);
+    if (!control || !control->isVisible()) {
+        tour.AddFinding(shot, QStringLiteral("NoWindow"), QStringLiteral("the footer button is not shown"));
+        return;
+    }
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(control, &enter);
+    Settle(30);
+    TCustomToolTip* tip = nullptr;
+    for (TCustomToolTip* shown : window.findChildren<TCustomToolTip*>())
+        if (shown->isVisible() && shown->Target() == control)
+            tip = shown;
+    if (!tip) {
+        tour.AddFinding(shot, QStringLiteral("NoWindow"), QStringLiteral("no callout shows"));
+    } else {
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        const QRect callout(tip->mapToGlobal(QPoint(0, 0)), tip->size());
+        const QRect target(control->mapToGlobal(QPoint(0, 0)), control->size());
+        if (!inside.contains(callout))
+            tour.AddFinding(
+                shot, QStringLiteral("Placement"), QStringLiteral("the callout leaves the window"));
+        if (callout.left() != target.right() + 1 && callout.right() + 1 != target.left())
+            tour.AddFinding(
+                shot, QStringLiteral("Placement"), QStringLiteral("the callout is not beside its button"));
+        tour.Shot(tip, shot, &window);
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(control, &leave);
+    Settle(30);
+}
+
 // Alarms that end: a fire in a sub-zone and the Kelto zone's burglary are over, and the plan and the
 // trees show it at once (the sub-zone at rest without the plan being chosen again, the zone's row and
 // picture without the alarm's red).
@@ -969,6 +1005,11 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
                     QStringLiteral("form-") + QString::fromLatin1(button), [&] { control->click(); },
                     [settle](QWidget*) { Settle(settle); });
             }
+
+            // The callouts of the footer's last buttons, at the window's right edge: inside the window,
+            // beside their buttons.
+            for (const char* button : { "toggleStyleBtn", "aboutBtn" })
+                TourFooterCallout(tour, window, QString::fromLatin1(button));
 
             // The boxes: confirming an alarm row, the exit question, an error.
             if (!window.EventList().empty())
