@@ -66,8 +66,10 @@ void TPlanScene::AddPlanItem(TPlanItemGraphic* item)
         return;
     FItems.append(item);
     addItem(item);
-    if (FHolder.isValid())
+    if (FHolder.isValid()) {
+        item->SetCaptionRoom(sceneRect());
         item->Realign(FHolder);
+    }
 }
 
 void TPlanScene::RemovePlanItem(TPlanItemGraphic* item)
@@ -84,6 +86,9 @@ void TPlanScene::SetHolderSize(const QSizeF& holder)
     setSceneRect(QRectF(QPointF(0, 0), holder));
     if (FPicture)
         FPicture->SetIconRect(QRectF(QPointF(0, 0), holder));
-    for (TPlanItemGraphic* item : FItems)
+    // Captions stay on the plan layout, which is all the plan view shows of the plan.
+    for (TPlanItemGraphic* item : FItems) {
+        item->SetCaptionRoom(sceneRect());
         item->Realign(holder);
+    }
 }
