@@ -45,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace vantor::test;
 
@@ -313,28 +314,35 @@ TEST_F(PanelRemovalWindow, RemovalQueuesItsFilesAndTheNextSaveDeletesExactlyThem
 TEST_F(PanelRemovalWindow, AnItemPanelClosedByARemovalTakesItsRowsHighlightAlong)
 {
     using TFamily = TMainWindow::TPanelFamily;
-    struct TCase {
+    struct TStep {
         const char* what;
         // The row clicked: the first row of an object of this kind.
         std::function<bool(const TDesignerTreeItem&)> shown;
         TFamily removed;
+        // Whether the removal closes the panel (a fire panel's removal closes the fire panels only).
+        bool closes = true;
     };
-    const TCase cases[] = {
-        { "a Kelto zone, the Vostrel panel removed",
-            [](const TDesignerTreeItem& row) { return row.As<TKeltoZone>() != nullptr; }, TFamily::Vostrel },
-        { "a Vostrel zone, the Kelto panel removed",
-            [](const TDesignerTreeItem& row) { return row.As<TVostrelZone>() != nullptr; }, TFamily::Kelto },
-        { "a Kelto area, the Vostrel panel removed",
-            [](const TDesignerTreeItem& row) { return row.As<TKeltoArea>() != nullptr; }, TFamily::Vostrel },
-        { "a detector of the first fire panel, the second removed",
-            [](const TDesignerTreeItem& row) {
-                const TsensorObject* s = row.As<TsensorObject>();
-                return s && s->SensorGroup() != QLatin1String("CAMERA");
-            },
-            TFamily::Fire },
+    const auto detector = [](const TDesignerTreeItem& row) {
+        const TsensorObject* s = row.As<TsensorObject>();
+        return s && s->SensorGroup() != QLatin1String("CAMERA");
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Two sites, each removal in turn in one window.
+    const std::vector<std::vector<TStep>> sites = {
+        { { "a detector of the first fire panel, the second removed", detector, TFamily::Fire },
+            { "a Kelto area, the other fire panel removed",
+                [](const TDesignerTreeItem& row) { return row.As<TKeltoArea>() != nullptr; }, TFamily::Fire,
+                false },
+            { "a Kelto zone, the Vostrel panel removed",
+                [](const TDesignerTreeItem& row) { return row.As<TKeltoZone>() != nullptr; },
+                TFamily::Vostrel } },
+        { { "a Vostrel zone, the Kelto panel removed",
+              [](const TDesignerTreeItem& row) { return row.As<TVostrelZone>() != nullptr; },
+              TFamily::Kelto },
+            { "a fire zone, the Vostrel panel removed",
+                [](const TDesignerTreeItem& row) { return row.As<TzoneObject>() != nullptr; },
+                TFamily::Vostrel } },
+    };
+    for (const std::vector<TStep>& steps : sites) {
         Window.reset();
         {
             QDir().mkpath(QStringLiteral("config/images"));
@@ -345,28 +353,37 @@ TEST_F(PanelRemovalWindow, AnItemPanelClosedByARemovalTakesItsRowsHighlightAlong
         }
         TMainWindow& window = Open();
         QTreeWidget* tree = window.TreeView1();
-        TDesignerTreeItem* row = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it && !row; ++it)
-            if (auto* r = dynamic_cast<TDesignerTreeItem*>(*it); r && c.shown(*r))
-                row = r;
-        ASSERT_NE(row, nullptr);
-        tree->setCurrentItem(row);
-        Q_EMIT tree->itemClicked(row, 0);
-        ASSERT_NE(window.PropertyEditor()->ShownPanel(), nullptr);
-        ASSERT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({ row }));
+        for (const TStep& c : steps) {
+            SCOPED_TRACE(c.what);
+            TDesignerTreeItem* row = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it && !row; ++it)
+                if (auto* r = dynamic_cast<TDesignerTreeItem*>(*it); r && c.shown(*r))
+                    row = r;
+            ASSERT_NE(row, nullptr);
+            tree->setCurrentItem(row);
+            Q_EMIT tree->itemClicked(row, 0);
+            ASSERT_NE(window.PropertyEditor()->ShownPanel(), nullptr);
+            ASSERT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({ row }));
 
-        QUuid id;
-        if (c.removed == TFamily::Fire)
-            id = window.master()->Panels().last()->ID();
-        else if (c.removed == TFamily::Vostrel)
-            id = window.VostrelMasterObject()->VostrelPanels().first()->ID;
-        else
-            id = window.KeltoMasterObject()->KeltoPanels().first()->ID;
-        ASSERT_TRUE(window.RemovePanel(c.removed, id));
-        QApplication::processEvents();
-        EXPECT_EQ(window.PropertyEditor()->ShownPanel(), nullptr);
-        EXPECT_EQ(tree->currentItem(), nullptr);
-        EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>());
+            QUuid id;
+            if (c.removed == TFamily::Fire)
+                id = window.master()->Panels().last()->ID();
+            else if (c.removed == TFamily::Vostrel)
+                id = window.VostrelMasterObject()->VostrelPanels().first()->ID;
+            else
+                id = window.KeltoMasterObject()->KeltoPanels().first()->ID;
+            QWidget* panel = window.PropertyEditor()->ShownPanel();
+            ASSERT_TRUE(window.RemovePanel(c.removed, id));
+            QApplication::processEvents();
+            if (!c.closes) {
+                EXPECT_EQ(window.PropertyEditor()->ShownPanel(), panel) << "another family's panel stays";
+                EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({ row })) << "and so does its row's";
+                continue;
+            }
+            EXPECT_EQ(window.PropertyEditor()->ShownPanel(), nullptr);
+            EXPECT_EQ(tree->currentItem(), nullptr);
+            EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>());
+        }
     }
 }
 
