@@ -415,8 +415,6 @@ bool TaddRemoveSensor::RemoveSensorFromPlan(TMasterObject& master, TDesignerTree
             if (shadow && shadow.get() != zone)
                 (void)shadow->TakeSensor(sensor).release();
     }
-    if (tree.Tree().currentItem() == tree.ItemOf(sensor))
-        tree.Tree().setCurrentItem(nullptr);
     tree.RemoveItem(tree.ItemOf(sensor));
     zone->TakeSensor(sensor).reset();
     return true;

@@ -100,7 +100,6 @@ bool TDesignerDialogs::RemoveSensorFromPlan(TsensorObject* sensor)
     // Nothing shows the device any more: its property panel goes with it, and so does the toolbar's
     // button, which had no device left to remove.
     FContext.PropertyPane->HidePanels({ QStringLiteral("sens_edit_panel") });
-    FContext.TreePane->TreeView1()->setCurrentItem(nullptr);
     FContext.Header->SetSensorButtonRole(0, FContext.Style());
     return true;
 }

@@ -542,11 +542,9 @@ void TDesignerSession::ExportBtnClick()
 void TDesignerSession::ArchiveWorkStarted()
 {
     FContext.TreePane->TreeView1()->setEnabled(false);
-    // The item shown in a property panel could be edited while the tree is off: no panel stays up.
+    // The item shown in a property panel could be edited while the tree is off: no panel stays up, nor
+    // (as every closed panel) its row highlighted.
     FContext.PropertyPane->ShowNoPanel();
-    // Nor is its row left highlighted: the tree's highlighted row is the item the panel shows, or none.
-    FContext.TreePane->TreeView1()->clearSelection();
-    FContext.TreePane->TreeView1()->setCurrentItem(nullptr);
     DisableButtons(FContext.PlanSection->EditPanel().VZ_edit_holder());
     DisableButtons(FContext.Header->HolderButtonsLoutNew());
     FContext.Header->AniIndicator1()->show();

@@ -145,6 +145,18 @@ void TDesignerTree::RemoveItem(TDesignerTreeItem* item)
     if (!item)
         return;
     ForgetGraphics(item);
+    // A row taken out hands its highlight to no neighbour (the tree would give it the next row): the
+    // highlighted row is the item whose panel is shown, and no panel shows the neighbour.
+    bool highlighted = false;
+    for (QTreeWidgetItem* row = FTree.currentItem(); row && !highlighted; row = row->parent())
+        highlighted = row == item;
+    for (QTreeWidgetItem* selected : FTree.selectedItems())
+        for (QTreeWidgetItem* row = selected; row && !highlighted; row = row->parent())
+            highlighted = row == item;
+    if (highlighted) {
+        FTree.clearSelection();
+        FTree.setCurrentItem(nullptr);
+    }
     delete item;
 }
 

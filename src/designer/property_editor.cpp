@@ -7,6 +7,7 @@
 #include "designer/panel_connection_pane.h"
 #include "designer/property_validation.h"
 #include "designer/settings_pane.h"
+#include "designer/subzone_panel.h"
 #include "import/kelto_zone_type.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
@@ -30,6 +31,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -79,6 +81,12 @@ TPropertyEditor::TPropertyEditor(QWidget& holder, TDesignerTree& tree, TMasterOb
     FItems = new TIntruderItemPanes(FContext, vostrel, kelto, *FVostrelItemPanel, *FKeltoItemPanel, this);
     WireVostrelPanel();
     WireKeltoPanel();
+    // The editor's panels and the sub-zone panel, which the holder had before.
+    for (QWidget* panel : FHolder.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        panel->installEventFilter(this);
+    // A new site's editor shows no panel: the toolbar's buttons that follow the panel shown (a zone's
+    // new sub-zone, a device's add or remove) do not stay from the site before (an archive import).
+    ShowSettingsPanel(nullptr);
 }
 
 TPropertyEditor::~TPropertyEditor()
@@ -320,6 +328,59 @@ void TPropertyEditor::ShowSettingsPanel(QWidget* panel)
             && (plan->ZoneID.isNull() || (FZone && plan->ZoneID == FZone->ID())));
 }
 
+QList<const void*> TPropertyEditor::ShownObjects(const QWidget* panel) const
+{
+    if (panel == FSensorPanel)
+        return { FSensor };
+    if (panel == FZonePanel)
+        return { FZone };
+    if (panel == FFirePanelPanel)
+        return { FPanel };
+    if (panel == FVostrelAreaPanel)
+        return { FVostrelArea };
+    if (panel == FVostrelPanelPanel)
+        return { FVostrelPanel };
+    if (panel == FKeltoAreaPanel)
+        return { FKeltoArea };
+    if (panel == FKeltoPanelPanel)
+        return { FKeltoPanel };
+    // An item panel's item, by the objects its tree row may show.
+    if (panel == FVostrelItemPanel)
+        return { GlblVostrelObject().Zone(), GlblVostrelObject().PGM() };
+    if (panel == FKeltoItemPanel)
+        return { GlblKeltoObject().Zone(), GlblKeltoObject().Siren() };
+    if (const auto* subZone = qobject_cast<const TSubzonePanel*>(panel))
+        return { subZone->Shown() };
+    return {};
+}
+
+void TPropertyEditor::PanelClosed(const QWidget* panel)
+{
+    // Only a row of what the panel showed: a click on another row that closes this panel on its way to
+    // the clicked row's panel leaves that row highlighted.
+    QTreeWidget& tree = FContext.Tree().Tree();
+    for (const void* object : ShownObjects(panel)) {
+        const QTreeWidgetItem* row = object ? FContext.Tree().ItemOf(object) : nullptr;
+        if (row && (row->isSelected() || row == tree.currentItem())) {
+            tree.clearSelection();
+            tree.setCurrentItem(nullptr);
+        }
+    }
+}
+
+bool TPropertyEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // Hidden itself, not with its window.
+    if (event->type() == QEvent::Hide)
+        if (auto* panel = qobject_cast<QWidget*>(watched); panel && panel->isHidden())
+            try {
+                PanelClosed(panel);
+            } catch (...) {
+                TVantorLog::Caught("TPropertyEditor: a closed panel's row");
+            }
+    return QObject::eventFilter(watched, event);
+}
+
 QWidget* TPropertyEditor::ShownPanel() const
 {
     for (QWidget* child : FHolder.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -339,30 +400,16 @@ void TPropertyEditor::PlanShown(const TvirtualZoneObject* plan)
         return item && item->Added && !id.isNull() && item->VZoneID == id;
     };
     bool keep = true;
-    // The item the shown panel edits, by the objects its tree row may show.
-    QList<const void*> held;
-    if (shown == FSensorPanel) {
+    if (shown == FSensorPanel)
         keep = FSensor && FSensor->added() && !id.isNull() && FSensor->VzoneID() == id;
-        held = { FSensor };
-    } else if (shown == FVostrelItemPanel) {
+    else if (shown == FVostrelItemPanel)
         keep = onPlan(FItems->HeldVostrelItem());
-        held = { GlblVostrelObject().Zone(), GlblVostrelObject().PGM() };
-    } else if (shown == FKeltoItemPanel) {
+    else if (shown == FKeltoItemPanel)
         keep = onPlan(FItems->HeldKeltoItem());
-        held = { GlblKeltoObject().Zone(), GlblKeltoObject().Siren() };
-    }
-    if (!keep) {
+    // Closed, its row goes out of the highlight with it (PanelClosed).
+    if (!keep)
         ShowSettingsPanel(nullptr);
-        // Nor is its row left highlighted: the tree's highlighted row is the item the panel shows, or none.
-        QTreeWidget& tree = FContext.Tree().Tree();
-        for (const void* item : std::as_const(held)) {
-            const QTreeWidgetItem* row = item ? FContext.Tree().ItemOf(item) : nullptr;
-            if (row && (row->isSelected() || row == tree.currentItem())) {
-                tree.clearSelection();
-                tree.setCurrentItem(nullptr);
-            }
-        }
-    } else if (shown == FZonePanel)
+    else if (shown == FZonePanel)
         ShowSettingsPanel(shown); // the new sub-zone button follows the plan now shown
 }
 

@@ -134,6 +134,11 @@ public:
     QFrame* ZonePanel() const { return FZonePanel; }
     QFrame* FirePanelPanel() const { return FFirePanelPanel; }
 
+protected:
+    // Every way a panel of the holder closes (a switch, a removal, an export, another plan) hides it:
+    // the highlight of the rows it showed goes with it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildPanels();
     void WireSensorPanel();
@@ -152,6 +157,10 @@ private:
     // An intruder area's name panel, and its save: a non-empty name goes to the area and its row.
     template <class TArea> void ShowAreaPanel(TArea& area, TArea*& held, QLineEdit& name, QFrame& panel);
     template <class TArea> void SaveAreaName(TArea* area, const QLineEdit& name);
+    // The objects of the tree whose values a panel of the holder shows (none for another widget).
+    QList<const void*> ShownObjects(const QWidget* panel) const;
+    // The closed panel's rows are no longer the tree's current or selected rows.
+    void PanelClosed(const QWidget* panel);
 
     QWidget& FHolder;
     TMasterObject& FMaster;

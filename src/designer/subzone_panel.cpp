@@ -122,6 +122,7 @@ void TSubzonePanel::ShowSwatch()
 
 void TSubzonePanel::Fill(const TVirtualZoneSubObject& subZone)
 {
+    FShown = &subZone;
     edSubzoneName->setText(subZone.Name());
     SetColor(subZone.LineColor);
     tbLineWidth2->setValue(int(std::lround(subZone.LineWidth)));

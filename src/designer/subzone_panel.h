@@ -22,6 +22,8 @@ public:
 
     // Shows the sub-zone's values; the label position rounded to whole pixels.
     void Fill(const TVirtualZoneSubObject& subZone);
+    // The sub-zone last shown (its address only: it may be gone since).
+    const void* Shown() const { return FShown; }
     // Name (an empty one too), colour, width and label position; a label coordinate that is not a number
     // keeps the sub-zone's old value.
     void ApplyTo(TVirtualZoneSubObject& subZone) const;
@@ -50,4 +52,5 @@ private:
 
     std::uint32_t FColor = 0xFF0000FFu;
     bool FSettingColor = false;
+    const void* FShown = nullptr;
 };

@@ -17,8 +17,8 @@ namespace {
 using P = TEventPriority;
 
 // The alarm type of a Kelto area or zone, told apart by the last alarm text: the message of a new
-// burglary, panic or fire alarm, and the restore message of one that ended. Returns the index of a new
-// alarm's message, or −1.
+// burglary, panic or fire alarm, and the restore message of one that ended (named by its alarm flag). Returns
+// the index of a new alarm's message, or −1.
 int AlarmType(TLiveValues& v, std::uint8_t b, std::uint8_t objType, const TUDLResultThread::TItemTexts& t)
 {
     const TPanelMsgObj msg = TBitwiseOperationHelper::CheckAlarmType(b, objType, t.Alarm);
@@ -29,8 +29,13 @@ int AlarmType(TLiveValues& v, std::uint8_t b, std::uint8_t objType, const TUDLRe
         rising = int(v.Messages.Status.size()) - 1;
     }
     if (kind == TAlarmFlags::NotAlarm && (v.isBurglaryAlarm() || v.isPanicAlarm() || v.isFireAlarm())) {
-        TPanelMsgObj restore(t.Restore + QLatin1Char(' ') + v.Messages.PreviousAlarm, P::Restore,
-            TBitwiseOperationHelper::Black);
+        // The row is written whole in the language of now: the ended alarm's text is taken by its type
+        // from this reply's texts, not as it was written when the alarm rose (maybe in another language).
+        const QString& ended = v.isFireAlarm() ? t.Alarm.Fire
+            : v.isPanicAlarm()                 ? t.Alarm.Panic
+                                               : t.Alarm.Burglary;
+        TPanelMsgObj restore(
+            t.Restore + QLatin1Char(' ') + ended, P::Restore, TBitwiseOperationHelper::Black);
         restore.SetStatus(true);
         v.Messages.Status.append(restore);
     }

@@ -153,6 +153,7 @@ void TPlanView::Clear()
     FSubzoneZoomActive = false;
     FMode = TMode::None;
     FAlarmedSubZones.clear();
+    FStandIns.clear();
     FAheadClock->stop();
     FAheadViewport = QSize();
 }
@@ -181,6 +182,7 @@ void TPlanView::ReplaceScene(TPlanScene* scene)
     delete FScene;
     FScene = scene;
     FAlarmedSubZones.clear();
+    FStandIns.clear();
 }
 
 void TPlanView::WatchSubZones()
@@ -231,13 +233,23 @@ std::optional<TPlanItemLook> TPlanView::PlanLook(const TVirtualZoneSubObject* at
 {
     QSet<const TVirtualZoneSubObject*> alarmed = FAlarmedSubZones;
     alarmed.remove(atRest);
-    const std::optional<QImage> picture = TPlanPictureMaker::Made(*FPlan, alarmed);
+    std::optional<QImage> picture = TPlanPictureMaker::Made(*FPlan, alarmed);
+    if (!picture)
+        for (const auto& [standsFor, standIn] : FStandIns)
+            if (standsFor == alarmed) {
+                if (standIn.isNull())
+                    return std::nullopt;
+                picture = standIn;
+            }
     if (!picture) {
         // The screen-size copy of the whole plan fitted only: a zoomed plan may be many times the
         // picture's size.
         const QSize screen = FMode == TMode::Fitted ? TPlanItemGraphic::DrawnSize(HolderSize()) : QSize();
-        TPlanPictureMaker::MakeAhead(*FPlan, alarmed, screen, this, [this] {
+        TPlanPictureMaker::MakeAhead(*FPlan, alarmed, screen, this, [this, plan = FPlan, alarmed](bool made) {
             try {
+                // A picture the maker could not make: the look is drawn at the view's size instead.
+                if (!made && plan == FPlan)
+                    MakeStandIn(alarmed);
                 ApplyPlanLooks();
             } catch (...) {
                 TVantorLog::Caught("TPlanView: sub-zone looks");
@@ -248,6 +260,15 @@ std::optional<TPlanItemLook> TPlanView::PlanLook(const TVirtualZoneSubObject* at
     TPlanItemLook look;
     look.Icon = *picture;
     return look;
+}
+
+void TPlanView::MakeStandIn(const QSet<const TVirtualZoneSubObject*>& alarmed)
+{
+    if (!FPlan)
+        return;
+    std::erase_if(FStandIns, [&alarmed](const auto& standIn) { return standIn.first == alarmed; });
+    const QSize size = TPlanItemGraphic::DrawnSize(PictureSize(FPlan->Image.size(), TMode::Fitted));
+    FStandIns.emplace_back(alarmed, TPlanPictureMaker::PictureAt(*FPlan, alarmed, size));
 }
 
 void TPlanView::FollowSubZoneStates()
@@ -270,6 +291,19 @@ void TPlanView::ApplyPlanLooks()
     if (!FScene || !FPlan || FMode == TMode::SubZone || FMode == TMode::None || FPlan->IsSystemVzone
         || FPlan->Image.isNull() || !FScene->PlanPicture())
         return;
+    // The looks made at the view's size that no look shown now needs go: the maker is asked again when
+    // they are needed again.
+    std::erase_if(FStandIns, [this](const auto& standIn) {
+        if (standIn.first == FAlarmedSubZones)
+            return false;
+        return std::none_of(FBlinks.begin(), FBlinks.end(), [this, &standIn](const TBlinkEntry& entry) {
+            if (!entry.SubZone || !FAlarmedSubZones.contains(entry.SubZone))
+                return false;
+            QSet<const TVirtualZoneSubObject*> rest = FAlarmedSubZones;
+            rest.remove(entry.SubZone);
+            return standIn.first == rest;
+        });
+    });
     const std::optional<TPlanItemLook> look = PlanLook(nullptr);
     if (look)
         FScene->PlanPicture()->SetLook(*look);

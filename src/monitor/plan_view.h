@@ -4,6 +4,7 @@
 // It also brings an alarmed device's plan to the front and makes the device blink; the blink timers
 // belong to the view and stop when the device's picture or the site goes.
 #include <QGraphicsView>
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -130,7 +131,10 @@ private:
     // The plan's picture with its sub-zones, those in FAlarmedSubZones filled, atRest drawn at rest.
     // Nothing while that picture is being made: it is made on the picture maker's thread (a plan picture
     // is too large to copy between two frames), and the looks are applied again once it is there.
+    // A picture the maker could not make (short of memory) is shown as the one MakeStandIn draws.
     std::optional<TPlanItemLook> PlanLook(const TVirtualZoneSubObject* atRest);
+    // The plan's picture with alarmed filled, drawn at the size of the plan fitted into the view.
+    void MakeStandIn(const QSet<const TVirtualZoneSubObject*>& alarmed);
     using TLooks = std::shared_ptr<std::pair<TPlanItemLook, TPlanItemLook>>;
     // Toggles graphic every periodMs; picture, when set, swaps between the two looks with it: the first
     // shows subZone at rest, the second the plan's sub-zones as their devices' states are.
@@ -165,6 +169,10 @@ private:
     std::vector<TBlinkEntry> FBlinks;
     // The sub-zones the plan picture shows in alarm, and whether a look at the states is on its way.
     QSet<const TVirtualZoneSubObject*> FAlarmedSubZones;
+    // The pictures drawn at the view's size for the plan shown where the maker could not make them, per
+    // set of sub-zones in alarm (none where even that failed); those the looks shown need, until another
+    // plan or scene is shown.
+    std::vector<std::pair<QSet<const TVirtualZoneSubObject*>, QImage>> FStandIns;
     bool FSubZonesQueued = false;
     // The pictures of the site's plans at rest are asked to be made ahead, at the view's size, a moment
     // after a plan was shown at a size they were not made for (a drag of the window's edge asks once).

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -62,8 +63,8 @@ void TCustomToolTip::ShowAt(QWidget* Target, const QRect& area, const QString& t
     int width = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
         width = std::max(width, textWidth(line, Flabel->font()));
-    Flabel->setGeometry(LeftPadding, 5, width + 5, CalloutHeight - 10);
     setFixedWidth(width + 20);
+    FLabelWidth = width + 5;
     MoveTo(Target, area);
     QWidget::show();
     raise();
@@ -74,9 +75,43 @@ void TCustomToolTip::MoveTo(QWidget* Target, const QRect& area)
     if (!Target)
         return;
     FTarget = Target;
-    const QPoint at
-        = Target->mapToGlobal(QPoint(area.right() + 1, area.top() + (area.height() - CalloutHeight) / 2));
+    const QRect target(Target->mapToGlobal(area.topLeft()), area.size());
+    // The room a callout has, in global pixels: its owner's for one inside it; else the target's window,
+    // within the screen the target is on, or that screen where the window has no room for it on either
+    // side.
+    QRect screen;
+    if (QScreen* shown = Target->screen(); shown && shown->availableGeometry().contains(target.center()))
+        screen = shown->availableGeometry();
+    QRect room;
+    if (FPlacement == TPlacement::InOwner && parentWidget())
+        room = QRect(parentWidget()->mapToGlobal(QPoint(0, 0)), parentWidget()->size());
+    else
+        room = QRect(Target->window()->mapToGlobal(QPoint(0, 0)), Target->window()->size());
+    if (!screen.isEmpty())
+        room = room.intersected(screen);
+    const auto fitsRight = [&](const QRect& r) { return target.right() + width() <= r.right(); };
+    const auto fitsLeft = [&](const QRect& r) { return target.left() - width() >= r.left(); };
+    if (FPlacement == TPlacement::Popup && !fitsRight(room) && !fitsLeft(room) && !screen.isEmpty())
+        room = screen;
+    // On the right as before; on the left where only the left has room, or more of it.
+    FPointsRight
+        = !fitsRight(room) && (fitsLeft(room) || target.left() - room.left() > room.right() - target.right());
+    int x = FPointsRight ? target.left() - width() : target.right() + 1;
+    int y = target.top() + (target.height() - CalloutHeight) / 2;
+    if (!room.isEmpty()) {
+        // Beside the target where a side has room; else as far inside as the room lets it.
+        if (!fitsRight(room) && !fitsLeft(room))
+            x = std::max(room.left(), std::min(x, room.right() + 1 - width()));
+        // Within the room's height, and level with some of the target still.
+        const int top = std::max(room.top(), target.top() - height() + 1);
+        const int bottom = std::min(room.bottom() + 1 - height(), target.bottom());
+        y = top <= bottom ? std::max(top, std::min(y, bottom)) : std::max(room.top(), std::min(y, bottom));
+    }
+    Flabel->setGeometry(
+        FPointsRight ? width() - LeftPadding - FLabelWidth : LeftPadding, 5, FLabelWidth, CalloutHeight - 10);
+    const QPoint at(x, y);
     move(FPlacement == TPlacement::Popup || !parentWidget() ? at : parentWidget()->mapFromGlobal(at));
+    update();
 }
 
 void TCustomToolTip::hide()
@@ -97,6 +132,9 @@ void TCustomToolTip::paintEvent(QPaintEvent*)
     point.lineTo(CalloutLength + 1, height() / 2.0 + 6);
     point.closeSubpath();
     path = path.united(point);
+    // Mirrored: the point on the right edge.
+    if (FPointsRight)
+        path = QTransform(-1, 0, 0, 1, width(), 0).map(path);
     p.fillPath(path, QColor::fromRgba(FillColor));
     p.setPen(QColor(0x80, 0x70, 0x30));
     p.drawPath(path);

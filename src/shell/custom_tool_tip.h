@@ -8,7 +8,8 @@
 
 class QLabel;
 
-// A popup with a callout of FillColor whose point sits on the left edge.
+// A popup with a callout of FillColor whose point sits on the edge facing what it explains: beside its
+// target's right edge, or beside its left edge where the right side leaves no room.
 class TCustomToolTip : public QWidget {
     Q_OBJECT
 
@@ -26,8 +27,11 @@ public:
     // owner: the window that owns the tooltip and frees it.
     explicit TCustomToolTip(QWidget* owner, TPlacement placement = TPlacement::Popup);
 
-    // Shows txt beside Target, against its right edge. A target that is gone shows nothing. WidthCheck
-    // is accepted for the callers' sake and changes nothing (no caller sets it).
+    // Shows txt beside Target, against its right edge, or against its left edge where the callout would
+    // leave the target's window there (the window's last buttons); it stays inside the window, or where
+    // the window has no room for it, inside the screen (a callout inside its owner: inside the owner).
+    // A target that is gone shows nothing. WidthCheck is accepted for the callers' sake and changes
+    // nothing (no caller sets it).
     void show(QWidget* Target, const QString& txt, bool WidthCheck = false);
     // The same against a rectangle of Target (a tree item's row).
     void ShowAt(QWidget* Target, const QRect& area, const QString& txt);
@@ -40,6 +44,8 @@ public:
     // The control the tooltip was last shown at (none once it is gone).
     QWidget* Target() const { return FTarget; }
     TPlacement Placement() const { return FPlacement; }
+    // Whether the point sits on the right edge: the callout stands left of its target.
+    bool PointsRight() const { return FPointsRight; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +53,8 @@ protected:
 private:
     TPlacement FPlacement;
     QLabel* Flabel;
+    bool FPointsRight = false;
+    int FLabelWidth = 0;
     QPointer<QWidget> FTarget;
 };
 

@@ -414,6 +414,93 @@ TEST_F(DesignerWindow, ASubzoneDrawnAndRemovedLeavesTheWindowWorking)
     ASSERT_TRUE(Save([&] { clickOn(window.ToolbarButton(QStringLiteral("SaveProject_new_btn"))); }));
 }
 
+// A sub-zone's removal closes the property panel shown, the sub-zone's own or a detector's: the panel's
+// row goes out of the highlight with it, and no other row takes the highlight.
+TEST_F(DesignerWindow, ASubzonesRemovalLeavesNoRowHighlighted)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 3;
+    options.Cameras = false;
+    options.Plans = 1;
+    writeProject(options);
+
+    for (const char* shown : { "the sub-zone's", "a detector's" }) {
+        SCOPED_TRACE(shown);
+        Window.reset();
+        TMainWindow& window = Open();
+        ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+        clickOn(Cards()[0]);
+        TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+        ASSERT_NE(plan, nullptr);
+        TVirtualZoneSubObject* sub = nullptr;
+        for (const auto& s : plan->SubZonesList)
+            if (!sub && window.DesignerTree()->ItemOf(s.get()))
+                sub = s.get();
+        ASSERT_NE(sub, nullptr);
+        const QUuid id = sub->ID;
+        const void* item = sub;
+        if (QByteArray(shown) != "the sub-zone's") {
+            item = plan->sensors.value(0);
+            ASSERT_NE(item, nullptr);
+        }
+        clickRow(window, item);
+        QTreeWidget* view = window.TreeView1();
+        ASSERT_NE(window.PropertyEditor()->ShownPanel(), nullptr);
+        ASSERT_EQ(view->selectedItems(), QList<QTreeWidgetItem*>({ window.DesignerTree()->ItemOf(item) }));
+
+        BoxAnswerer boxes;
+        boxes.Answer(QStringLiteral("Yes"));
+        clickRowButton(window, sub);
+        ASSERT_TRUE(waitUntil([&] { return plan->FindSubByID(id) == nullptr; }));
+        settle();
+        EXPECT_EQ(window.PropertyEditor()->ShownPanel(), nullptr);
+        EXPECT_EQ(view->currentItem(), nullptr);
+        EXPECT_EQ(view->selectedItems(), QList<QTreeWidgetItem*>());
+    }
+}
+
+// A click on a row of another plan's item closes the panel shown on its way (the other plan comes into
+// view): the clicked row keeps the highlight, only the closed panel's row loses it.
+TEST_F(DesignerWindow, AClickedRowKeepsTheHighlightThatThePanelClosedOnItsWayGivesUp)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 4;
+    options.Cameras = false;
+    options.Plans = 2;
+    options.SpreadOverPlans = true;
+    options.VostrelPanels = 1;
+    writeProject(options);
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    TPropertyEditor* editor = window.PropertyEditor();
+    QTreeWidget* view = window.TreeView1();
+    clickOn(Cards()[0]);
+    TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+    ASSERT_NE(plan, nullptr);
+    TVostrelZone* zone = firstItem<TVostrelZone>(
+        window, [&](TVostrelZone& z) { return z.Added && z.VZoneID == plan->ID(); });
+    ASSERT_NE(zone, nullptr);
+    TsensorObject* detector = nullptr;
+    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones())
+        if (!detector && s->added() && s->VzoneID() != plan->ID())
+            detector = s;
+    ASSERT_NE(detector, nullptr);
+    clickRow(window, zone);
+    ASSERT_EQ(editor->ShownPanel(), editor->VostrelItemPanel());
+
+    clickRow(window, detector);
+    EXPECT_NE(window.GlblVirtualZoneObject(), plan);
+    EXPECT_EQ(editor->ShownPanel(), editor->SensorPanel());
+    QTreeWidgetItem* row = window.DesignerTree()->ItemOf(detector);
+    EXPECT_EQ(view->currentItem(), row);
+    EXPECT_EQ(view->selectedItems(), QList<QTreeWidgetItem*>({ row }));
+}
+
 TEST_F(DesignerWindow, TheTreesAddButtonOfAnItemSelectsItAndShowsItsPanel)
 {
     vantor::fixture::TSiteOptions options;
@@ -875,6 +962,60 @@ TEST_F(DesignerWindow, AnExportClosesTheItemsPropertyPanel)
     // The tree gives the panel back on the next click.
     clickRow(window, detector);
     EXPECT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+}
+
+// An archive import starts the site anew with no panel shown: the toolbar buttons that follow the panel
+// shown (a zone's "New sub-zone", a detector's add or remove) go with the panel, and come back with the
+// next click on such a row.
+TEST_F(DesignerWindow, AnArchiveImportLeavesNoToolbarButtonOfAPanelShownBefore)
+{
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 2;
+    options.Cameras = false;
+    options.Plans = 1;
+    writeProject(options);
+
+    TMainWindow& window = Open();
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    QString archive;
+    {
+        BoxAnswerer boxes;
+        clickOn(window.ToolbarButton(QStringLiteral("ExportBtn")));
+        ASSERT_EQ(boxes.Seen.size(), 1);
+        const QStringList archives = QDir::current().entryList({ QStringLiteral("vantor_config*.zip") });
+        ASSERT_EQ(archives.size(), 1);
+        archive = QDir::current().filePath(archives[0]);
+    }
+    struct TCase {
+        const char* what;
+        const char* button;
+    };
+    for (const TCase c : { TCase { "a zone's panel", "btnNewSubzone" },
+             TCase { "a detector's panel", "ShowAddRemoveSensor" } }) {
+        SCOPED_TRACE(c.what);
+        TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+        ASSERT_NE(plan, nullptr);
+        TsensorObject* detector = plan->sensors.value(0);
+        ASSERT_NE(detector, nullptr);
+        TPanelObject* panel = nullptr;
+        TzoneObject* zone = window.master()->FindZoneByID(detector->PanelID(), detector->ZoneID(), panel);
+        ASSERT_NE(zone, nullptr);
+        const QString name = QString::fromLatin1(c.button);
+        clickRow(window, name == QLatin1String("btnNewSubzone") ? static_cast<const void*>(zone) : detector);
+        ASSERT_TRUE(waitUntil([&] { return window.ToolbarButton(name)->isVisible(); }));
+
+        BoxAnswerer boxes;
+        FileDialogAnswerer files(archive);
+        clickOn(window.ToolbarButton(QStringLiteral("ImportBtn")));
+        ASSERT_TRUE(files.Answered);
+        ASSERT_TRUE(waitUntil([&] { return Loaded() && window.GlblVirtualZoneObject(); }));
+        settle();
+        EXPECT_EQ(window.PropertyEditor()->ShownPanel(), nullptr);
+        EXPECT_FALSE(window.ToolbarButton(QStringLiteral("btnNewSubzone"))->isVisible());
+        EXPECT_FALSE(window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor"))->isVisible());
+    }
 }
 
 // Cameras of Vostrel and Kelto areas are rows of their areas with a place button, and lie on their plan as

@@ -10,12 +10,15 @@
 #include "designer/camera_form.h"
 #include "designer/configurator_login_form.h"
 #include "designer/designer_tree.h"
+#include "designer/designer_tree_item.h"
 #include "designer/main_window.h"
 #include "designer/panel_removal.h"
+#include "designer/property_editor.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
 #include "model/kelto/kelto_area.h"
+#include "model/kelto/kelto_zone.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/services/vantor_settings.h"
@@ -36,10 +39,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace vantor::test;
 
@@ -301,6 +307,84 @@ TEST_F(PanelRemovalWindow, RemovalQueuesItsFilesAndTheNextSaveDeletesExactlyThem
     EXPECT_EQ(window.master()->Panels().size(), 1);
     EXPECT_TRUE(window.VostrelMasterObject()->VostrelPanels().isEmpty());
     EXPECT_TRUE(window.KeltoMasterObject()->KeltoPanels().isEmpty());
+}
+
+// The removal of a panel closes the property panel of the item shown, also of another panel's item (the
+// removal of an intruder panel closes every panel): its row goes out of the highlight with it.
+TEST_F(PanelRemovalWindow, AnItemPanelClosedByARemovalTakesItsRowsHighlightAlong)
+{
+    using TFamily = TMainWindow::TPanelFamily;
+    struct TStep {
+        const char* what;
+        // The row clicked: the first row of an object of this kind.
+        std::function<bool(const TDesignerTreeItem&)> shown;
+        TFamily removed;
+        // Whether the removal closes the panel (a fire panel's removal closes the fire panels only).
+        bool closes = true;
+    };
+    const auto detector = [](const TDesignerTreeItem& row) {
+        const TsensorObject* s = row.As<TsensorObject>();
+        return s && s->SensorGroup() != QLatin1String("CAMERA");
+    };
+    // Two sites, each removal in turn in one window.
+    const std::vector<std::vector<TStep>> sites = {
+        { { "a detector of the first fire panel, the second removed", detector, TFamily::Fire },
+            { "a Kelto area, the other fire panel removed",
+                [](const TDesignerTreeItem& row) { return row.As<TKeltoArea>() != nullptr; }, TFamily::Fire,
+                false },
+            { "a Kelto zone, the Vostrel panel removed",
+                [](const TDesignerTreeItem& row) { return row.As<TKeltoZone>() != nullptr; },
+                TFamily::Vostrel } },
+        { { "a Vostrel zone, the Kelto panel removed",
+              [](const TDesignerTreeItem& row) { return row.As<TVostrelZone>() != nullptr; },
+              TFamily::Kelto },
+            { "a fire zone, the Vostrel panel removed",
+                [](const TDesignerTreeItem& row) { return row.As<TzoneObject>() != nullptr; },
+                TFamily::Vostrel } },
+    };
+    for (const std::vector<TStep>& steps : sites) {
+        Window.reset();
+        {
+            QDir().mkpath(QStringLiteral("config/images"));
+            vantor::fixture::TSite site(smallSite());
+            TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans);
+            worker.Execute();
+            ASSERT_TRUE(worker.Ferr.isEmpty()) << worker.Ferr.toStdString();
+        }
+        TMainWindow& window = Open();
+        QTreeWidget* tree = window.TreeView1();
+        for (const TStep& c : steps) {
+            SCOPED_TRACE(c.what);
+            TDesignerTreeItem* row = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it && !row; ++it)
+                if (auto* r = dynamic_cast<TDesignerTreeItem*>(*it); r && c.shown(*r))
+                    row = r;
+            ASSERT_NE(row, nullptr);
+            tree->setCurrentItem(row);
+            Q_EMIT tree->itemClicked(row, 0);
+            ASSERT_NE(window.PropertyEditor()->ShownPanel(), nullptr);
+            ASSERT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({ row }));
+
+            QUuid id;
+            if (c.removed == TFamily::Fire)
+                id = window.master()->Panels().last()->ID();
+            else if (c.removed == TFamily::Vostrel)
+                id = window.VostrelMasterObject()->VostrelPanels().first()->ID;
+            else
+                id = window.KeltoMasterObject()->KeltoPanels().first()->ID;
+            QWidget* panel = window.PropertyEditor()->ShownPanel();
+            ASSERT_TRUE(window.RemovePanel(c.removed, id));
+            QApplication::processEvents();
+            if (!c.closes) {
+                EXPECT_EQ(window.PropertyEditor()->ShownPanel(), panel) << "another family's panel stays";
+                EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({ row })) << "and so does its row's";
+                continue;
+            }
+            EXPECT_EQ(window.PropertyEditor()->ShownPanel(), nullptr);
+            EXPECT_EQ(tree->currentItem(), nullptr);
+            EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>());
+        }
+    }
 }
 
 // The toolbar's forms open on the tree's selection: the device removal asks first and takes the detector

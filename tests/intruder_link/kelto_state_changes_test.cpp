@@ -231,3 +231,62 @@ TEST(KeltoStateChanges, AlarmTypeFollowsTheLastAlarmText)
     r.Status(1, { { 0, 0x09 } });
     EXPECT_EQ(r.Sink.States(), QStringList({ "Burglary alarm", "Area disarmed" }));
 }
+
+// A row reads whole in the language in force when it is written: an alarm raised before a switch to German
+// and ended after it is restored in German, the ended alarm's name included, as are the row's labels.
+TEST(KeltoStateChanges, ARestoreRowReadsWholeInTheLanguageOfItsTime)
+{
+    const QHash<QString, QString> german {
+        { "log_event_restore", QString::fromUtf8("Wiederherstellung") },
+        { "log_event_no_alarm", QString::fromUtf8("Kein Alarm") },
+        { "log_event_burglary_alarm", QString::fromUtf8("Einbruchalarm") },
+        { "log_event_panic_alarm", QString::fromUtf8("Panikalarm") },
+        { "log_event_fire_alarm", QString::fromUtf8("Feueralarm") },
+        { "log_event_area_disarmed", QString::fromUtf8("Bereich unscharf") },
+        { "log_message_label_panel", QString::fromUtf8("Zentrale") },
+        { "log_message_label_state", QString::fromUtf8("Zustand") },
+        { "log_message_label_kelto_area", QString::fromUtf8("Kelto-Bereich") },
+        { "log_message_label_kelto_zone", QString::fromUtf8("Kelto-Zone") },
+    };
+    struct TCase {
+        const char* what;
+        int type; // 0 zones (position 3), 1 areas (position 0)
+        int alarm;
+        QString raised;
+        QString restored;
+        QString itemLabel;
+    };
+    const TCase cases[] = {
+        { "burglary in an area", 1, 0x09, "Burglary alarm", "Wiederherstellung Einbruchalarm",
+            "Kelto-Bereich" },
+        { "panic in an area", 1, 0x11, "Panic alarm", "Wiederherstellung Panikalarm", "Kelto-Bereich" },
+        { "fire in an area", 1, 0x19, "Fire alarm", "Wiederherstellung Feueralarm", "Kelto-Bereich" },
+        { "burglary in a zone", 0, 0x09, "Burglary alarm", "Wiederherstellung Einbruchalarm", "Kelto-Zone" },
+        { "fire in a zone", 0, 0x19, "Fire alarm", "Wiederherstellung Feueralarm", "Kelto-Zone" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKeltoResults r;
+        const int position = c.type == 0 ? 3 : 0;
+        r.Status(c.type, { { position, 0x01 } });
+        r.Sink.Clear();
+        r.Status(c.type, { { position, c.alarm } });
+        ASSERT_FALSE(r.Sink.States().isEmpty());
+        EXPECT_EQ(r.Sink.States().first(), c.raised);
+
+        // The operator switches to German while the alarm stands; the panel then reports it over.
+        r.Sink.Texts = german;
+        r.Sink.Clear();
+        r.Status(c.type, { { position, 0x01 } });
+        ASSERT_FALSE(r.Sink.Rows().empty());
+        const TRowCopy restore = r.Sink.Rows().front();
+        EXPECT_EQ(restore.State, c.restored);
+        EXPECT_EQ(restore.R4, c.restored);
+        EXPECT_EQ(QStringList({ restore.L2, restore.L3, restore.L4 }),
+            QStringList({ "Zentrale: ", c.itemLabel + ": ", "Zustand: " }));
+        // No English word in any row written after the switch.
+        for (const QString& state : r.Sink.States())
+            for (const char* english : { "Restore", "Burglary", "Panic", "Fire", "No alarm", "Area" })
+                EXPECT_FALSE(state.contains(QLatin1String(english))) << state.toStdString();
+    }
+}

@@ -27,12 +27,14 @@
 #include "shell/style_switch.h"
 #include "test_support.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -447,8 +449,20 @@ bool ZoomTextFits(const QComboBox& box)
     return field.width() >= box.fontMetrics().horizontalAdvance(box.currentText());
 }
 
+// Whether a top-level row of a tree reads whole: the width its delegate asks for fits the row.
+bool TopRowFits(const QTreeWidget& tree, const QTreeWidgetItem* item)
+{
+    const int row = tree.indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+    const QModelIndex index = tree.model()->index(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(&tree);
+    option.decorationSize = tree.iconSize();
+    return tree.itemDelegate()->sizeHint(option, index).width() <= tree.visualItemRect(item).width();
+}
+
 // A language chosen while the program runs: the zoom box grows to read its "Fit" whole, and the row of
-// the items on no plan takes that language's name for them.
+// the items on no plan takes that language's name for them, whole in the window's usual size and at its
+// smallest.
 TEST_F(MainWindow, TextsFollowALanguageChosenAtRunTime)
 {
     WriteProject(site(1, false));
@@ -462,12 +476,16 @@ TEST_F(MainWindow, TextsFollowALanguageChosenAtRunTime)
     ASSERT_EQ(zoom->currentIndex(), 0);
     EXPECT_TRUE(ZoomTextFits(*zoom)) << zoom->currentText().toStdString();
     QTreeWidget* sites = window.TreeView1();
-    const auto systemRow = [&]() -> QString {
+    const auto systemItem = [&]() -> QTreeWidgetItem* {
         for (int i = 0; i < sites->topLevelItemCount(); ++i)
             if (const auto* row = dynamic_cast<const TSiteTreeRow*>(sites->topLevelItem(i));
                 row && row->As<TvirtualZoneObject>() && row->As<TvirtualZoneObject>()->IsSystemVzone)
-                return sites->topLevelItem(i)->text(0).trimmed();
-        return QStringLiteral("(no row)");
+                return sites->topLevelItem(i);
+        return nullptr;
+    };
+    const auto systemRow = [&]() -> QString {
+        const QTreeWidgetItem* item = systemItem();
+        return item ? item->text(0).trimmed() : QStringLiteral("(no row)");
     };
     EXPECT_EQ(systemRow(), "Unassigned sensor");
     const struct {
@@ -475,9 +493,9 @@ TEST_F(MainWindow, TextsFollowALanguageChosenAtRunTime)
         const char* fit;
         const char* unplaced;
     } cases[] = {
-        { "Deutsch", "Einpassen", "Nicht zugeordnete Melder" },
+        { "Deutsch", "Einpassen", "Nicht zugeordnet" },
         { "English", "Fit", "Unassigned sensor" },
-        { "Deutsch", "Einpassen", "Nicht zugeordnete Melder" },
+        { "Deutsch", "Einpassen", "Nicht zugeordnet" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -486,6 +504,14 @@ TEST_F(MainWindow, TextsFollowALanguageChosenAtRunTime)
         EXPECT_EQ(zoom->currentText(), c.fit);
         EXPECT_TRUE(ZoomTextFits(*zoom)) << "a box " << zoom->width() << " wide";
         EXPECT_EQ(systemRow(), c.unplaced);
+        for (const QSize size : { QSize(1600, 900), QSize(1, 1) }) {
+            window.resize(size);
+            ASSERT_TRUE(waitUntil([&] { return window.size() == size.expandedTo(window.minimumSize()); }));
+            QApplication::processEvents();
+            ASSERT_NE(systemItem(), nullptr);
+            EXPECT_TRUE(TopRowFits(*sites, systemItem())) << systemItem()->text(0).toStdString() << " in "
+                                                          << sites->visualItemRect(systemItem()).width();
+        }
     }
     window.SelectLanguage("English");
     run.Boxes.Answer("Yes");

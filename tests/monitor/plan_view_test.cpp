@@ -21,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -483,6 +487,105 @@ TEST_F(PlanView, AnAlarmPictureThatComesLateShowsOnlyWhatIsNow)
     }));
     InRoom->SetGeneralState(6);
     settle();
+}
+
+// What the process's address space holds now, in bytes.
+rlim_t AddressSpaceInUse()
+{
+    unsigned long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+// A scanned plan whose picture with its sub-zones cannot be made, the machine short of memory for a copy
+// of its size: the plan and a fire in its sub-zone show all the same, drawn at the size the view shows,
+// and the failure is logged.
+TEST_F(PlanView, ASubZoneInFireShowsRedWhenThePlansPictureCannotBeMade)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than a limit for this test leaves";
+#endif
+    // The address-space limit stays with the process.
+    if (!vantor::test::InOwnProcess())
+        return;
+    vantor::test::LiveNoticeRecorder notices;
+    vantor::test::CapturedLog log;
+    // 6000 x 4000 pixels: a copy of it takes 96 MB.
+    QImage scan(6000, 4000, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    auto* scanned = new TvirtualZoneObject(scan, "scanned");
+    Master.VirtualZones().insert(Master.VirtualZones().indexOf(System), scanned);
+    auto hall = std::make_unique<TVirtualZoneSubObject>();
+    hall->Points = { { 1500, 1000 }, { 4500, 1000 }, { 4500, 3000 }, { 1500, 3000 } };
+    const TVirtualZoneSubObject* sub = hall.get();
+    scanned->SubZonesList.push_back(std::move(hall));
+    TsensorObject* inHall = Placed("in hall", 0x26, scanned);
+    inHall->SetSubZoneId(sub->ID);
+    inHall->SetGeneralState(6);
+    View->SetItemsBuilder(
+        [](TvirtualZoneObject* plan, TPlanScene& scene, const QSizeF& holder, const TVirtualZoneSubObject*) {
+            for (TsensorObject* sensor : plan->sensors) {
+                auto* graphic = new TimageSensor(sensor);
+                graphic->AttachSensor(sensor->Name(), QImage(), { plan->Image.size(), QRectF() }, holder);
+                scene.AddPlanItem(graphic);
+            }
+        });
+    // The threads that make and draw pictures (the maker's, and those the toolkit draws large pictures
+    // with) are running before memory gets short: only what a picture itself needs is short.
+    View->ShowPlan(Second);
+    bool warm = false;
+    QObject waiter;
+    TPlanPictureMaker::MakeAhead(*First, {}, QSize(), &waiter, [&warm](bool) { warm = true; });
+    ASSERT_TRUE(waitUntil([&warm] { return warm; }));
+    ASSERT_FALSE(TPlanPictureMaker::PictureAt(*scanned, {}, QSize(800, 533)).isNull());
+    View->viewport()->grab();
+
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit scarce = saved;
+    scarce.rlim_cur = AddressSpaceInUse() + rlim_t(48) * 1024 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &scarce), 0);
+    // The colour the view shows at a pixel of the plan's picture, away from the device's icon.
+    const auto shownAt = [this](const QPointF& planPixel) {
+        QApplication::processEvents();
+        const QSizeF holder = View->HolderSize();
+        const QPoint at = View->mapFromScene(
+            QPointF(planPixel.x() * holder.width() / 6000, planPixel.y() * holder.height() / 4000));
+        return View->viewport()->grab().toImage().pixelColor(at);
+    };
+    const QPointF inside(1700, 2800);
+    const auto red = [&] {
+        const QColor shown = shownAt(inside);
+        return shown.red() > 200 && shown.green() < 120 && shown.blue() < 120;
+    };
+
+    View->ShowPlan(scanned);
+    EXPECT_EQ(shownAt(inside), QColor(Qt::white)) << "the plan at rest";
+    inHall->SetGeneralState(2);
+    const bool shown = waitUntil(
+        [&] {
+            notices.Deliver();
+            return red();
+        },
+        std::chrono::seconds(5));
+    ::setrlimit(RLIMIT_AS, &saved);
+    EXPECT_TRUE(shown) << "the fire shows in the sub-zone";
+    EXPECT_EQ(shownAt(QPointF(1000, 500)), QColor(Qt::white)) << "only the sub-zone";
+    const QStringList lines = log.Lines().filter(QStringLiteral("could not be made"));
+    ASSERT_FALSE(lines.isEmpty()) << log.Lines().join(u'\n').toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("\"scanned\" (6000 x 4000)")))
+        << lines.first().toStdString();
+
+    // The fire over, the sub-zone is at rest again.
+    inHall->SetGeneralState(6);
+    EXPECT_TRUE(waitUntil([&] {
+        notices.Deliver();
+        return !red();
+    }));
 }
 
 } // namespace

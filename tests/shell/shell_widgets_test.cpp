@@ -171,6 +171,63 @@ TEST(CustomToolTip, CalloutBesideItsTargetAndNeverAtAGoneOne)
     EXPECT_FALSE(tip.isVisible());
 }
 
+// A callout stays inside its target's window, beside the target: on its right, or on its left where the
+// window's edge leaves no room on the right (the last buttons of a footer), its point drawn on the side that
+// faces the target; one inside its owner stays inside the owner.
+TEST(CustomToolTip, CalloutStaysInsideTheWindowBesideItsTarget)
+{
+    struct TCase {
+        const char* what;
+        TCustomToolTip::TPlacement placement;
+        QRect button;
+        bool pointsRight;
+        QRect window = { 60, 50, 400, 300 };
+    };
+    const TCase cases[] = {
+        { "room on the right", TCustomToolTip::TPlacement::Popup, { 10, 10, 80, 30 }, false },
+        { "a footer's last button", TCustomToolTip::TPlacement::Popup, { 364, 264, 36, 36 }, true },
+        { "in the top right corner", TCustomToolTip::TPlacement::Popup, { 370, 0, 30, 16 }, true },
+        { "low on the left", TCustomToolTip::TPlacement::Popup, { 0, 290, 30, 10 }, false },
+        { "inside its owner", TCustomToolTip::TPlacement::InOwner, { 340, 120, 60, 20 }, true },
+        // The callout keeps to its button, also off the screen's edge.
+        { "a window wider than the screen", TCustomToolTip::TPlacement::Popup, { 2960, 260, 40, 40 }, true,
+            { 0, 0, 3000, 300 } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setGeometry(c.window);
+        auto* target = new QPushButton(&window);
+        target->setGeometry(c.button);
+        window.show();
+        TCustomToolTip tip(&window, c.placement);
+        tip.show(target, QStringLiteral("Change the look of the window"));
+        ASSERT_TRUE(tip.isVisible());
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        const QRect shown(tip.mapToGlobal(QPoint(0, 0)), tip.size());
+        const QRect button(target->mapToGlobal(QPoint(0, 0)), target->size());
+        EXPECT_TRUE(inside.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width();
+        EXPECT_EQ(tip.PointsRight(), c.pointsRight);
+        // Beside it, touching it, and level with it where the window lets it be.
+        if (c.pointsRight)
+            EXPECT_EQ(shown.right() + 1, button.left());
+        else
+            EXPECT_EQ(shown.left(), button.right() + 1);
+        EXPECT_LE(shown.top(), button.center().y());
+        EXPECT_GE(shown.bottom(), button.center().y());
+        EXPECT_TRUE(shown.contains(QPoint(shown.center().x(), button.center().y())));
+        // The text inside the callout's body, the point on the side of the target.
+        const QRect text(tip.Label()->geometry());
+        EXPECT_GE(text.left(), c.pointsRight ? 0 : TCustomToolTip::CalloutLength);
+        EXPECT_LE(text.right(), c.pointsRight ? tip.width() - TCustomToolTip::CalloutLength : tip.width());
+        const QImage drawn = tip.grab().toImage();
+        const int middle = tip.height() / 2;
+        const int pointX = c.pointsRight ? tip.width() - 2 : 1;
+        EXPECT_GT(qAlpha(drawn.pixel(pointX, middle)), 0) << "the point faces the target";
+        EXPECT_EQ(qAlpha(drawn.pixel(pointX, 4)), 0) << "only the point reaches that edge";
+    }
+}
+
 TEST(FullTextToolTip, OnlyCutOffTextsAreShown)
 {
     QWidget window;

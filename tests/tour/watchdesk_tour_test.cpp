@@ -58,18 +58,21 @@
 #include "shell/busy_overlay.h"
 #include "test_support.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
@@ -713,13 +716,83 @@ void CheckPlanPaneTexts(TScreenTour& tour, TVantorMainWindow& window, const QStr
                 .arg(field.width()));
     const QString unplaced = window.translateMessage(QStringLiteral("System_Plan_Name"));
     QTreeWidget* sites = window.TreeView1();
-    for (int i = 0; i < sites->topLevelItemCount(); ++i)
-        if (const auto* row = dynamic_cast<const TSiteTreeRow*>(sites->topLevelItem(i)); row
-            && row->As<TvirtualZoneObject>() && row->As<TvirtualZoneObject>()->IsSystemVzone
-            && sites->topLevelItem(i)->text(0).trimmed() != unplaced)
+    for (int i = 0; i < sites->topLevelItemCount(); ++i) {
+        const auto* row = dynamic_cast<const TSiteTreeRow*>(sites->topLevelItem(i));
+        if (!row || !row->As<TvirtualZoneObject>() || !row->As<TvirtualZoneObject>()->IsSystemVzone)
+            continue;
+        const QString text = sites->topLevelItem(i)->text(0).trimmed();
+        if (text != unplaced)
             tour.AddFinding(shot, QStringLiteral("WrongText"),
-                QStringLiteral("the row of the items on no plan reads \"%1\"")
-                    .arg(sites->topLevelItem(i)->text(0).trimmed()));
+                QStringLiteral("the row of the items on no plan reads \"%1\"").arg(text));
+        // Read whole: the width its delegate asks for fits the row (the tree cuts a longer text).
+        QStyleOptionViewItem option;
+        option.initFrom(sites);
+        option.decorationSize = sites->iconSize();
+        const int wanted = sites->itemDelegate()->sizeHint(option, sites->model()->index(i, 0)).width();
+        const int room = sites->visualItemRect(sites->topLevelItem(i)).width();
+        if (wanted > room)
+            tour.AddFinding(shot, QStringLiteral("CutText"),
+                QStringLiteral("the row \"%1\" needs %2 pixels and has %3").arg(text).arg(wanted).arg(room));
+    }
+}
+
+// The callout of a footer button, as the mouse over it shows it: it stays inside the window, beside the
+// button.
+void TourFooterCallout(TScreenTour& tour, TVantorMainWindow& window, const QString& button)
+{
+    const QString shot = QStringLiteral("footer-callout-") + button;
+    QToolButton* control = window.FooterButton(button);
+    if (!control || !control->isVisible()) {
+        tour.AddFinding(shot, QStringLiteral("NoWindow"), QStringLiteral("the footer button is not shown"));
+        return;
+    }
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(control, &enter);
+    Settle(30);
+    TCustomToolTip* tip = nullptr;
+    for (TCustomToolTip* shown : window.findChildren<TCustomToolTip*>())
+        if (shown->isVisible() && shown->Target() == control)
+            tip = shown;
+    if (!tip) {
+        tour.AddFinding(shot, QStringLiteral("NoWindow"), QStringLiteral("no callout shows"));
+    } else {
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        const QRect callout(tip->mapToGlobal(QPoint(0, 0)), tip->size());
+        const QRect target(control->mapToGlobal(QPoint(0, 0)), control->size());
+        if (!inside.contains(callout))
+            tour.AddFinding(
+                shot, QStringLiteral("Placement"), QStringLiteral("the callout leaves the window"));
+        if (callout.left() != target.right() + 1 && callout.right() + 1 != target.left())
+            tour.AddFinding(
+                shot, QStringLiteral("Placement"), QStringLiteral("the callout is not beside its button"));
+        tour.Shot(tip, shot, &window);
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(control, &leave);
+    Settle(30);
+}
+
+// Every caption on the plan shown reads whole inside the plan view: none runs past the view's edge (a
+// small window draws the plan small, its captions at their size).
+void CheckPlanCaptions(TScreenTour& tour, TVantorMainWindow& window, const QString& shot)
+{
+    const TPlanScene* scene = window.PlanScene();
+    if (!scene)
+        return;
+    const QGraphicsView* view = window.PlanView();
+    const QRect shown = view->viewport()->rect();
+    for (const TPlanItemGraphic* item : scene->PlanItems()) {
+        const TPlanItemLook& look = item->Look();
+        if (!item->isVisible() || !look.CaptionVisible || look.Caption.isEmpty())
+            continue;
+        QRectF box = item->CaptionRect();
+        if (look.BackgroundVisible)
+            box |= item->BackgroundRect();
+        const QRect at = view->mapFromScene(item->mapToScene(box)).boundingRect();
+        if (!shown.contains(at))
+            tour.AddFinding(shot, QStringLiteral("CutText"),
+                QStringLiteral("the plan caption \"%1\" runs past the plan view").arg(look.Caption));
+    }
 }
 
 // Alarms that end: a fire in a sub-zone and the Kelto zone's burglary are over, and the plan and the
@@ -907,6 +980,8 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
             SetLevel(window, UserLevelNormal);
             Settle(50);
             ExpectAdministration(tour, window, QStringLiteral("main-window-user"), false);
+            CheckPlanPaneTexts(tour, window, QStringLiteral("main-window-user"));
+            CheckPlanCaptions(tour, window, QStringLiteral("main-window-user"));
             tour.Shot(&window, QStringLiteral("main-window-user"));
             SetLevel(window, UserLevelAdministrator);
             Settle(50);
@@ -916,6 +991,8 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
             // At its smallest: the plan, the tree and three event rows stay usable.
             window.resize(1, 1);
             Settle(200);
+            CheckPlanPaneTexts(tour, window, QStringLiteral("main-window-smallest"));
+            CheckPlanCaptions(tour, window, QStringLiteral("main-window-smallest"));
             tour.Shot(&window, QStringLiteral("main-window-smallest"));
             window.setGeometry(0, 0, 1600, 900);
             Settle(200);
@@ -928,6 +1005,7 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
                         || !window.PlanScene()->PlanPicture()->Look().Icon.isNull()))
                     tour.AddFinding(QStringLiteral("plan-%1").arg(n + 1), QStringLiteral("WrongPlan"),
                         QStringLiteral("the system plan shows another plan"));
+                CheckPlanCaptions(tour, window, QStringLiteral("plan-%1").arg(n + 1));
                 tour.Shot(&window, QStringLiteral("plan-%1").arg(++n));
                 // Each room of the plan that holds placed items, enlarged.
                 for (const auto& sub : plan->SubZonesList) {
@@ -969,6 +1047,11 @@ TEST_F(WatchdeskTour, EveryScreenInEveryLanguageAndLookShowsTextsPicturesAndStyl
                     QStringLiteral("form-") + QString::fromLatin1(button), [&] { control->click(); },
                     [settle](QWidget*) { Settle(settle); });
             }
+
+            // The callouts of the footer's last buttons, at the window's right edge: inside the window,
+            // beside their buttons.
+            for (const char* button : { "toggleStyleBtn", "aboutBtn" })
+                TourFooterCallout(tour, window, QString::fromLatin1(button));
 
             // The boxes: confirming an alarm row, the exit question, an error.
             if (!window.EventList().empty())

@@ -117,6 +117,14 @@ void TVirtualZoneSubObject::DrawOnBitmap(QImage& bmp, bool alarm) const
     if (Points.empty() || bmp.isNull())
         return;
     QPainter painter(&bmp);
+    DrawOn(painter, alarm);
+}
+
+void TVirtualZoneSubObject::DrawOn(QPainter& painter, bool alarm) const
+{
+    if (Points.empty())
+        return;
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPolygonF poly = Polygon(Points);
 
@@ -145,6 +153,7 @@ void TVirtualZoneSubObject::DrawOnBitmap(QImage& bmp, bool alarm) const
         painter.setBrush(QColor::fromRgba(0xFFFF0000u));
         painter.drawPolygon(poly);
     }
+    painter.restore();
 }
 
 QRectF TVirtualZoneSubObject::GetRect() const

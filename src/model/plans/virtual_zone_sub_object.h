@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class QPainter;
+
 // A corner of a sub-zone: two single-precision values, as stored in the plan's record.
 struct TSubZonePoint {
     float X = 0;
@@ -47,6 +49,9 @@ public:
     // Outline, name box and name; the polygon filled red when alarm is set. An empty sub-zone draws
     // nothing.
     void DrawOnBitmap(QImage& bmp, bool alarm) const;
+    // The same with a painter of one's own, in the plan picture's pixels (a painter scaled to a smaller
+    // picture of the plan draws it smaller); the painter is left as it was.
+    void DrawOn(QPainter& painter, bool alarm) const;
     // Bounding box of the points; an empty rectangle for no points.
     QRectF GetRect() const;
     // Centre of GetRect(); (0, 0) for no points.

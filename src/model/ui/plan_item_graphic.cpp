@@ -200,10 +200,39 @@ void TPlanItemGraphic::PlaceCaption(double centreX, double top)
     update();
 }
 
+void TPlanItemGraphic::SetCaptionRoom(const QRectF& room)
+{
+    if (room == FCaptionRoom)
+        return;
+    prepareGeometryChange();
+    FCaptionRoom = room;
+    RelayoutCaption();
+    update();
+}
+
 void TPlanItemGraphic::RelayoutCaption()
 {
-    const auto boxes = FCustomAnchor ? TPlanItemGeometry::CaptionBoxes(FAnchorX, FAnchorTop, FTextSize)
-                                     : TPlanItemGeometry::CaptionBoxesForIcon(FIcon, FTextSize);
+    auto boxes = FCustomAnchor ? TPlanItemGeometry::CaptionBoxes(FAnchorX, FAnchorTop, FTextSize)
+                               : TPlanItemGeometry::CaptionBoxesForIcon(FIcon, FTextSize);
+    // An item near the plan's edge keeps its caption on the plan: moved along the edge by whole pixels,
+    // so the boxes stay on the pixel grid; a caption wider than the plan starts at its left edge.
+    QRectF drawn;
+    if (FLook.CaptionVisible)
+        drawn |= boxes.Caption;
+    if (FLook.BackgroundVisible)
+        drawn |= boxes.Background;
+    if (!FCaptionRoom.isEmpty() && !drawn.isEmpty()) {
+        double dx = 0;
+        double dy = 0;
+        if (drawn.right() > FCaptionRoom.right())
+            dx = std::floor(FCaptionRoom.right() - drawn.right());
+        if (drawn.left() + dx < FCaptionRoom.left())
+            dx = std::ceil(FCaptionRoom.left() - drawn.left());
+        if (drawn.top() < FCaptionRoom.top())
+            dy = std::ceil(FCaptionRoom.top() - drawn.top());
+        boxes.Caption.translate(dx, dy);
+        boxes.Background.translate(dx, dy);
+    }
     FCaption = boxes.Caption;
     FBackground = boxes.Background;
 }

@@ -52,6 +52,10 @@ public:
     void PlaceCaption(double centreX, double top);
     QRectF CaptionRect() const { return FCaption; }
     QRectF BackgroundRect() const { return FBackground; }
+    // The rectangle the caption and its background keep inside (the plan layout, all a plan view shows
+    // of the plan): where they would run past an edge, they move along it as far as they fit. An empty
+    // rectangle (the default) keeps them where their anchor puts them.
+    void SetCaptionRoom(const QRectF& room);
     // Where the alarm overlay stands: as SetOverlayRect gave it, else half the icon on the icon's centre.
     QRectF OverlayRect() const;
     // The overlay placed by the item's own rule (nothing: the intruder items' rule above).
@@ -111,6 +115,7 @@ private:
     QRectF FIcon;
     QRectF FCaption;
     QRectF FBackground;
+    QRectF FCaptionRoom;
     QSizeF FTextSize;
     std::optional<QRectF> FOverlay;
     bool FCustomAnchor = false;

@@ -2,10 +2,12 @@
 
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/vantor_log.h"
 #include "model/ui/plan_item_graphic.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QThreadPool>
@@ -43,23 +45,54 @@ QString PictureKey(const TvirtualZoneObject& plan, const TAlarmed& alarmed)
 struct TDrawing {
     QImage Plan;
     std::vector<std::pair<TVirtualZoneSubObject, bool>> SubZones;
+    // For the log.
+    QString Name;
 };
 
 TDrawing DrawingOf(const TvirtualZoneObject& plan, const TAlarmed& alarmed)
 {
-    TDrawing drawing { plan.Image, {} };
+    TDrawing drawing { plan.Image, {}, plan.Name };
     drawing.SubZones.reserve(plan.SubZonesList.size());
     for (const auto& sub : plan.SubZonesList)
         drawing.SubZones.emplace_back(*sub, alarmed.contains(sub.get()));
     return drawing;
 }
 
-QImage Draw(const TDrawing& drawing)
+void LogNotMade(const QString& name, const QSize& size, const QString& why) noexcept
 {
-    QImage picture = drawing.Plan.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (const auto& [sub, alarm] : drawing.SubZones)
-        sub.DrawOnBitmap(picture, alarm);
-    return picture;
+    try {
+        TVantorLog::Warning("TPlanPictureMaker",
+            QStringLiteral("the picture of plan \"%1\" (%2 x %3) with its sub-zones could not be made: %4")
+                .arg(name)
+                .arg(size.width())
+                .arg(size.height())
+                .arg(why));
+    } catch (...) {
+        TVantorLog::Caught("TPlanPictureMaker");
+    }
+}
+
+// The picture, or nothing once it is logged why not: a copy of a scanned plan takes some ten megabytes
+// at once, which a machine short of memory may not have.
+QImage Draw(const TDrawing& drawing) noexcept
+{
+    try {
+        QImage picture = drawing.Plan.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull()) {
+            LogNotMade(drawing.Name, drawing.Plan.size(), QStringLiteral("no memory for a copy of the plan"));
+            return {};
+        }
+        for (const auto& [sub, alarm] : drawing.SubZones)
+            sub.DrawOnBitmap(picture, alarm);
+        return picture;
+    } catch (...) {
+        try {
+            LogNotMade(drawing.Name, drawing.Plan.size(), TVantorLog::Describe());
+        } catch (...) {
+            TVantorLog::Caught("TPlanPictureMaker");
+        }
+        return {};
+    }
 }
 
 // The kept pictures and the ones being made (GUI thread).
@@ -69,7 +102,7 @@ struct TKept {
     QList<QString> Order;
     qint64 Bytes = 0;
     // Per picture being made, who waits for it: one telling per context.
-    QHash<QString, std::vector<std::pair<QPointer<const QObject>, std::function<void()>>>> Making;
+    QHash<QString, std::vector<std::pair<QPointer<const QObject>, std::function<void(bool)>>>> Making;
     // Pictures are kept, and their waiters told, on the application's thread through this object.
     QObject Home;
     // One thread: pictures are made one after the other, never many large copies at once.
@@ -117,14 +150,14 @@ bool Wanted(const QSize& screen)
 enum TPriority { Ahead = 0, Waited = 1 };
 
 void Ask(const TvirtualZoneObject& plan, const TAlarmed& alarmed, const QSize& screen, const QObject* context,
-    std::function<void()> done, TPriority priority)
+    std::function<void(bool)> done, TPriority priority)
 {
     TKept& kept = TKept::Instance();
     const QString key = PictureKey(plan, alarmed);
     if (const auto found = kept.Pictures.constFind(key); found != kept.Pictures.cend()) {
         const QImage picture = *found;
         if (done)
-            done();
+            done(true);
         // Only the screen-size copy is missing (the view's size changed): made there too.
         if (Wanted(screen) && !TPlanItemGraphic::HasScaledPicture(picture, screen))
             kept.Pool.start(
@@ -151,32 +184,33 @@ void Ask(const TvirtualZoneObject& plan, const TAlarmed& alarmed, const QSize& s
     auto drawing = std::make_shared<TDrawing>(DrawingOf(plan, alarmed));
     kept.Pool.start(
         [drawing, key, screen] {
-            QImage picture;
+            const QImage picture = Draw(*drawing);
             QImage scaled;
-            try {
-                picture = Draw(*drawing);
-                if (Wanted(screen))
+            // Without it the view scales the picture itself.
+            if (!picture.isNull() && Wanted(screen))
+                try {
                     scaled = TPlanItemGraphic::ScaledPicture(picture, screen);
-            } catch (...) {
-                picture = QImage();
-            }
+                } catch (...) {
+                    TVantorLog::Caught("TPlanPictureMaker: screen copy");
+                }
             QMetaObject::invokeMethod(
                 &TKept::Instance().Home,
                 [key, picture, scaled]() mutable {
                     TKept& home = TKept::Instance();
                     const auto waiters = home.Making.take(key);
-                    // A picture that could not be made is asked for again by the next change.
-                    if (picture.isNull())
-                        return;
                     // A picture made meanwhile on the GUI thread stays the one kept, with its own copies.
-                    if (!home.Pictures.contains(key)) {
+                    // One that could not be made is kept by nobody: the next ask tries again.
+                    const bool made = !picture.isNull() || home.Pictures.contains(key);
+                    if (!picture.isNull() && !home.Pictures.contains(key)) {
                         home.Keep(key, picture);
                         if (!scaled.isNull())
                             TPlanItemGraphic::KeepScaledPicture(picture, std::move(scaled));
                     }
+                    // Every waiter is told, also of a picture that could not be made: it shows its look
+                    // another way.
                     for (const auto& [waiter, tell] : waiters)
                         if (waiter && tell)
-                            tell();
+                            tell(made);
                 },
                 Qt::QueuedConnection);
         },
@@ -194,8 +228,35 @@ QImage TPlanPictureMaker::Picture(const TvirtualZoneObject& plan, const TAlarmed
     if (const auto found = kept.Pictures.constFind(key); found != kept.Pictures.cend())
         return *found;
     const QImage picture = Draw(DrawingOf(plan, alarmed));
-    kept.Keep(key, picture);
+    if (!picture.isNull())
+        kept.Keep(key, picture);
     return picture;
+}
+
+QImage TPlanPictureMaker::PictureAt(
+    const TvirtualZoneObject& plan, const TAlarmed& alarmed, const QSize& size)
+{
+    if (plan.Image.isNull() || !Wanted(size))
+        return {};
+    try {
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull()) {
+            LogNotMade(plan.Name, size, QStringLiteral("no memory for a picture of that size either"));
+            return {};
+        }
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Sampled where the smaller picture needs it: no copy of the plan's size is made.
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), plan.Image);
+        painter.scale(double(size.width()) / plan.Image.width(), double(size.height()) / plan.Image.height());
+        for (const auto& sub : plan.SubZonesList)
+            sub->DrawOn(painter, alarmed.contains(sub.get()));
+        return picture;
+    } catch (...) {
+        TVantorLog::Caught("TPlanPictureMaker: the picture at the screen's size");
+        return {};
+    }
 }
 
 std::optional<QImage> TPlanPictureMaker::Made(const TvirtualZoneObject& plan, const TAlarmed& alarmed)
@@ -207,7 +268,7 @@ std::optional<QImage> TPlanPictureMaker::Made(const TvirtualZoneObject& plan, co
 }
 
 void TPlanPictureMaker::MakeAhead(const TvirtualZoneObject& plan, const TAlarmed& alarmed,
-    const QSize& screen, const QObject* context, std::function<void()> done)
+    const QSize& screen, const QObject* context, std::function<void(bool made)> done)
 {
     Ask(plan, alarmed, screen, context, std::move(done), Waited);
 }

@@ -43,8 +43,18 @@ void TPlanScene::SetPlan(TvirtualZoneObject* plan, const QSizeF& holder, bool su
     TPlanItemLook look;
     if (plan) {
         look.Icon = plan->Image;
-        if (!look.Icon.isNull() && !plan->SubZonesList.empty())
-            look.Icon = PictureWithSubZones(*plan, subZonesInAlarm);
+        if (!look.Icon.isNull() && !plan->SubZonesList.empty()) {
+            TPlanPictureMaker::TAlarmed alarmed;
+            if (subZonesInAlarm)
+                for (const auto& sub : plan->SubZonesList)
+                    alarmed.insert(sub.get());
+            QImage picture = TPlanPictureMaker::Picture(*plan, alarmed);
+            // A picture of the plan's size that cannot be made: one of the size shown, else the plan alone.
+            if (picture.isNull())
+                picture = TPlanPictureMaker::PictureAt(*plan, alarmed, TPlanItemGraphic::DrawnSize(holder));
+            if (!picture.isNull())
+                look.Icon = picture;
+        }
     }
     FPicture->SetLook(look);
     SetHolderSize(holder);
@@ -56,8 +66,10 @@ void TPlanScene::AddPlanItem(TPlanItemGraphic* item)
         return;
     FItems.append(item);
     addItem(item);
-    if (FHolder.isValid())
+    if (FHolder.isValid()) {
+        item->SetCaptionRoom(sceneRect());
         item->Realign(FHolder);
+    }
 }
 
 void TPlanScene::RemovePlanItem(TPlanItemGraphic* item)
@@ -74,6 +86,9 @@ void TPlanScene::SetHolderSize(const QSizeF& holder)
     setSceneRect(QRectF(QPointF(0, 0), holder));
     if (FPicture)
         FPicture->SetIconRect(QRectF(QPointF(0, 0), holder));
-    for (TPlanItemGraphic* item : FItems)
+    // Captions stay on the plan layout, which is all the plan view shows of the plan.
+    for (TPlanItemGraphic* item : FItems) {
+        item->SetCaptionRoom(sceneRect());
         item->Realign(holder);
+    }
 }

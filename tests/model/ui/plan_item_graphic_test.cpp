@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -115,6 +116,75 @@ TEST(PlanItemGraphic, FollowsThePresentationOfItsItem)
     // A notice for an item whose view is gone reaches nobody.
     item.SetAlarm(false);
     notices.Deliver();
+}
+
+// A small plan view draws the plan small while captions keep their size: a caption of an item near the
+// plan's edge moves along that edge and stays whole on the plan (all a plan view shows), while one with
+// room stands centred above its icon as ever.
+TEST(PlanItemGraphic, ACaptionNearThePlansEdgeStaysWholeOnThePlan)
+{
+    vantor::test::LiveNoticeRecorder notices;
+    struct TCase {
+        const char* what;
+        double posX, posY;
+        const char* caption;
+    };
+    const TCase cases[] = {
+        { "room around it", 50, 50, "Area camera 40" },
+        { "at the right edge", 96, 60, "Area camera 40" },
+        { "at the left edge", 0, 60, "Area camera 40" },
+        { "at the top", 40, 0, "Area camera 40" },
+        { "wider than the plan", 50, 60, "An area camera with a name far longer than the plan is wide" },
+    };
+    const QSize holder(300, 200);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestItem item;
+        item.Added = true;
+        item.PosX = c.posX;
+        item.PosY = c.posY;
+        item.SetImageBitmap(Solid(Qt::blue));
+        item.setLabelText(QString::fromLatin1(c.caption));
+        item.SetTextLabelVis(true);
+        item.setHasBackground(true);
+        item.setBackGround(0xFF00FF00u);
+        TPlanScene scene;
+        scene.SetHolderSize(QSizeF(holder));
+        auto* view = new TPlanItemGraphic;
+        view->AttachPresentation(&item);
+        scene.AddPlanItem(view);
+        notices.Deliver();
+        ASSERT_EQ(view->Look().Caption, QString::fromLatin1(c.caption));
+        const QRectF background = view->BackgroundRect();
+        const auto anchored
+            = TPlanItemGeometry::CaptionBoxesForIcon(view->IconRect(), view->CaptionTextSize());
+        if (anchored.Background.left() >= 0 && anchored.Background.right() <= holder.width()
+            && anchored.Background.top() >= 0) {
+            EXPECT_EQ(background, anchored.Background) << "as ever";
+            EXPECT_EQ(view->CaptionRect(), anchored.Caption);
+        } else {
+            EXPECT_NE(background, anchored.Background) << "the case needs the edge";
+        }
+        // The whole background is drawn on the plan: every one of its pixels is there, none cut off.
+        const QImage shot = Render(scene, holder);
+        int green = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                green += shot.pixelColor(x, y) == QColor(Qt::green) ? 1 : 0;
+        const QRectF onPlan = background.intersected(QRectF(QPointF(0, 0), QSizeF(holder)));
+        if (background.width() <= holder.width()) {
+            EXPECT_EQ(onPlan, background);
+            EXPECT_GE(green, int(background.width() * background.height() * 0.6))
+                << "the caption's box is drawn";
+        } else {
+            EXPECT_EQ(background.left(), 0) << "a caption wider than the plan starts at its left edge";
+        }
+        EXPECT_GE(background.top(), 0);
+        // On the pixel grid.
+        EXPECT_EQ(background.left(), std::round(background.left()));
+        EXPECT_EQ(view->CaptionRect().left(), std::round(view->CaptionRect().left()));
+        delete view;
+    }
 }
 
 TEST(PlanItemGraphic, ChangesFromALinkThreadAreAppliedOnTheGuiThread)

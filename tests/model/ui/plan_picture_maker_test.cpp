@@ -48,10 +48,10 @@ TEST(PlanPictureMaker, PicturesAskedForAheadAreMadeOnceOffTheGuiThreadAndKept)
     auto gone = std::make_unique<QObject>();
     int toldGone = 0;
     // A view that asks again meanwhile is told once: a burst of alarms costs it one look.
-    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &waiter, [&told] { ++told; });
-    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &waiter, [&told] { ++told; });
-    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &another, [&told] { told += 10; });
-    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, gone.get(), [&toldGone] { ++toldGone; });
+    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &waiter, [&told](bool) { ++told; });
+    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &waiter, [&told](bool) { ++told; });
+    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &another, [&told](bool) { told += 10; });
+    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, gone.get(), [&toldGone](bool) { ++toldGone; });
     gone.reset();
     // Kept only on a turn of the GUI thread's event loop, never in the middle of what it does.
     TPlanPictureMaker::WaitForMaking();
@@ -74,7 +74,7 @@ TEST(PlanPictureMaker, PicturesAskedForAheadAreMadeOnceOffTheGuiThreadAndKept)
     EXPECT_EQ(made->pixelColor(190, 80), QColor(250, 250, 240));
 
     // Asked for once it is kept: told at once.
-    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &waiter, [&told] { ++told; });
+    TPlanPictureMaker::MakeAhead(*plan, alarmed, screen, &waiter, [&told](bool) { ++told; });
     EXPECT_EQ(told, 12);
 }
 
