@@ -544,13 +544,16 @@ protected:
 class TBackToBackWaits {
 public:
     TBackToBackWaits() { Next(); }
-    ~TBackToBackWaits()
+    ~TBackToBackWaits() { Stop(); }
+    TBackToBackWaits(const TBackToBackWaits&) = delete;
+    TBackToBackWaits& operator=(const TBackToBackWaits&) = delete;
+
+    // Starts no further wait: the queued call already posted runs, and returns at once, before this does.
+    void Stop()
     {
         FStopped = true;
         vantor::test::waitUntil([this] { return !FPending; });
     }
-    TBackToBackWaits(const TBackToBackWaits&) = delete;
-    TBackToBackWaits& operator=(const TBackToBackWaits&) = delete;
 
     bool Waiting() const { return FWaiting; }
     int Waits() const { return FWaits; }
@@ -625,8 +628,8 @@ TEST(VantorThreadBase, DISABLED_BackToBackWaitsOnAnXServer)
         GTEST_SKIP() << "run by VantorThreadBase.InputThatCameDuringBackToBackWaitsIsTakenBetweenThem";
     constexpr int Requests = 20;
     constexpr int Clicks = 10;
-    auto waits = std::make_unique<TBackToBackWaits>();
-    TInputProbe window(*waits);
+    TBackToBackWaits waits;
+    TInputProbe window(waits);
     window.resize(240, 120);
     window.show();
     ASSERT_TRUE(vantor::test::waitUntil([&window] { return window.isExposed(); }, std::chrono::seconds(20)));
@@ -642,7 +645,7 @@ TEST(VantorThreadBase, DISABLED_BackToBackWaitsOnAnXServer)
         });
     // Sent from a thread of its own, each once the one before was taken or its time was up.
     std::atomic_bool connected { false };
-    std::atomic_bool done { false };
+    QEventLoop mainLoop;
     std::vector<qint64> closeMs;
     std::vector<qint64> clickMs;
     std::thread user([&] {
@@ -666,16 +669,17 @@ TEST(VantorThreadBase, DISABLED_BackToBackWaitsOnAnXServer)
             clickMs.push_back(taken(window.Clicks, k + 1));
             QThread::msleep(std::uint64_t(2 + 5 * (k % 3)));
         }
-        done = true;
+        QMetaObject::invokeMethod(&mainLoop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    // The program is in its event loop all along, save for the waits its queued calls make.
-    vantor::test::waitUntil([&done] { return done.load(); }, std::chrono::minutes(5));
+    // The program is in its event loop all along, asleep when nothing comes, save for the waits its
+    // queued calls make.
+    mainLoop.exec();
     user.join();
     busy = false;
     for (std::thread& loop : loops)
         loop.join();
-    const int waitsMade = waits->Waits();
-    waits.reset();
+    waits.Stop();
+    const int waitsMade = waits.Waits();
     ASSERT_TRUE(connected.load()) << "no connection to the X server";
 
     const auto inTime = [](const std::vector<qint64>& ms) {
