@@ -4,12 +4,15 @@
 // program closes. --screenshot-delay: how long the loaded window runs before the picture (1500 ms).
 #include "designer/plandesk_program.h"
 
+#include "model/services/thread_base.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // With the event loop in which input that a wait of the GUI thread held back is taken up after it.
+    const auto app = TVantorThreadBase::MakeGuiApplication<QApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("plandesk"));
     QApplication::setOrganizationName(QStringLiteral("Morvick"));
     QCommandLineParser parser;
@@ -21,7 +24,7 @@ int main(int argc, char** argv)
     parser.addOption(screenshot);
     parser.addOption(delay);
     parser.addHelpOption();
-    parser.process(app);
+    parser.process(*app);
 
     TPlandeskOptions options;
     options.ScreenshotFile = parser.value(screenshot);

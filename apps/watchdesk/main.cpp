@@ -5,12 +5,15 @@
 // that what the panels report meanwhile shows in it.
 #include "monitor/watchdesk_program.h"
 
+#include "model/services/thread_base.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // With the event loop in which input that a wait of the GUI thread held back is taken up after it.
+    const auto app = TVantorThreadBase::MakeGuiApplication<QApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("watchdesk"));
     QApplication::setOrganizationName(QStringLiteral("Morvick"));
     QCommandLineParser parser;
@@ -22,7 +25,7 @@ int main(int argc, char** argv)
     parser.addOption(screenshot);
     parser.addOption(delay);
     parser.addHelpOption();
-    parser.process(app);
+    parser.process(*app);
 
     TWatchdeskOptions options;
     options.ScreenshotFile = parser.value(screenshot);

@@ -1,7 +1,10 @@
 // Test entry point: every test works in a fresh temporary folder that is also its working folder and
-// its settings home, under a Qt application object on the offscreen platform. A test program run whole
-// gives each test the same start as a process of its own would (ctest runs every test both ways).
+// its settings home, under a Qt application object (made as the programs make theirs) on the offscreen
+// platform. A test program run whole gives each test the same start as a process of its own would
+// (ctest runs every test both ways).
 #include "test_support.h"
+
+#include "model/services/thread_base.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +80,8 @@ int main(int argc, char** argv)
     if (!work.isValid())
         return 2;
     WorkIn(work.path());
-    TestApplication app(argc, argv);
+    // The event loop the programs run (see TVantorThreadBase::MakeGuiApplication).
+    const auto app = TVantorThreadBase::MakeGuiApplication<TestApplication>(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TFolderPerTest(work.path()));
     const int rc = RUN_ALL_TESTS();
     QDir::setCurrent(QDir::tempPath());

@@ -29,6 +29,9 @@ namespace {
 // Length of one step of SleepUnlessTerminated: a worker asked to stop wakes within this time.
 constexpr int SleepStepMs = 100;
 
+// Read by Qt when it makes an event dispatcher: set, Qt makes its own instead of GLib's.
+constexpr char NoGlibVariable[] = "QT_NO_GLIB";
+
 QString demangled(const char* name)
 {
     int status = 0;
@@ -226,11 +229,27 @@ bool TVantorThreadBase::WaitUntil(const std::function<bool()>& done, int timeout
 void TVantorThreadBase::ServeEventsHoldingInput()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // The pass left the window system's input where it was: the X11 platform takes it up again only when
-    // its dispatcher is woken, which nothing else may do for a long time on an idle site. A close request
-    // of the window manager that came during a wait would sit there unseen until the next request.
+    // The pass set the window system's input aside: the X11 platform takes it up again in the window
+    // system's part of a later pass, which the event loop reaches only once it is woken (Qt's own loop
+    // waits for something to happen before it reads the window system's events), and nothing else may
+    // wake it for a long time on an idle site. A close request of the window manager that came during a
+    // wait would sit there unseen until the next request.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
+}
+
+bool TVantorThreadBase::ChooseOwnEventLoop()
+{
+    if (!qEnvironmentVariableIsEmpty(NoGlibVariable))
+        return false;
+    qputenv(NoGlibVariable, "1");
+    return true;
+}
+
+void TVantorThreadBase::EndEventLoopChoice(bool chosen)
+{
+    if (chosen)
+        qunsetenv(NoGlibVariable);
 }
 
 void TVantorThreadBase::Synchronize(const std::function<void()>& fn)

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class TVantorThreadBase : public QThread {
@@ -66,8 +67,27 @@ public:
     // window system's other events) once, holding user input back. On the GUI thread every pass that
     // leaves input waiting goes through here: input the window system delivered meanwhile, a close
     // request of the window manager included, stays queued until the event loop's next wake-up, and an
-    // idle program might never have one; this makes sure the next pass of whatever loop runs takes it.
+    // idle program might never have one; this makes sure the next pass of whatever loop runs takes it
+    // (at the pass's end, however many waits the pass makes, in the event loop MakeGuiApplication
+    // chooses).
     static void ServeEventsHoldingInput();
+
+    // Makes the program's application object (QGuiApplication, QApplication) with the event loop that
+    // the waits above rely on: Qt's own, whose every pass ends with the window system's events, input
+    // that a wait held back included. In GLib's loop (Qt's default here) the X11 platform takes that
+    // input up only when the loop dispatches the platform's event source, after the queued calls of
+    // the same pass; a queued call that starts a wait (a busy site ends threads all the time) hands
+    // that dispatch to the wait's first pass, where input is held back again, so a close request or a
+    // click waits for as long as waits come back to back. Worker threads and the processes the program
+    // starts keep their default loop.
+    template <class TApplication>
+    static std::unique_ptr<TApplication> MakeGuiApplication(int& argc, char** argv)
+    {
+        const bool chosen = ChooseOwnEventLoop();
+        auto application = std::make_unique<TApplication>(argc, argv);
+        EndEventLoopChoice(chosen);
+        return application;
+    }
 
     // Runs fn on the GUI thread and waits for it (the worker's "synchronised call"). Runs fn directly
     // when called on the GUI thread or when there is no application object. An exception thrown by fn
@@ -93,6 +113,11 @@ protected:
 
 private:
     void run() final;
+
+    // Around the making of the application object: true when the choice was made here (nobody had
+    // made it in the environment), and is to be taken back once the object is made.
+    static bool ChooseOwnEventLoop();
+    static void EndEventLoopChoice(bool chosen);
 
     std::atomic_bool FTerminateRequested { false };
     // Wakes SleepUnlessTerminated at a stop request.

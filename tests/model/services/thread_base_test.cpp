@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -324,6 +326,21 @@ TEST(VantorThreadBase, WorkersYieldToTheGuiThread)
         << "the GUI thread stays as it was";
 }
 
+// The test programs make their application object as the programs do. Its event loop is Qt's own; the
+// choice is not left in the environment for the threads and processes started later.
+TEST(VantorThreadBase, TheGuiThreadAloneRunsQtsOwnEventLoop)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        GTEST_SKIP() << "GLib's event loop is turned off for the whole run";
+    EXPECT_FALSE(QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"));
+    std::atomic_bool glib { false };
+    std::unique_ptr<QThread> plain(QThread::create(
+        [&glib] { glib = QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"); }));
+    plain->start();
+    plain->wait();
+    EXPECT_TRUE(glib.load()) << "a thread of the program keeps Qt's default event loop";
+}
+
 #ifdef VANTOR_TEST_XCB
 
 namespace {
@@ -347,34 +364,85 @@ protected:
     }
 };
 
-// Asks for window to be closed as a window manager does: a WM_DELETE_WINDOW message sent on a
-// connection of its own. Returns once the X server has passed the message on.
-bool AskToClose(xcb_window_t window)
-{
-    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(x) != 0) {
-        xcb_disconnect(x);
-        return false;
+// Stands in for a window manager and a user's mouse: requests and clicks sent to a window over an X
+// connection of its own, as the window manager and the X server send them.
+class TXClient {
+public:
+    TXClient()
+        : FConnection(xcb_connect(nullptr, nullptr))
+    {
+        if (Connected()) {
+            FProtocols = Atom("WM_PROTOCOLS");
+            FDeleteWindow = Atom("WM_DELETE_WINDOW");
+        }
     }
-    const auto atom = [x](const char* name) {
-        xcb_intern_atom_reply_t* reply
-            = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+    ~TXClient() { xcb_disconnect(FConnection); }
+    TXClient(const TXClient&) = delete;
+    TXClient& operator=(const TXClient&) = delete;
+
+    bool Connected() const { return xcb_connection_has_error(FConnection) == 0; }
+
+    // A WM_DELETE_WINDOW message; returns once the X server has passed it on.
+    void AskToClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = FProtocols;
+        message.data.data32[0] = FDeleteWindow;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        // No event mask: the message goes to the client that made the window.
+        Send(window, &message);
+    }
+
+    // A press and a release of the left button at (x, y) of window.
+    void Click(xcb_window_t window, int16_t x, int16_t y)
+    {
+        for (const uint8_t type : { uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE) }) {
+            xcb_button_press_event_t button {};
+            button.response_type = type;
+            button.detail = 1;
+            button.root = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+            button.event = window;
+            button.event_x = x;
+            button.event_y = y;
+            button.same_screen = 1;
+            button.state = type == XCB_BUTTON_RELEASE ? uint16_t(XCB_BUTTON_MASK_1) : uint16_t(0);
+            Send(window, &button);
+        }
+    }
+
+private:
+    xcb_atom_t Atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            FConnection, xcb_intern_atom(FConnection, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return found;
-    };
-    xcb_client_message_event_t message {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = atom("WM_PROTOCOLS");
-    message.data.data32[0] = atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    // No event mask: the message goes to the client that made the window.
-    xcb_send_event(x, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    // The server has handled the message once it answers a later request.
-    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
-    xcb_disconnect(x);
+    }
+    template <class TEvent> void Send(xcb_window_t window, const TEvent* event)
+    {
+        static_assert(sizeof(TEvent) == 32);
+        xcb_send_event(FConnection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(event));
+        // The server has handled the event once it answers a later request.
+        std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
+    }
+
+    xcb_connection_t* FConnection;
+    xcb_atom_t FProtocols = XCB_ATOM_NONE;
+    xcb_atom_t FDeleteWindow = XCB_ATOM_NONE;
+};
+
+// Asks for window to be closed as a window manager does, on a connection of its own. Returns once the X
+// server has passed the message on.
+bool AskToClose(xcb_window_t window)
+{
+    TXClient x;
+    if (!x.Connected())
+        return false;
+    x.AskToClose(window);
     return true;
 }
 
@@ -421,7 +489,11 @@ TEST(VantorThreadBase, DISABLED_OnAnXServer)
     }
 }
 
-TEST(VantorThreadBase, ACloseRequestThatCameDuringAWaitIsTakenAfterIt)
+namespace {
+
+// Runs the disabled test name of this program in a process of its own on an X server of its own
+// (xvfb-run) and tells whether it passed there.
+void RunOnAnXServer(const char* name)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfb.isEmpty())
@@ -434,12 +506,203 @@ TEST(VantorThreadBase, ACloseRequestThatCameDuringAWaitIsTakenAfterIt)
     child.start(xvfb,
         { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
             QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
-            QStringLiteral("--gtest_filter=VantorThreadBase.DISABLED_OnAnXServer") });
-    ASSERT_TRUE(child.waitForFinished(120000));
+            QStringLiteral("--gtest_filter=VantorThreadBase.") + QLatin1String(name) });
+    ASSERT_TRUE(child.waitForFinished(300000));
     const QByteArray output = child.readAll();
+    // What the test there measured is told here too.
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith("On the X server: "))
+            std::printf("%s\n", line.constData());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+}
+
+} // namespace
+
+TEST(VantorThreadBase, ACloseRequestThatCameDuringAWaitIsTakenAfterIt)
+{
+    RunOnAnXServer("DISABLED_OnAnXServer");
+}
+
+namespace {
+
+// A thread that makes a synchronised call and ends a few milliseconds later, as a busy site's links end
+// theirs all the time. The GUI thread's wait for it serves the call, so every such wait makes a pass.
+class TShortTask : public TVantorThreadBase {
+protected:
+    void Execute() override
+    {
+        Synchronize([] {});
+        QThread::msleep(15);
+    }
+};
+
+// The GUI thread of a busy site: one wait for a thread after the other, each started by a queued call
+// from the event loop, which the call before posted when its wait was over. Every pass of the event
+// loop starts a wait.
+class TBackToBackWaits {
+public:
+    TBackToBackWaits() { Next(); }
+    ~TBackToBackWaits() { Stop(); }
+    TBackToBackWaits(const TBackToBackWaits&) = delete;
+    TBackToBackWaits& operator=(const TBackToBackWaits&) = delete;
+
+    // Starts no further wait: the queued call already posted runs, and returns at once, before this does.
+    void Stop()
+    {
+        FStopped = true;
+        vantor::test::waitUntil([this] { return !FPending; });
+    }
+
+    bool Waiting() const { return FWaiting; }
+    int Waits() const { return FWaits; }
+
+private:
+    void Next()
+    {
+        FPending = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this] {
+                FPending = false;
+                if (FStopped)
+                    return;
+                TShortTask task;
+                task.start();
+                FWaiting = true;
+                task.WaitFor();
+                FWaiting = false;
+                ++FWaits;
+                Next();
+            },
+            Qt::QueuedConnection);
+    }
+
+    bool FStopped = false;
+    bool FPending = false;
+    bool FWaiting = false;
+    int FWaits = 0;
+};
+
+// A window that notes the close requests and the clicks it gets (and stays open), and whether any came
+// while the GUI thread was in a wait.
+class TInputProbe : public QWindow {
+public:
+    explicit TInputProbe(const TBackToBackWaits& waits)
+        : FWaits(waits)
+    {
+    }
+    std::atomic_int Closes { 0 };
+    std::atomic_int Clicks { 0 };
+    int DuringAWait = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::Close && e->type() != QEvent::MouseButtonRelease)
+            return QWindow::event(e);
+        if (FWaits.Waiting())
+            ++DuringAWait;
+        if (e->type() == QEvent::Close) {
+            ++Closes;
+            e->ignore();
+        } else {
+            ++Clicks;
+        }
+        return true;
+    }
+
+private:
+    const TBackToBackWaits& FWaits;
+};
+
+} // namespace
+
+// Run by the test below in a process of its own on an X server: close requests of the window manager and
+// clicks come while the GUI thread makes waits back to back. Each is taken as soon as the GUI thread is
+// back in its event loop, never during a wait.
+TEST(VantorThreadBase, DISABLED_BackToBackWaitsOnAnXServer)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run by VantorThreadBase.InputThatCameDuringBackToBackWaitsIsTakenBetweenThem";
+    constexpr int Requests = 20;
+    constexpr int Clicks = 10;
+    TBackToBackWaits waits;
+    TInputProbe window(waits);
+    window.resize(240, 120);
+    window.show();
+    ASSERT_TRUE(vantor::test::waitUntil([&window] { return window.isExposed(); }, std::chrono::seconds(20)));
+    const auto id = xcb_window_t(window.winId());
+
+    // Busy loops take the processor from the program meanwhile, one for every core of the machine, as
+    // other programs of a busy machine do.
+    std::atomic_bool busy { true };
+    std::vector<std::thread> loops;
+    for (unsigned i = 0; i < std::max(2U, std::thread::hardware_concurrency()); ++i)
+        loops.emplace_back([&busy] {
+            while (busy.load(std::memory_order_relaxed)) { }
+        });
+    // Sent from a thread of its own, each once the one before was taken or its time was up.
+    std::atomic_bool connected { false };
+    QEventLoop mainLoop;
+    std::vector<qint64> closeMs;
+    std::vector<qint64> clickMs;
+    std::thread user([&] {
+        TXClient x;
+        connected = x.Connected();
+        // How long the window took to get the wanted count; -1 when it had not within 5 s.
+        const auto taken = [](const std::atomic_int& count, int wanted) {
+            QElapsedTimer clock;
+            clock.start();
+            while (count.load() < wanted && clock.elapsed() < 5000)
+                QThread::msleep(1);
+            return count.load() >= wanted ? clock.elapsed() : qint64(-1);
+        };
+        for (int k = 0; connected && k < Requests; ++k) {
+            x.AskToClose(id);
+            closeMs.push_back(taken(window.Closes, k + 1));
+            QThread::msleep(std::uint64_t(2 + 5 * (k % 3)));
+        }
+        for (int k = 0; connected && k < Clicks; ++k) {
+            x.Click(id, 20, 20);
+            clickMs.push_back(taken(window.Clicks, k + 1));
+            QThread::msleep(std::uint64_t(2 + 5 * (k % 3)));
+        }
+        QMetaObject::invokeMethod(&mainLoop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The program is in its event loop all along, asleep when nothing comes, save for the waits its
+    // queued calls make.
+    mainLoop.exec();
+    user.join();
+    busy = false;
+    for (std::thread& loop : loops)
+        loop.join();
+    waits.Stop();
+    const int waitsMade = waits.Waits();
+    ASSERT_TRUE(connected.load()) << "no connection to the X server";
+
+    const auto inTime = [](const std::vector<qint64>& ms) {
+        return int(std::count_if(ms.begin(), ms.end(), [](qint64 t) { return t >= 0; }));
+    };
+    const auto slowest = [](const std::vector<qint64>& ms) {
+        return ms.empty() ? qint64(-1) : *std::max_element(ms.begin(), ms.end());
+    };
+    std::printf("On the X server: close requests taken in time: %d of %d (slowest %lld ms); clicks: %d of %d "
+                "(slowest %lld ms); %d waits\n",
+        inTime(closeMs), Requests, static_cast<long long>(slowest(closeMs)), inTime(clickMs), Clicks,
+        static_cast<long long>(slowest(clickMs)), waitsMade);
+    EXPECT_EQ(inTime(closeMs), Requests);
+    EXPECT_EQ(inTime(clickMs), Clicks);
+    EXPECT_EQ(window.DuringAWait, 0) << "no input runs during a wait";
+    EXPECT_GT(waitsMade, Requests) << "the waits went on all along";
+}
+
+// The waits of a busy site come back to back, each started from the event loop; whatever the window
+// system delivered meanwhile is taken between two of them.
+TEST(VantorThreadBase, InputThatCameDuringBackToBackWaitsIsTakenBetweenThem)
+{
+    RunOnAnXServer("DISABLED_BackToBackWaitsOnAnXServer");
 }
 
 #endif
