@@ -1,8 +1,10 @@
 #include "camera_link/cam_relay_protocol.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -479,19 +481,44 @@ std::optional<QString> withoutSecrets(const QString& text, const std::vector<TSe
     return std::nullopt;
 }
 
-} // namespace
+// What MaskUrl hides of an address (see CameraSecrets), text being the address at one round of its
+// percent-decoding, each handed to add: the user part of the last address in it, a port that is not a
+// number, and every value of its query, fragment and parameters, with what an address inside such a
+// value hides. depth bounds the addresses inside values.
+void addressSecretsOfText(const QString& text, const std::function<void(const QString&)>& add, int depth);
 
-QStringList TCamRelayProtocol::CameraSecrets(const QString& user, const QString& password, const QString& url)
+// addressSecretsOfText of the address as it is and after each round of percent-decoding: a value the
+// relay receives as it stands ("pw%9c", which no decoding makes a character) is known as it stands too.
+void addressSecrets(const QString& url, const std::function<void(const QString&)>& add, int depth)
 {
-    QStringList secrets;
-    const auto add = [&secrets](const QString& secret) {
-        if (!secret.isEmpty() && !secrets.contains(secret))
-            secrets << secret;
+    constexpr int Rounds = 16;
+    QString current = url;
+    for (int round = 0;; ++round) {
+        addressSecretsOfText(current, add, depth);
+        if (!current.contains(QLatin1Char('%')))
+            return;
+        const QString next = percentDecoded(current);
+        if (next == current)
+            return;
+        if (round == Rounds) {
+            // Encoded more often than anyone would: MaskUrl hides it whole.
+            add(url);
+            return;
+        }
+        current = next;
+    }
+}
+
+void addressSecretsOfText(const QString& text, const std::function<void(const QString&)>& addAny, int depth)
+{
+    constexpr int MaxDepth = 4;
+    // A piece without a letter or digit ("=" of a padding) is a separator rather than a secret: hidden
+    // as a word, it would cost every such sign of the line.
+    const auto add = [&addAny](const QString& piece) {
+        if (std::any_of(piece.begin(), piece.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            addAny(piece);
     };
-    add(user);
-    add(password);
     // The user part of the address, or of the last address inside it ("http://relay/?src=rtsp://u:p@h").
-    const QString text = decodedFully(url).value_or(url);
     const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
     if (at > 0) {
         QString userPart = text.left(at);
@@ -502,7 +529,94 @@ QStringList TCamRelayProtocol::CameraSecrets(const QString& user, const QString&
         if (colon >= 0)
             add(userPart.mid(colon + 1));
     }
+    // Host and port as maskAddress finds them: a port that is not a number may be a password whose "@"
+    // and host were forgotten ("rtsp://admin:S3cr").
+    const qsizetype schemeEnd = text.indexOf(QLatin1String("://"));
+    const bool hasScheme = schemeEnd > 0 && isSchemeSyntax(QStringView(text).left(schemeEnd));
+    const qsizetype hostStart = at >= 0 ? at + 1 : hasScheme ? schemeEnd + 3 : 0;
+    qsizetype pathStart = text.size();
+    for (const QChar c : { QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#') })
+        if (const qsizetype i = text.indexOf(c, hostStart); i >= 0 && i < pathStart)
+            pathStart = i;
+    const QStringView authority = QStringView(text).mid(hostStart, pathStart - hostStart);
+    qsizetype portStart = -1;
+    if (authority.startsWith(QLatin1Char('['))) {
+        const qsizetype close = authority.indexOf(QLatin1Char(']'));
+        if (close >= 0 && close + 1 < authority.size() && authority.at(close + 1) == QLatin1Char(':'))
+            portStart = close + 2;
+    } else if (const qsizetype colon = authority.indexOf(QLatin1Char(':')); colon >= 0) {
+        portStart = colon + 1;
+    }
+    if (portStart >= 0) {
+        QStringView port = authority.mid(portStart);
+        for (qsizetype i = 0; i < port.size(); ++i)
+            if (isParameterMark(port.at(i))) {
+                port = port.left(i);
+                break;
+            }
+        if (!std::all_of(port.begin(), port.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; }))
+            add(port.toString());
+    }
+    // Query, fragment and parameters: everything from the first mark on (or a ":" of the path, which
+    // may begin another address), cut into items at "?", "#", "&" and ";". Of an item, the value after
+    // its first "=" and the whole item ("pwd=S3cr", "S3cr=" or "S3cr=x" as the relay may repeat it), or
+    // the item alone when it has no "=". The name alone is no secret ("password" stays a word of the
+    // line).
+    qsizetype tail = -1;
+    for (qsizetype i = 0; i < text.size() && tail < 0; ++i)
+        if (isParameterMark(text.at(i)) || (i > pathStart && text.at(i) == QLatin1Char(':')))
+            tail = i + 1;
+    if (tail < 0)
+        return;
+    qsizetype itemStart = tail;
+    for (qsizetype i = tail; i <= text.size(); ++i) {
+        const bool end = i == text.size() || (isParameterMark(text.at(i)) && text.at(i) != QLatin1Char('='));
+        if (!end)
+            continue;
+        const QStringView item = QStringView(text).mid(itemStart, i - itemStart);
+        itemStart = i + 1;
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        const QString value = (equals >= 0 ? item.mid(equals + 1) : item).toString();
+        add(value);
+        if (equals >= 0)
+            add(item.toString());
+        if (value.isEmpty())
+            continue;
+        // An address inside the value hides its own secrets.
+        if (depth < MaxDepth
+            && (value.contains(QLatin1Char('@')) || value.contains(QLatin1Char(':'))
+                || hasParameterMark(value)))
+            addressSecrets(value, addAny, depth + 1);
+    }
+}
+
+} // namespace
+
+QStringList TCamRelayProtocol::CameraSecrets(const QString& user, const QString& password, const QString& url)
+{
+    QStringList secrets;
+    QSet<QString> seen;
+    const auto add = [&secrets, &seen](const QString& secret) {
+        if (!secret.isEmpty() && !seen.contains(secret)) {
+            seen.insert(secret);
+            secrets << secret;
+        }
+    };
+    add(user);
+    add(password);
+    addressSecrets(url, add, 0);
     return secrets;
+}
+
+QStringList TCamRelayProtocol::AddressSecrets(const QString& address, bool directUrl)
+{
+    // The user, the password and the name hold no ":" (IsSafeField); the URL may.
+    const QStringList fields = address.split(QLatin1Char(':'));
+    const int urlField = directUrl ? 2 : 4;
+    if (fields.size() <= urlField)
+        return CameraSecrets({}, {}, address);
+    const QString url = fields.mid(urlField).join(QLatin1Char(':'));
+    return directUrl ? CameraSecrets({}, {}, url) : CameraSecrets(fields.at(2), fields.at(3), url);
 }
 
 bool TCamRelayProtocol::HasUrlCredentials(const QString& url)

@@ -78,9 +78,16 @@ public:
     // ("?", "#", "=", "&", ";") or ":" of the path, and a port that is not a number. The host, a numeric
     // port and the path before any of these stay.
     static QString MaskUrl(const QString& url);
-    // The secrets of a camera, for MaskText: its user and its password, and the user part and password
-    // of its address (percent-encoding undone); empty ones left out.
+    // The secrets of a camera, for MaskText: its user and its password; of its address (percent-encoding
+    // undone) the user part and password, every value of its query, fragment and parameters (the items
+    // after "?", "#", "&" or ";", each from its first "=" on, or whole without one) and a port that is
+    // not a number, so all MaskUrl hides, and the same of any address inside such a value. Empty ones
+    // left out, each once.
     static QStringList CameraSecrets(const QString& user, const QString& password, const QString& url);
+    // The secrets of a create request's argument (a camera's relay address: string ID, name, user,
+    // password and URL joined by ":", or string ID, name and URL for a direct URL): CameraSecrets of its
+    // user, password and URL.
+    static QStringList AddressSecrets(const QString& address, bool directUrl);
     // A free text (a relay's reply) fit for a log line, in one line.
     // First every known secret (the cameras' users and passwords) goes, each occurrence replaced by
     // "***" and the rest of the text left as it is: the secret as it was given, as the relay received it

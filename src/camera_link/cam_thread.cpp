@@ -162,7 +162,8 @@ QStringList TCamThread::CameraSecrets() const
     QMutexLocker lock(&cSection);
     QStringList secrets;
     for (const TCamEntry& camera : FcamList)
-        for (const QString& secret : TCamRelayProtocol::CameraSecrets(camera.USR, camera.Pass, camera.URL))
+        for (const QString& secret : TCamRelayProtocol::CameraSecrets(camera.USR, camera.Pass, camera.URL)
+                + TCamRelayProtocol::AddressSecrets(camera.Addr, camera.DirectURL))
             if (!secrets.contains(secret))
                 secrets << secret;
     return secrets;

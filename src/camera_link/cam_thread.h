@@ -105,7 +105,8 @@ private:
 
     // ---- for the state machine, on the camera thread ----
     int CameraCount() const;
-    // The users and passwords of every camera served (TCamRelayProtocol::CameraSecrets).
+    // The users and passwords of every camera served, of its fields and of its relay address
+    // (TCamRelayProtocol::CameraSecrets, AddressSecrets).
     QStringList CameraSecrets() const;
     bool CameraAt(int index, TCamEntry* entry) const;
     // The camera and its position in the list now; false when it has left the list.

@@ -393,7 +393,80 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
             ASSERT_FALSE(wordsOf(text).contains(shortUser))
                 << shortUser.toStdString() << " in " << reply.toStdString() << " -> " << text.toStdString();
         }
+
+        // A password that stands only in the address's query, fragment or parameters, the camera's
+        // fields holding none: what MaskUrl hides of the address is a secret too, repeated anywhere.
+        const QString queried = scheme + host + path
+            + oneOf(random,
+                std::vector<QString> {
+                    path.contains(QLatin1Char('?')) ? QStringLiteral("&pwd=") : QStringLiteral("?pwd="),
+                    QStringLiteral("?"), QStringLiteral("#"), QStringLiteral(";auth=") })
+            + secret;
+        const QStringList querySecrets = TCamRelayProtocol::CameraSecrets(user, {}, queried);
+        for (const QString& reply :
+            { QStringLiteral("error:") + anyForm(secret) + QStringLiteral(" rejected by ") + queried,
+                QStringLiteral("error:open ") + queried + QStringLiteral(" failed (auth ") + anyForm(secret)
+                    + QStringLiteral(")") }) {
+            const QString text = TCamRelayProtocol::MaskText(reply, querySecrets);
+            ASSERT_FALSE(holdsSecret(text, secret))
+                << secret.toStdString() << " in " << reply.toStdString() << " -> " << text.toStdString();
+        }
     }
+}
+
+// Everything MaskUrl hides of a camera's address is one of its secrets: the values of its query,
+// fragment and parameters (not their names), a port that is not a number, and what an address inside a
+// value hides; of a create request's argument, the user, password and URL, not the string ID or name.
+TEST(CamRelayProtocol, WhatAnAddressHidesIsASecretOfItsCamera)
+{
+    struct Case {
+        const char* url;
+        QStringList secrets;
+    };
+    const Case cases[] = {
+        { "rtsp://10.0.0.7/cgi?user=admin&password=Qu3ryPw9",
+            { "admin", "user=admin", "Qu3ryPw9", "password=Qu3ryPw9" } },
+        { "http://h/snap.cgi?Secr3t", { "Secr3t" } },
+        { "rtsp://h/live#Fr4gment", { "Fr4gment" } },
+        { "rtsp://h/live#k=Fr4g&x&S3cr=", { "Fr4g", "k=Fr4g", "x", "S3cr=" } },
+        { "rtsp://h:554/user=admin&password=Secr3t&channel=1",
+            { "admin", "Secr3t", "password=Secr3t", "1", "channel=1" } },
+        { "rtsp://h/live;auth=Secr3t", { "Secr3t", "auth=Secr3t" } },
+        { "http://h/cgi?token=YWJj==&pwd=", { "YWJj==", "token=YWJj==", "pwd=" } },
+        { "http://relay/v?src=rtsp%3A%2F%2Fh%2Flive%3Fpwd%3DSecr3t",
+            { "rtsp%3A%2F%2Fh%2Flive%3Fpwd%3DSecr3t", "src=rtsp%3A%2F%2Fh%2Flive%3Fpwd%3DSecr3t",
+                "rtsp://h/live", "src=rtsp://h/live", "Secr3t", "pwd=Secr3t" } },
+        // A value as the relay receives it, which no decoding makes a character.
+        { "rtsp://h/live#Zq,1%9c9", { "Zq,1%9c9", QStringLiteral("Zq,1\ufffd9") } },
+        { "http://relay/v?a=rtsp://u1:p1@h1&b=rtsp://u2:p2@h2",
+            { "u2", "p2", "rtsp://u1:p1@h1", "a=rtsp://u1:p1@h1", "u1", "p1", "rtsp://u2:p2@h2",
+                "b=rtsp://u2:p2@h2" } },
+        { "rtsp://admin:Secr3t/live", { "Secr3t" } },
+        { "rtsp://[fe80::1]:554/live", {} },
+        { "10.0.0.7:554/Streaming/001", {} },
+        { "", {} },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TCamRelayProtocol::CameraSecrets({}, {}, QLatin1String(c.url)), c.secrets) << c.url;
+    EXPECT_EQ(TCamRelayProtocol::CameraSecrets(
+                  QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("rtsp://admin:pw@h/x?pw")),
+        (QStringList { "admin", "pw" }));
+    EXPECT_EQ(TCamRelayProtocol::AddressSecrets(
+                  QStringLiteral("1A2B:Gate:admin:pw:rtsp://h:554/cgi?Qu3ryPw9"), false),
+        (QStringList { "admin", "pw", "Qu3ryPw9" }));
+    EXPECT_EQ(TCamRelayProtocol::AddressSecrets(QStringLiteral("1A2B:Gate:rtsp://h:554/cgi?Qu3ryPw9"), true),
+        (QStringList { "Qu3ryPw9" }));
+
+    // The reply that repeats a query's password, before and inside the address it echoes.
+    const QStringList secrets = TCamRelayProtocol::CameraSecrets(
+        QStringLiteral("viewer"), {}, QStringLiteral("rtsp://10.0.0.7/cgi?user=admin&password=Qu3ryPw9"));
+    EXPECT_EQ(
+        TCamRelayProtocol::MaskText(
+            QStringLiteral("error:Qu3ryPw9 rejected by rtsp://10.0.0.7/cgi?password=Qu3ryPw9"), secrets),
+        QStringLiteral("error:*** rejected by rtsp://10.0.0.7/cgi?***"));
+    EXPECT_EQ(
+        TCamRelayProtocol::MaskText(QStringLiteral("error:user admin password Qu3ry%50w9 refused"), secrets),
+        QStringLiteral("error:user *** password *** refused"));
 }
 
 // What a relay's reply says in free words is kept, but no camera's user or password in any form, whatever
