@@ -105,9 +105,14 @@ private:
 
     // ---- for the state machine, on the camera thread ----
     int CameraCount() const;
-    // The users and passwords of every camera served, of its fields and of its relay address
-    // (TCamRelayProtocol::CameraSecrets, AddressSecrets).
-    QStringList CameraSecrets() const;
+    // The secrets a relay's reply may repeat: those of every camera served in this run as it was each
+    // time the link took it, and of every create request sent (TCamRelayProtocol::CameraSecrets and
+    // AddressSecrets of its fields). The relay keeps an address after the installer changed the
+    // camera's password or removed the camera, and may repeat it in any later reply. Gathered while
+    // replies are logged (the designer) only.
+    QStringList KnownSecrets();
+    // A create request for the camera is sent: its secrets are known from now on.
+    void RememberSecrets(const TCamEntry& camera);
     bool CameraAt(int index, TCamEntry* entry) const;
     // The camera and its position in the list now; false when it has left the list.
     bool FindCamera(const QUuid& id, TCamEntry* entry, int* index) const;
@@ -148,10 +153,17 @@ private:
     int FcurrentReadCam = -1;
     // The verb of the last command taken (the handler only queues: it never touches what is in flight).
     QString FCmd;
+    // Whether the secrets of the cameras are gathered (see KnownSecrets), and the cameras taken or sent
+    // whose secrets have not been gathered yet: new ones, and those whose user, password or address
+    // changed.
+    const bool FKeepSecrets;
+    QList<TCamEntry> FSecretsPending;
     // Always 0: commands are taken from the front.
     const int currentMessage = 0;
 
     // ---- the camera thread's own ----
+    // Every secret gathered, in the order found.
+    QStringList FKnownSecrets;
     QStringList splitDyn;
     QString FRelayResponse;
     QString Ferror;
