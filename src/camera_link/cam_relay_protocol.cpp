@@ -481,6 +481,21 @@ std::optional<QString> withoutSecrets(const QString& text, const std::vector<TSe
     return std::nullopt;
 }
 
+// "user:password" as HTTP Basic authentication sends it, each form handed to add: the Base64 of its
+// UTF-8, Latin-1 or ASCII ("?" for any other character) bytes, in the standard and the URL-safe alphabet,
+// with and without its "=" padding.
+void addBasicCredentials(const QString& credentials, const std::function<void(const QString&)>& add)
+{
+    for (const QByteArray& bytes :
+        { credentials.toUtf8(), credentials.toLatin1(), TCamRelayProtocol::ToAscii(credentials) })
+        for (const QByteArray::Base64Options alphabet :
+            { QByteArray::Base64Options(QByteArray::Base64Encoding),
+                QByteArray::Base64Options(QByteArray::Base64UrlEncoding) }) {
+            add(QString::fromLatin1(bytes.toBase64(alphabet)));
+            add(QString::fromLatin1(bytes.toBase64(alphabet | QByteArray::OmitTrailingEquals)));
+        }
+}
+
 // What MaskUrl hides of an address (see CameraSecrets), text being the address at one round of its
 // percent-decoding, each handed to add: the user part of the last address in it, a port that is not a
 // number, and every value of its query, fragment and parameters, with what an address inside such a
@@ -528,6 +543,8 @@ void addressSecretsOfText(const QString& text, const std::function<void(const QS
         add(userPart.left(colon));
         if (colon >= 0)
             add(userPart.mid(colon + 1));
+        if (!userPart.isEmpty())
+            addBasicCredentials(colon >= 0 ? userPart : userPart + QLatin1Char(':'), add);
     }
     // Host and port as maskAddress finds them: a port that is not a number may be a password whose "@"
     // and host were forgotten ("rtsp://admin:S3cr").
@@ -604,6 +621,8 @@ QStringList TCamRelayProtocol::CameraSecrets(const QString& user, const QString&
     };
     add(user);
     add(password);
+    if (!user.isEmpty() || !password.isEmpty())
+        addBasicCredentials(user + QLatin1Char(':') + password, add);
     addressSecrets(url, add, 0);
     return secrets;
 }

@@ -81,8 +81,10 @@ public:
     // The secrets of a camera, for MaskText: its user and its password; of its address (percent-encoding
     // undone) the user part and password, every value of its query, fragment and parameters (the items
     // after "?", "#", "&" or ";", each from its first "=" on, or whole without one) and a port that is
-    // not a number, so all MaskUrl hides, and the same of any address inside such a value. Empty ones
-    // left out, each once.
+    // not a number, so all MaskUrl hides, and the same of any address inside such a value; and of each
+    // user with his password (the fields', an address's user part), "user:password" as HTTP Basic
+    // authentication sends it: Base64 of its UTF-8, Latin-1 or ASCII bytes, in the standard or URL-safe
+    // alphabet, with or without its "=" padding. Empty ones left out, each once.
     static QStringList CameraSecrets(const QString& user, const QString& password, const QString& url);
     // The secrets of a create request's argument (a camera's relay address: string ID, name, user,
     // password and URL joined by ":", or string ID, name and URL for a direct URL): CameraSecrets of its

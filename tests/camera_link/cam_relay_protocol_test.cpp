@@ -377,6 +377,8 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
                 return shown(text, ' ');
             }
         };
+        // The user and the password as HTTP Basic authentication sends them.
+        const QString basic = QString::fromLatin1((user + QLatin1Char(':') + secret).toUtf8().toBase64());
         for (const QString& reply :
             { QStringLiteral("error:user ") + anyForm(user) + QStringLiteral(" password ") + anyForm(secret)
                     + QStringLiteral(" rejected by ") + address,
@@ -385,9 +387,11 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
                 QStringLiteral("error:") + anyForm(shortUser) + QLatin1Char('/') + anyForm(user)
                     + anyForm(secret) + QStringLiteral("x not found"),
                 QStringLiteral("error:denied for ") + anyForm(user) + QLatin1Char(':') + anyForm(secret)
+                    + QStringLiteral(" at ") + address,
+                QStringLiteral("error:401 for Authorization: Basic ") + anyForm(basic)
                     + QStringLiteral(" at ") + address }) {
             const QString text = TCamRelayProtocol::MaskText(reply, secrets);
-            for (const QString& known : { secret, bare, user })
+            for (const QString& known : { secret, bare, user, basic })
                 ASSERT_FALSE(holdsSecret(text, known))
                     << known.toStdString() << " in " << reply.toStdString() << " -> " << text.toStdString();
             ASSERT_FALSE(wordsOf(text).contains(shortUser))
@@ -438,9 +442,10 @@ TEST(CamRelayProtocol, WhatAnAddressHidesIsASecretOfItsCamera)
                 "rtsp://h/live", "src=rtsp://h/live", "Secr3t", "pwd=Secr3t" } },
         // A value as the relay receives it, which no decoding makes a character.
         { "rtsp://h/live#Zq,1%9c9", { "Zq,1%9c9", QStringLiteral("Zq,1\ufffd9") } },
+        { "rtsp://viewer@h/live", { "viewer", "dmlld2VyOg==", "dmlld2VyOg" } },
         { "http://relay/v?a=rtsp://u1:p1@h1&b=rtsp://u2:p2@h2",
-            { "u2", "p2", "rtsp://u1:p1@h1", "a=rtsp://u1:p1@h1", "u1", "p1", "rtsp://u2:p2@h2",
-                "b=rtsp://u2:p2@h2" } },
+            { "u2", "p2", "dTI6cDI=", "dTI6cDI", "rtsp://u1:p1@h1", "a=rtsp://u1:p1@h1", "u1", "p1",
+                "dTE6cDE=", "dTE6cDE", "rtsp://u2:p2@h2", "b=rtsp://u2:p2@h2" } },
         { "rtsp://admin:Secr3t/live", { "Secr3t" } },
         { "rtsp://[fe80::1]:554/live", {} },
         { "10.0.0.7:554/Streaming/001", {} },
@@ -450,10 +455,10 @@ TEST(CamRelayProtocol, WhatAnAddressHidesIsASecretOfItsCamera)
         EXPECT_EQ(TCamRelayProtocol::CameraSecrets({}, {}, QLatin1String(c.url)), c.secrets) << c.url;
     EXPECT_EQ(TCamRelayProtocol::CameraSecrets(
                   QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("rtsp://admin:pw@h/x?pw")),
-        (QStringList { "admin", "pw" }));
+        (QStringList { "admin", "pw", "YWRtaW46cHc=", "YWRtaW46cHc" }));
     EXPECT_EQ(TCamRelayProtocol::AddressSecrets(
                   QStringLiteral("1A2B:Gate:admin:pw:rtsp://h:554/cgi?Qu3ryPw9"), false),
-        (QStringList { "admin", "pw", "Qu3ryPw9" }));
+        (QStringList { "admin", "pw", "YWRtaW46cHc=", "YWRtaW46cHc", "Qu3ryPw9" }));
     EXPECT_EQ(TCamRelayProtocol::AddressSecrets(QStringLiteral("1A2B:Gate:rtsp://h:554/cgi?Qu3ryPw9"), true),
         (QStringList { "Qu3ryPw9" }));
 
@@ -480,9 +485,14 @@ TEST(CamRelayProtocol, NoCamerasUserOrPasswordReachesTheLogFormOfAReply)
         + TCamRelayProtocol::CameraSecrets(
             QStringLiteral("viewer"), QStringLiteral("P\u00e4ssw\u00f6rd1"), {})
         + TCamRelayProtocol::CameraSecrets({}, QStringLiteral("S3cr\tQ w9"), {});
+    // Each user with his password also as HTTP Basic authentication sends them: Base64 of their UTF-8,
+    // Latin-1 and ASCII bytes, in either alphabet, with and without padding.
     EXPECT_EQ(known,
-        (QStringList { "admin", "S3crQz9w", "a", "b", "viewer", QStringLiteral("P\u00e4ssw\u00f6rd1"),
-            QStringLiteral("S3cr\tQ w9") }));
+        (QStringList { "admin", "S3crQz9w", "YWRtaW46UzNjclF6OXc=", "YWRtaW46UzNjclF6OXc", "a", "b", "YTpi",
+            "viewer", QStringLiteral("P\u00e4ssw\u00f6rd1"), "dmlld2VyOlDDpHNzd8O2cmQx",
+            "dmlld2VyOlDkc3N39nJkMQ==", "dmlld2VyOlDkc3N39nJkMQ", "dmlld2VyOlA/c3N3P3JkMQ==",
+            "dmlld2VyOlA/c3N3P3JkMQ", "dmlld2VyOlA_c3N3P3JkMQ==", "dmlld2VyOlA_c3N3P3JkMQ",
+            QStringLiteral("S3cr\tQ w9"), "OlMzY3IJUSB3OQ==", "OlMzY3IJUSB3OQ" }));
     struct Case {
         QString reply;
         const char* logged;
@@ -515,6 +525,14 @@ TEST(CamRelayProtocol, NoCamerasUserOrPasswordReachesTheLogFormOfAReply)
         { "error:auth S3cr Q w9 refused", "error:auth *** refused" },
         { "error:auth S3cr\tQ\tw9 refused", "error:auth *** refused" },
         { "error:auth S3cr%09Q%20w9 refused", "error:auth *** refused" },
+        // HTTP Basic credentials: "admin:S3crQz9w", "a:b", "viewer:Pässwörd1" in Base64, padded or not,
+        // percent-encoded, as the relay received the password (ASCII).
+        { "error:401 for Authorization: Basic YWRtaW46UzNjclF6OXc=",
+            "error:401 for Authorization: Basic ***" },
+        { "error:401 (Basic YWRtaW46UzNjclF6OXc%3D, YTpi)", "error:401 (Basic ***, ***)" },
+        { "error:401 auth=YWRtaW46UzNjclF6OXc", "error:401 auth=***" },
+        { "error:401 Basic dmlld2VyOlDDpHNzd8O2cmQx", "error:401 Basic ***" },
+        { "error:401 Basic dmlld2VyOlA/c3N3P3JkMQ==", "error:401 Basic ***" },
         // Nothing known: nothing changed.
         { "ok:running", "ok:running" },
         { "error:no stream at rtsp://h:554/live", "error:no stream at rtsp://h:554/live" },
