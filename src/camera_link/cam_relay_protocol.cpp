@@ -381,23 +381,19 @@ bool isWordByte(char c)
     return b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
 }
 
-// A form in which a secret may stand in a text: its UTF-8, blanks as " ".
-struct TSecretForm {
-    QByteArray Bytes;
-    // A short secret: hidden only where it stands as a word of its own.
-    bool WholeWord;
-};
-
-std::vector<TSecretForm> secretForms(const QStringList& secrets)
+TCamSecretForms secretForms(const QStringList& secrets)
 {
-    std::vector<TSecretForm> forms;
-    const auto add = [&forms](const QString& form, bool wholeWord) {
+    TCamSecretForms forms;
+    // Each form once: a thousand cameras give some ten thousand forms.
+    QSet<QByteArray> seen[2];
+    const auto add = [&forms, &seen](const QString& form, bool wholeWord) {
         QByteArray bytes = form.toUtf8();
         for (char& c : bytes)
             c = static_cast<char>(blankedByte(static_cast<uchar>(c)));
-        for (const TSecretForm& f : forms)
-            if (f.Bytes == bytes && f.WholeWord == wholeWord)
-                return;
+        QSet<QByteArray>& kind = seen[wholeWord ? 1 : 0];
+        if (kind.contains(bytes))
+            return;
+        kind.insert(bytes);
         forms.push_back({ bytes, wholeWord });
     };
     for (const QString& secret : secrets) {
@@ -421,10 +417,10 @@ std::vector<TSecretForm> secretForms(const QStringList& secrets)
 
 // Where a form of a secret stands in bytes (plain: their blanked bytes): the ranges of the text's
 // characters it takes.
-void findSecrets(const TSourcedBytes& bytes, const QByteArray& plain, const std::vector<TSecretForm>& forms,
+void findSecrets(const TSourcedBytes& bytes, const QByteArray& plain, const TCamSecretForms& forms,
     std::vector<std::pair<qsizetype, qsizetype>>& found)
 {
-    for (const TSecretForm& form : forms) {
+    for (const TCamSecretForm& form : forms) {
         const qsizetype n = form.Bytes.size();
         const bool wordFirst = isWordByte(form.Bytes.front());
         const bool wordLast = isWordByte(form.Bytes.back());
@@ -443,7 +439,7 @@ void findSecrets(const TSourcedBytes& bytes, const QByteArray& plain, const std:
 // each round of percent-decoding. A replacement may make a short secret a word of its own: the text is
 // looked through again until nothing is found. Nothing when the text is encoded more often than
 // anyone would, or the secrets keep turning up: such a text is hidden whole.
-std::optional<QString> withoutSecrets(const QString& text, const std::vector<TSecretForm>& forms)
+std::optional<QString> withoutSecrets(const QString& text, const TCamSecretForms& forms)
 {
     if (forms.empty())
         return text;
@@ -648,14 +644,24 @@ QString TCamRelayProtocol::MaskUrl(const QString& url)
     return maskAddress(url);
 }
 
+TCamSecretForms TCamRelayProtocol::SecretForms(const QStringList& secrets)
+{
+    return secretForms(secrets);
+}
+
 QString TCamRelayProtocol::MaskText(const QString& text, const QStringList& secrets)
+{
+    return MaskText(text, secretForms(secrets));
+}
+
+QString TCamRelayProtocol::MaskText(const QString& text, const TCamSecretForms& forms)
 {
     // No line break from the relay in a log line.
     QString blanked = text;
     for (QChar& c : blanked)
         if (c.isSpace())
             c = QLatin1Char(' ');
-    const std::optional<QString> cleared = withoutSecrets(blanked, secretForms(secrets));
+    const std::optional<QString> cleared = withoutSecrets(blanked, forms);
     if (!cleared)
         return Masked;
     const QString& line = *cleared;

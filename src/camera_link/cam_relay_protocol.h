@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // A reply as the link keeps it.
 struct TCamRelayReply {
     // The reply without its "~" (the thread's FRelayResponse).
@@ -21,6 +23,15 @@ struct TCamRelayReply {
     QString State() const { return Fields.value(1); }
     bool IsEmpty() const { return Text.isEmpty() && Fields.isEmpty(); }
 };
+
+// A form in which a secret may stand in a text, as MaskText looks for it: its UTF-8, blanks and control
+// characters as " ".
+struct TCamSecretForm {
+    QByteArray Bytes;
+    // A short secret: hidden only where it stands as a word of its own.
+    bool WholeWord = false;
+};
+using TCamSecretForms = std::vector<TCamSecretForm>;
 
 // A request as the relay reads it.
 struct TCamRelayRequest {
@@ -105,6 +116,11 @@ public:
     // an address or a secret ("://", "=", "?") on is masked as one address. A text with neither stays as
     // it is.
     static QString MaskText(const QString& text, const QStringList& secrets = {});
+    // The same with the forms of the secrets built beforehand: a caller that masks many texts with the
+    // same secrets builds them once.
+    static QString MaskText(const QString& text, const TCamSecretForms& forms);
+    // The forms MaskText looks for (see above), each once.
+    static TCamSecretForms SecretForms(const QStringList& secrets);
     static constexpr int MinInWordSecretLength = 4;
     // The create argument fit for a log line: string ID, name, user and password ("***" each when set)
     // and the masked URL joined by ":" (string ID, name and masked URL for a direct URL).

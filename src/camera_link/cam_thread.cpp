@@ -164,19 +164,25 @@ QList<TCamEntry> TCamThread::Cameras() const
     return FcamList;
 }
 
-QStringList TCamThread::KnownSecrets()
+const TCamSecretForms& TCamThread::SecretForms()
 {
     QList<TCamEntry> pending;
     {
         QMutexLocker lock(&cSection);
         pending.swap(FSecretsPending);
     }
+    bool added = false;
     for (const TCamEntry& camera : std::as_const(pending))
         for (const QString& secret : TCamRelayProtocol::CameraSecrets(camera.USR, camera.Pass, camera.URL)
                 + TCamRelayProtocol::AddressSecrets(camera.Addr, camera.DirectURL))
-            if (!FKnownSecrets.contains(secret))
+            if (!FKnownSecretSet.contains(secret)) {
+                FKnownSecretSet.insert(secret);
                 FKnownSecrets << secret;
-    return FKnownSecrets;
+                added = true;
+            }
+    if (added)
+        FSecretForms = TCamRelayProtocol::SecretForms(FKnownSecrets);
+    return FSecretForms;
 }
 
 void TCamThread::RememberSecrets(const TCamEntry& camera)

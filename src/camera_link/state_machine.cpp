@@ -416,7 +416,7 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
     // any word of it a user or password of a camera, as it is or as it was sent to the relay.
     if (FLogging)
         logToFile(QStringLiteral("RESPONSE [AFTER REPLACE]: ")
-            + TCamRelayProtocol::MaskText(th.FRelayResponse, th.KnownSecrets()));
+            + TCamRelayProtocol::MaskText(th.FRelayResponse, th.SecretForms()));
     if (FLastActiveState == 1 || FLastActiveState == 2)
         th.SetCurrentState(camera, reply.State());
 }

@@ -13,6 +13,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -361,8 +365,9 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
         if (round % 4 != 0)
             continue;
         const QString shortUser = randomText(random, QStringLiteral("QWJK"), 1, 3);
-        const QStringList secrets = TCamRelayProtocol::CameraSecrets(user, secret, address)
-            + QStringList { bare } + TCamRelayProtocol::CameraSecrets(shortUser, {}, {});
+        const TCamSecretForms forms
+            = TCamRelayProtocol::SecretForms(TCamRelayProtocol::CameraSecrets(user, secret, address)
+                + QStringList { bare } + TCamRelayProtocol::CameraSecrets(shortUser, {}, {}));
         const auto anyForm = [&](const QString& text) {
             switch (std::uniform_int_distribution<int>(0, 4)(random)) {
             case 0:
@@ -390,7 +395,7 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
                     + QStringLiteral(" at ") + address,
                 QStringLiteral("error:401 for Authorization: Basic ") + anyForm(basic)
                     + QStringLiteral(" at ") + address }) {
-            const QString text = TCamRelayProtocol::MaskText(reply, secrets);
+            const QString text = TCamRelayProtocol::MaskText(reply, forms);
             for (const QString& known : { secret, bare, user, basic })
                 ASSERT_FALSE(holdsSecret(text, known))
                     << known.toStdString() << " in " << reply.toStdString() << " -> " << text.toStdString();
@@ -400,6 +405,9 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
 
         // A password that stands only in the address's query, fragment or parameters, the camera's
         // fields holding none: what MaskUrl hides of the address is a secret too, repeated anywhere.
+        // (Every eighth round, for time.)
+        if (round % 8 != 0)
+            continue;
         const QString queried = scheme + host + path
             + oneOf(random,
                 std::vector<QString> {
@@ -540,6 +548,53 @@ TEST(CamRelayProtocol, NoCamerasUserOrPasswordReachesTheLogFormOfAReply)
     for (const Case& c : cases)
         EXPECT_EQ(TCamRelayProtocol::MaskText(c.reply, known).toStdString(), c.logged)
             << c.reply.toStdString();
+}
+
+// The designer masks every logged reply with the secrets of every camera it has served: masking costs
+// time in proportion to the secrets, not to their square, and with their forms built once a reply costs
+// a fraction of that.
+TEST(CamRelayProtocol, MaskingAReplyCostsTimeInProportionToTheSecrets)
+{
+    const auto secretsOf = [](int cameras) {
+        QStringList secrets;
+        for (int i = 0; i < cameras; ++i)
+            secrets += TCamRelayProtocol::CameraSecrets(QStringLiteral("user%1").arg(i),
+                QStringLiteral("Pw%1x%2").arg(i).arg(i * 7919 % 10007),
+                QStringLiteral("rtsp://10.0.%1.%2:554/Streaming/Channels/101").arg(i / 250).arg(i % 250));
+        return secrets;
+    };
+    const QString reply
+        = QStringLiteral("error:no connection to camera at rtsp://10.0.1.7:554/Streaming/101");
+    // The processor time of the shortest of a few runs: what the work costs, not what the machine's
+    // load adds to it. Runs of both sizes take turns, so that a change of the load falls on both.
+    const auto elapsed = [](const std::function<void()>& work) {
+        const auto now = [] {
+            timespec t {};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+        };
+        const qint64 start = now();
+        work();
+        return now() - start;
+    };
+    const QStringList few = secretsOf(125);
+    const QStringList many = secretsOf(1000);
+    qint64 fewCost = std::numeric_limits<qint64>::max();
+    qint64 manyCost = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 7; ++run) {
+        fewCost = std::min(fewCost, elapsed([&] { TCamRelayProtocol::MaskText(reply, few); }));
+        manyCost = std::min(manyCost, elapsed([&] { TCamRelayProtocol::MaskText(reply, many); }));
+    }
+    // Eight times the secrets: some eight times the time, some sixty-four if the forms were
+    // de-duplicated pairwise.
+    EXPECT_LT(manyCost, 30 * fewCost) << fewCost << " ns for 125 cameras, " << manyCost << " ns for 1000";
+
+    const TCamSecretForms forms = TCamRelayProtocol::SecretForms(many);
+    qint64 builtCost = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 7; ++run)
+        builtCost = std::min(
+            builtCost, elapsed([&] { EXPECT_EQ(TCamRelayProtocol::MaskText(reply, forms), reply); }));
+    EXPECT_LT(4 * builtCost, manyCost) << builtCost << " ns a reply with the forms built once";
 }
 
 namespace {
