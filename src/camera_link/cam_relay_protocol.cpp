@@ -1,8 +1,10 @@
 #include "camera_link/cam_relay_protocol.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -379,23 +381,19 @@ bool isWordByte(char c)
     return b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
 }
 
-// A form in which a secret may stand in a text: its UTF-8, blanks as " ".
-struct TSecretForm {
-    QByteArray Bytes;
-    // A short secret: hidden only where it stands as a word of its own.
-    bool WholeWord;
-};
-
-std::vector<TSecretForm> secretForms(const QStringList& secrets)
+TCamSecretForms secretForms(const QStringList& secrets)
 {
-    std::vector<TSecretForm> forms;
-    const auto add = [&forms](const QString& form, bool wholeWord) {
+    TCamSecretForms forms;
+    // Each form once: a thousand cameras give some ten thousand forms.
+    QSet<QByteArray> seen[2];
+    const auto add = [&forms, &seen](const QString& form, bool wholeWord) {
         QByteArray bytes = form.toUtf8();
         for (char& c : bytes)
             c = static_cast<char>(blankedByte(static_cast<uchar>(c)));
-        for (const TSecretForm& f : forms)
-            if (f.Bytes == bytes && f.WholeWord == wholeWord)
-                return;
+        QSet<QByteArray>& kind = seen[wholeWord ? 1 : 0];
+        if (kind.contains(bytes))
+            return;
+        kind.insert(bytes);
         forms.push_back({ bytes, wholeWord });
     };
     for (const QString& secret : secrets) {
@@ -419,10 +417,10 @@ std::vector<TSecretForm> secretForms(const QStringList& secrets)
 
 // Where a form of a secret stands in bytes (plain: their blanked bytes): the ranges of the text's
 // characters it takes.
-void findSecrets(const TSourcedBytes& bytes, const QByteArray& plain, const std::vector<TSecretForm>& forms,
+void findSecrets(const TSourcedBytes& bytes, const QByteArray& plain, const TCamSecretForms& forms,
     std::vector<std::pair<qsizetype, qsizetype>>& found)
 {
-    for (const TSecretForm& form : forms) {
+    for (const TCamSecretForm& form : forms) {
         const qsizetype n = form.Bytes.size();
         const bool wordFirst = isWordByte(form.Bytes.front());
         const bool wordLast = isWordByte(form.Bytes.back());
@@ -441,7 +439,7 @@ void findSecrets(const TSourcedBytes& bytes, const QByteArray& plain, const std:
 // each round of percent-decoding. A replacement may make a short secret a word of its own: the text is
 // looked through again until nothing is found. Nothing when the text is encoded more often than
 // anyone would, or the secrets keep turning up: such a text is hidden whole.
-std::optional<QString> withoutSecrets(const QString& text, const std::vector<TSecretForm>& forms)
+std::optional<QString> withoutSecrets(const QString& text, const TCamSecretForms& forms)
 {
     if (forms.empty())
         return text;
@@ -479,19 +477,59 @@ std::optional<QString> withoutSecrets(const QString& text, const std::vector<TSe
     return std::nullopt;
 }
 
-} // namespace
-
-QStringList TCamRelayProtocol::CameraSecrets(const QString& user, const QString& password, const QString& url)
+// "user:password" as HTTP Basic authentication sends it, each form handed to add: the Base64 of its
+// UTF-8, Latin-1 or ASCII ("?" for any other character) bytes, in the standard and the URL-safe alphabet,
+// with and without its "=" padding.
+void addBasicCredentials(const QString& credentials, const std::function<void(const QString&)>& add)
 {
-    QStringList secrets;
-    const auto add = [&secrets](const QString& secret) {
-        if (!secret.isEmpty() && !secrets.contains(secret))
-            secrets << secret;
+    for (const QByteArray& bytes :
+        { credentials.toUtf8(), credentials.toLatin1(), TCamRelayProtocol::ToAscii(credentials) })
+        for (const QByteArray::Base64Options alphabet :
+            { QByteArray::Base64Options(QByteArray::Base64Encoding),
+                QByteArray::Base64Options(QByteArray::Base64UrlEncoding) }) {
+            add(QString::fromLatin1(bytes.toBase64(alphabet)));
+            add(QString::fromLatin1(bytes.toBase64(alphabet | QByteArray::OmitTrailingEquals)));
+        }
+}
+
+// What MaskUrl hides of an address (see CameraSecrets), text being the address at one round of its
+// percent-decoding, each handed to add: the user part of the last address in it, a port that is not a
+// number, and every value of its query, fragment and parameters, with what an address inside such a
+// value hides. depth bounds the addresses inside values.
+void addressSecretsOfText(const QString& text, const std::function<void(const QString&)>& add, int depth);
+
+// addressSecretsOfText of the address as it is and after each round of percent-decoding: a value the
+// relay receives as it stands ("pw%9c", which no decoding makes a character) is known as it stands too.
+void addressSecrets(const QString& url, const std::function<void(const QString&)>& add, int depth)
+{
+    constexpr int Rounds = 16;
+    QString current = url;
+    for (int round = 0;; ++round) {
+        addressSecretsOfText(current, add, depth);
+        if (!current.contains(QLatin1Char('%')))
+            return;
+        const QString next = percentDecoded(current);
+        if (next == current)
+            return;
+        if (round == Rounds) {
+            // Encoded more often than anyone would: MaskUrl hides it whole.
+            add(url);
+            return;
+        }
+        current = next;
+    }
+}
+
+void addressSecretsOfText(const QString& text, const std::function<void(const QString&)>& addAny, int depth)
+{
+    constexpr int MaxDepth = 4;
+    // A piece without a letter or digit ("=" of a padding) is a separator rather than a secret: hidden
+    // as a word, it would cost every such sign of the line.
+    const auto add = [&addAny](const QString& piece) {
+        if (std::any_of(piece.begin(), piece.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            addAny(piece);
     };
-    add(user);
-    add(password);
     // The user part of the address, or of the last address inside it ("http://relay/?src=rtsp://u:p@h").
-    const QString text = decodedFully(url).value_or(url);
     const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
     if (at > 0) {
         QString userPart = text.left(at);
@@ -501,8 +539,99 @@ QStringList TCamRelayProtocol::CameraSecrets(const QString& user, const QString&
         add(userPart.left(colon));
         if (colon >= 0)
             add(userPart.mid(colon + 1));
+        if (!userPart.isEmpty())
+            addBasicCredentials(colon >= 0 ? userPart : userPart + QLatin1Char(':'), add);
     }
+    // Host and port as maskAddress finds them: a port that is not a number may be a password whose "@"
+    // and host were forgotten ("rtsp://admin:S3cr").
+    const qsizetype schemeEnd = text.indexOf(QLatin1String("://"));
+    const bool hasScheme = schemeEnd > 0 && isSchemeSyntax(QStringView(text).left(schemeEnd));
+    const qsizetype hostStart = at >= 0 ? at + 1 : hasScheme ? schemeEnd + 3 : 0;
+    qsizetype pathStart = text.size();
+    for (const QChar c : { QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#') })
+        if (const qsizetype i = text.indexOf(c, hostStart); i >= 0 && i < pathStart)
+            pathStart = i;
+    const QStringView authority = QStringView(text).mid(hostStart, pathStart - hostStart);
+    qsizetype portStart = -1;
+    if (authority.startsWith(QLatin1Char('['))) {
+        const qsizetype close = authority.indexOf(QLatin1Char(']'));
+        if (close >= 0 && close + 1 < authority.size() && authority.at(close + 1) == QLatin1Char(':'))
+            portStart = close + 2;
+    } else if (const qsizetype colon = authority.indexOf(QLatin1Char(':')); colon >= 0) {
+        portStart = colon + 1;
+    }
+    if (portStart >= 0) {
+        QStringView port = authority.mid(portStart);
+        for (qsizetype i = 0; i < port.size(); ++i)
+            if (isParameterMark(port.at(i))) {
+                port = port.left(i);
+                break;
+            }
+        if (!std::all_of(port.begin(), port.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; }))
+            add(port.toString());
+    }
+    // Query, fragment and parameters: everything from the first mark on (or a ":" of the path, which
+    // may begin another address), cut into items at "?", "#", "&" and ";". Of an item, the value after
+    // its first "=" and the whole item ("pwd=S3cr", "S3cr=" or "S3cr=x" as the relay may repeat it), or
+    // the item alone when it has no "=". The name alone is no secret ("password" stays a word of the
+    // line).
+    qsizetype tail = -1;
+    for (qsizetype i = 0; i < text.size() && tail < 0; ++i)
+        if (isParameterMark(text.at(i)) || (i > pathStart && text.at(i) == QLatin1Char(':')))
+            tail = i + 1;
+    if (tail < 0)
+        return;
+    qsizetype itemStart = tail;
+    for (qsizetype i = tail; i <= text.size(); ++i) {
+        const bool end = i == text.size() || (isParameterMark(text.at(i)) && text.at(i) != QLatin1Char('='));
+        if (!end)
+            continue;
+        const QStringView item = QStringView(text).mid(itemStart, i - itemStart);
+        itemStart = i + 1;
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        const QString value = (equals >= 0 ? item.mid(equals + 1) : item).toString();
+        add(value);
+        if (equals >= 0)
+            add(item.toString());
+        if (value.isEmpty())
+            continue;
+        // An address inside the value hides its own secrets.
+        if (depth < MaxDepth
+            && (value.contains(QLatin1Char('@')) || value.contains(QLatin1Char(':'))
+                || hasParameterMark(value)))
+            addressSecrets(value, addAny, depth + 1);
+    }
+}
+
+} // namespace
+
+QStringList TCamRelayProtocol::CameraSecrets(const QString& user, const QString& password, const QString& url)
+{
+    QStringList secrets;
+    QSet<QString> seen;
+    const auto add = [&secrets, &seen](const QString& secret) {
+        if (!secret.isEmpty() && !seen.contains(secret)) {
+            seen.insert(secret);
+            secrets << secret;
+        }
+    };
+    add(user);
+    add(password);
+    if (!user.isEmpty() || !password.isEmpty())
+        addBasicCredentials(user + QLatin1Char(':') + password, add);
+    addressSecrets(url, add, 0);
     return secrets;
+}
+
+QStringList TCamRelayProtocol::AddressSecrets(const QString& address, bool directUrl)
+{
+    // The user, the password and the name hold no ":" (IsSafeField); the URL may.
+    const QStringList fields = address.split(QLatin1Char(':'));
+    const int urlField = directUrl ? 2 : 4;
+    if (fields.size() <= urlField)
+        return CameraSecrets({}, {}, address);
+    const QString url = fields.mid(urlField).join(QLatin1Char(':'));
+    return directUrl ? CameraSecrets({}, {}, url) : CameraSecrets(fields.at(2), fields.at(3), url);
 }
 
 bool TCamRelayProtocol::HasUrlCredentials(const QString& url)
@@ -515,14 +644,24 @@ QString TCamRelayProtocol::MaskUrl(const QString& url)
     return maskAddress(url);
 }
 
+TCamSecretForms TCamRelayProtocol::SecretForms(const QStringList& secrets)
+{
+    return secretForms(secrets);
+}
+
 QString TCamRelayProtocol::MaskText(const QString& text, const QStringList& secrets)
+{
+    return MaskText(text, secretForms(secrets));
+}
+
+QString TCamRelayProtocol::MaskText(const QString& text, const TCamSecretForms& forms)
 {
     // No line break from the relay in a log line.
     QString blanked = text;
     for (QChar& c : blanked)
         if (c.isSpace())
             c = QLatin1Char(' ');
-    const std::optional<QString> cleared = withoutSecrets(blanked, secretForms(secrets));
+    const std::optional<QString> cleared = withoutSecrets(blanked, forms);
     if (!cleared)
         return Masked;
     const QString& line = *cleared;

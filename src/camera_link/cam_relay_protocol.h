@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // A reply as the link keeps it.
 struct TCamRelayReply {
     // The reply without its "~" (the thread's FRelayResponse).
@@ -21,6 +23,15 @@ struct TCamRelayReply {
     QString State() const { return Fields.value(1); }
     bool IsEmpty() const { return Text.isEmpty() && Fields.isEmpty(); }
 };
+
+// A form in which a secret may stand in a text, as MaskText looks for it: its UTF-8, blanks and control
+// characters as " ".
+struct TCamSecretForm {
+    QByteArray Bytes;
+    // A short secret: hidden only where it stands as a word of its own.
+    bool WholeWord = false;
+};
+using TCamSecretForms = std::vector<TCamSecretForm>;
 
 // A request as the relay reads it.
 struct TCamRelayRequest {
@@ -78,9 +89,18 @@ public:
     // ("?", "#", "=", "&", ";") or ":" of the path, and a port that is not a number. The host, a numeric
     // port and the path before any of these stay.
     static QString MaskUrl(const QString& url);
-    // The secrets of a camera, for MaskText: its user and its password, and the user part and password
-    // of its address (percent-encoding undone); empty ones left out.
+    // The secrets of a camera, for MaskText: its user and its password; of its address (percent-encoding
+    // undone) the user part and password, every value of its query, fragment and parameters (the items
+    // after "?", "#", "&" or ";", each from its first "=" on, or whole without one) and a port that is
+    // not a number, so all MaskUrl hides, and the same of any address inside such a value; and of each
+    // user with his password (the fields', an address's user part), "user:password" as HTTP Basic
+    // authentication sends it: Base64 of its UTF-8, Latin-1 or ASCII bytes, in the standard or URL-safe
+    // alphabet, with or without its "=" padding. Empty ones left out, each once.
     static QStringList CameraSecrets(const QString& user, const QString& password, const QString& url);
+    // The secrets of a create request's argument (a camera's relay address: string ID, name, user,
+    // password and URL joined by ":", or string ID, name and URL for a direct URL): CameraSecrets of its
+    // user, password and URL.
+    static QStringList AddressSecrets(const QString& address, bool directUrl);
     // A free text (a relay's reply) fit for a log line, in one line.
     // First every known secret (the cameras' users and passwords) goes, each occurrence replaced by
     // "***" and the rest of the text left as it is: the secret as it was given, as the relay received it
@@ -96,6 +116,11 @@ public:
     // an address or a secret ("://", "=", "?") on is masked as one address. A text with neither stays as
     // it is.
     static QString MaskText(const QString& text, const QStringList& secrets = {});
+    // The same with the forms of the secrets built beforehand: a caller that masks many texts with the
+    // same secrets builds them once.
+    static QString MaskText(const QString& text, const TCamSecretForms& forms);
+    // The forms MaskText looks for (see above), each once.
+    static TCamSecretForms SecretForms(const QStringList& secrets);
     static constexpr int MinInWordSecretLength = 4;
     // The create argument fit for a log line: string ID, name, user and password ("***" each when set)
     // and the masked URL joined by ":" (string ID, name and masked URL for a direct URL).

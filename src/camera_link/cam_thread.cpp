@@ -35,6 +35,7 @@ TCamThread::TCamThread(TstateMachine* machine, TMessagingSystem* msgSys, TMaster
     , FMode(mode)
     , FSettings(settings)
     , FSelf(std::make_shared<TCamThread*>(this))
+    , FKeepSecrets(machine && machine->Logging())
 {
     setObjectName(QStringLiteral("TCamThread"));
     RefreshCameras();
@@ -137,11 +138,17 @@ void TCamThread::RefreshCameras()
     for (const TCamEntry& entry : std::as_const(FcamList))
         if (!entry.ID.isNull())
             known.insert(entry.ID, &entry);
-    for (TCamEntry& entry : fresh)
-        if (const TCamEntry* old = known.value(entry.ID)) {
+    for (TCamEntry& entry : fresh) {
+        const TCamEntry* old = known.value(entry.ID);
+        if (old) {
             entry.CurrentState = old->CurrentState;
             entry.OldState = old->OldState;
         }
+        if (FKeepSecrets && !entry.ID.isNull()
+            && (!old || old->USR != entry.USR || old->Pass != entry.Pass || old->URL != entry.URL
+                || old->Addr != entry.Addr || old->DirectURL != entry.DirectURL))
+            FSecretsPending.append(entry);
+    }
     FcamList = fresh;
 }
 
@@ -157,15 +164,33 @@ QList<TCamEntry> TCamThread::Cameras() const
     return FcamList;
 }
 
-QStringList TCamThread::CameraSecrets() const
+const TCamSecretForms& TCamThread::SecretForms()
 {
+    QList<TCamEntry> pending;
+    {
+        QMutexLocker lock(&cSection);
+        pending.swap(FSecretsPending);
+    }
+    bool added = false;
+    for (const TCamEntry& camera : std::as_const(pending))
+        for (const QString& secret : TCamRelayProtocol::CameraSecrets(camera.USR, camera.Pass, camera.URL)
+                + TCamRelayProtocol::AddressSecrets(camera.Addr, camera.DirectURL))
+            if (!FKnownSecretSet.contains(secret)) {
+                FKnownSecretSet.insert(secret);
+                FKnownSecrets << secret;
+                added = true;
+            }
+    if (added)
+        FSecretForms = TCamRelayProtocol::SecretForms(FKnownSecrets);
+    return FSecretForms;
+}
+
+void TCamThread::RememberSecrets(const TCamEntry& camera)
+{
+    if (!FKeepSecrets)
+        return;
     QMutexLocker lock(&cSection);
-    QStringList secrets;
-    for (const TCamEntry& camera : FcamList)
-        for (const QString& secret : TCamRelayProtocol::CameraSecrets(camera.USR, camera.Pass, camera.URL))
-            if (!secrets.contains(secret))
-                secrets << secret;
-    return secrets;
+    FSecretsPending.append(camera);
 }
 
 int TCamThread::CameraCount() const

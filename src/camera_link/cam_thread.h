@@ -8,6 +8,7 @@
 // changed. The thread never walks the live list nor keeps a camera item, so the designer may add, edit
 // and remove cameras while it runs. A queued command names its camera by GUID as well as by position,
 // so that a change of the list never sends it, nor its report, to another camera.
+#include "camera_link/cam_relay_protocol.h"
 #include "camera_link/camera_link_settings.h"
 #include "model/services/messaging.h"
 #include "model/services/program_mode.h"
@@ -15,6 +16,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -105,8 +107,15 @@ private:
 
     // ---- for the state machine, on the camera thread ----
     int CameraCount() const;
-    // The users and passwords of every camera served (TCamRelayProtocol::CameraSecrets).
-    QStringList CameraSecrets() const;
+    // The forms MaskText looks for (TCamRelayProtocol::SecretForms) of the secrets a relay's reply may
+    // repeat: those of every camera served in this run as it was each time the link took it, and of
+    // every create request sent (TCamRelayProtocol::CameraSecrets and AddressSecrets of its fields). The
+    // relay keeps an address after the installer changed the camera's password or removed the camera,
+    // and may repeat it in any later reply. Gathered while replies are logged (the designer) only; the
+    // forms are built again only when a secret was added since.
+    const TCamSecretForms& SecretForms();
+    // A create request for the camera is sent: its secrets are known from now on.
+    void RememberSecrets(const TCamEntry& camera);
     bool CameraAt(int index, TCamEntry* entry) const;
     // The camera and its position in the list now; false when it has left the list.
     bool FindCamera(const QUuid& id, TCamEntry* entry, int* index) const;
@@ -147,10 +156,19 @@ private:
     int FcurrentReadCam = -1;
     // The verb of the last command taken (the handler only queues: it never touches what is in flight).
     QString FCmd;
+    // Whether the secrets of the cameras are gathered (see KnownSecrets), and the cameras taken or sent
+    // whose secrets have not been gathered yet: new ones, and those whose user, password or address
+    // changed.
+    const bool FKeepSecrets;
+    QList<TCamEntry> FSecretsPending;
     // Always 0: commands are taken from the front.
     const int currentMessage = 0;
 
     // ---- the camera thread's own ----
+    // Every secret gathered, in the order found, and their forms.
+    QStringList FKnownSecrets;
+    QSet<QString> FKnownSecretSet;
+    TCamSecretForms FSecretForms;
     QStringList splitDyn;
     QString FRelayResponse;
     QString Ferror;

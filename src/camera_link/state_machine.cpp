@@ -350,6 +350,8 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         if (entry.DirectURL)
             verb = TCamRelayProtocol::VerbCreateDirect;
         argument = entry.Addr;
+        // Whatever becomes of the camera, the relay keeps what it is sent now.
+        th.RememberSecrets(entry);
         logged = TCamRelayProtocol::RequestText(verb,
             TCamRelayProtocol::MaskedAddress(
                 entry.StringID, entry.Name, entry.USR, entry.Pass, entry.URL, entry.DirectURL));
@@ -411,10 +413,10 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
     th.FRelayResponse = reply.Text;
     th.splitDyn = reply.Fields;
     // The relay's text is its own: an address it echoes must not bring its user part into the log, nor
-    // any word of it a camera's user or password.
+    // any word of it a user or password of a camera, as it is or as it was sent to the relay.
     if (FLogging)
         logToFile(QStringLiteral("RESPONSE [AFTER REPLACE]: ")
-            + TCamRelayProtocol::MaskText(th.FRelayResponse, th.CameraSecrets()));
+            + TCamRelayProtocol::MaskText(th.FRelayResponse, th.SecretForms()));
     if (FLastActiveState == 1 || FLastActiveState == 2)
         th.SetCurrentState(camera, reply.State());
 }

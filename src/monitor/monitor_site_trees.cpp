@@ -288,11 +288,13 @@ void TMonitorSiteTrees::PlaceDetectors(const TReports& reports)
             const bool camera = sensor->SensorGroup() == QLatin1String("CAMERA");
             if (camera && panel)
                 panel->setErrorList(sensor->ID(), TEventPriority::Common);
+            // A camera is named as its row names it, a detector by its custom name.
             if (reports.Progress && (m == n - 1 || !reports.ProgressDue || reports.ProgressDue()))
                 reports.Progress(m, n - 1, panel ? panel->Name() + QLatin1Char('/') + panel->IP() : QString(),
                     QString(),
                     QLatin1Char('[') + Numbered(sensor->sensIndex_real(), 3) + QLatin1Char('/')
-                        + sensor->loopIndex() + QStringLiteral("] ") + sensor->CustomName());
+                        + sensor->loopIndex() + QStringLiteral("] ")
+                        + (sensor->IsCamera() ? sensor->Name() : sensor->CustomName()));
             TvirtualZoneObject* plan = FMaster.FindVirtZoneByID(sensor->VzoneID());
             TSiteTreeRow* planRow = plan ? PlanRow(plan) : nullptr;
             if (!zone || !panel || !planRow) {

@@ -501,10 +501,18 @@ void TMonitorSiteView::RefreshCameraItem(int index)
     TsensorObject* camera = master->AllCameras().at(index);
     QString indicator;
     const QString label = camera->GetCameraStatusLabel(&indicator);
-    if (QTreeWidgetItem* item = FindSiteItem(camera->ID()))
-        item->setText(0, TCameraButtons::ItemText(*camera, label));
+    ShowCameraText(camera, TCameraButtons::ItemText(*camera, label));
     if (!indicator.isEmpty())
         camera->SetImageIndicatorResourceByName(indicator);
+}
+
+void TMonitorSiteView::ShowCameraText(const TsensorObject* camera, const QString& text)
+{
+    TMonitorProjectLoad* reading = FHooks.ProjectLoad ? FHooks.ProjectLoad() : nullptr;
+    if (!camera || !reading)
+        return;
+    for (TSiteTreeRow* row : reading->Trees().RowsOf(camera))
+        row->setText(0, text);
 }
 
 void TMonitorSiteView::RenameSystemPlan()

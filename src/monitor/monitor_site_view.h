@@ -105,8 +105,11 @@ public:
     // The top row of the panels tree that shows the panel with that GUID; none when none does.
     QTreeWidgetItem* PanelRow(const QUuid& panelId) const;
     TPopupTarget PopupTargetOfRow(const QTreeWidgetItem* row) const;
-    // The camera at that position of the site's camera list shows its state on its tree row.
+    // The camera at that position of the site's camera list shows its state on its tree rows.
     void RefreshCameraItem(int index);
+    // Every row that shows the camera, in the sites tree (on a plan) or the panels tree (on none),
+    // reads text.
+    void ShowCameraText(const TsensorObject* camera, const QString& text);
     // The system plan's row follows the language.
     void RenameSystemPlan();
     // The rows of an item a link reports offline or disabled are greyed (shown again when back).

@@ -153,10 +153,8 @@ TVantorMainWindow::TVantorMainWindow(TMonitorWindowParts parts, QWidget* parent)
         if (ms > 0)
             TMonitorLifeCycle::PauseServing(ms);
     };
-    FCameraButtons->ShowItemText = [this](TsensorObject* camera, const QString& text) {
-        if (QTreeWidgetItem* item = FindSiteItem(camera->ID()))
-            item->setText(0, text);
-    };
+    FCameraButtons->ShowItemText
+        = [this](TsensorObject* camera, const QString& text) { FSiteView->ShowCameraText(camera, text); };
     FCameraButtons->ClosePopup = [this] {
         if (FPopups)
             FPopups->FireDevicePopup().pup_camera->hide();

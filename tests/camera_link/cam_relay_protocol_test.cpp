@@ -13,6 +13,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -361,8 +365,9 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
         if (round % 4 != 0)
             continue;
         const QString shortUser = randomText(random, QStringLiteral("QWJK"), 1, 3);
-        const QStringList secrets = TCamRelayProtocol::CameraSecrets(user, secret, address)
-            + QStringList { bare } + TCamRelayProtocol::CameraSecrets(shortUser, {}, {});
+        const TCamSecretForms forms
+            = TCamRelayProtocol::SecretForms(TCamRelayProtocol::CameraSecrets(user, secret, address)
+                + QStringList { bare } + TCamRelayProtocol::CameraSecrets(shortUser, {}, {}));
         const auto anyForm = [&](const QString& text) {
             switch (std::uniform_int_distribution<int>(0, 4)(random)) {
             case 0:
@@ -377,6 +382,8 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
                 return shown(text, ' ');
             }
         };
+        // The user and the password as HTTP Basic authentication sends them.
+        const QString basic = QString::fromLatin1((user + QLatin1Char(':') + secret).toUtf8().toBase64());
         for (const QString& reply :
             { QStringLiteral("error:user ") + anyForm(user) + QStringLiteral(" password ") + anyForm(secret)
                     + QStringLiteral(" rejected by ") + address,
@@ -385,15 +392,94 @@ TEST(CamRelayProtocol, NoUserPartOrPasswordOfAnyAddressReachesItsLogForm)
                 QStringLiteral("error:") + anyForm(shortUser) + QLatin1Char('/') + anyForm(user)
                     + anyForm(secret) + QStringLiteral("x not found"),
                 QStringLiteral("error:denied for ") + anyForm(user) + QLatin1Char(':') + anyForm(secret)
+                    + QStringLiteral(" at ") + address,
+                QStringLiteral("error:401 for Authorization: Basic ") + anyForm(basic)
                     + QStringLiteral(" at ") + address }) {
-            const QString text = TCamRelayProtocol::MaskText(reply, secrets);
-            for (const QString& known : { secret, bare, user })
+            const QString text = TCamRelayProtocol::MaskText(reply, forms);
+            for (const QString& known : { secret, bare, user, basic })
                 ASSERT_FALSE(holdsSecret(text, known))
                     << known.toStdString() << " in " << reply.toStdString() << " -> " << text.toStdString();
             ASSERT_FALSE(wordsOf(text).contains(shortUser))
                 << shortUser.toStdString() << " in " << reply.toStdString() << " -> " << text.toStdString();
         }
+
+        // A password that stands only in the address's query, fragment or parameters, the camera's
+        // fields holding none: what MaskUrl hides of the address is a secret too, repeated anywhere.
+        // (Every eighth round, for time.)
+        if (round % 8 != 0)
+            continue;
+        const QString queried = scheme + host + path
+            + oneOf(random,
+                std::vector<QString> {
+                    path.contains(QLatin1Char('?')) ? QStringLiteral("&pwd=") : QStringLiteral("?pwd="),
+                    QStringLiteral("?"), QStringLiteral("#"), QStringLiteral(";auth=") })
+            + secret;
+        const QStringList querySecrets = TCamRelayProtocol::CameraSecrets(user, {}, queried);
+        for (const QString& reply :
+            { QStringLiteral("error:") + anyForm(secret) + QStringLiteral(" rejected by ") + queried,
+                QStringLiteral("error:open ") + queried + QStringLiteral(" failed (auth ") + anyForm(secret)
+                    + QStringLiteral(")") }) {
+            const QString text = TCamRelayProtocol::MaskText(reply, querySecrets);
+            ASSERT_FALSE(holdsSecret(text, secret))
+                << secret.toStdString() << " in " << reply.toStdString() << " -> " << text.toStdString();
+        }
     }
+}
+
+// Everything MaskUrl hides of a camera's address is one of its secrets: the values of its query,
+// fragment and parameters (not their names), a port that is not a number, and what an address inside a
+// value hides; of a create request's argument, the user, password and URL, not the string ID or name.
+TEST(CamRelayProtocol, WhatAnAddressHidesIsASecretOfItsCamera)
+{
+    struct Case {
+        const char* url;
+        QStringList secrets;
+    };
+    const Case cases[] = {
+        { "rtsp://10.0.0.7/cgi?user=admin&password=Qu3ryPw9",
+            { "admin", "user=admin", "Qu3ryPw9", "password=Qu3ryPw9" } },
+        { "http://h/snap.cgi?Secr3t", { "Secr3t" } },
+        { "rtsp://h/live#Fr4gment", { "Fr4gment" } },
+        { "rtsp://h/live#k=Fr4g&x&S3cr=", { "Fr4g", "k=Fr4g", "x", "S3cr=" } },
+        { "rtsp://h:554/user=admin&password=Secr3t&channel=1",
+            { "admin", "Secr3t", "password=Secr3t", "1", "channel=1" } },
+        { "rtsp://h/live;auth=Secr3t", { "Secr3t", "auth=Secr3t" } },
+        { "http://h/cgi?token=YWJj==&pwd=", { "YWJj==", "token=YWJj==", "pwd=" } },
+        { "http://relay/v?src=rtsp%3A%2F%2Fh%2Flive%3Fpwd%3DSecr3t",
+            { "rtsp%3A%2F%2Fh%2Flive%3Fpwd%3DSecr3t", "src=rtsp%3A%2F%2Fh%2Flive%3Fpwd%3DSecr3t",
+                "rtsp://h/live", "src=rtsp://h/live", "Secr3t", "pwd=Secr3t" } },
+        // A value as the relay receives it, which no decoding makes a character.
+        { "rtsp://h/live#Zq,1%9c9", { "Zq,1%9c9", QStringLiteral("Zq,1\ufffd9") } },
+        { "rtsp://viewer@h/live", { "viewer", "dmlld2VyOg==", "dmlld2VyOg" } },
+        { "http://relay/v?a=rtsp://u1:p1@h1&b=rtsp://u2:p2@h2",
+            { "u2", "p2", "dTI6cDI=", "dTI6cDI", "rtsp://u1:p1@h1", "a=rtsp://u1:p1@h1", "u1", "p1",
+                "dTE6cDE=", "dTE6cDE", "rtsp://u2:p2@h2", "b=rtsp://u2:p2@h2" } },
+        { "rtsp://admin:Secr3t/live", { "Secr3t" } },
+        { "rtsp://[fe80::1]:554/live", {} },
+        { "10.0.0.7:554/Streaming/001", {} },
+        { "", {} },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TCamRelayProtocol::CameraSecrets({}, {}, QLatin1String(c.url)), c.secrets) << c.url;
+    EXPECT_EQ(TCamRelayProtocol::CameraSecrets(
+                  QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("rtsp://admin:pw@h/x?pw")),
+        (QStringList { "admin", "pw", "YWRtaW46cHc=", "YWRtaW46cHc" }));
+    EXPECT_EQ(TCamRelayProtocol::AddressSecrets(
+                  QStringLiteral("1A2B:Gate:admin:pw:rtsp://h:554/cgi?Qu3ryPw9"), false),
+        (QStringList { "admin", "pw", "YWRtaW46cHc=", "YWRtaW46cHc", "Qu3ryPw9" }));
+    EXPECT_EQ(TCamRelayProtocol::AddressSecrets(QStringLiteral("1A2B:Gate:rtsp://h:554/cgi?Qu3ryPw9"), true),
+        (QStringList { "Qu3ryPw9" }));
+
+    // The reply that repeats a query's password, before and inside the address it echoes.
+    const QStringList secrets = TCamRelayProtocol::CameraSecrets(
+        QStringLiteral("viewer"), {}, QStringLiteral("rtsp://10.0.0.7/cgi?user=admin&password=Qu3ryPw9"));
+    EXPECT_EQ(
+        TCamRelayProtocol::MaskText(
+            QStringLiteral("error:Qu3ryPw9 rejected by rtsp://10.0.0.7/cgi?password=Qu3ryPw9"), secrets),
+        QStringLiteral("error:*** rejected by rtsp://10.0.0.7/cgi?***"));
+    EXPECT_EQ(
+        TCamRelayProtocol::MaskText(QStringLiteral("error:user admin password Qu3ry%50w9 refused"), secrets),
+        QStringLiteral("error:user *** password *** refused"));
 }
 
 // What a relay's reply says in free words is kept, but no camera's user or password in any form, whatever
@@ -407,9 +493,14 @@ TEST(CamRelayProtocol, NoCamerasUserOrPasswordReachesTheLogFormOfAReply)
         + TCamRelayProtocol::CameraSecrets(
             QStringLiteral("viewer"), QStringLiteral("P\u00e4ssw\u00f6rd1"), {})
         + TCamRelayProtocol::CameraSecrets({}, QStringLiteral("S3cr\tQ w9"), {});
+    // Each user with his password also as HTTP Basic authentication sends them: Base64 of their UTF-8,
+    // Latin-1 and ASCII bytes, in either alphabet, with and without padding.
     EXPECT_EQ(known,
-        (QStringList { "admin", "S3crQz9w", "a", "b", "viewer", QStringLiteral("P\u00e4ssw\u00f6rd1"),
-            QStringLiteral("S3cr\tQ w9") }));
+        (QStringList { "admin", "S3crQz9w", "YWRtaW46UzNjclF6OXc=", "YWRtaW46UzNjclF6OXc", "a", "b", "YTpi",
+            "viewer", QStringLiteral("P\u00e4ssw\u00f6rd1"), "dmlld2VyOlDDpHNzd8O2cmQx",
+            "dmlld2VyOlDkc3N39nJkMQ==", "dmlld2VyOlDkc3N39nJkMQ", "dmlld2VyOlA/c3N3P3JkMQ==",
+            "dmlld2VyOlA/c3N3P3JkMQ", "dmlld2VyOlA_c3N3P3JkMQ==", "dmlld2VyOlA_c3N3P3JkMQ",
+            QStringLiteral("S3cr\tQ w9"), "OlMzY3IJUSB3OQ==", "OlMzY3IJUSB3OQ" }));
     struct Case {
         QString reply;
         const char* logged;
@@ -442,6 +533,14 @@ TEST(CamRelayProtocol, NoCamerasUserOrPasswordReachesTheLogFormOfAReply)
         { "error:auth S3cr Q w9 refused", "error:auth *** refused" },
         { "error:auth S3cr\tQ\tw9 refused", "error:auth *** refused" },
         { "error:auth S3cr%09Q%20w9 refused", "error:auth *** refused" },
+        // HTTP Basic credentials: "admin:S3crQz9w", "a:b", "viewer:Pässwörd1" in Base64, padded or not,
+        // percent-encoded, as the relay received the password (ASCII).
+        { "error:401 for Authorization: Basic YWRtaW46UzNjclF6OXc=",
+            "error:401 for Authorization: Basic ***" },
+        { "error:401 (Basic YWRtaW46UzNjclF6OXc%3D, YTpi)", "error:401 (Basic ***, ***)" },
+        { "error:401 auth=YWRtaW46UzNjclF6OXc", "error:401 auth=***" },
+        { "error:401 Basic dmlld2VyOlDDpHNzd8O2cmQx", "error:401 Basic ***" },
+        { "error:401 Basic dmlld2VyOlA/c3N3P3JkMQ==", "error:401 Basic ***" },
         // Nothing known: nothing changed.
         { "ok:running", "ok:running" },
         { "error:no stream at rtsp://h:554/live", "error:no stream at rtsp://h:554/live" },
@@ -449,6 +548,53 @@ TEST(CamRelayProtocol, NoCamerasUserOrPasswordReachesTheLogFormOfAReply)
     for (const Case& c : cases)
         EXPECT_EQ(TCamRelayProtocol::MaskText(c.reply, known).toStdString(), c.logged)
             << c.reply.toStdString();
+}
+
+// The designer masks every logged reply with the secrets of every camera it has served: masking costs
+// time in proportion to the secrets, not to their square, and with their forms built once a reply costs
+// a fraction of that.
+TEST(CamRelayProtocol, MaskingAReplyCostsTimeInProportionToTheSecrets)
+{
+    const auto secretsOf = [](int cameras) {
+        QStringList secrets;
+        for (int i = 0; i < cameras; ++i)
+            secrets += TCamRelayProtocol::CameraSecrets(QStringLiteral("user%1").arg(i),
+                QStringLiteral("Pw%1x%2").arg(i).arg(i * 7919 % 10007),
+                QStringLiteral("rtsp://10.0.%1.%2:554/Streaming/Channels/101").arg(i / 250).arg(i % 250));
+        return secrets;
+    };
+    const QString reply
+        = QStringLiteral("error:no connection to camera at rtsp://10.0.1.7:554/Streaming/101");
+    // The processor time of the shortest of a few runs: what the work costs, not what the machine's
+    // load adds to it. Runs of both sizes take turns, so that a change of the load falls on both.
+    const auto elapsed = [](const std::function<void()>& work) {
+        const auto now = [] {
+            timespec t {};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+        };
+        const qint64 start = now();
+        work();
+        return now() - start;
+    };
+    const QStringList few = secretsOf(125);
+    const QStringList many = secretsOf(1000);
+    qint64 fewCost = std::numeric_limits<qint64>::max();
+    qint64 manyCost = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 7; ++run) {
+        fewCost = std::min(fewCost, elapsed([&] { TCamRelayProtocol::MaskText(reply, few); }));
+        manyCost = std::min(manyCost, elapsed([&] { TCamRelayProtocol::MaskText(reply, many); }));
+    }
+    // Eight times the secrets: some eight times the time, some sixty-four if the forms were
+    // de-duplicated pairwise.
+    EXPECT_LT(manyCost, 30 * fewCost) << fewCost << " ns for 125 cameras, " << manyCost << " ns for 1000";
+
+    const TCamSecretForms forms = TCamRelayProtocol::SecretForms(many);
+    qint64 builtCost = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 7; ++run)
+        builtCost = std::min(
+            builtCost, elapsed([&] { EXPECT_EQ(TCamRelayProtocol::MaskText(reply, forms), reply); }));
+    EXPECT_LT(4 * builtCost, manyCost) << builtCost << " ns a reply with the forms built once";
 }
 
 namespace {

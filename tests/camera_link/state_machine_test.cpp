@@ -605,14 +605,19 @@ TEST_F(DesignerCameraLinkTest, ARelaysReplyIsLoggedWithoutAnyCamerasUserOrPasswo
     TsensorObject* a = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"),
         QStringLiteral("rtsp://viewer:Echo5ecret@10.0.0.8/live"));
     TsensorObject* b = AddCamera(QStringLiteral("Hall"), QStringLiteral("op"), QStringLiteral("Hall-Pw9"));
-    StartRelay({ QStringLiteral("running"), QStringLiteral("running") });
+    // A password in the address's query only.
+    TsensorObject* c = AddCamera(
+        QStringLiteral("Yard"), {}, {}, QStringLiteral("rtsp://10.0.0.7/cgi?user=admin&password=Qu3ryPw9"));
+    StartRelay({ QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("running") });
     ASSERT_TRUE(Relay->Control(QStringLiteral("raw ") + a->StringID()
         + QStringLiteral(" error:open rtsp://viewer:Echo5ecret@10.0.0.8/live failed (auth Echo5ecret, "
                          "admin/s3cret)~")));
     ASSERT_TRUE(Relay->Control(QStringLiteral("raw ") + b->StringID()
         + QStringLiteral(" error:user op password Hall%2dPw9 rejected by rtsp://10.0.0.9/live~")));
+    ASSERT_TRUE(Relay->Control(QStringLiteral("raw ") + c->StringID()
+        + QStringLiteral(" error:Qu3ryPw9 rejected by rtsp://10.0.0.7/cgi?password=Qu3ryPw9~")));
     StartLink();
-    ASSERT_TRUE(WaitForReports(2));
+    ASSERT_TRUE(WaitForReports(3));
     Machine.reset();
 
     QFile log(QDir::current().filePath(TstateMachine::LogFileName));
@@ -624,7 +629,47 @@ TEST_F(DesignerCameraLinkTest, ARelaysReplyIsLoggedWithoutAnyCamerasUserOrPasswo
     EXPECT_TRUE(text.contains(QStringLiteral(
         "RESPONSE [AFTER REPLACE]: error:user *** password *** rejected by rtsp://10.0.0.9/live\r\n")))
         << text.toStdString();
-    for (const char* secret : { "s3cret", "Echo5ecret", "admin", "viewer", "Hall-Pw9", "Pw9", " op " })
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("RESPONSE [AFTER REPLACE]: error:*** rejected by rtsp://10.0.0.7/cgi?***\r\n")))
+        << text.toStdString();
+    for (const char* secret :
+        { "s3cret", "Echo5ecret", "admin", "viewer", "Hall-Pw9", "Pw9", " op ", "Qu3ryPw9" })
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+}
+
+// The relay keeps what it was sent: once the installer fixed a camera's password or removed the camera,
+// a reply that still repeats an old password is logged without it.
+TEST_F(DesignerCameraLinkTest, AReplyRepeatingWhatTheRelayWasSentBeforeACameraChangedIsLoggedWithoutIt)
+{
+    TsensorObject* a = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("0ldGatePw"),
+        QStringLiteral("rtsp://10.0.0.7/cgi?password=0ldQueryPw"));
+    TsensorObject* b = AddCamera(QStringLiteral("Hall"), QStringLiteral("op"), QStringLiteral("H4llPassw"));
+    StartRelay({ QStringLiteral("running"), QStringLiteral("running") });
+    StartLink();
+    ASSERT_TRUE(WaitForReports(2));
+    PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
+    PostCommand(QStringLiteral("CMD WRITE|create|1|ended "));
+    ASSERT_TRUE(WaitForRelayCommands(2));
+
+    a->SetPass(QStringLiteral("N3wGatePw"));
+    a->SetURL(QStringLiteral("rtsp://10.0.0.7/cgi?password=N3wQueryPw"));
+    a->addressWrite();
+    Master.AllCameras().removeAll(b);
+    Machine->CamerasChanged();
+    ASSERT_TRUE(Relay->Control(QStringLiteral("raw ") + a->StringID()
+        + QStringLiteral(" error:auth 0ldGatePw refused, 0ldQueryPw expired, H4llPassw gone~")));
+    const auto logText = [] {
+        QFile log(QDir::current().filePath(TstateMachine::LogFileName));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return logText().contains(QStringLiteral("error:auth ")); }));
+    Machine.reset();
+
+    const QString text = logText();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("RESPONSE [AFTER REPLACE]: error:auth *** refused, *** expired, *** gone\r\n")))
+        << text.toStdString();
+    for (const char* secret : { "0ldGatePw", "0ldQueryPw", "H4llPassw", "N3wGatePw", "N3wQueryPw" })
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
 }
 

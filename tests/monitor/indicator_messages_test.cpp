@@ -9,8 +9,10 @@
 #include "model/services/messaging.h"
 #include "model/services/value_text.h"
 #include "model/ui/site_tree_row.h"
+#include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
+#include "monitor/camera_buttons.h"
 #include "records/user_list.h"
 #include "shell/custom_tool_tip.h"
 #include "test_support.h"
@@ -87,19 +89,31 @@ TEST(WorkerMessages, CameraReportsRefreshTheRowAndCommandErrorsShowAtThePanel)
     options.DetectorsPerZone = 1;
     options.Plans = 1;
     options.VostrelPanels = 1;
-    WriteProject(options);
+    // A camera of an area on no plan (its plan gone): its row is in the panels tree, under its area.
+    WriteProject(options, [](vantor::fixture::TSite& site) {
+        TsensorObject* areaCamera = site.VostrelPanels.front()->VostrelAreas().front()->Sensors().At(0);
+        areaCamera->SetVzoneID(QUuid::createUuid());
+    });
     AddSilentAccount(UserLevelNormal);
     Journal links;
     MonitorRun run(links);
     ASSERT_TRUE(run.WaitLoaded());
     TVantorMainWindow& window = run.Window();
     ASSERT_FALSE(window.master()->AllCameras().isEmpty());
-    TsensorObject* camera = window.master()->AllCameras().first();
+    // A camera on a plan, with its row in the sites tree (the panels are read side by side: any camera
+    // may come first in the camera list).
+    TsensorObject* camera = nullptr;
+    int at = -1;
     QTreeWidgetItem* row = nullptr;
-    for (QTreeWidgetItemIterator it(window.TreeView1()); *it && !row; ++it)
-        if (static_cast<TSiteTreeRow*>(*it)->As<TsensorObject>() == camera)
-            row = *it;
+    for (int i = 0; i < window.master()->AllCameras().size() && !row; ++i)
+        for (QTreeWidgetItemIterator it(window.TreeView1()); *it && !row; ++it)
+            if (static_cast<TSiteTreeRow*>(*it)->As<TsensorObject>() == window.master()->AllCameras().at(i)) {
+                camera = window.master()->AllCameras().at(i);
+                at = i;
+                row = *it;
+            }
     ASSERT_NE(row, nullptr);
+    const QString index = QString::number(at);
     QStringList commands;
     window.MsgSys()->RegisterMessageHandler(
         TMessagingSystem::WM_CAMERA_COMMAND, [&commands](TMessage& m) { commands << m.Text; });
@@ -112,10 +126,10 @@ TEST(WorkerMessages, CameraReportsRefreshTheRowAndCommandErrorsShowAtThePanel)
         QStringList stops;
     };
     const Case cases[] = {
-        { "running", "UPDATE|0|" + camera->Name() + "| ended ", "[Running]", "red_circle", {} },
-        { "stopped", "UPDATE|0|" + camera->Name() + "| ended ", "", "green_circle", {} },
-        { "no connection to camera", "ERRORSOCK|Socket Error|0| ended", "[Error]", "orange_circle",
-            { "CMD WRITE|stop|0|ended " } },
+        { "running", "UPDATE|" + index + "|" + camera->Name() + "| ended ", "[Running]", "red_circle", {} },
+        { "stopped", "UPDATE|" + index + "|" + camera->Name() + "| ended ", "", "green_circle", {} },
+        { "no connection to camera", "ERRORSOCK|Socket Error|" + index + "| ended", "[Error]",
+            "orange_circle", { "CMD WRITE|stop|" + index + "|ended " } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -128,6 +142,30 @@ TEST(WorkerMessages, CameraReportsRefreshTheRowAndCommandErrorsShowAtThePanel)
         EXPECT_TRUE(row->text(0).startsWith("            ["));
         EXPECT_TRUE(waitUntil([&] { return commands == c.stops; })) << commands.join(',').toStdString();
     }
+    // The camera on no plan: the start's mark and the relay's reports show on its row in the panels tree.
+    int unplaced = -1;
+    QTreeWidgetItem* panelsRow = nullptr;
+    for (int i = 0; i < window.master()->AllCameras().size() && !panelsRow; ++i)
+        for (QTreeWidgetItemIterator it(window.TreeViewPanels_Tview()); *it && !panelsRow; ++it)
+            if (static_cast<TSiteTreeRow*>(*it)->As<TsensorObject>() == window.master()->AllCameras().at(i)) {
+                unplaced = i;
+                panelsRow = *it;
+            }
+    ASSERT_NE(panelsRow, nullptr);
+    TsensorObject* areaCamera = window.master()->AllCameras().at(unplaced);
+    ASSERT_FALSE(areaCamera->isPlaying());
+    window.CameraButtons().Start(areaCamera);
+    EXPECT_EQ(panelsRow->text(0), TCameraButtons::StartingText(*areaCamera));
+    EXPECT_TRUE(panelsRow->text(0).endsWith(areaCamera->Name() + " [Starting]"))
+        << panelsRow->text(0).toStdString();
+    areaCamera->SetCamStatus("running");
+    window.MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS,
+        QStringLiteral("UPDATE|%1|%2| ended ").arg(unplaced).arg(areaCamera->Name()));
+    EXPECT_TRUE(waitUntil([&] { return panelsRow->text(0).endsWith(areaCamera->Name() + " [Running]"); }))
+        << panelsRow->text(0).toStdString();
+    EXPECT_TRUE(row->text(0).endsWith(camera->Name() + " [Error]"))
+        << "the other camera's row is left as it was";
+
     // A camera the site does not have is logged; other texts change nothing.
     window.MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS, "UPDATE|9|ghost| ended ");
     window.MsgSys()->PostMessage(TMessagingSystem::WM_WORKER_STATUS, "TH START");
@@ -154,7 +192,7 @@ TEST(WorkerMessages, CameraReportsRefreshTheRowAndCommandErrorsShowAtThePanel)
     // error callout at the camera's panel.
     camera->SetPanelID(panel->ID);
     window.MsgSys()->PostMessage(
-        TMessagingSystem::WM_WORKER_STATUS, "CMDERROR|log_event_camera_relay_not_own|0| ended");
+        TMessagingSystem::WM_WORKER_STATUS, "CMDERROR|log_event_camera_relay_not_own|" + index + "| ended");
     const QString shownName = camera->CustomName().isEmpty() ? camera->Name() : camera->CustomName();
     const auto refusedRow = [&] {
         for (const auto& r : window.EventList())

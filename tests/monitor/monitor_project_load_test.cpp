@@ -70,6 +70,10 @@ struct MonitorSite {
             TMessagingSystem::WM_WORKER_STATUS, [this](TMessage& m) { Posted << m.Text; });
         TMonitorProjectLoad::THooks hooks;
         hooks.BuildFailure = [this](const QString& message) { Failures << message; };
+        hooks.Progress = [this](bool, int, int, const QString&, const QString&, const QString& sensor) {
+            if (!sensor.isEmpty())
+                SensorProgress << sensor;
+        };
         load = std::make_unique<TMonitorProjectLoad>(master, &bridge, nullptr, &sites, &panels, hooks, work);
         QFile root(QDir(work).filePath(TProjectFileSet::RootFileName));
         EXPECT_TRUE(root.open(QIODevice::ReadOnly));
@@ -102,6 +106,8 @@ struct MonitorSite {
     std::unique_ptr<TMonitorProjectLoad> load;
     QStringList Posted;
     QStringList Failures;
+    // The device texts of the load's progress, as the overlay showed them.
+    QStringList SensorProgress;
 };
 
 QString Write(TSite& site)
@@ -216,6 +222,30 @@ TEST(IndicatorUpdateText, HasThreeNonEmptyPartsWithABracedGuid)
     }
     EXPECT_TRUE(TIndicatorUpdate::KnownKind("bsiren"));
     EXPECT_FALSE(TIndicatorUpdate::KnownKind("device"));
+}
+
+// The load's progress names a camera as its row does, not by the custom name a detector shows.
+TEST(MonitorLoadProgress, NamesACameraAsItsRowDoes)
+{
+    TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 2;
+    options.Plans = 1;
+    TSite site(options);
+    MonitorSite loaded(Write(site));
+    ASSERT_EQ(loaded.master.AllCameras().size(), 1);
+    const TsensorObject* camera = loaded.master.AllCameras().first();
+    ASSERT_NE(camera->CustomName(), camera->Name());
+    const QList<TSiteTreeRow*> rows = loaded.load->Trees().RowsOf(camera);
+    ASSERT_EQ(rows.size(), 1);
+    // The camera is the zone's last device: its step is the last, always shown.
+    ASSERT_FALSE(loaded.SensorProgress.isEmpty());
+    EXPECT_EQ(loaded.SensorProgress.last(), rows[0]->Text().trimmed());
+    EXPECT_EQ(loaded.SensorProgress.last(),
+        QStringLiteral("[%1/%2] %3")
+            .arg(camera->sensIndex_real(), 3, 10, QLatin1Char('0'))
+            .arg(camera->loopIndex(), camera->Name()));
 }
 
 class MonitorProjectLoad : public ::testing::TestWithParam<bool> { };
