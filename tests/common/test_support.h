@@ -2,6 +2,7 @@
 // Small helpers shared by the test programs.
 #include <QLocale>
 #include <QMutex>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,12 @@ private:
 // process that runs nothing but the current test, where the test goes on. Otherwise the current test
 // is run again in a new process of the test program, whose failures fail it here, and false is given.
 bool InOwnProcess();
+
+// Runs the disabled test name ("Suite.DISABLED_Case") of this program in a process of its own on an X
+// server of its own (xvfb-run), with the variables of env set besides, and fails the current test when it
+// fails there. Lines of its output that start with "On the X server: " are told here too. Skips the
+// current test when there is no xvfb-run.
+void RunOnAnXServer(const QString& name, const QProcessEnvironment& env = QProcessEnvironment());
 
 // Runs fn at the end of every test, before its working folder goes: a test program registers there
 // how process-wide services that keep a folder open are stopped between tests.

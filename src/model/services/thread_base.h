@@ -8,6 +8,7 @@
 // A worker never runs an event loop: it gets a dispatcher that holds no descriptor (a site's thousand
 // worker threads would otherwise hold a thousand wake-up descriptors), and its waits sleep until their
 // time is up or a stop request wakes them, not in polling steps.
+#include <QCoreApplication>
 #include <QString>
 #include <QThread>
 
@@ -80,9 +81,13 @@ public:
     // that dispatch to the wait's first pass, where input is held back again, so a close request or a
     // click waits for as long as waits come back to back. Worker threads and the processes the program
     // starts keep their default loop.
+    // The dialogs (files, colours, fonts) are Qt's own: the desktop's native ones of a GTK desktop run
+    // GLib's loop while they are open, which serves nothing of Qt's own loop, so the program would stand
+    // still (no drawing, no timers, no worker's synchronised call) until the dialog closed.
     template <class TApplication>
     static std::unique_ptr<TApplication> MakeGuiApplication(int& argc, char** argv)
     {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         const bool chosen = ChooseOwnEventLoop();
         auto application = std::make_unique<TApplication>(argc, argv);
         EndEventLoopChoice(chosen);

@@ -14,8 +14,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPointingDevice>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -489,40 +487,9 @@ TEST(VantorThreadBase, DISABLED_OnAnXServer)
     }
 }
 
-namespace {
-
-// Runs the disabled test name of this program in a process of its own on an X server of its own
-// (xvfb-run) and tells whether it passed there.
-void RunOnAnXServer(const char* name)
-{
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "no xvfb-run";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfb,
-        { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
-            QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
-            QStringLiteral("--gtest_filter=VantorThreadBase.") + QLatin1String(name) });
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const QByteArray output = child.readAll();
-    // What the test there measured is told here too.
-    for (const QByteArray& line : output.split('\n'))
-        if (line.startsWith("On the X server: "))
-            std::printf("%s\n", line.constData());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
-}
-
-} // namespace
-
 TEST(VantorThreadBase, ACloseRequestThatCameDuringAWaitIsTakenAfterIt)
 {
-    RunOnAnXServer("DISABLED_OnAnXServer");
+    vantor::test::RunOnAnXServer(QStringLiteral("VantorThreadBase.DISABLED_OnAnXServer"));
 }
 
 namespace {
@@ -635,12 +602,14 @@ TEST(VantorThreadBase, DISABLED_BackToBackWaitsOnAnXServer)
     ASSERT_TRUE(vantor::test::waitUntil([&window] { return window.isExposed(); }, std::chrono::seconds(20)));
     const auto id = xcb_window_t(window.winId());
 
-    // Busy loops take the processor from the program meanwhile, one for every core of the machine, as
-    // other programs of a busy machine do.
+    // Busy loops beside the program meanwhile, one for every core of the machine, as other programs of a
+    // busy machine run. They run at the lowest priority, so that the tests run beside this one keep the
+    // processor: the input is held back by the waits alone, which the loops only space out.
     std::atomic_bool busy { true };
     std::vector<std::thread> loops;
     for (unsigned i = 0; i < std::max(2U, std::thread::hardware_concurrency()); ++i)
         loops.emplace_back([&busy] {
+            ::setpriority(PRIO_PROCESS, 0, 19); // this thread only, on Linux
             while (busy.load(std::memory_order_relaxed)) { }
         });
     // Sent from a thread of its own, each once the one before was taken or its time was up.
@@ -702,7 +671,7 @@ TEST(VantorThreadBase, DISABLED_BackToBackWaitsOnAnXServer)
 // system delivered meanwhile is taken between two of them.
 TEST(VantorThreadBase, InputThatCameDuringBackToBackWaitsIsTakenBetweenThem)
 {
-    RunOnAnXServer("DISABLED_BackToBackWaitsOnAnXServer");
+    vantor::test::RunOnAnXServer(QStringLiteral("VantorThreadBase.DISABLED_BackToBackWaitsOnAnXServer"));
 }
 
 #endif
