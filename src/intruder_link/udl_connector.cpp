@@ -455,18 +455,25 @@ bool TUDLConnector::CloseConnection()
     if (!Socket)
         return true;
     bool ok = true;
-    // The socket gives its descriptor back to the connector's place in the budget.
-    FSeat = TDescriptorBudget::Exchange(
-        [this, &ok] {
-            try {
-                Socket->abort();
-            } catch (...) {
-                TVantorLog::Caught("TUDLConnector::CloseConnection");
-                ok = false;
-            }
-            Socket.reset();
-        },
-        openSeat);
+    const auto closeClient = [this, &ok] {
+        try {
+            Socket->abort();
+        } catch (...) {
+            TVantorLog::Caught("TUDLConnector::CloseConnection");
+            ok = false;
+        }
+        Socket.reset();
+    };
+    if (Socket->socketDescriptor() >= 0) {
+        // The socket gives its descriptor back to the connector's place in the budget.
+        FSeat = TDescriptorBudget::Exchange(closeClient, openSeat);
+    } else {
+        // The client closed the descriptor itself when the panel closed the connection: its room may be
+        // another connection's by now, so the place is asked of the budget anew. A refusal means the
+        // connector has lost its place; its next connect says so.
+        closeClient();
+        FSeat = TDescriptorBudget::Open(openSeat, [](int fd) { ::close(fd); });
+    }
     FInput.clear();
     ForgetRequests();
     return ok;

@@ -20,6 +20,8 @@
 // connections it holds a descriptor of /dev/null, which the socket of the next connection takes over
 // (and which takes the socket's place again once the connection is closed). A panel that was served is
 // served on, however many panels wait for a descriptor; those never get in the way of the program's own.
+// A connection the panel closed has closed its descriptor already, and its room may have been taken by
+// another connection since: the place is then taken again only as the budget allows.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -68,7 +70,9 @@ public:
     // a status read, the request's sub-command and block echoed (as far as the reply holds them).
     static bool Answers(const QByteArray& request, const QByteArray& reply);
     // Disconnects and frees the client; true when there was none or the disconnect went well. The
-    // connector keeps its place in the budget.
+    // connector keeps its place in the budget; only when the panel closed the connection (the client then
+    // closed its descriptor) is the place asked of the budget anew, and it may be refused: the next
+    // ConnectSocket then raises the NoDescriptor error until there is room again.
     bool CloseConnection();
 
 private:

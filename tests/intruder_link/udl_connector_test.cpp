@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <functional>
 #include <thread>
 
 #include <atomic>
@@ -342,4 +343,75 @@ TEST(UDLConnector, ConnectionsAreMadeOnlyWithinTheDescriptorReserve)
     waiting.ConnectSocket("127.0.0.1", sim.Port());
     ASSERT_TRUE(waiting.Connected());
     EXPECT_EQ(exchange(waiting), 0xF1);
+}
+
+// A panel that drops the connection (its client then closes the descriptor itself): the connector takes its
+// place back through the budget, so the descriptors in use never pass the limit even when another connector
+// took the room meanwhile. The one that lost its place is refused until room comes free, then served again.
+TEST(UDLConnector, APanelThatDropsTheConnectionNeverTakesTheBudgetPastItsLimit)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!vantor::test::InOwnProcess())
+        return;
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    const auto exchange = [](TUDLConnector& connector) {
+        connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+        return TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset);
+    };
+    struct TCase {
+        const char* what;
+        // Has the panel drop the connection and lets connector notice it.
+        std::function<void(TPanelSimulator&, TUDLConnector&)> drop;
+    };
+    const TCase cases[] = {
+        { "an idle connection, noticed before the next request",
+            [](TPanelSimulator& s, TUDLConnector& connector) {
+                s.Command("hangup 0");
+                QElapsedTimer clock;
+                clock.start();
+                while (connector.StillConnected() && clock.elapsed() < 2000)
+                    QThread::msleep(5);
+            } },
+        { "during a read",
+            [](TPanelSimulator& s, TUDLConnector& connector) {
+                s.Command("fault 0 drop count=1");
+                connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+                EXPECT_THROW(connector.ReadReply(true), EUDLLinkError);
+            } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dropped = std::make_unique<TUDLConnector>(2000, 1000);
+        auto other = std::make_unique<TUDLConnector>(2000, 1000);
+        const TScarceDescriptors scarce(1);
+        if (!scarce.Set())
+            GTEST_SKIP() << "no open-files limit to work under";
+        dropped->ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(dropped->Connected());
+        EXPECT_EQ(exchange(*dropped), 0xF1);
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+
+        c.drop(sim, *dropped);
+        ASSERT_FALSE(dropped->StillConnected());
+        // The dropped connection's descriptor is gone: the room is free and the other connector takes it.
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
+        other->ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(other->Connected());
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+
+        // Closing the dropped connection does not take the room twice: that connector has lost its place.
+        dropped->CloseConnection();
+        EXPECT_GE(TDescriptorBudget::Free(), TDescriptorBudget::Kept) << "a descriptor beyond the budget";
+        EXPECT_EQ(ConnectFailure(*dropped, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+        EXPECT_GE(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+        EXPECT_EQ(exchange(*other), 0xF1);
+
+        // Room again: the connector that lost its place is served again.
+        other.reset();
+        dropped->ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(dropped->Connected());
+        EXPECT_EQ(exchange(*dropped), 0xF1);
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+    }
 }
