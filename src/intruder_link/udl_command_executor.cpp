@@ -420,6 +420,9 @@ void TUDLCommandExecutor::PanelLost(const TUDLBulkCommands& job, const QString& 
         FLinkLost = true;
         LinkRow(false);
     }
+    // A lost panel holds no place among the connections that a panel still served could use; it asks for
+    // one again on its next try.
+    FConnector->LeaveSeat();
     // Operator commands never run later on a panel that was lost meanwhile.
     if (job.isPriority && job.IsWrite())
         DropOperatorCommand(job, QStringLiteral("the panel cannot be reached"),

@@ -96,18 +96,50 @@ TUDLConnector::TUDLConnector(int connectTimeoutMs, int readTimeoutMs, std::funct
 
 TUDLConnector::~TUDLConnector()
 {
-    CloseConnection();
-    if (FSeat >= 0)
+    LeaveSeat();
+    SetWaiting(false);
+}
+
+void TUDLConnector::SetWaiting(bool waits)
+{
+    if (FWaiting == waits)
+        return;
+    FWaiting = waits;
+    TDescriptorBudget::Waiting(waits);
+}
+
+void TUDLConnector::LeaveSeat()
+{
+    if (Socket) {
+        try {
+            Socket->abort();
+        } catch (...) {
+            TVantorLog::Caught("TUDLConnector::LeaveSeat");
+        }
+        Socket.reset();
+        FGiveWay = true;
+    }
+    if (FSeat >= 0) {
         ::close(FSeat);
+        FSeat = -1;
+        FGiveWay = true;
+    }
+    FInput.clear();
+    ForgetRequests();
 }
 
 void TUDLConnector::TakeSeat(const QString& IP, std::uint16_t port)
 {
     if (FSeat >= 0)
         return;
+    // A place given back goes to a connector that waits for one (other than this one) first: it is taken
+    // again only when that leaves room for another.
+    const bool giveWay = std::exchange(FGiveWay, false) && TDescriptorBudget::Waiters() > (FWaiting ? 1 : 0);
     bool noRoom = false;
     FSeat = TDescriptorBudget::Open(
-        openSeat, [](int fd) { ::close(fd); }, &noRoom);
+        openSeat, [](int fd) { ::close(fd); }, &noRoom,
+        giveWay ? TDescriptorBudget::Kept + 1 : TDescriptorBudget::Kept);
+    SetWaiting(FSeat < 0 && noRoom);
     if (FSeat >= 0)
         return;
     if (noRoom)
@@ -164,8 +196,10 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
     const int fd = SocketInSeat(peer.ss_family);
     if (fd < 0) {
         const int error = errno;
-        if (error == EMFILE || error == ENFILE)
+        if (error == EMFILE || error == ENFILE) {
+            SetWaiting(true);
             throw noDescriptorError(IP, port);
+        }
         throw connectError(IP, port, errnoText(error), EUDLLinkError::TKind::NoAnswer);
     }
     QString why;
@@ -472,7 +506,10 @@ bool TUDLConnector::CloseConnection()
         // another connection's by now, so the place is asked of the budget anew. A refusal means the
         // connector has lost its place; its next connect says so.
         closeClient();
-        FSeat = TDescriptorBudget::Open(openSeat, [](int fd) { ::close(fd); });
+        bool noRoom = false;
+        FSeat = TDescriptorBudget::Open(
+            openSeat, [](int fd) { ::close(fd); }, &noRoom);
+        SetWaiting(FSeat < 0 && noRoom);
     }
     FInput.clear();
     ForgetRequests();

@@ -16,10 +16,11 @@
 // deadline, that frame was the panel's answer after all, and the checks of its reply code fail it.
 //
 // A connection is made only within the program's open-files budget (TDescriptorBudget). The connector
-// takes its place in the budget before its first connection and keeps it from then on: between two
-// connections it holds a descriptor of /dev/null, which the socket of the next connection takes over
-// (and which takes the socket's place again once the connection is closed). A panel that was served is
-// served on, however many panels wait for a descriptor; those never get in the way of the program's own.
+// takes its place in the budget before its first connection and keeps it until its panel counts as lost
+// (LeaveSeat): between two connections it holds a descriptor of /dev/null, which the socket of the next
+// connection takes over (and which takes the socket's place again once the connection is closed). A panel
+// that is served is served on, however many panels wait for a descriptor; those never get in the way of
+// the program's own. A lost panel gives its place back, and a panel that waits for one gets it first.
 // A connection the panel closed has closed its descriptor already, and its room may have been taken by
 // another connection since: the place is then taken again only as the budget allows.
 #include <QByteArray>
@@ -74,11 +75,17 @@ public:
     // closed its descriptor) is the place asked of the budget anew, and it may be refused: the next
     // ConnectSocket then raises the NoDescriptor error until there is room again.
     bool CloseConnection();
+    // Disconnects and gives the connector's place in the budget back: its panel counts as lost, and a
+    // lost panel must not keep live ones waiting. The next ConnectSocket asks the budget for a place anew;
+    // while other connectors wait for one, that first try leaves the room to them.
+    void LeaveSeat();
 
 private:
     // The connector's place in the budget, taken when it has none; a refusal raises the NoDescriptor
     // error of a connection to IP:port.
     void TakeSeat(const QString& IP, std::uint16_t port);
+    // Counts the connector among those waiting for a place in the budget, or no longer.
+    void SetWaiting(bool waits);
     // A socket of that address family in the seat's place; -1 (errno set, the seat lost) when the limit
     // itself refuses.
     int SocketInSeat(int family);
@@ -107,6 +114,10 @@ private:
     // The descriptor held between connections (/dev/null), -1 while a socket has its place or the
     // connector has none.
     int FSeat = -1;
+    // Refused a place and without one since (counted by TDescriptorBudget::Waiters).
+    bool FWaiting = false;
+    // The place was given back (LeaveSeat): the next try leaves the room to connectors that wait.
+    bool FGiveWay = false;
     QByteArray FInput;
     // The request sent last, whose reply is not read yet.
     QByteArray FPending;

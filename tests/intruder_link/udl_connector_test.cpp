@@ -415,3 +415,44 @@ TEST(UDLConnector, APanelThatDropsTheConnectionNeverTakesTheBudgetPastItsLimit)
         EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
     }
 }
+
+// A connector whose panel counts as lost gives its place back: while another waits for a place, its next
+// try leaves the room to that one (and it waits in turn, without giving way again); with nobody waiting it
+// takes the place back at once.
+TEST(UDLConnector, APlaceGivenBackGoesToAConnectorThatWaits)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!vantor::test::InOwnProcess())
+        return;
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    TUDLConnector lost(2000, 1000);
+    TUDLConnector waiting(2000, 1000);
+    const TScarceDescriptors scarce(1);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+
+    // Nobody waits: the place is taken back at once.
+    lost.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(lost.Connected());
+    lost.LeaveSeat();
+    EXPECT_FALSE(lost.Connected());
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
+    lost.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(lost.Connected());
+
+    // Another waits: the first try after giving the place back leaves it to that one.
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    lost.LeaveSeat();
+    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    waiting.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(waiting.Connected());
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+
+    // Now the one waiting, it gets the next place that comes free.
+    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    waiting.LeaveSeat();
+    lost.ConnectSocket("127.0.0.1", sim.Port());
+    EXPECT_TRUE(lost.Connected());
+    EXPECT_EQ(TDescriptorBudget::Waiters(), 0);
+}
