@@ -18,6 +18,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -239,22 +240,42 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
         SeatInPlaceOf(fd);
         throw connectError(IP, port, why, EUDLLinkError::TKind::NoAnswer);
     }
+    // The client gets a duplicate, so that whatever it does with a descriptor it refuses, the seat's own
+    // stays the connector's: it takes the seat's place again, as after any failed connect.
+    const int handed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (handed < 0) {
+        const int error = errno;
+        SeatInPlaceOf(fd);
+        if (error == EMFILE || error == ENFILE)
+            throw noDescriptorError(IP, port);
+        throw connectError(IP, port, errnoText(error), EUDLLinkError::TKind::NoAnswer);
+    }
     auto socket = std::make_unique<QTcpSocket>();
-    if (!socket->setSocketDescriptor(fd, QAbstractSocket::ConnectedState)) {
+    if (!HandOver(*socket, handed)) {
         why = socket->errorString();
         socket.reset();
-        // The client may have closed the descriptor it refused, or left it open.
-        if (::fcntl(fd, F_GETFD) != -1)
-            SeatInPlaceOf(fd);
-        else
-            FSeat = TDescriptorBudget::Exchange([] {}, openSeat);
+        // The client may have closed the duplicate, and its number may be another's by now: it is closed
+        // only while it is still the duplicate of the seat's socket.
+        struct stat own { };
+        struct stat dup { };
+        if (::fstat(handed, &dup) == 0 && ::fstat(fd, &own) == 0 && dup.st_dev == own.st_dev
+            && dup.st_ino == own.st_ino)
+            ::close(handed);
+        SeatInPlaceOf(fd);
         throw connectError(IP, port, why, EUDLLinkError::TKind::NoAnswer);
     }
+    // The client holds the connection in the duplicate: the seat's descriptor goes, the count stays.
+    ::close(fd);
     // Requests are small and each waits for its reply: Nagle's algorithm stays on, as the panels expect.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 0);
     FInput.clear();
     ForgetRequests();
     Socket = std::move(socket);
+}
+
+bool TUDLConnector::HandOver(QTcpSocket& socket, int fd)
+{
+    return socket.setSocketDescriptor(fd, QAbstractSocket::ConnectedState);
 }
 
 bool TUDLConnector::Connected() const

@@ -43,7 +43,7 @@ public:
     // cancelled: asked during every wait; true ends the wait with a failure.
     explicit TUDLConnector(int connectTimeoutMs = DefaultConnectTimeoutMs,
         int readTimeoutMs = DefaultReadTimeoutMs, std::function<bool()> cancelled = {});
-    ~TUDLConnector();
+    virtual ~TUDLConnector();
     TUDLConnector(const TUDLConnector&) = delete;
     TUDLConnector& operator=(const TUDLConnector&) = delete;
 
@@ -79,6 +79,11 @@ public:
     // lost panel must not keep live ones waiting. The next ConnectSocket asks the budget for a place anew;
     // while other connectors wait for one, that first try leaves the room to them.
     void LeaveSeat();
+
+protected:
+    // Hands the connected descriptor fd to the client; false (the client's error string saying why) when
+    // it refuses it, having closed fd or not.
+    virtual bool HandOver(QTcpSocket& socket, int fd);
 
 private:
     // The connector's place in the budget, taken when it has none; a refusal raises the NoDescriptor

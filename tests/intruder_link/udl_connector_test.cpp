@@ -15,6 +15,10 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <thread>
 
@@ -455,4 +459,85 @@ TEST(UDLConnector, APlaceGivenBackGoesToAConnectorThatWaits)
     lost.ConnectSocket("127.0.0.1", sim.Port());
     EXPECT_TRUE(lost.Connected());
     EXPECT_EQ(TDescriptorBudget::Waiters(), 0);
+}
+
+namespace {
+
+// A connector whose client refuses the connected descriptor, doing with it what refuse does.
+class TRefusingConnector : public TUDLConnector {
+public:
+    using TUDLConnector::TUDLConnector;
+    std::function<void(int)> Refuse;
+
+protected:
+    bool HandOver(QTcpSocket& socket, int fd) override
+    {
+        if (!Refuse)
+            return TUDLConnector::HandOver(socket, fd);
+        Refuse(fd);
+        return false;
+    }
+};
+
+} // namespace
+
+// A client that refuses the connected descriptor may close it or not, and once it is closed another thread
+// may open something under its number at once: the connector keeps its place whatever happened, closes
+// nothing that is not its own, leaks nothing, and connects again afterwards.
+TEST(UDLConnector, AClientThatRefusesTheDescriptorLeavesThePlaceHeld)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!vantor::test::InOwnProcess())
+        return;
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    // What another thread opens: a pipe, told apart from the sockets and /dev/null by its kind.
+    int pipeEnds[2] = { -1, -1 };
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    int stranger = -1;
+    struct TCase {
+        const char* what;
+        std::function<void(int)> refuse;
+    };
+    const TCase cases[] = {
+        { "left open", [](int) {} },
+        { "closed", [](int fd) { ::close(fd); } },
+        { "closed, its number taken by another at once",
+            [&](int fd) {
+                // Closes fd and opens the pipe's end under its number, in one step.
+                ::dup2(pipeEnds[0], fd);
+                stranger = fd;
+            } },
+    };
+    TRefusingConnector connector(2000, 1000);
+    const TScarceDescriptors scarce(1);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        stranger = -1;
+        connector.Refuse = c.refuse;
+        EXPECT_EQ(ConnectFailure(connector, sim.Port()), EUDLLinkError::TKind::NoAnswer);
+        if (stranger >= 0) {
+            struct stat st { };
+            EXPECT_EQ(::fstat(stranger, &st), 0) << "another's descriptor was closed";
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "another's descriptor was closed";
+            ::close(stranger);
+        }
+        // The place is held: the one room beyond the reserve is the connector's, and nothing else is open.
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+    }
+
+    // The place is the connector's: another finds no room, and the connector connects in it.
+    TUDLConnector other(2000, 1000);
+    EXPECT_EQ(ConnectFailure(other, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    connector.Refuse = {};
+    connector.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(connector.Connected());
+    connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+    EXPECT_EQ(TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset), 0xF1);
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+    connector.LeaveSeat();
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
 }
