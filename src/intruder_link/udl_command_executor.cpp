@@ -421,8 +421,9 @@ void TUDLCommandExecutor::PanelLost(const TUDLBulkCommands& job, const QString& 
         LinkRow(false);
     }
     // A lost panel holds no place among the connections that a panel still served could use; it asks for
-    // one again on its next try.
-    FConnector->LeaveSeat();
+    // one again on its next try. A panel that waits for a place tries again within NoDescriptorWaitMs:
+    // for twice that the place is left to it.
+    FConnector->LeaveSeat(2 * FTimings.NoDescriptorWaitMs);
     // Operator commands never run later on a panel that was lost meanwhile.
     if (job.isPriority && job.IsWrite())
         DropOperatorCommand(job, QStringLiteral("the panel cannot be reached"),

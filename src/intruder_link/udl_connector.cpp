@@ -109,8 +109,11 @@ void TUDLConnector::SetWaiting(bool waits)
     TDescriptorBudget::Waiting(waits);
 }
 
-void TUDLConnector::LeaveSeat()
+void TUDLConnector::LeaveSeat(int giveWayMs)
 {
+    // The place is the socket's descriptor while connected, else the seat's.
+    if ((Socket && Socket->socketDescriptor() >= 0) || FSeat >= 0)
+        FGiveWay.setRemainingTime(giveWayMs);
     if (Socket) {
         try {
             Socket->abort();
@@ -118,12 +121,10 @@ void TUDLConnector::LeaveSeat()
             TVantorLog::Caught("TUDLConnector::LeaveSeat");
         }
         Socket.reset();
-        FGiveWay = true;
     }
     if (FSeat >= 0) {
         ::close(FSeat);
         FSeat = -1;
-        FGiveWay = true;
     }
     FInput.clear();
     ForgetRequests();
@@ -133,9 +134,9 @@ void TUDLConnector::TakeSeat(const QString& IP, std::uint16_t port)
 {
     if (FSeat >= 0)
         return;
-    // A place given back goes to a connector that waits for one (other than this one) first: it is taken
-    // again only when that leaves room for another.
-    const bool giveWay = std::exchange(FGiveWay, false) && TDescriptorBudget::Waiters() > (FWaiting ? 1 : 0);
+    // A place given back goes to a connector that waits for one (other than this one) first: for a while
+    // it is taken again only when that leaves room for another.
+    const bool giveWay = !FGiveWay.hasExpired() && TDescriptorBudget::Waiters() > (FWaiting ? 1 : 0);
     bool noRoom = false;
     FSeat = TDescriptorBudget::Open(
         openSeat, [](int fd) { ::close(fd); }, &noRoom,

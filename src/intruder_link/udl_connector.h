@@ -24,6 +24,7 @@
 // A connection the panel closed has closed its descriptor already, and its room may have been taken by
 // another connection since: the place is then taken again only as the budget allows.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 
@@ -31,7 +32,6 @@
 #include <functional>
 #include <memory>
 
-class QDeadlineTimer;
 class QTcpSocket;
 class TUDLFrameReader;
 
@@ -77,8 +77,9 @@ public:
     bool CloseConnection();
     // Disconnects and gives the connector's place in the budget back: its panel counts as lost, and a
     // lost panel must not keep live ones waiting. The next ConnectSocket asks the budget for a place anew;
-    // while other connectors wait for one, that first try leaves the room to them.
-    void LeaveSeat();
+    // for giveWayMs from now, while other connectors wait for a place, it takes one only when that leaves
+    // room for another, so that one of those gets the place given back.
+    void LeaveSeat(int giveWayMs = 0);
 
 protected:
     // Hands the connected descriptor fd to the client; false (the client's error string saying why) when
@@ -121,8 +122,8 @@ private:
     int FSeat = -1;
     // Refused a place and without one since (counted by TDescriptorBudget::Waiters).
     bool FWaiting = false;
-    // The place was given back (LeaveSeat): the next try leaves the room to connectors that wait.
-    bool FGiveWay = false;
+    // Until when a place given back (LeaveSeat) is left to the connectors that wait for one.
+    QDeadlineTimer FGiveWay;
     QByteArray FInput;
     // The request sent last, whose reply is not read yet.
     QByteArray FPending;

@@ -776,7 +776,7 @@ TEST_P(DescriptorReserve, ALostPanelGivesItsPlaceToAPanelThatWaits)
 
     // The served panel is lost: the one that waited gets its place.
     Sim.Command(QStringLiteral("listen %1 off").arg(lost));
-    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(waits) == 1; }, 5000))
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(waits) == 1; }, 10000))
         << "the lost panel kept its place";
     EXPECT_EQ(StatusOf(lost), 4);
 

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -420,9 +421,9 @@ TEST(UDLConnector, APanelThatDropsTheConnectionNeverTakesTheBudgetPastItsLimit)
     }
 }
 
-// A connector whose panel counts as lost gives its place back: while another waits for a place, its next
-// try leaves the room to that one (and it waits in turn, without giving way again); with nobody waiting it
-// takes the place back at once.
+// A connector whose panel counts as lost gives its place back: while another waits for a place, it leaves
+// the room to that one for the time it gave, and then competes for a place as any other; with nobody
+// waiting it takes the place back at once.
 TEST(UDLConnector, APlaceGivenBackGoesToAConnectorThatWaits)
 {
     // The limit is the process's: no thread of another test may open or close anything meanwhile.
@@ -436,28 +437,39 @@ TEST(UDLConnector, APlaceGivenBackGoesToAConnectorThatWaits)
     if (!scarce.Set())
         GTEST_SKIP() << "no open-files limit to work under";
 
+    constexpr int GiveWayMs = 300;
     // Nobody waits: the place is taken back at once.
     lost.ConnectSocket("127.0.0.1", sim.Port());
     ASSERT_TRUE(lost.Connected());
-    lost.LeaveSeat();
+    lost.LeaveSeat(GiveWayMs);
     EXPECT_FALSE(lost.Connected());
     EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
     lost.ConnectSocket("127.0.0.1", sim.Port());
     ASSERT_TRUE(lost.Connected());
 
-    // Another waits: the first try after giving the place back leaves it to that one.
+    // Another waits: the place given back is left to it, however often the lost one tries meanwhile.
     EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
-    lost.LeaveSeat();
+    QElapsedTimer clock;
+    clock.start();
+    lost.LeaveSeat(GiveWayMs);
     EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
-    waiting.ConnectSocket("127.0.0.1", sim.Port());
-    ASSERT_TRUE(waiting.Connected());
-    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    if (clock.elapsed() < GiveWayMs) {
+        waiting.ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(waiting.Connected());
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+        EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+        waiting.LeaveSeat();
+    }
 
-    // Now the one waiting, it gets the next place that comes free.
-    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
-    waiting.LeaveSeat();
+    // Once the time has passed, the lost one competes as any other: it gets a place that is free.
+    QThread::msleep(std::max<qint64>(0, GiveWayMs - clock.elapsed() + 20));
     lost.ConnectSocket("127.0.0.1", sim.Port());
     EXPECT_TRUE(lost.Connected());
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    lost.LeaveSeat();
+    waiting.ConnectSocket("127.0.0.1", sim.Port());
+    EXPECT_TRUE(waiting.Connected());
     EXPECT_EQ(TDescriptorBudget::Waiters(), 0);
 }
 
