@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -764,15 +766,18 @@ TEST_P(DescriptorReserve, ALostPanelGivesItsPlaceToAPanelThatWaits)
             return RowsOf(Names[0]).contains("why") && RowsOf(Names[1]).contains("why");
         },
         10000));
-    // Room for one, beyond what the link's threads hold by now: whichever panel gets it is served, the
-    // other waits.
-    TScarceDescriptors room(1);
-    ASSERT_TRUE(room.Set());
+    // Room for one: whichever panel gets it is served, the other waits.
+    std::optional<TScarceDescriptors> room(std::in_place, 1);
+    ASSERT_TRUE(room->Set());
     ASSERT_TRUE(
         Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(0) == 1 || StatusOf(1) == 1; }, 5000));
     const int lost = StatusOf(0) == 1 ? 0 : 1;
     const int waits = 1 - lost;
     EXPECT_EQ(StatusOf(waits), 4);
+    // The room as it is now, the descriptors that the served panel's thread opened with its first
+    // connection included: the place given back is all the room there is.
+    room.reset();
+    room.emplace(0);
 
     // The served panel is lost: the one that waited gets its place.
     Sim.Command(QStringLiteral("listen %1 off").arg(lost));
@@ -791,7 +796,7 @@ TEST_P(DescriptorReserve, ALostPanelGivesItsPlaceToAPanelThatWaits)
     }
     const qsizetype served = Sim.Requests(waits).size();
     EXPECT_GT(served, 0);
-    room.Widen(1);
+    room->Widen(8);
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(lost) == 1; }, 5000));
     link.reset();
     EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "why", "Online" }));
