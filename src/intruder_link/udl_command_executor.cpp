@@ -344,7 +344,7 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
         // Nothing is sent to an address the panel does not have.
         if (job.isPriority && job.IsWrite())
             DropOperatorCommand(job, QStringLiteral("the panel has no address"),
-                QStringLiteral("vostrel_cmd_dropped_offline"));
+                QStringLiteral("vostrel_cmd_dropped_no_address"));
         return false;
     }
     int attempts = 0;
