@@ -9,12 +9,15 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -71,19 +74,6 @@ EUDLLinkError noDescriptorError(const QString& IP, std::uint16_t port)
 QString errnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The address to connect to: IP itself when it is one, else the first address its name resolves to.
-QHostAddress addressOf(const QString& IP)
-{
-    QHostAddress address;
-    if (address.setAddress(IP))
-        return address;
-    const QList<QHostAddress> found = QHostInfo::fromName(IP).addresses();
-    for (const QHostAddress& a : found)
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            return a;
-    return found.value(0);
 }
 
 } // namespace
@@ -171,9 +161,61 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
     if (Socket && !CloseConnection())
         TVantorLog::Warning(
             "TUDLConnector::ConnectSocket", QStringLiteral("the previous connection did not close cleanly"));
-    const QHostAddress address = addressOf(IP);
-    if (address.isNull())
+    const QList<QHostAddress> addresses = AddressesOf(IP, port);
+    if (addresses.isEmpty())
         throw connectError(IP, port, QStringLiteral("Host not found"), EUDLLinkError::TKind::NoAnswer);
+    // Each address in turn, until one takes the connection; the failure told is the last one's.
+    for (qsizetype i = 0;; ++i) {
+        try {
+            ConnectTo(addresses.at(i), IP, port);
+            return;
+        } catch (const EUDLLinkError& e) {
+            if (e.Kind() == EUDLLinkError::TKind::NoDescriptor || Cancelled() || i + 1 == addresses.size())
+                throw;
+        }
+    }
+}
+
+QList<QHostAddress> TUDLConnector::AddressesOf(const QString& IP, std::uint16_t port)
+{
+    QHostAddress literal;
+    if (literal.setAddress(IP))
+        return { literal };
+    // The name is looked up in Qt's own lookup threads while this thread serves its events in slices, so
+    // that a stop request ends the wait at once.
+    QHostInfo found;
+    bool done = false;
+    QObject context;
+    const int lookup = QHostInfo::lookupHost(IP, &context, [&found, &done](const QHostInfo& info) {
+        found = info;
+        done = true;
+    });
+    QTimer wake;
+    wake.start(SliceMs);
+    QEventLoop events;
+    const QDeadlineTimer deadline(FConnectTimeoutMs);
+    while (!done) {
+        if (Cancelled() || deadline.hasExpired()) {
+            QHostInfo::abortHostLookup(lookup);
+            throw connectError(IP, port,
+                Cancelled() ? QStringLiteral("stopped") : QStringLiteral("Host lookup timed out"),
+                EUDLLinkError::TKind::NoAnswer);
+        }
+        events.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // IPv4 addresses first, as the panels' networks mostly are.
+    QList<QHostAddress> addresses;
+    for (const QHostAddress& a : found.addresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            addresses << a;
+    for (const QHostAddress& a : found.addresses())
+        if (a.protocol() != QAbstractSocket::IPv4Protocol)
+            addresses << a;
+    return addresses;
+}
+
+void TUDLConnector::ConnectTo(const QHostAddress& address, const QString& IP, std::uint16_t port)
+{
     sockaddr_storage peer {};
     socklen_t peerLength = 0;
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
@@ -182,7 +224,18 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
         in6->sin6_port = htons(port);
         const Q_IPV6ADDR bytes = address.toIPv6Address();
         std::memcpy(&in6->sin6_addr, &bytes, sizeof(in6->sin6_addr));
-        in6->sin6_scope_id = address.scopeId().toUInt();
+        // A scope is a number or the name of an interface (fe80::1%eth0).
+        const QString scope = address.scopeId();
+        if (!scope.isEmpty()) {
+            bool number = false;
+            unsigned index = scope.toUInt(&number);
+            if (!number)
+                index = ::if_nametoindex(scope.toLocal8Bit().constData());
+            if (index == 0)
+                throw connectError(IP, port, QStringLiteral("No network interface %1").arg(scope),
+                    EUDLLinkError::TKind::NoAnswer);
+            in6->sin6_scope_id = index;
+        }
         peerLength = sizeof(sockaddr_in6);
     } else {
         auto* in = reinterpret_cast<sockaddr_in*>(&peer);

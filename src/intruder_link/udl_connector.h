@@ -25,6 +25,7 @@
 // another connection since: the place is then taken again only as the budget allows.
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -48,7 +49,8 @@ public:
     TUDLConnector& operator=(const TUDLConnector&) = delete;
 
     // Nothing when IP is empty or port is 0 (Connected then says false). Otherwise closes any client and
-    // connects a new one; a failure raises EUDLLinkError "Error connection to " + IP + " on port " + port
+    // connects a new one, to each address of IP in turn (AddressesOf); a failure raises EUDLLinkError "Error
+    // connection to " + IP + " on port " + port
     // + ". Err: " + the reason (of kind NoDescriptor when the budget has no place for the connector, or
     // when it lost its place to the limit itself).
     void ConnectSocket(const QString& IP, std::uint16_t port);
@@ -82,11 +84,17 @@ public:
     void LeaveSeat(int giveWayMs = 0);
 
 protected:
+    // The addresses of IP: itself when it is one, else those its name resolves to (IPv4 ones first). A
+    // lookup is bounded by the connect time-out and ends at once on a stop request, raising the connect
+    // error either way.
+    virtual QList<QHostAddress> AddressesOf(const QString& IP, std::uint16_t port);
     // Hands the connected descriptor fd to the client; false (the client's error string saying why) when
     // it refuses it, having closed fd or not.
     virtual bool HandOver(QTcpSocket& socket, int fd);
 
 private:
+    // Connects to one address of IP, raising the connect error when that fails.
+    void ConnectTo(const QHostAddress& address, const QString& IP, std::uint16_t port);
     // The connector's place in the budget, taken when it has none; a refusal raises the NoDescriptor
     // error of a connection to IP:port.
     void TakeSeat(const QString& IP, std::uint16_t port);

@@ -553,3 +553,102 @@ TEST(UDLConnector, AClientThatRefusesTheDescriptorLeavesThePlaceHeld)
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
 }
+
+namespace {
+
+// A connector whose host name resolves to the addresses given.
+class TResolvingConnector : public TUDLConnector {
+public:
+    using TUDLConnector::TUDLConnector;
+    QList<QHostAddress> Found;
+
+protected:
+    QList<QHostAddress> AddressesOf(const QString&, std::uint16_t) override { return Found; }
+};
+
+} // namespace
+
+// A name that resolves to several addresses: each is tried in turn until one takes the connection; the
+// failure told is the last address's.
+TEST(UDLConnector, EachAddressOfANameIsTriedInTurn)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    vantor::test::RefusingPort refusing;
+    // The simulator's port on an address nothing listens on, then on its own.
+    const QHostAddress nowhere(QStringLiteral("127.0.0.2"));
+    TResolvingConnector connector(2000, 1000);
+    connector.Found = { nowhere, QHostAddress(QHostAddress::LocalHost) };
+    connector.ConnectSocket("panel.example", sim.Port());
+    ASSERT_TRUE(connector.Connected());
+    connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+    EXPECT_EQ(TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset), 0xF1);
+
+    connector.Found = { QHostAddress(QHostAddress::LocalHost), nowhere };
+    try {
+        connector.ConnectSocket("panel.example", refusing.Port());
+        ADD_FAILURE() << "connected to a port nobody listens on";
+    } catch (const EUDLLinkError& e) {
+        EXPECT_EQ(e.Message(),
+            QStringLiteral("Error connection to panel.example on port %1. Err: Connection refused")
+                .arg(refusing.Port()));
+    }
+    EXPECT_FALSE(connector.Connected());
+    // A name looked up for real.
+    TUDLConnector named(2000, 1000);
+    named.ConnectSocket("localhost", sim.Port());
+    EXPECT_TRUE(named.Connected());
+
+    connector.Found = {};
+    try {
+        connector.ConnectSocket("panel.example", sim.Port());
+        ADD_FAILURE() << "connected without an address";
+    } catch (const EUDLLinkError& e) {
+        EXPECT_TRUE(e.Message().endsWith("Err: Host not found")) << e.Message().toStdString();
+    }
+}
+
+// An IPv6 address with a scope: a scope by interface name is that interface's index, and a name no
+// interface has fails the connect instead of being taken for no scope. A stop request ends a name's
+// lookup at once.
+TEST(UDLConnector, ScopeNamesAndAStoppedLookup)
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHostIPv6))
+        GTEST_SKIP() << "no IPv6 loopback";
+    struct TCase {
+        const char* address;
+        bool connects;
+        const char* why;
+    };
+    const TCase cases[] = {
+        { "::1", true, "" },
+        { "::1%lo", true, "" },
+        { "::1%1", true, "" },
+        { "::1%nosuchif0", false, "Err: No network interface nosuchif0" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        TUDLConnector connector(2000, 1000);
+        try {
+            connector.ConnectSocket(c.address, server.serverPort());
+            EXPECT_TRUE(c.connects);
+            EXPECT_TRUE(connector.Connected());
+        } catch (const EUDLLinkError& e) {
+            EXPECT_FALSE(c.connects) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().endsWith(c.why)) << e.Message().toStdString();
+        }
+    }
+
+    // Stopped before the lookup is answered: no wait for the resolver.
+    TUDLConnector stopped(6000, 6000, [] { return true; });
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        stopped.ConnectSocket("panel.invalid", 4000);
+        ADD_FAILURE() << "connected while stopped";
+    } catch (const EUDLLinkError& e) {
+        EXPECT_TRUE(e.Message().endsWith("Err: stopped")) << e.Message().toStdString();
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+}
