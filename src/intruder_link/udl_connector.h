@@ -49,10 +49,10 @@ public:
     TUDLConnector& operator=(const TUDLConnector&) = delete;
 
     // Nothing when IP is empty or port is 0 (Connected then says false). Otherwise closes any client and
-    // connects a new one, to each address of IP in turn (AddressesOf); a failure raises EUDLLinkError "Error
-    // connection to " + IP + " on port " + port
-    // + ". Err: " + the reason (of kind NoDescriptor when the budget has no place for the connector, or
-    // when it lost its place to the limit itself).
+    // connects a new one, to each address of IP in turn (AddressesOf); a failure raises EUDLLinkError
+    // "Error connection to " + IP + " on port " + port + ". Err: " + the reason, the last address's (of
+    // kind NoDescriptor when the budget has no place for the connector, or when it lost its place to the
+    // limit itself).
     void ConnectSocket(const QString& IP, std::uint16_t port);
     // False when there is no client; otherwise whether its connection is open.
     bool Connected() const;
@@ -88,8 +88,8 @@ protected:
     // lookup is bounded by the connect time-out and ends at once on a stop request, raising the connect
     // error either way.
     virtual QList<QHostAddress> AddressesOf(const QString& IP, std::uint16_t port);
-    // Hands the connected descriptor fd to the client; false (the client's error string saying why) when
-    // it refuses it, having closed fd or not.
+    // Hands the connected descriptor fd (a duplicate of the socket in the connector's place) to the
+    // client; false (the client's error string saying why) when it refuses it, having closed fd or not.
     virtual bool HandOver(QTcpSocket& socket, int fd);
 
 private:

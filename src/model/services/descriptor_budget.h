@@ -31,8 +31,8 @@ public:
     static int Exchange(const std::function<void()>& close, const std::function<int()>& open);
 
     // Links that were refused a place and have none yet. One that gives its place back (its panel is lost)
-    // leaves the room to them on its next try: Waiting(true) when refused, Waiting(false) once it has a
-    // place again or is gone.
+    // leaves the room to them for a while: Waiting(true) when refused, Waiting(false) once it has a place
+    // again or is gone.
     static void Waiting(bool waits);
     static int Waiters();
 
