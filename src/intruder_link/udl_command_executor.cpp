@@ -344,7 +344,7 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
         // Nothing is sent to an address the panel does not have.
         if (job.isPriority && job.IsWrite())
             DropOperatorCommand(job, QStringLiteral("the panel has no address"),
-                QStringLiteral("vostrel_cmd_dropped_offline"));
+                QStringLiteral("vostrel_cmd_dropped_no_address"));
         return false;
     }
     int attempts = 0;
@@ -420,6 +420,10 @@ void TUDLCommandExecutor::PanelLost(const TUDLBulkCommands& job, const QString& 
         FLinkLost = true;
         LinkRow(false);
     }
+    // A lost panel holds no place among the connections that a panel still served could use; it asks for
+    // one again on its next try. A panel that waits for a place tries again within NoDescriptorWaitMs:
+    // for twice that the place is left to it.
+    FConnector->LeaveSeat(2 * FTimings.NoDescriptorWaitMs);
     // Operator commands never run later on a panel that was lost meanwhile.
     if (job.isPriority && job.IsWrite())
         DropOperatorCommand(job, QStringLiteral("the panel cannot be reached"),

@@ -9,15 +9,19 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,19 +76,6 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The address to connect to: IP itself when it is one, else the first address its name resolves to.
-QHostAddress addressOf(const QString& IP)
-{
-    QHostAddress address;
-    if (address.setAddress(IP))
-        return address;
-    const QList<QHostAddress> found = QHostInfo::fromName(IP).addresses();
-    for (const QHostAddress& a : found)
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            return a;
-    return found.value(0);
-}
-
 } // namespace
 
 TUDLConnector::TUDLConnector(int connectTimeoutMs, int readTimeoutMs, std::function<bool()> cancelled)
@@ -96,18 +87,51 @@ TUDLConnector::TUDLConnector(int connectTimeoutMs, int readTimeoutMs, std::funct
 
 TUDLConnector::~TUDLConnector()
 {
-    CloseConnection();
-    if (FSeat >= 0)
+    LeaveSeat();
+    SetWaiting(false);
+}
+
+void TUDLConnector::SetWaiting(bool waits)
+{
+    if (FWaiting == waits)
+        return;
+    FWaiting = waits;
+    TDescriptorBudget::Waiting(waits);
+}
+
+void TUDLConnector::LeaveSeat(int giveWayMs)
+{
+    // The place is the socket's descriptor while connected, else the seat's.
+    if ((Socket && Socket->socketDescriptor() >= 0) || FSeat >= 0)
+        FGiveWay.setRemainingTime(giveWayMs);
+    if (Socket) {
+        try {
+            Socket->abort();
+        } catch (...) {
+            TVantorLog::Caught("TUDLConnector::LeaveSeat");
+        }
+        Socket.reset();
+    }
+    if (FSeat >= 0) {
         ::close(FSeat);
+        FSeat = -1;
+    }
+    FInput.clear();
+    ForgetRequests();
 }
 
 void TUDLConnector::TakeSeat(const QString& IP, std::uint16_t port)
 {
     if (FSeat >= 0)
         return;
+    // A place given back goes to a connector that waits for one (other than this one) first: for a while
+    // it is taken again only when that leaves room for another.
+    const bool giveWay = !FGiveWay.hasExpired() && TDescriptorBudget::Waiters() > (FWaiting ? 1 : 0);
     bool noRoom = false;
     FSeat = TDescriptorBudget::Open(
-        openSeat, [](int fd) { ::close(fd); }, &noRoom);
+        openSeat, [](int fd) { ::close(fd); }, &noRoom,
+        giveWay ? TDescriptorBudget::Kept + 1 : TDescriptorBudget::Kept);
+    SetWaiting(FSeat < 0 && noRoom);
     if (FSeat >= 0)
         return;
     if (noRoom)
@@ -137,9 +161,61 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
     if (Socket && !CloseConnection())
         TVantorLog::Warning(
             "TUDLConnector::ConnectSocket", QStringLiteral("the previous connection did not close cleanly"));
-    const QHostAddress address = addressOf(IP);
-    if (address.isNull())
+    const QList<QHostAddress> addresses = AddressesOf(IP, port);
+    if (addresses.isEmpty())
         throw connectError(IP, port, QStringLiteral("Host not found"), EUDLLinkError::TKind::NoAnswer);
+    // Each address in turn, until one takes the connection; the failure told is the last one's.
+    for (qsizetype i = 0;; ++i) {
+        try {
+            ConnectTo(addresses.at(i), IP, port);
+            return;
+        } catch (const EUDLLinkError& e) {
+            if (e.Kind() == EUDLLinkError::TKind::NoDescriptor || Cancelled() || i + 1 == addresses.size())
+                throw;
+        }
+    }
+}
+
+QList<QHostAddress> TUDLConnector::AddressesOf(const QString& IP, std::uint16_t port)
+{
+    QHostAddress literal;
+    if (literal.setAddress(IP))
+        return { literal };
+    // The name is looked up in Qt's own lookup threads while this thread serves its events in slices, so
+    // that a stop request ends the wait at once.
+    QHostInfo found;
+    bool done = false;
+    QObject context;
+    const int lookup = QHostInfo::lookupHost(IP, &context, [&found, &done](const QHostInfo& info) {
+        found = info;
+        done = true;
+    });
+    QTimer wake;
+    wake.start(SliceMs);
+    QEventLoop events;
+    const QDeadlineTimer deadline(FConnectTimeoutMs);
+    while (!done) {
+        if (Cancelled() || deadline.hasExpired()) {
+            QHostInfo::abortHostLookup(lookup);
+            throw connectError(IP, port,
+                Cancelled() ? QStringLiteral("stopped") : QStringLiteral("Host lookup timed out"),
+                EUDLLinkError::TKind::NoAnswer);
+        }
+        events.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // IPv4 addresses first, as the panels' networks mostly are.
+    QList<QHostAddress> addresses;
+    for (const QHostAddress& a : found.addresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            addresses << a;
+    for (const QHostAddress& a : found.addresses())
+        if (a.protocol() != QAbstractSocket::IPv4Protocol)
+            addresses << a;
+    return addresses;
+}
+
+void TUDLConnector::ConnectTo(const QHostAddress& address, const QString& IP, std::uint16_t port)
+{
     sockaddr_storage peer {};
     socklen_t peerLength = 0;
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
@@ -148,7 +224,18 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
         in6->sin6_port = htons(port);
         const Q_IPV6ADDR bytes = address.toIPv6Address();
         std::memcpy(&in6->sin6_addr, &bytes, sizeof(in6->sin6_addr));
-        in6->sin6_scope_id = address.scopeId().toUInt();
+        // A scope is a number or the name of an interface (fe80::1%eth0).
+        const QString scope = address.scopeId();
+        if (!scope.isEmpty()) {
+            bool number = false;
+            unsigned index = scope.toUInt(&number);
+            if (!number)
+                index = ::if_nametoindex(scope.toLocal8Bit().constData());
+            if (index == 0)
+                throw connectError(IP, port, QStringLiteral("No network interface %1").arg(scope),
+                    EUDLLinkError::TKind::NoAnswer);
+            in6->sin6_scope_id = index;
+        }
         peerLength = sizeof(sockaddr_in6);
     } else {
         auto* in = reinterpret_cast<sockaddr_in*>(&peer);
@@ -164,8 +251,10 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
     const int fd = SocketInSeat(peer.ss_family);
     if (fd < 0) {
         const int error = errno;
-        if (error == EMFILE || error == ENFILE)
+        if (error == EMFILE || error == ENFILE) {
+            SetWaiting(true);
             throw noDescriptorError(IP, port);
+        }
         throw connectError(IP, port, errnoText(error), EUDLLinkError::TKind::NoAnswer);
     }
     QString why;
@@ -205,22 +294,42 @@ void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
         SeatInPlaceOf(fd);
         throw connectError(IP, port, why, EUDLLinkError::TKind::NoAnswer);
     }
+    // The client gets a duplicate, so that whatever it does with a descriptor it refuses, the seat's own
+    // stays the connector's: it takes the seat's place again, as after any failed connect.
+    const int handed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (handed < 0) {
+        const int error = errno;
+        SeatInPlaceOf(fd);
+        if (error == EMFILE || error == ENFILE)
+            throw noDescriptorError(IP, port);
+        throw connectError(IP, port, errnoText(error), EUDLLinkError::TKind::NoAnswer);
+    }
     auto socket = std::make_unique<QTcpSocket>();
-    if (!socket->setSocketDescriptor(fd, QAbstractSocket::ConnectedState)) {
+    if (!HandOver(*socket, handed)) {
         why = socket->errorString();
         socket.reset();
-        // The client may have closed the descriptor it refused, or left it open.
-        if (::fcntl(fd, F_GETFD) != -1)
-            SeatInPlaceOf(fd);
-        else
-            FSeat = TDescriptorBudget::Exchange([] {}, openSeat);
+        // The client may have closed the duplicate, and its number may be another's by now: it is closed
+        // only while it is still the duplicate of the seat's socket.
+        struct stat own { };
+        struct stat dup { };
+        if (::fstat(handed, &dup) == 0 && ::fstat(fd, &own) == 0 && dup.st_dev == own.st_dev
+            && dup.st_ino == own.st_ino)
+            ::close(handed);
+        SeatInPlaceOf(fd);
         throw connectError(IP, port, why, EUDLLinkError::TKind::NoAnswer);
     }
+    // The client holds the connection in the duplicate: the seat's descriptor goes, the count stays.
+    ::close(fd);
     // Requests are small and each waits for its reply: Nagle's algorithm stays on, as the panels expect.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 0);
     FInput.clear();
     ForgetRequests();
     Socket = std::move(socket);
+}
+
+bool TUDLConnector::HandOver(QTcpSocket& socket, int fd)
+{
+    return socket.setSocketDescriptor(fd, QAbstractSocket::ConnectedState);
 }
 
 bool TUDLConnector::Connected() const
@@ -455,18 +564,28 @@ bool TUDLConnector::CloseConnection()
     if (!Socket)
         return true;
     bool ok = true;
-    // The socket gives its descriptor back to the connector's place in the budget.
-    FSeat = TDescriptorBudget::Exchange(
-        [this, &ok] {
-            try {
-                Socket->abort();
-            } catch (...) {
-                TVantorLog::Caught("TUDLConnector::CloseConnection");
-                ok = false;
-            }
-            Socket.reset();
-        },
-        openSeat);
+    const auto closeClient = [this, &ok] {
+        try {
+            Socket->abort();
+        } catch (...) {
+            TVantorLog::Caught("TUDLConnector::CloseConnection");
+            ok = false;
+        }
+        Socket.reset();
+    };
+    if (Socket->socketDescriptor() >= 0) {
+        // The socket gives its descriptor back to the connector's place in the budget.
+        FSeat = TDescriptorBudget::Exchange(closeClient, openSeat);
+    } else {
+        // The client closed the descriptor itself when the panel closed the connection: its room may be
+        // another connection's by now, so the place is asked of the budget anew. A refusal means the
+        // connector has lost its place; its next connect says so.
+        closeClient();
+        bool noRoom = false;
+        FSeat = TDescriptorBudget::Open(
+            openSeat, [](int fd) { ::close(fd); }, &noRoom);
+        SetWaiting(FSeat < 0 && noRoom);
+    }
     FInput.clear();
     ForgetRequests();
     return ok;

@@ -16,11 +16,16 @@
 // deadline, that frame was the panel's answer after all, and the checks of its reply code fail it.
 //
 // A connection is made only within the program's open-files budget (TDescriptorBudget). The connector
-// takes its place in the budget before its first connection and keeps it from then on: between two
-// connections it holds a descriptor of /dev/null, which the socket of the next connection takes over
-// (and which takes the socket's place again once the connection is closed). A panel that was served is
-// served on, however many panels wait for a descriptor; those never get in the way of the program's own.
+// takes its place in the budget before its first connection and keeps it until its panel counts as lost
+// (LeaveSeat): between two connections it holds a descriptor of /dev/null, which the socket of the next
+// connection takes over (and which takes the socket's place again once the connection is closed). A panel
+// that is served is served on, however many panels wait for a descriptor; those never get in the way of
+// the program's own. A lost panel gives its place back, and a panel that waits for one gets it first.
+// A connection the panel closed has closed its descriptor already, and its room may have been taken by
+// another connection since: the place is then taken again only as the budget allows.
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -28,7 +33,6 @@
 #include <functional>
 #include <memory>
 
-class QDeadlineTimer;
 class QTcpSocket;
 class TUDLFrameReader;
 
@@ -40,14 +44,15 @@ public:
     // cancelled: asked during every wait; true ends the wait with a failure.
     explicit TUDLConnector(int connectTimeoutMs = DefaultConnectTimeoutMs,
         int readTimeoutMs = DefaultReadTimeoutMs, std::function<bool()> cancelled = {});
-    ~TUDLConnector();
+    virtual ~TUDLConnector();
     TUDLConnector(const TUDLConnector&) = delete;
     TUDLConnector& operator=(const TUDLConnector&) = delete;
 
     // Nothing when IP is empty or port is 0 (Connected then says false). Otherwise closes any client and
-    // connects a new one; a failure raises EUDLLinkError "Error connection to " + IP + " on port " + port
-    // + ". Err: " + the reason (of kind NoDescriptor when the budget has no place for the connector, or
-    // when it lost its place to the limit itself).
+    // connects a new one, to each address of IP in turn (AddressesOf); a failure raises EUDLLinkError
+    // "Error connection to " + IP + " on port " + port + ". Err: " + the reason, the last address's (of
+    // kind NoDescriptor when the budget has no place for the connector, or when it lost its place to the
+    // limit itself).
     void ConnectSocket(const QString& IP, std::uint16_t port);
     // False when there is no client; otherwise whether its connection is open.
     bool Connected() const;
@@ -68,13 +73,33 @@ public:
     // a status read, the request's sub-command and block echoed (as far as the reply holds them).
     static bool Answers(const QByteArray& request, const QByteArray& reply);
     // Disconnects and frees the client; true when there was none or the disconnect went well. The
-    // connector keeps its place in the budget.
+    // connector keeps its place in the budget; only when the panel closed the connection (the client then
+    // closed its descriptor) is the place asked of the budget anew, and it may be refused: the next
+    // ConnectSocket then raises the NoDescriptor error until there is room again.
     bool CloseConnection();
+    // Disconnects and gives the connector's place in the budget back: its panel counts as lost, and a
+    // lost panel must not keep live ones waiting. The next ConnectSocket asks the budget for a place anew;
+    // for giveWayMs from now, while other connectors wait for a place, it takes one only when that leaves
+    // room for another, so that one of those gets the place given back.
+    void LeaveSeat(int giveWayMs = 0);
+
+protected:
+    // The addresses of IP: itself when it is one, else those its name resolves to (IPv4 ones first). A
+    // lookup is bounded by the connect time-out and ends at once on a stop request, raising the connect
+    // error either way.
+    virtual QList<QHostAddress> AddressesOf(const QString& IP, std::uint16_t port);
+    // Hands the connected descriptor fd (a duplicate of the socket in the connector's place) to the
+    // client; false (the client's error string saying why) when it refuses it, having closed fd or not.
+    virtual bool HandOver(QTcpSocket& socket, int fd);
 
 private:
+    // Connects to one address of IP, raising the connect error when that fails.
+    void ConnectTo(const QHostAddress& address, const QString& IP, std::uint16_t port);
     // The connector's place in the budget, taken when it has none; a refusal raises the NoDescriptor
     // error of a connection to IP:port.
     void TakeSeat(const QString& IP, std::uint16_t port);
+    // Counts the connector among those waiting for a place in the budget, or no longer.
+    void SetWaiting(bool waits);
     // A socket of that address family in the seat's place; -1 (errno set, the seat lost) when the limit
     // itself refuses.
     int SocketInSeat(int family);
@@ -103,6 +128,10 @@ private:
     // The descriptor held between connections (/dev/null), -1 while a socket has its place or the
     // connector has none.
     int FSeat = -1;
+    // Refused a place and without one since (counted by TDescriptorBudget::Waiters).
+    bool FWaiting = false;
+    // Until when a place given back (LeaveSeat) is left to the connectors that wait for one.
+    QDeadlineTimer FGiveWay;
     QByteArray FInput;
     // The request sent last, whose reply is not read yet.
     QByteArray FPending;

@@ -234,7 +234,7 @@ TEST(IntruderLink, APanelWithoutAddressIsShownNotSupervisedWithOneRow)
     manager.FindExecutorByPanelID(anyIp->ID)->Add(std::move(command));
     ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return !s.Errors().isEmpty(); }, 3000));
     EXPECT_EQ(
-        sink.Errors(), QStringList { TValueText::GuidToText(anyIp->ID) + "|vostrel_cmd_dropped_offline" });
+        sink.Errors(), QStringList { TValueText::GuidToText(anyIp->ID) + "|vostrel_cmd_dropped_no_address" });
     EXPECT_TRUE(sink.States().filter(QRegularExpression("^(Offline|Online)$")).isEmpty());
 }
 

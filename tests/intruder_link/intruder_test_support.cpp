@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vantor::test {
@@ -27,12 +28,34 @@ const SearchProperty NoProperties = [](const QDomNode&, const QString&) { return
 
 // ---- open-files limit ----
 
+namespace {
+
+// The descriptors free as the links leave them: counted among the openings of the links, so never while
+// one is between its socket and its place, and the most of a few counts, so that a file another thread
+// has open for a moment (a log being written) is not taken for one the program keeps.
+int settledFree()
+{
+    int most = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            QThread::msleep(2);
+        TDescriptorBudget::Open(
+            [&most] {
+                most = std::max(most, TDescriptorBudget::Free());
+                return -1;
+            },
+            [](int) {});
+    }
+    return most;
+}
+
+} // namespace
+
 TScarceDescriptors::TScarceDescriptors(int room)
 {
     ::getrlimit(RLIMIT_NOFILE, &FSaved);
     FScarce = FSaved;
-    FScarce.rlim_cur
-        = FSaved.rlim_cur - rlim_t(TDescriptorBudget::Free()) + rlim_t(TDescriptorBudget::Kept + room);
+    FScarce.rlim_cur = FSaved.rlim_cur - rlim_t(settledFree()) + rlim_t(TDescriptorBudget::Kept + room);
     FSet = FSaved.rlim_cur != RLIM_INFINITY && FScarce.rlim_cur <= FSaved.rlim_max
         && ::setrlimit(RLIMIT_NOFILE, &FScarce) == 0;
 }

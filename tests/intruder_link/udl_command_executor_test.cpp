@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -652,6 +654,35 @@ protected:
         return rows;
     }
     std::int32_t StatusOf(int panel) const { return Status(*Lives[std::size_t(panel)]); }
+    // The two panels, with an area each, answering on the simulator.
+    void AddPanels()
+    {
+        for (int i = 0; i < 2; ++i) {
+            Sim.Command(QStringLiteral("counts %1 1 8 1").arg(i));
+            Sim.Set(i, "area", 0, 0x01);
+            if (QString(GetParam()) == "vostrel") {
+                TVostrelPanel* panel = Site.AddVostrel(Names[i], Sim.Port(i));
+                Site.AddArea(panel, "Hall", 0);
+                Lives.push_back(&panel->Live());
+            } else {
+                TKeltoPanel* panel = Site.AddKelto(Names[i], Sim.Port(i));
+                Site.AddArea(panel, "Hall", 0);
+                Lives.push_back(&panel->Live());
+            }
+        }
+    }
+    // Polls and retries quick enough for a test.
+    static TIntruderLinkTimings QuickTimings()
+    {
+        TIntruderLinkTimings t = fastTimings();
+        t.VostrelPollMs = 100;
+        t.KeltoPollMs = 100;
+        t.IdentPollMs = 100;
+        t.NoDescriptorWaitMs = 200;
+        return t;
+    }
+
+    const QStringList Names { "P1", "P2" };
 
     TPanelSimulator Sim { 2, GetParam() };
     TIntruderSite Site;
@@ -671,25 +702,9 @@ TEST_P(DescriptorReserve, PanelsBeyondTheReserveAreOfflineOnceWithWhyAndServedAs
     if (!InOwnProcess())
         return;
     ASSERT_TRUE(Sim.Ready()) << Sim.Errors().toStdString();
-    const QStringList names { "P1", "P2" };
-    for (int i = 0; i < 2; ++i) {
-        Sim.Command(QStringLiteral("counts %1 1 8 1").arg(i));
-        Sim.Set(i, "area", 0, 0x01);
-        if (QString(GetParam()) == "vostrel") {
-            TVostrelPanel* panel = Site.AddVostrel(names[i], Sim.Port(i));
-            Site.AddArea(panel, "Hall", 0);
-            Lives.push_back(&panel->Live());
-        } else {
-            TKeltoPanel* panel = Site.AddKelto(names[i], Sim.Port(i));
-            Site.AddArea(panel, "Hall", 0);
-            Lives.push_back(&panel->Live());
-        }
-    }
-    TIntruderLinkTimings t = fastTimings();
-    t.VostrelPollMs = 100;
-    t.KeltoPollMs = 100;
-    t.IdentPollMs = 100;
-    t.NoDescriptorWaitMs = 200;
+    const QStringList& names = Names;
+    AddPanels();
+    const TIntruderLinkTimings t = QuickTimings();
     // No room beyond the reserve.
     TScarceDescriptors scarce(0);
     if (!scarce.Set())
@@ -729,6 +744,63 @@ TEST_P(DescriptorReserve, PanelsBeyondTheReserveAreOfflineOnceWithWhyAndServedAs
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(RowsOf(names[i]), QStringList({ "Offline", "why", "Online", "Offline", "why", "Online" }))
             << i;
+}
+
+// A panel that counts as lost gives its place back: a panel that waits for one gets it and is served on
+// without a break, while the lost one, even once it answers again, does not take the place back; it is
+// served again once there is room.
+TEST_P(DescriptorReserve, ALostPanelGivesItsPlaceToAPanelThatWaits)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!InOwnProcess())
+        return;
+    ASSERT_TRUE(Sim.Ready()) << Sim.Errors().toStdString();
+    AddPanels();
+    TScarceDescriptors scarce(0);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+    auto link = std::make_unique<TThreadManagerCreator>(&Site.Master, &Sink, QuickTimings());
+    link->start();
+    ASSERT_TRUE(Sink.WaitFor(
+        [&](const TRecordingSink&) {
+            return RowsOf(Names[0]).contains("why") && RowsOf(Names[1]).contains("why");
+        },
+        10000));
+    // Room for one: whichever panel gets it is served, the other waits.
+    std::optional<TScarceDescriptors> room(std::in_place, 1);
+    ASSERT_TRUE(room->Set());
+    ASSERT_TRUE(
+        Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(0) == 1 || StatusOf(1) == 1; }, 5000));
+    const int lost = StatusOf(0) == 1 ? 0 : 1;
+    const int waits = 1 - lost;
+    EXPECT_EQ(StatusOf(waits), 4);
+    // The room as it is now, the descriptors that the served panel's thread opened with its first
+    // connection included: the place given back is all the room there is.
+    room.reset();
+    room.emplace(0);
+
+    // The served panel is lost: the one that waited gets its place.
+    Sim.Command(QStringLiteral("listen %1 off").arg(lost));
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(waits) == 1; }, 10000))
+        << "the lost panel kept its place";
+    EXPECT_EQ(StatusOf(lost), 4);
+
+    // Back again, the lost panel waits for room: the panel served is served on, never offline meanwhile.
+    Sim.Command(QStringLiteral("listen %1 on").arg(lost));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 800) {
+        EXPECT_EQ(StatusOf(waits), 1);
+        EXPECT_EQ(StatusOf(lost), 4);
+        QThread::msleep(20);
+    }
+    const qsizetype served = Sim.Requests(waits).size();
+    EXPECT_GT(served, 0);
+    room->Widen(8);
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(lost) == 1; }, 5000));
+    link.reset();
+    EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "why", "Online" }));
+    EXPECT_EQ(RowsOf(Names[lost]), QStringList({ "Offline", "why", "Online", "Offline", "why", "Online" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DescriptorReserve, ::testing::Values("vostrel", "kelto"));

@@ -15,6 +15,12 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 #include <atomic>
@@ -342,4 +348,307 @@ TEST(UDLConnector, ConnectionsAreMadeOnlyWithinTheDescriptorReserve)
     waiting.ConnectSocket("127.0.0.1", sim.Port());
     ASSERT_TRUE(waiting.Connected());
     EXPECT_EQ(exchange(waiting), 0xF1);
+}
+
+// A panel that drops the connection (its client then closes the descriptor itself): the connector takes its
+// place back through the budget, so the descriptors in use never pass the limit even when another connector
+// took the room meanwhile. The one that lost its place is refused until room comes free, then served again.
+TEST(UDLConnector, APanelThatDropsTheConnectionNeverTakesTheBudgetPastItsLimit)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!vantor::test::InOwnProcess())
+        return;
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    const auto exchange = [](TUDLConnector& connector) {
+        connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+        return TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset);
+    };
+    struct TCase {
+        const char* what;
+        // Has the panel drop the connection and lets connector notice it.
+        std::function<void(TPanelSimulator&, TUDLConnector&)> drop;
+    };
+    const TCase cases[] = {
+        { "an idle connection, noticed before the next request",
+            [](TPanelSimulator& s, TUDLConnector& connector) {
+                s.Command("hangup 0");
+                QElapsedTimer clock;
+                clock.start();
+                while (connector.StillConnected() && clock.elapsed() < 2000)
+                    QThread::msleep(5);
+            } },
+        { "during a read",
+            [](TPanelSimulator& s, TUDLConnector& connector) {
+                s.Command("fault 0 drop count=1");
+                connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+                EXPECT_THROW(connector.ReadReply(true), EUDLLinkError);
+            } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dropped = std::make_unique<TUDLConnector>(2000, 1000);
+        auto other = std::make_unique<TUDLConnector>(2000, 1000);
+        const TScarceDescriptors scarce(1);
+        if (!scarce.Set())
+            GTEST_SKIP() << "no open-files limit to work under";
+        dropped->ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(dropped->Connected());
+        EXPECT_EQ(exchange(*dropped), 0xF1);
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+
+        c.drop(sim, *dropped);
+        ASSERT_FALSE(dropped->StillConnected());
+        // The dropped connection's descriptor is gone: the room is free and the other connector takes it.
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
+        other->ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(other->Connected());
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+
+        // Closing the dropped connection does not take the room twice: that connector has lost its place.
+        dropped->CloseConnection();
+        EXPECT_GE(TDescriptorBudget::Free(), TDescriptorBudget::Kept) << "a descriptor beyond the budget";
+        EXPECT_EQ(ConnectFailure(*dropped, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+        EXPECT_GE(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+        EXPECT_EQ(exchange(*other), 0xF1);
+
+        // Room again: the connector that lost its place is served again.
+        other.reset();
+        dropped->ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(dropped->Connected());
+        EXPECT_EQ(exchange(*dropped), 0xF1);
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+    }
+}
+
+// A connector whose panel counts as lost gives its place back: while another waits for a place, it leaves
+// the room to that one for the time it gave, and then competes for a place as any other; with nobody
+// waiting it takes the place back at once.
+TEST(UDLConnector, APlaceGivenBackGoesToAConnectorThatWaits)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!vantor::test::InOwnProcess())
+        return;
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    TUDLConnector lost(2000, 1000);
+    TUDLConnector waiting(2000, 1000);
+    const TScarceDescriptors scarce(1);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+
+    constexpr int GiveWayMs = 300;
+    // Nobody waits: the place is taken back at once.
+    lost.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(lost.Connected());
+    lost.LeaveSeat(GiveWayMs);
+    EXPECT_FALSE(lost.Connected());
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
+    lost.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(lost.Connected());
+
+    // Another waits: the place given back is left to it, however often the lost one tries meanwhile.
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    QElapsedTimer clock;
+    clock.start();
+    lost.LeaveSeat(GiveWayMs);
+    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    if (clock.elapsed() < GiveWayMs) {
+        waiting.ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(waiting.Connected());
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+        EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+        waiting.LeaveSeat();
+    }
+
+    // Once the time has passed, the lost one competes as any other: it gets a place that is free.
+    QThread::msleep(std::max<qint64>(0, GiveWayMs - clock.elapsed() + 20));
+    lost.ConnectSocket("127.0.0.1", sim.Port());
+    EXPECT_TRUE(lost.Connected());
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    lost.LeaveSeat();
+    waiting.ConnectSocket("127.0.0.1", sim.Port());
+    EXPECT_TRUE(waiting.Connected());
+    EXPECT_EQ(TDescriptorBudget::Waiters(), 0);
+}
+
+namespace {
+
+// A connector whose client refuses the connected descriptor, doing with it what refuse does.
+class TRefusingConnector : public TUDLConnector {
+public:
+    using TUDLConnector::TUDLConnector;
+    std::function<void(int)> Refuse;
+
+protected:
+    bool HandOver(QTcpSocket& socket, int fd) override
+    {
+        if (!Refuse)
+            return TUDLConnector::HandOver(socket, fd);
+        Refuse(fd);
+        return false;
+    }
+};
+
+} // namespace
+
+// A client that refuses the connected descriptor may close it or not, and once it is closed another thread
+// may open something under its number at once: the connector keeps its place whatever happened, closes
+// nothing that is not its own, leaks nothing, and connects again afterwards.
+TEST(UDLConnector, AClientThatRefusesTheDescriptorLeavesThePlaceHeld)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!vantor::test::InOwnProcess())
+        return;
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    // What another thread opens: a pipe, told apart from the sockets and /dev/null by its kind.
+    int pipeEnds[2] = { -1, -1 };
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    int stranger = -1;
+    struct TCase {
+        const char* what;
+        std::function<void(int)> refuse;
+    };
+    const TCase cases[] = {
+        { "left open", [](int) {} },
+        { "closed", [](int fd) { ::close(fd); } },
+        { "closed, its number taken by another at once",
+            [&](int fd) {
+                // Closes fd and opens the pipe's end under its number, in one step.
+                ::dup2(pipeEnds[0], fd);
+                stranger = fd;
+            } },
+    };
+    TRefusingConnector connector(2000, 1000);
+    const TScarceDescriptors scarce(1);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        stranger = -1;
+        connector.Refuse = c.refuse;
+        EXPECT_EQ(ConnectFailure(connector, sim.Port()), EUDLLinkError::TKind::NoAnswer);
+        if (stranger >= 0) {
+            struct stat st { };
+            EXPECT_EQ(::fstat(stranger, &st), 0) << "another's descriptor was closed";
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "another's descriptor was closed";
+            ::close(stranger);
+        }
+        // The place is held: the one room beyond the reserve is the connector's, and nothing else is open.
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+    }
+
+    // The place is the connector's: another finds no room, and the connector connects in it.
+    TUDLConnector other(2000, 1000);
+    EXPECT_EQ(ConnectFailure(other, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    connector.Refuse = {};
+    connector.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(connector.Connected());
+    connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+    EXPECT_EQ(TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset), 0xF1);
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+    connector.LeaveSeat();
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+}
+
+namespace {
+
+// A connector whose host name resolves to the addresses given.
+class TResolvingConnector : public TUDLConnector {
+public:
+    using TUDLConnector::TUDLConnector;
+    QList<QHostAddress> Found;
+
+protected:
+    QList<QHostAddress> AddressesOf(const QString&, std::uint16_t) override { return Found; }
+};
+
+} // namespace
+
+// A name that resolves to several addresses: each is tried in turn until one takes the connection; the
+// failure told is the last address's.
+TEST(UDLConnector, EachAddressOfANameIsTriedInTurn)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    vantor::test::RefusingPort refusing;
+    // The simulator's port on an address nothing listens on, then on its own.
+    const QHostAddress nowhere(QStringLiteral("127.0.0.2"));
+    TResolvingConnector connector(2000, 1000);
+    connector.Found = { nowhere, QHostAddress(QHostAddress::LocalHost) };
+    connector.ConnectSocket("panel.example", sim.Port());
+    ASSERT_TRUE(connector.Connected());
+    connector.SendCommand(TUDLCommandGenerator::PrepareNoPayloadCommand(0x71));
+    EXPECT_EQ(TUDLFrameCodec::Byte(connector.ReadReply(true), TUDLFrameCodec::CodeOffset), 0xF1);
+
+    connector.Found = { QHostAddress(QHostAddress::LocalHost), nowhere };
+    try {
+        connector.ConnectSocket("panel.example", refusing.Port());
+        ADD_FAILURE() << "connected to a port nobody listens on";
+    } catch (const EUDLLinkError& e) {
+        EXPECT_EQ(e.Message(),
+            QStringLiteral("Error connection to panel.example on port %1. Err: Connection refused")
+                .arg(refusing.Port()));
+    }
+    EXPECT_FALSE(connector.Connected());
+    // A name looked up for real.
+    TUDLConnector named(2000, 1000);
+    named.ConnectSocket("localhost", sim.Port());
+    EXPECT_TRUE(named.Connected());
+
+    connector.Found = {};
+    try {
+        connector.ConnectSocket("panel.example", sim.Port());
+        ADD_FAILURE() << "connected without an address";
+    } catch (const EUDLLinkError& e) {
+        EXPECT_TRUE(e.Message().endsWith("Err: Host not found")) << e.Message().toStdString();
+    }
+}
+
+// An IPv6 address with a scope: a scope by interface name is that interface's index, and a name no
+// interface has fails the connect instead of being taken for no scope. A stop request ends a name's
+// lookup at once.
+TEST(UDLConnector, ScopeNamesAndAStoppedLookup)
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHostIPv6))
+        GTEST_SKIP() << "no IPv6 loopback";
+    struct TCase {
+        const char* address;
+        bool connects;
+        const char* why;
+    };
+    const TCase cases[] = {
+        { "::1", true, "" },
+        { "::1%lo", true, "" },
+        { "::1%1", true, "" },
+        { "::1%nosuchif0", false, "Err: No network interface nosuchif0" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        TUDLConnector connector(2000, 1000);
+        try {
+            connector.ConnectSocket(c.address, server.serverPort());
+            EXPECT_TRUE(c.connects);
+            EXPECT_TRUE(connector.Connected());
+        } catch (const EUDLLinkError& e) {
+            EXPECT_FALSE(c.connects) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().endsWith(c.why)) << e.Message().toStdString();
+        }
+    }
+
+    // Stopped before the lookup is answered: no wait for the resolver.
+    TUDLConnector stopped(6000, 6000, [] { return true; });
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        stopped.ConnectSocket("panel.invalid", 4000);
+        ADD_FAILURE() << "connected while stopped";
+    } catch (const EUDLLinkError& e) {
+        EXPECT_TRUE(e.Message().endsWith("Err: stopped")) << e.Message().toStdString();
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
 }

@@ -1,5 +1,7 @@
 // The watchdesk program as scripts/run starts it: on the demo site, with the relay stand-ins it starts
 // itself, without anybody at the screen; it saves a picture of the loaded window and closes in order.
+#include "model/services/descriptor_budget.h"
+
 #include "demo_program_run.h"
 #include "monitor_test_support.h"
 #include "test_support.h"
@@ -316,13 +318,16 @@ public:
     }
 
     // Every intruder panel answers each request delayMs after it, as a busy panel does: a connection is
-    // held for a while.
-    bool SlowIntruderAnswers(int delayMs)
+    // held for a while. With dropEvery, every dropEvery-th panel (the first included) answers at once but
+    // closes the connection at every third request instead.
+    bool SlowIntruderAnswers(int delayMs, int dropEvery = 0)
     {
         for (SimulatorProcess* sim : { &FVostrel, &FKelto }) {
             QStringList lines;
             for (int p = 0; p < sim->Ports.size(); ++p)
-                lines << QStringLiteral("fault %1 late delay=%2").arg(p).arg(delayMs);
+                lines << (dropEvery > 0 && p % dropEvery == 0
+                        ? QStringLiteral("fault %1 drop every=3").arg(p)
+                        : QStringLiteral("fault %1 late delay=%2").arg(p).arg(delayMs));
             if (!sim->Commands(lines))
                 return false;
         }
@@ -549,7 +554,8 @@ TEST(ProgramRun, MorePanelsThanTheOpenFilesLimitAllowsAreShownOfflineWithWhy)
 // program's descriptor reserve, a site of 201 Vostrel and Kelto panels (and the demo's two fire panels). The
 // connections to the panels never take the reserve: no log line is lost for want of a descriptor; a panel
 // that got a connection is served on, one that found no room is offline once with the row that says why,
-// and none goes offline and online again and again.
+// and none goes offline and online again and again. Some panels close their connections now and then: the
+// descriptors never pass the limit less the reserve (but for a small slack) all the same.
 TEST(ProgramRun, MoreIntruderPanelsThanTheOpenFilesLimitAllowsAreShownOfflineWithWhy)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -561,8 +567,9 @@ TEST(ProgramRun, MoreIntruderPanelsThanTheOpenFilesLimitAllowsAreShownOfflineWit
     constexpr rlim_t Limit = 200;
     LargeSite site(2, Vostrel, Kelto);
     ASSERT_TRUE(site.Write());
-    // Panels that take their time to answer hold their connections long: many at once.
-    ASSERT_TRUE(site.SlowIntruderAnswers(300));
+    // Panels that take their time to answer hold their connections long: many at once. Every fifth panel
+    // closes a connection now and then: its place is taken back only as the budget allows.
+    ASSERT_TRUE(site.SlowIntruderAnswers(300, 5));
     site.Start(10000, Limit, true);
     int mostFiles = 0;
     QElapsedTimer clock;
@@ -578,7 +585,11 @@ TEST(ProgramRun, MoreIntruderPanelsThanTheOpenFilesLimitAllowsAreShownOfflineWit
     const QStringList lost = errors.split('\n').filter("cannot open the log file");
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " log files could not be opened, e.g. "
                                 << lost.value(0).toStdString();
-    EXPECT_LE(mostFiles, int(Limit) - 64) << "descriptors are kept free for the program itself";
+    // The connections stay within the limit less the program's reserve; the slack is for what the program
+    // opens beside them (a log file while it is written, a thread started later).
+    constexpr int Slack = 12;
+    EXPECT_LE(mostFiles, int(Limit) - TDescriptorBudget::Kept + Slack)
+        << "descriptors are kept free for the program itself";
     const QString log = site.MainLog();
     EXPECT_FALSE(log.contains("Too many open files"));
     EXPECT_TRUE(log.contains("Closed  -  Thread Manager [ALL VOSTREL THREADS]")) << "the log to its end";

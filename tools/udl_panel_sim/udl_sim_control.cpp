@@ -159,6 +159,10 @@ QStringList TUDLSimControl::Run(const QString& line)
             return { QStringLiteral("ERR cannot listen") };
         return { QStringLiteral("OK") };
     }
+    if (cmd == QLatin1String("hangup")) {
+        panel.HangUp();
+        return { QStringLiteral("OK") };
+    }
     if (cmd == QLatin1String("log")) {
         QStringList out;
         for (const TUDLSimPanel::TRequest& r : panel.Requests)

@@ -21,6 +21,7 @@
 //         sub-command. "badheader count=N" is a burst of N corrupt replies; "badheader only=0x14 sub=0
 //         every=2" corrupts every other zone read
 //   listen <panel> on|off                                take connections or refuse them
+//   hangup <panel>                                       close the connections open now (still listening)
 //   log <panel>                                          -> "LOG <ms> <cop> <sub> <block>" per request
 //   clearlog <panel>
 //   stats <panel>                 -> "STATS <requests> <connections> <malformed requests>"

@@ -53,6 +53,12 @@ void TUDLSimPanel::StopListening()
         FHeldPort = HoldPort(FPort);
 }
 
+void TUDLSimPanel::HangUp()
+{
+    for (QTcpSocket* socket : FSessions.keys())
+        socket->disconnectFromHost();
+}
+
 TUDLSimPanel::~TUDLSimPanel()
 {
     ReleasePort(FHeldPort);

@@ -57,6 +57,8 @@ public:
 
     bool Listen(std::uint16_t port);
     void StopListening();
+    // Closes every connection open now, as a panel that ends an idle connection does; it goes on listening.
+    void HangUp();
     std::uint16_t Port() const { return FPort; }
     bool IsKelto() const { return FKelto; }
 

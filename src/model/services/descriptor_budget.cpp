@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <mutex>
@@ -30,7 +31,23 @@ int openDescriptors()
     return open - 1;
 }
 
+std::atomic_int& waiters()
+{
+    static std::atomic_int count { 0 };
+    return count;
+}
+
 } // namespace
+
+void TDescriptorBudget::Waiting(bool waits)
+{
+    waiters() += waits ? 1 : -1;
+}
+
+int TDescriptorBudget::Waiters()
+{
+    return waiters();
+}
 
 int TDescriptorBudget::Free()
 {

@@ -30,6 +30,12 @@ public:
     // descriptor, or -1 with errno set by open.
     static int Exchange(const std::function<void()>& close, const std::function<int()>& open);
 
+    // Links that were refused a place and have none yet. One that gives its place back (its panel is lost)
+    // leaves the room to them for a while: Waiting(true) when refused, Waiting(false) once it has a place
+    // again or is gone.
+    static void Waiting(bool waits);
+    static int Waiters();
+
     // Descriptors the program may still open before the limit (the soft open-files limit less those open
     // now); a large number when there is no limit.
     static int Free();
