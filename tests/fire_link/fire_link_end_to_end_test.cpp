@@ -18,6 +18,37 @@ using namespace vantor::test;
 
 namespace {
 
+// The fire link's threads on a test site: the global executor, the site's poller and the reply decoder,
+// started as the program starts them, and stopped executor first, then poller and decoder, so that
+// nothing is freed while a thread still uses it.
+struct TLinkThreads {
+    std::unique_ptr<TLogFile> opLog;
+    std::unique_ptr<TCommExecutioner> global;
+    std::unique_ptr<TMbusManager> poller;
+    std::unique_ptr<TResultReaderThread> decoder;
+
+    void Start(TRecordingSink& sink, TFireTestSite& site, const TFireLinkOptions& options)
+    {
+        opLog = std::make_unique<TLogFile>("Operation.txt", true);
+        global = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),
+            std::make_unique<TCommandsQueue>(), std::make_unique<TrepliesQueue>(), nullptr, options);
+        global->start();
+        poller = std::make_unique<TMbusManager>(sink, site.Master, opLog.get(), 0, *global, options);
+        decoder = std::make_unique<TResultReaderThread>(*global, site.Master, sink, options);
+        decoder->start();
+        poller->start();
+    }
+    void Stop()
+    {
+        global->Terminate();
+        poller->Terminate();
+        decoder->Terminate();
+        poller.reset();
+        decoder.reset();
+        global.reset();
+    }
+};
+
 class FireLinkEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,30 +77,18 @@ protected:
         sim.Command("state 1 8 6");
         sim.Command("autochange on");
 
-        opLog = std::make_unique<TLogFile>("Operation.txt", true);
-        global = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),
-            std::make_unique<TCommandsQueue>(), std::make_unique<TrepliesQueue>(), nullptr, options);
-        global->start();
-        poller = std::make_unique<TMbusManager>(sink, site.Master, opLog.get(), 0, *global, options);
-        decoder = std::make_unique<TResultReaderThread>(*global, site.Master, sink, options);
-        decoder->start();
-        poller->start();
+        link.Start(sink, site, options);
         ASSERT_TRUE(WaitFor([&] { return sim.Requests().value("4 596 1") >= 1; }));
         // The first full read found nothing that differs; its status words are decoded and dropped.
-        ASSERT_TRUE(WaitFor([&] { return global->getQueueCount(TCommExecutionerBase::ReplyQueue) == 0; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return link.global->getQueueCount(TCommExecutionerBase::ReplyQueue) == 0; }));
         QThread::msleep(50);
         EXPECT_EQ(sink.Calls(), 0);
         sink.Clear();
     }
     void TearDown() override
     {
-        // Shut-down order: executor, pollers, decoder; nothing is freed while a thread still uses it.
-        global->Terminate();
-        poller->Terminate();
-        decoder->Terminate();
-        poller.reset();
-        decoder.reset();
-        global.reset();
+        link.Stop();
         WaitFor([] { return TEmailSender::ActiveCount() == 0; });
     }
     QList<TRecordingSink::TRow> WaitRows(int count)
@@ -89,10 +108,7 @@ protected:
     TsensorObject* camera = nullptr;
     TsensorObject* smoke = nullptr;
     TsensorObject* input = nullptr;
-    std::unique_ptr<TLogFile> opLog;
-    std::unique_ptr<TCommExecutioner> global;
-    std::unique_ptr<TMbusManager> poller;
-    std::unique_ptr<TResultReaderThread> decoder;
+    TLinkThreads link;
 };
 
 TEST_F(FireLinkEndToEnd, DetectorInFire)
@@ -250,28 +266,14 @@ protected:
         if (!GetParam().BlockClear)
             sim.Command("blockclear off");
 
-        opLog = std::make_unique<TLogFile>("Operation.txt", true);
-        global = std::make_unique<TCommExecutioner>(std::make_unique<TCommandsQueue>(),
-            std::make_unique<TCommandsQueue>(), std::make_unique<TrepliesQueue>(), nullptr, options);
-        global->start();
-        poller = std::make_unique<TMbusManager>(sink, site.Master, opLog.get(), 0, *global, options);
-        decoder = std::make_unique<TResultReaderThread>(*global, site.Master, sink, options);
-        decoder->start();
-        poller->start();
+        link.Start(sink, site, options);
         ASSERT_TRUE(WaitFor([&] { return sim.Requests().value("4 596 1") >= 1; }));
-        ASSERT_TRUE(WaitFor([&] { return global->getQueueCount(TCommExecutionerBase::ReplyQueue) == 0; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return link.global->getQueueCount(TCommExecutionerBase::ReplyQueue) == 0; }));
         QThread::msleep(50);
         sink.Clear();
     }
-    void TearDown() override
-    {
-        global->Terminate();
-        poller->Terminate();
-        decoder->Terminate();
-        poller.reset();
-        decoder.reset();
-        global.reset();
-    }
+    void TearDown() override { link.Stop(); }
     QStringList Rows() const
     {
         QStringList rows;
@@ -299,10 +301,7 @@ protected:
     TzoneObject* hall = nullptr;
     TsensorObject* first = nullptr;
     TsensorObject* second = nullptr;
-    std::unique_ptr<TLogFile> opLog;
-    std::unique_ptr<TCommExecutioner> global;
-    std::unique_ptr<TMbusManager> poller;
-    std::unique_ptr<TResultReaderThread> decoder;
+    TLinkThreads link;
 };
 
 TEST_P(ChangeDuringAFullRead, IsReportedOnceAndThePollerComesToRest)
