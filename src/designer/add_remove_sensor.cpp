@@ -4,6 +4,7 @@
 #include "designer/device_catalogue.h"
 #include "designer/fire_tree_builder.h"
 #include "designer/property_validation.h"
+#include "designer/site_removal.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
@@ -398,7 +399,8 @@ TsensorObject* TaddRemoveSensor::CreateSensor(
     return added;
 }
 
-bool TaddRemoveSensor::RemoveSensorFromPlan(TMasterObject& master, TDesignerTree& tree, TsensorObject* sensor)
+bool TaddRemoveSensor::RemoveSensorFromPlan(
+    TMasterObject& master, TDesignerTree& tree, TsensorObject* sensor, TSiteRemoval& removal)
 {
     if (!sensor || sensor->SensorGroup() == Camera)
         return false;
@@ -406,16 +408,29 @@ bool TaddRemoveSensor::RemoveSensorFromPlan(TMasterObject& master, TDesignerTree
     TzoneObject* zone = master.FindZoneByID(sensor->PanelID(), sensor->ZoneID(), panel);
     if (!zone || !zone->sensors().contains(sensor))
         return false;
-    // Every plan forgets it, whichever it was placed on.
-    for (TvirtualZoneObject* plan : std::as_const(master.VirtualZones())) {
-        if (!plan)
-            continue;
-        plan->sensors.removeAll(sensor);
-        for (const auto& shadow : plan->Zones())
-            if (shadow && shadow.get() != zone)
-                (void)shadow->TakeSensor(sensor).release();
-    }
-    tree.RemoveItem(tree.ItemOf(sensor));
-    zone->TakeSensor(sensor).reset();
+    TRemovedObjects gone;
+    gone.AddSensor(*sensor);
+    removal.Remove(gone, [&] {
+        // Every plan forgets it, whichever it was placed on.
+        for (TvirtualZoneObject* plan : std::as_const(master.VirtualZones())) {
+            if (!plan)
+                continue;
+            plan->sensors.removeAll(sensor);
+            for (const auto& shadow : plan->Zones())
+                if (shadow && shadow.get() != zone)
+                    (void)shadow->TakeSensor(sensor).release();
+        }
+        tree.RemoveItem(tree.ItemOf(sensor));
+        zone->TakeSensor(sensor).reset();
+    });
     return true;
+}
+
+void TaddRemoveSensor::ForgetRemoved(const TRemovedObjects& gone)
+{
+    if (!gone.Contains(ZoneGlbl))
+        return;
+    ZoneGlbl = nullptr;
+    if (isVisible())
+        CancelBtnClick();
 }

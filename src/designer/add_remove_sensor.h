@@ -18,6 +18,8 @@ class TDesignerTree;
 class TFireTreeBuilder;
 class TMasterObject;
 class TPanelObject;
+class TRemovedObjects;
+class TSiteRemoval;
 class TsensorObject;
 class TzoneObject;
 
@@ -59,9 +61,13 @@ public:
     TsensorObject* CreateSensor(int sensorType, const QString& SensorName, int SensorLoop, int SensorAddress,
         int& err, QString* failure = nullptr);
 
-    // Takes a device off its plan and out of its fire zone (freed with its tree row and plan picture).
-    // Cameras are not taken here. Returns whether the device was removed.
-    static bool RemoveSensorFromPlan(TMasterObject& master, TDesignerTree& tree, TsensorObject* sensor);
+    // Takes a device off its plan and out of its fire zone (freed with its tree row and plan picture),
+    // through the site's removal, which tells every holder first. Cameras are not taken here. Returns
+    // whether the device was removed.
+    static bool RemoveSensorFromPlan(
+        TMasterObject& master, TDesignerTree& tree, TsensorObject* sensor, TSiteRemoval& removal);
+    // gone's objects are about to be freed: when the form's zone is among them, the form closes.
+    void ForgetRemoved(const TRemovedObjects& gone);
 
     TzoneObject* ZoneGlbl = nullptr;
 

@@ -1,6 +1,7 @@
 #include "designer/camera_form.h"
 
 #include "designer/color_panel.h"
+#include "designer/site_removal.h"
 
 #include "camera_link/cam_relay_protocol.h"
 #include "designer/designer_tree.h"
@@ -46,7 +47,9 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -116,6 +119,79 @@ TCameraForm::TCameraForm(TMessagingSystem* msgSys, QWidget* parent)
     setModal(true);
     resize(750, 642);
     BuildForm();
+    SetRemoval(nullptr);
+}
+
+void TCameraForm::SetRemoval(TSiteRemoval* removal)
+{
+    if (FRemoval)
+        disconnect(FRemoval, nullptr, this, nullptr);
+    if (!removal) {
+        if (!FOwnRemoval)
+            FOwnRemoval = new TSiteRemoval(this);
+        removal = FOwnRemoval;
+    }
+    FRemoval = removal;
+    connect(removal, &TSiteRemoval::AboutToRemove, this, [this](const TRemovedObjects& gone) {
+        try {
+            ForgetRemoved(gone);
+        } catch (...) {
+            TVantorLog::Caught("TCameraForm: removal");
+        }
+    });
+}
+
+void TCameraForm::ForgetRemoved(const TRemovedObjects& gone)
+{
+    const auto listed = [&gone](QListWidget* list) {
+        for (int i = list->count() - 1; i >= 0; --i)
+            if (auto* entry = dynamic_cast<TsensorListItem*>(list->item(i));
+                entry && gone.Contains(entry->Sensor()))
+                return true;
+        return false;
+    };
+    if (gone.Contains(FCamera))
+        FCamera = nullptr;
+    for (qsizetype i = FFilteredCameras.size() - 1; i >= 0; --i)
+        if (gone.Contains(FFilteredCameras.at(i)))
+            FFilteredCameras.removeAt(i);
+    if (gone.IsWholeSite()) {
+        FMaster = nullptr;
+        CamerasListBox->clear();
+        AllSensorsListBox->clear();
+        {
+            const QSignalBlocker quietPanels(panel_combobox);
+            const QSignalBlocker quietZones(ZoneComboBox);
+            panel_combobox->clear();
+            ZoneComboBox->clear();
+        }
+        if (isVisible())
+            reject();
+        return;
+    }
+    int family = -1;
+    void* group = SelectedGroup(&family);
+    const bool groupGone = gone.Contains(group);
+    if (groupGone || listed(CamerasListBox) || listed(AllSensorsListBox)) {
+        // Nothing listed may be picked while it goes; what stays is listed again below.
+        CamerasListBox->clear();
+        AllSensorsListBox->clear();
+        FFilteredCameras.clear();
+        if (!FCamera && !FDeleting)
+            Cancel_btnClick();
+    }
+    if (FDeleting || !isVisible())
+        return;
+    // The entries hold the panels' and zones' places in the site's lists: they are made again once the
+    // removal has freed what goes.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            if (FMaster && isVisible())
+                popPanels();
+        } catch (...) {
+            TVantorLog::Caught("TCameraForm: lists after a removal");
+        }
+    });
 }
 
 void TCameraForm::BuildForm()
@@ -806,32 +882,39 @@ void TCameraForm::Del_btnClick()
         return;
     TsensorObject* camera = selected->Sensor();
     const int family = selected->ParentType();
+    int groupFamily = -1;
+    void* group = SelectedGroup(&groupFamily);
+    if (!group || groupFamily != family)
+        return;
     for (TsensorObject* item : AllSensorsList())
         if (item && item->AssociatedCameraId() == camera->ID())
             item->ResetAssociatedCameraId();
-    int groupFamily = -1;
-    void* group = SelectedGroup(&groupFamily);
-    // The site's lists and every plan forget the camera before it is freed with its row and picture.
-    FMaster->AllCameras().removeAll(camera);
-    FMaster->VostrelCameras().removeAll(camera);
-    FMaster->KeltoCameras().removeAll(camera);
-    for (TvirtualZoneObject* plan : std::as_const(FMaster->VirtualZones()))
-        if (plan)
-            plan->sensors.removeAll(camera);
-    if (FTree)
-        FTree->RemoveItem(FTree->ItemOf(camera));
+    TRemovedObjects gone;
+    gone.AddSensor(*camera);
+    {
+        FDeleting = true;
+        const auto done = qScopeGuard([this] { FDeleting = false; });
+        // Every holder lets go of the camera (its property panel, its row and plan picture, the lists of
+        // this editor) before the site's lists, every plan and its group free it.
+        FRemoval->Remove(gone, [&] {
+            FMaster->AllCameras().removeAll(camera);
+            FMaster->VostrelCameras().removeAll(camera);
+            FMaster->KeltoCameras().removeAll(camera);
+            for (TvirtualZoneObject* plan : std::as_const(FMaster->VirtualZones()))
+                if (plan)
+                    plan->sensors.removeAll(camera);
+            if (FTree)
+                FTree->RemoveItem(FTree->ItemOf(camera));
+            if (family == FireFamily)
+                static_cast<TzoneObject*>(group)->TakeSensor(camera).reset();
+            else if (family == VostrelFamily)
+                static_cast<TVostrelArea*>(group)->Sensors().Take(camera).reset();
+            else
+                static_cast<TKeltoArea*>(group)->TakeSensor(camera).reset();
+        });
+    }
     CamerasListBox->clear();
     FFilteredCameras.clear();
-    if (FCamera == camera)
-        FCamera = nullptr;
-    if (group && groupFamily == family) {
-        if (family == FireFamily)
-            static_cast<TzoneObject*>(group)->TakeSensor(camera).reset();
-        else if (family == VostrelFamily)
-            static_cast<TVostrelArea*>(group)->Sensors().Take(camera).reset();
-        else
-            static_cast<TKeltoArea*>(group)->TakeSensor(camera).reset();
-    }
     FCamera = nullptr;
     Changed();
     popCameras();

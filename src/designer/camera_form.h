@@ -27,6 +27,8 @@ class TDesignerTree;
 class TFullTextToolTip;
 class TMasterObject;
 class TMessagingSystem;
+class TRemovedObjects;
+class TSiteRemoval;
 class TsensorListItem;
 class TsensorObject;
 
@@ -48,6 +50,13 @@ public:
 
     // Called after the site's camera list changed (the camera link takes a fresh copy).
     std::function<void()> CamerasChanged;
+    // The site's removal, which the editor's Delete goes through and which tells the editor what else
+    // goes (none: the editor's own, telling nobody else).
+    void SetRemoval(TSiteRemoval* removal);
+    // gone's objects are about to be freed: a camera among them is no longer edited, the lists let go of
+    // them, and the panel and zone entries are made again once they are gone. The removal of the whole
+    // site closes the editor.
+    void ForgetRemoved(const TRemovedObjects& gone);
     // How messages are shown (tests record them instead): error or information.
     std::function<void(const QString& text, bool error)> ShowBox;
 
@@ -155,4 +164,8 @@ private:
     bool FClosing = false;
     bool FSettingPicker = false;
     TFullTextToolTip* FTips = nullptr;
+    QPointer<TSiteRemoval> FRemoval;
+    TSiteRemoval* FOwnRemoval = nullptr;
+    // The editor's own Delete is under way: it puts its lists right itself.
+    bool FDeleting = false;
 };

@@ -10,6 +10,7 @@
 #include "designer/email_options_form.h"
 #include "designer/main_window.h"
 #include "designer/property_pane.h"
+#include "designer/site_removal.h"
 #include "designer/sub_zone_name_form.h"
 #include "designer/sub_zone_selection_form.h"
 #include "designer/tree_pane.h"
@@ -27,9 +28,22 @@ TDesignerDialogs::TDesignerDialogs(TDesignerDialogsContext context)
     : FContext(std::move(context))
     , FEmailSettings(std::make_unique<TEmailSettings>())
 {
+    // The forms that hold site objects while they are open let go of those that go (the camera editor
+    // is told on its own, see CameraForm).
+    if (FContext.Removal)
+        FRemovalTold = QObject::connect(FContext.Removal, &TSiteRemoval::AboutToRemove, FContext.Removal,
+            [this](const TRemovedObjects& gone) {
+                if (FAddRemoveSensor)
+                    FAddRemoveSensor->ForgetRemoved(gone);
+                if (FSubZoneSelectionForm)
+                    FSubZoneSelectionForm->ForgetRemoved(gone);
+            });
 }
 
-TDesignerDialogs::~TDesignerDialogs() = default;
+TDesignerDialogs::~TDesignerDialogs()
+{
+    QObject::disconnect(FRemovalTold);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Mail settings
@@ -95,7 +109,8 @@ bool TDesignerDialogs::RemoveSensorFromPlan(TsensorObject* sensor)
 {
     TDesignerTree* tree = FContext.TreePane->Tree();
     TMasterObject* master = FContext.Master();
-    if (!master || !tree || !TaddRemoveSensor::RemoveSensorFromPlan(*master, *tree, sensor))
+    if (!master || !tree || !FContext.Removal
+        || !TaddRemoveSensor::RemoveSensorFromPlan(*master, *tree, sensor, *FContext.Removal))
         return false;
     // Nothing shows the device any more: its property panel goes with it, and so does the toolbar's
     // button, which had no device left to remove.
@@ -111,6 +126,7 @@ TCameraForm* TDesignerDialogs::CameraForm()
 {
     if (!FCameraForm) {
         FCameraForm = new TCameraForm(FContext.MsgSys, FContext.Parent);
+        FCameraForm->SetRemoval(FContext.Removal);
         FCameraForm->CamerasChanged = [this] {
             if (TstateMachine* link = FContext.CameraLink())
                 link->CamerasChanged();

@@ -25,6 +25,7 @@ class TMessagingSystem;
 class TPropertyPane;
 class TsensorObject;
 class TstateMachine;
+class TSiteRemoval;
 class TSubZoneNameForm;
 class TSubZoneSelectionForm;
 class TTreePane;
@@ -45,6 +46,9 @@ struct TDesignerDialogsContext {
     std::function<TStyleBook()> Style;
     // The camera link, when one runs.
     std::function<TstateMachine*()> CameraLink;
+    // The site's removal: the device removal and the camera editor's Delete go through it, and it tells
+    // the open forms what goes.
+    TSiteRemoval* Removal = nullptr;
 };
 
 class TDesignerDialogs {
@@ -84,6 +88,7 @@ private:
     // The tree the add-device form was made for; it empties when that tree goes with its site.
     QPointer<TDesignerTree> FAddRemoveSensorTree;
     QPointer<TCameraForm> FCameraForm;
+    QMetaObject::Connection FRemovalTold;
     QPointer<TSubZoneNameForm> FSubZoneNameForm;
     QPointer<TSubZoneSelectionForm> FSubZoneSelectionForm;
 };

@@ -12,6 +12,7 @@
 #include "designer/plan_section.h"
 #include "designer/plan_strip_pane.h"
 #include "designer/property_pane.h"
+#include "designer/site_removal.h"
 #include "designer/tree_pane.h"
 #include "import/export_import.h"
 #include "model/kelto/kelto_master.h"
@@ -642,7 +643,12 @@ void TDesignerSession::TearDownSite()
             if (TSensorObjectSettings* settings = plan->CurrentSettings())
                 settings->DeleteRegistryKey();
     FContext.PlanSection->EditPanel().VZ_cancelClick();
+    const TRemovedObjects gone = TRemovedObjects::WholeSite();
+    if (FContext.Removal)
+        FContext.Removal->Removing(gone);
     FreeSite();
+    if (FContext.Removal)
+        FContext.Removal->Removed(gone);
     NewSite();
 }
 

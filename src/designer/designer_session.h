@@ -50,6 +50,8 @@ struct TMainWindowParts;
 struct TMessage;
 
 // What the session works on: the window's panes and services, and the few things only the window does.
+class TSiteRemoval;
+
 struct TDesignerSessionContext {
     // The window: parent of the dialogs and fades, its title, the GUI context of the workers.
     QWidget* Window = nullptr;
@@ -83,6 +85,8 @@ struct TDesignerSessionContext {
     std::function<void()> Loaded;
     std::function<void()> Saved;
     std::function<void(int)> CameraStatusChanged;
+    // The site's removal: the site replaced (an archive import) is told to every holder before it goes.
+    TSiteRemoval* Removal = nullptr;
 };
 
 class TDesignerSession : public TProjectLoadSink,

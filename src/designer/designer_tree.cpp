@@ -2,6 +2,7 @@
 
 #include "designer/designer_tree_delegate.h"
 #include "designer/designer_tree_handlers.h"
+#include "designer/site_removal.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
@@ -22,8 +23,10 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVariantMap>
@@ -99,6 +102,8 @@ TDesignerTree::TDesignerTree(
         &FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { ItemClicked(item); });
     connect(&FTree, &QTreeWidget::itemDoubleClicked, this,
         [this](QTreeWidgetItem* item, int) { ItemDoubleClicked(item); });
+    FTree.installEventFilter(this);
+    FTree.viewport()->installEventFilter(this);
 }
 
 TDesignerTree::~TDesignerTree() = default;
@@ -158,6 +163,22 @@ void TDesignerTree::RemoveItem(TDesignerTreeItem* item)
         FTree.setCurrentItem(nullptr);
     }
     delete item;
+}
+
+void TDesignerTree::ForgetRemoved(const TRemovedObjects& gone)
+{
+    // The whole site: the tree goes with it.
+    if (gone.IsWholeSite())
+        return;
+    for (const void* object : gone.Objects())
+        RemoveItem(ItemOf(object));
+    QList<const void*> pictured;
+    for (auto it = FGraphics.cbegin(); it != FGraphics.cend(); ++it)
+        if (gone.Contains(it.key()))
+            pictured << it.key();
+    for (const void* object : std::as_const(pictured))
+        if (const QPointer<TPlanItemGraphic> graphic = FGraphics.take(object))
+            FLayout.RemovePlanItem(graphic);
 }
 
 QWidget* TDesignerTree::Row(QTreeWidgetItem* item)
@@ -308,6 +329,18 @@ void TDesignerTree::ButtonClicked(QTreeWidgetItem* item, QPushButton* button)
     const auto* row = dynamic_cast<const TDesignerTreeItem*>(item);
     if (!row)
         return;
+    // The callout over the button says what it did before the click: afterwards it says what the button
+    // does now, while the pointer is still on it, or it goes (the button went, or the pointer left).
+    const QPointer<QPushButton> clicked(button);
+    const QString tipBefore = button ? button->property("tooltipKey").toString() : QString();
+    const auto followCallout = qScopeGuard([this, clicked, tipBefore] {
+        if (!clicked || clicked->property("tooltipKey").toString() == tipBefore)
+            return;
+        if (clicked->isVisible() && clicked->underMouse())
+            FHandlers.ToggleEventsBtnMouseEnter(*clicked);
+        else
+            FHandlers.ToggleEventsBtnMouseLeave(*clicked);
+    });
     std::visit(
         [this, button](const auto& p) {
             using T = std::remove_pointer_t<std::decay_t<decltype(p)>>;
@@ -533,6 +566,26 @@ void TDesignerTree::ItemDoubleClicked(QTreeWidgetItem* item)
 
 bool TDesignerTree::eventFilter(QObject* watched, QEvent* event)
 {
+    // The highlighted row is the item whose panel is shown: only a left click picks a row (another button
+    // would make its row current and leave the panel on the item before), and a key that moves the
+    // current row picks the row it moves to as a click does.
+    if (watched == FTree.viewport()) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                || type == QEvent::MouseButtonDblClick)
+            && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return true;
+    } else if (watched == &FTree && event->type() == QEvent::KeyPress && !FKeyInTree) {
+        QTreeWidgetItem* before = FTree.currentItem();
+        FKeyInTree = true;
+        const auto done = qScopeGuard([this] { FKeyInTree = false; });
+        // The tree takes the key first; an ignored key still goes on to the tree's parents.
+        static_cast<QObject&>(FTree).event(event);
+        QTreeWidgetItem* after = FTree.currentItem();
+        if (after && after != before)
+            Q_EMIT FTree.itemClicked(after, 0);
+        return true;
+    }
     if (auto* button = qobject_cast<QPushButton*>(watched)) {
         if (event->type() == QEvent::Enter)
             FHandlers.ToggleEventsBtnMouseEnter(*button);

@@ -24,6 +24,7 @@ class QTreeWidgetItem;
 class TDesignerTreeHandlers;
 class TPlanItemGraphic;
 class TPlanScene;
+class TRemovedObjects;
 
 class TDesignerTree : public QObject {
     Q_OBJECT
@@ -66,6 +67,9 @@ public:
     void RemoveItem(TDesignerTreeItem* item);
     // A row that goes leaves the index (rows call it as they are freed).
     void Unregister(TDesignerTreeItem* item);
+    // gone's objects are about to be freed: their rows go (with their highlight) and so do their plan
+    // pictures, also of objects without a row.
+    void ForgetRemoved(const TRemovedObjects& gone);
 
     // ---- the controls in front of a row's text, left to right in the order added ----
     // A button made by make (made again when the row moves); its clicks go to the handler of the row's
@@ -127,4 +131,5 @@ private:
     TStyle FStyle = TStyle::Light;
     QHash<const void*, TDesignerTreeItem*> FItems;
     QHash<const void*, QPointer<TPlanItemGraphic>> FGraphics;
+    bool FKeyInTree = false;
 };

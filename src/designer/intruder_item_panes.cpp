@@ -2,6 +2,7 @@
 
 #include "designer/property_context.h"
 #include "designer/property_validation.h"
+#include "designer/site_removal.h"
 #include "import/kelto_zone_type.h"
 #include "model/items/jorv_image_helpers.h"
 #include "model/kelto/kelto_area.h"
@@ -403,6 +404,21 @@ bool TIntruderItemPanes::ForgetKeltoItemOf(const TKeltoPanel& panel)
     FKeltoItem.Clear();
     FKeltoPreview = QImage();
     return true;
+}
+
+TIntruderItemPanes::TForgotten TIntruderItemPanes::ForgetRemoved(const TRemovedObjects& gone)
+{
+    TForgotten forgotten;
+    if (gone.Contains(HeldVostrelItem())) {
+        FVostrelItem.Clear();
+        forgotten.Vostrel = true;
+    }
+    if (gone.Contains(HeldKeltoItem())) {
+        FKeltoItem.Clear();
+        FKeltoPreview = QImage();
+        forgotten.Kelto = true;
+    }
+    return forgotten;
 }
 
 void TIntruderItemPanes::Forget()

@@ -22,6 +22,8 @@ class TPropertyContext;
 class TVostrelMaster;
 class TVostrelPanel;
 
+class TRemovedObjects;
+
 class TIntruderItemPanes : public QObject {
 public:
     TIntruderItemPanes(TPropertyContext& context, TVostrelMaster& vostrel, TKeltoMaster& kelto,
@@ -54,6 +56,12 @@ public:
 
     // Both held items ended.
     void Forget();
+    // A held item among gone's objects ended; says which family's item did.
+    struct TForgotten {
+        bool Vostrel = false;
+        bool Kelto = false;
+    };
+    TForgotten ForgetRemoved(const TRemovedObjects& gone);
 
 private:
     // The display half of an item pane: its fields wired to the item it holds (none: nothing changes).

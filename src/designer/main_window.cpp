@@ -7,6 +7,7 @@
 #include "designer/designer_footer.h"
 #include "designer/designer_header.h"
 #include "designer/designer_session.h"
+#include "designer/designer_tree.h"
 #include "designer/form_guard.h"
 #include "designer/plan_desk.h"
 #include "designer/plan_desk_host.h"
@@ -15,6 +16,7 @@
 #include "designer/plan_strip_pane.h"
 #include "designer/property_editor.h"
 #include "designer/property_pane.h"
+#include "designer/site_removal.h"
 #include "designer/tree_pane.h"
 #include "import/export_import.h"
 #include "model/fire/panel_object.h"
@@ -435,6 +437,28 @@ void TMainWindow::BuildForm()
 
 void TMainWindow::MakeParts()
 {
+    // The one way an object leaves the site: its holders are told here, in this order, before it is
+    // freed. The plan desk first (a device in a sub-zone that goes gets its row back below its fire
+    // zone), then the property panels, then the tree; the forms are told by the dialogs, the camera
+    // editor by itself.
+    FRemoval = new TSiteRemoval(this);
+    connect(FRemoval, &TSiteRemoval::AboutToRemove, this, [this](const TRemovedObjects& gone) {
+        Guarded("AboutToRemove", [&] {
+            if (TPlanDesk* desk = PlanDesk())
+                desk->ForgetRemoved(gone);
+            FPropertyPane->ForgetRemoved(gone);
+            if (TDesignerTree* tree = DesignerTree())
+                tree->ForgetRemoved(gone);
+        });
+    });
+    // The camera link serves a copy of the site's camera list: it takes the list as it is now.
+    connect(FRemoval, &TSiteRemoval::AfterRemoval, this, [this](const TRemovedObjects& gone) {
+        Guarded("AfterRemoval", [&] {
+            if (TstateMachine* link = gone.HasCamera() ? MstateMachine() : nullptr)
+                link->CamerasChanged();
+        });
+    });
+
     TDesignerDialogsContext dialogs;
     dialogs.Parent = this;
     dialogs.Db = &FDb;
@@ -447,6 +471,7 @@ void TMainWindow::MakeParts()
     dialogs.Master = [this] { return master(); };
     dialogs.Style = [this] { return FStyle; };
     dialogs.CameraLink = [this] { return MstateMachine(); };
+    dialogs.Removal = FRemoval;
     FDialogs = std::make_unique<TDesignerDialogs>(std::move(dialogs));
 
     TPlanDeskHostContext host;
@@ -464,6 +489,7 @@ void TMainWindow::MakeParts()
     host.PickItemPicture = &PickItemPicture;
     FPlanDeskHost = std::make_unique<TPlanDeskHost>(std::move(host));
     TPlanDesk* desk = FPlanDeskHost->MakePlanDesk(*PlanView());
+    desk->SetRemoval(FRemoval);
 
     TDesignerSessionContext session;
     session.Window = this;
@@ -489,6 +515,7 @@ void TMainWindow::MakeParts()
     session.Loaded = [this] { Q_EMIT ProjectLoaded(); };
     session.Saved = [this] { Q_EMIT ProjectSaved(); };
     session.CameraStatusChanged = [this](int index) { UpdateCameraStatus(index); };
+    session.Removal = FRemoval;
     FSession = std::make_unique<TDesignerSession>(std::move(session), FParts);
 
     TPanelRemoverContext remover;
@@ -502,6 +529,7 @@ void TMainWindow::MakeParts()
     remover.CameraLink = [this] { return MstateMachine(); };
     remover.WaitForSave = [this] { FSession->WaitForSave(); };
     remover.Removed = [this](const QUuid& id) { Q_EMIT PanelRemoved(id); };
+    remover.Removal = FRemoval;
     FPanelRemover = std::make_unique<TPanelRemover>(std::move(remover));
 }
 

@@ -77,6 +77,7 @@ class TPropertyPane;
 class TPlanScene;
 class TPropertyEditor;
 class TRelayProcess;
+class TSiteRemoval;
 class TSubzonePanel;
 class TSubZoneNameForm;
 class TSubZoneSelectionForm;
@@ -375,6 +376,8 @@ private:
     std::unique_ptr<TDesignerDialogs> FDialogs;
     // The removal of the tree's panels and the files the next save deletes.
     std::unique_ptr<TPanelRemover> FPanelRemover;
+    // The site's removal, which tells every holder of what goes (a child of the window).
+    TSiteRemoval* FRemoval = nullptr;
     // The plan desk, its wiring, the property editor's hooks and the tree's plan buttons.
     std::unique_ptr<TPlanDeskHost> FPlanDeskHost;
 

@@ -8,6 +8,7 @@
 #include "designer/plan_desk.h"
 #include "designer/property_editor.h"
 #include "designer/property_pane.h"
+#include "designer/site_removal.h"
 #include "designer/tree_pane.h"
 #include "model/fire/panel_object.h"
 #include "model/kelto/kelto_master.h"
@@ -54,8 +55,9 @@ bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
 {
     TDesignerTree* tree = FContext.TreePane->Tree();
     TMasterObject* master = FContext.Master();
-    if (!master || !tree)
+    if (!master || !tree || !FContext.Removal)
         return false;
+    TSiteRemoval& removal = *FContext.Removal;
     TRemovePanelFileData& remover = FFileRemover ? *FFileRemover : NewFileRemover();
     // A save in flight reads the site: the panel goes once it has ended.
     FContext.WaitForSave();
@@ -64,9 +66,13 @@ bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
         if (!panel)
             return false;
         TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), remover);
-        PanelGoing(id, *panel);
-        tree->RemoveItem(tree->ItemOf(panel));
-        TPanelRemoval::DetachFire(*master, panel);
+        PanelGoing(id);
+        TRemovedObjects gone;
+        gone.AddPanel(*panel);
+        removal.Remove(gone, [&] {
+            tree->RemoveItem(tree->ItemOf(panel));
+            TPanelRemoval::DetachFire(*master, panel);
+        });
         FContext.PropertyPane->HidePanels({ QStringLiteral("PanelName_pnl"),
             QStringLiteral("sens_edit_panel"), QStringLiteral("Zone_clicked_pnl") });
     } else {
@@ -79,17 +85,25 @@ bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
                 if (!panel)
                     return false;
                 TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), remover);
-                PanelGoing(id, *panel);
-                tree->RemoveItem(tree->ItemOf(panel));
-                TPanelRemoval::DetachVostrel(*master, *vostrelMaster, panel).reset();
+                PanelGoing(id);
+                TRemovedObjects gone;
+                gone.AddVostrelPanel(*panel);
+                removal.Remove(gone, [&] {
+                    tree->RemoveItem(tree->ItemOf(panel));
+                    TPanelRemoval::DetachVostrel(*master, *vostrelMaster, panel).reset();
+                });
             } else {
                 TKeltoPanel* panel = keltoMaster ? keltoMaster->FindPanelByID(id) : nullptr;
                 if (!panel)
                     return false;
                 TPanelRemoval::Queue(TPanelRemoval::PanelFiles(*panel), remover);
-                PanelGoing(id, *panel);
-                tree->RemoveItem(tree->ItemOf(panel));
-                TPanelRemoval::DetachKelto(*master, *keltoMaster, panel).reset();
+                PanelGoing(id);
+                TRemovedObjects gone;
+                gone.AddKeltoPanel(*panel);
+                removal.Remove(gone, [&] {
+                    tree->RemoveItem(tree->ItemOf(panel));
+                    TPanelRemoval::DetachKelto(*master, *keltoMaster, panel).reset();
+                });
             }
         } catch (const std::exception& e) {
             FContext.ErrorLine->setText((vostrel ? QStringLiteral("Error removing Vostrel panel ")
@@ -110,12 +124,10 @@ bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
     return true;
 }
 
-template <class TPanel> void TPanelRemover::PanelGoing(const QUuid& panelId, const TPanel& panel)
+void TPanelRemover::PanelGoing(const QUuid& panelId)
 {
-    // While the panel still exists: its items leave the plans and stop blinking, and no editor keeps
-    // one of them selected.
+    // While the panel still exists: its items leave the plans and stop blinking. What holds one of its
+    // objects is told by the removal itself.
     if (TPlanDesk* desk = FContext.PlanDesk())
         desk->NotifyPanelRemoved(panelId);
-    if (TPropertyEditor* editor = FContext.PropertyPane->PropertyEditor())
-        editor->ForgetSelectionsOf(panel);
 }

@@ -20,6 +20,8 @@ class TstateMachine;
 class TTreePane;
 
 // What the removal works on.
+class TSiteRemoval;
+
 struct TPanelRemoverContext {
     // What the question waits on (it runs once the button's click has ended).
     QObject* Context = nullptr;
@@ -36,6 +38,8 @@ struct TPanelRemoverContext {
     std::function<void()> WaitForSave;
     // The panel has left the site.
     std::function<void(const QUuid&)> Removed;
+    // The site's removal, which tells every holder of the panel's objects before they are freed.
+    TSiteRemoval* Removal = nullptr;
 };
 
 class TPanelRemover {
@@ -57,8 +61,8 @@ public:
     TRemovePanelFileData& NewFileRemover();
 
 private:
-    // Called before a panel is freed: the plans and the property editor let go of its items.
-    template <class TPanel> void PanelGoing(const QUuid& panelId, const TPanel& panel);
+    // Called before a panel is told to its holders: its items leave the plans and stop blinking.
+    void PanelGoing(const QUuid& panelId);
 
     TPanelRemoverContext FContext;
     std::unique_ptr<TRemovePanelFileData> FFileRemover;

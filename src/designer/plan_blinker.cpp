@@ -73,6 +73,16 @@ void TPlanBlinker::CancelPanel(const QUuid& panelId)
         Cancel(id);
 }
 
+void TPlanBlinker::CancelIf(const std::function<bool(const QUuid& id, const QUuid& panelId)>& gone)
+{
+    QList<QUuid> ids;
+    for (auto it = FBlinks.cbegin(); it != FBlinks.cend(); ++it)
+        if (gone(it.key(), it->Blink.PanelID))
+            ids << it.key();
+    for (const QUuid& id : std::as_const(ids))
+        Cancel(id);
+}
+
 void TPlanBlinker::CancelAll()
 {
     const QList<QUuid> ids = FBlinks.keys();

@@ -37,6 +37,8 @@ public:
     void Cancel(const QUuid& id);
     void CancelPanel(const QUuid& panelId);
     void CancelAll();
+    // Ends the blinks whose item (by its id, or its panel's) gone names.
+    void CancelIf(const std::function<bool(const QUuid& id, const QUuid& panelId)>& gone);
 
 private:
     struct TRunning {

@@ -9,6 +9,7 @@
 #include "designer/plan_tree_drag.h"
 #include "designer/plan_view_events.h"
 #include "designer/plan_view_math.h"
+#include "designer/site_removal.h"
 #include "designer/subzone_outline.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
@@ -244,6 +245,10 @@ bool TPlanDesk::RemovePlan(TvirtualZoneObject* plan)
     FBlinker->CancelAll();
     const bool wasSelected = plan == FSelected;
     FPlacer->UnplacePlanItems(*plan);
+    // Its sub-zones and copies go with it: every holder lets go of them, and of the plan, first.
+    TRemovedObjects gone;
+    gone.AddPlan(*plan);
+    Removing(gone);
     if (FArea && FindPlanOfSubzone(FArea) == plan) {
         FArea = nullptr;
         FSubzoneView = false;
@@ -277,6 +282,7 @@ bool TPlanDesk::RemovePlan(TvirtualZoneObject* plan)
         if (FScene)
             FScene->SetPlan(nullptr, FScene->HolderSize());
     }
+    Removed(gone);
     if (wasSelected)
         Q_EMIT SelectedPlanRemoved();
     return true;
@@ -561,6 +567,66 @@ void TPlanDesk::NotifyPanelRemoved(const QUuid& panelId)
     FPlacer->UnplacePanelItems(panelId);
 }
 
+void TPlanDesk::SetRemoval(TSiteRemoval* removal)
+{
+    FRemoval = removal;
+}
+
+void TPlanDesk::Removing(const TRemovedObjects& gone)
+{
+    if (FRemoval) {
+        FRemoval->Removing(gone);
+        return;
+    }
+    // A desk of its own (no window): it tells what it knows itself.
+    ForgetRemoved(gone);
+    if (FTree)
+        FTree->ForgetRemoved(gone);
+}
+
+void TPlanDesk::Removed(const TRemovedObjects& gone)
+{
+    if (FRemoval)
+        FRemoval->Removed(gone);
+}
+
+void TPlanDesk::ForgetRemoved(const TRemovedObjects& gone)
+{
+    if (gone.IsWholeSite()) {
+        FBlinker->CancelAll();
+        FViewEvents->CancelDrop();
+        FOutline.Abandon();
+        FArea = nullptr;
+        FSubzoneView = false;
+        FDragged = nullptr;
+        return;
+    }
+    FBlinker->CancelIf([&gone](const QUuid& id, const QUuid& panelId) {
+        return gone.ContainsId(id) || gone.ContainsId(panelId);
+    });
+    // A device still in a sub-zone that goes is in none: its row moves back below its fire zone first, so
+    // it does not go with the sub-zone's row.
+    if (FMaster)
+        for (TsensorObject* sensor : FMaster->getAllSensorsFromAllZones() + FMaster->AllCameras()) {
+            if (!sensor || !gone.Contains(sensor->SubZone()))
+                continue;
+            TPanelObject* panel = nullptr;
+            if (TzoneObject* zone
+                = FTree ? FMaster->FindZoneByID(sensor->PanelID(), sensor->ZoneID(), panel) : nullptr)
+                if (QTreeWidgetItem* zoneRow = FTree->ItemOf(zone); zoneRow && FTree->ItemOf(sensor))
+                    FTree->MoveItem(FTree->ItemOf(sensor), zoneRow);
+            sensor->SetSubZone(nullptr);
+        }
+    if (gone.Contains(FArea)) {
+        FArea = nullptr;
+        FSubzoneView = false;
+    }
+    if (gone.Contains(FSelected)) {
+        FOutline.Abandon();
+        FViewEvents->CancelDrop();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Sub-zones
 
@@ -702,6 +768,9 @@ bool TPlanDesk::RemoveSubzone(TVirtualZoneSubObject* subZone)
     for (TKeltoSiren* p : std::as_const(plan->KeltoSirens))
         if (p->SubZoneId == subZone->ID)
             p->SubZoneId = QUuid();
+    TRemovedObjects gone;
+    gone.AddSubzone(*subZone);
+    Removing(gone);
     const bool shown = FArea == subZone;
     if (shown) {
         FArea = nullptr;
@@ -716,6 +785,7 @@ bool TPlanDesk::RemoveSubzone(TVirtualZoneSubObject* subZone)
     // A plan without sub-zones is free for the sub-zones of any fire zone again.
     if (list.empty())
         plan->ZoneID = QUuid();
+    Removed(gone);
     if (plan == FSelected)
         SelectPlan(FSelected);
     return true;

@@ -42,6 +42,8 @@ class TMasterObject;
 class TPlanBlinker;
 class TPlanCard;
 class TPlanItemGraphic;
+class TRemovedObjects;
+class TSiteRemoval;
 class TPlanItemPlacer;
 class TPlanItemPresentation;
 class TPlanScene;
@@ -181,6 +183,12 @@ public:
 
     // A panel is being removed: its blinks end and its items leave their plans.
     void NotifyPanelRemoved(const QUuid& panelId);
+    // gone's objects are about to be freed: their blinks end, and a sub-zone shown or an outline drawn on
+    // a plan that goes is let go.
+    void ForgetRemoved(const TRemovedObjects& gone);
+    // The site's removal, which the plan's and sub-zone's removals go through (none: the desk tells only
+    // itself and its tree).
+    void SetRemoval(TSiteRemoval* removal);
 
     // ---- redrawing one item after its properties changed ----
     // A fire item's look, size and place on the shown plan (nothing for an item not shown).
@@ -240,6 +248,10 @@ private:
     bool FSubzoneView = false;
     TVirtualZoneSubObject* FArea = nullptr;
     TSubzoneOutline FOutline;
+
+    QPointer<TSiteRemoval> FRemoval;
+    void Removing(const TRemovedObjects& gone);
+    void Removed(const TRemovedObjects& gone);
 
     // Item drag and pan.
     QPointer<TPlanItemGraphic> FDragged;

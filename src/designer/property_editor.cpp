@@ -7,6 +7,7 @@
 #include "designer/panel_connection_pane.h"
 #include "designer/property_validation.h"
 #include "designer/settings_pane.h"
+#include "designer/site_removal.h"
 #include "designer/subzone_panel.h"
 #include "import/kelto_zone_type.h"
 #include "model/fire/panel_object.h"
@@ -844,57 +845,63 @@ void TPropertyEditor::ForgetSelections()
 
 void TPropertyEditor::ForgetSelectionsOf(const TPanelObject& panel)
 {
-    bool shown = false;
-    if (FPanel == &panel) {
-        FPanel = nullptr;
-        shown = shown || FFirePanelPanel->isVisibleTo(&FHolder);
-    }
-    if (FZone && FZone->PanelID() == panel.ID()) {
-        FZone = nullptr;
-        shown = shown || FZonePanel->isVisibleTo(&FHolder);
-    }
-    if (FSensor && FSensor->PanelID() == panel.ID()) {
-        FSensor = nullptr;
-        FCamera = nullptr;
-        shown = shown || FSensorPanel->isVisibleTo(&FHolder);
-    }
-    if (shown)
-        ShowSettingsPanel(nullptr);
+    TRemovedObjects gone;
+    gone.AddPanel(panel);
+    ForgetRemoved(gone);
 }
 
 void TPropertyEditor::ForgetSelectionsOf(const TVostrelPanel& panel)
 {
-    bool shown = false;
-    if (FVostrelPanel == &panel) {
-        FVostrelPanel = nullptr;
-        shown = shown || FVostrelPanelPanel->isVisibleTo(&FHolder);
-    }
-    for (const auto& area : panel.VostrelAreas())
-        if (FVostrelArea == area.get()) {
-            FVostrelArea = nullptr;
-            shown = shown || FVostrelAreaPanel->isVisibleTo(&FHolder);
-        }
-    FItems->ForgetVostrelItemsOf(panel);
-    if (!FItems->HeldVostrelItem() && FVostrelItemPanel->isVisibleTo(&FHolder))
-        shown = true;
-    if (shown)
-        ShowSettingsPanel(nullptr);
+    TRemovedObjects gone;
+    gone.AddVostrelPanel(panel);
+    ForgetRemoved(gone);
 }
 
 void TPropertyEditor::ForgetSelectionsOf(const TKeltoPanel& panel)
 {
-    bool shown = false;
-    if (FKeltoPanel == &panel) {
-        FKeltoPanel = nullptr;
-        shown = shown || FKeltoPanelPanel->isVisibleTo(&FHolder);
+    TRemovedObjects gone;
+    gone.AddKeltoPanel(panel);
+    ForgetRemoved(gone);
+}
+
+void TPropertyEditor::ForgetRemoved(const TRemovedObjects& gone)
+{
+    if (gone.IsWholeSite()) {
+        ForgetSelections();
+        return;
     }
-    for (const auto& area : panel.KeltoAreas())
-        if (FKeltoArea == area.get()) {
-            FKeltoArea = nullptr;
-            shown = shown || FKeltoAreaPanel->isVisibleTo(&FHolder);
-        }
-    if (FItems->ForgetKeltoItemOf(panel))
-        shown = shown || FKeltoItemPanel->isVisibleTo(&FHolder);
-    if (shown)
+    QWidget* const shown = ShownPanel();
+    bool close = false;
+    const auto forget = [&gone, &close, shown](auto*& held, const QWidget* panel) {
+        if (!gone.Contains(held))
+            return;
+        held = nullptr;
+        close = close || shown == panel;
+    };
+    // A plan's own copy of a fire zone, and what it holds, go with the panel too.
+    const auto ofPanel = [&gone](const auto* item) { return item && gone.ContainsId(item->PanelID()); };
+    if (ofPanel(FSensor) || ofPanel(FCamera)) {
+        FSensor = FCamera = nullptr;
+        close = close || shown == FSensorPanel;
+    }
+    if (ofPanel(FZone)) {
+        FZone = nullptr;
+        close = close || shown == FZonePanel;
+    }
+    forget(FSensor, FSensorPanel);
+    forget(FCamera, FSensorPanel);
+    forget(FZone, FZonePanel);
+    forget(FPanel, FFirePanelPanel);
+    forget(FVostrelArea, FVostrelAreaPanel);
+    forget(FVostrelPanel, FVostrelPanelPanel);
+    forget(FKeltoArea, FKeltoAreaPanel);
+    forget(FKeltoPanel, FKeltoPanelPanel);
+    const TIntruderItemPanes::TForgotten items = FItems->ForgetRemoved(gone);
+    close
+        = close || (items.Vostrel && shown == FVostrelItemPanel) || (items.Kelto && shown == FKeltoItemPanel);
+    // An item panel left with no item shows nothing the installer could edit.
+    close = close || (shown == FVostrelItemPanel && !FItems->HeldVostrelItem())
+        || (shown == FKeltoItemPanel && !FItems->HeldKeltoItem());
+    if (close)
         ShowSettingsPanel(nullptr);
 }

@@ -35,6 +35,7 @@ class TKeltoPlanItem;
 class TMasterObject;
 class TPanelConnectionPane;
 class TPanelObject;
+class TRemovedObjects;
 class TPlanItemPresentation;
 class TsensorObject;
 class TvirtualZoneObject;
@@ -126,6 +127,9 @@ public:
     void ForgetSelectionsOf(const TPanelObject& panel);
     void ForgetSelectionsOf(const TVostrelPanel& panel);
     void ForgetSelectionsOf(const TKeltoPanel& panel);
+    // The selections of gone's objects ended; a panel that showed one of them closes (its row goes out of
+    // the highlight with it). The removal of the whole site ends every selection.
+    void ForgetRemoved(const TRemovedObjects& gone);
 
     // ---- panels ----
     TItemDisplayPanel* SensorPanel() const { return FSensorPanel; }

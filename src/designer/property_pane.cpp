@@ -3,6 +3,7 @@
 #include "designer/designer_tree.h"
 #include "designer/plan_desk.h"
 #include "designer/property_editor.h"
+#include "designer/site_removal.h"
 #include "designer/subzone_panel.h"
 #include "model/plans/virtual_zone_sub_object.h"
 
@@ -53,6 +54,14 @@ void TPropertyPane::ShowNoPanel()
 {
     if (FEditor)
         FEditor->ShowSettingsPanel(nullptr);
+}
+
+void TPropertyPane::ForgetRemoved(const TRemovedObjects& gone)
+{
+    if (FEditor)
+        FEditor->ForgetRemoved(gone);
+    if (gone.Contains(FSubzonePanel->Shown()) && FSubzonePanel->isVisibleTo(&FArea))
+        ShowNoPanel();
 }
 
 void TPropertyPane::HidePanels(const QStringList& names)

@@ -12,6 +12,7 @@ class TKeltoMaster;
 class TMasterObject;
 class TPlanDesk;
 class TPropertyEditor;
+class TRemovedObjects;
 class TSubzonePanel;
 class TVirtualZoneSubObject;
 class TVostrelMaster;
@@ -43,6 +44,8 @@ public:
     void ShowNoPanel();
     // The named panels of the area hidden; with no names, every panel of the area.
     void HidePanels(const QStringList& names = {});
+    // gone's objects are about to be freed: the editor forgets them, and a panel showing one closes.
+    void ForgetRemoved(const TRemovedObjects& gone);
 
 private:
     QWidget& FArea;

@@ -1,5 +1,6 @@
 #include "designer/sub_zone_selection_form.h"
 
+#include "designer/site_removal.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
 #include "shell/caption_translator.h"
@@ -72,6 +73,23 @@ void TSubZoneSelectionForm::FormShow(TvirtualZoneObject& plan)
     ZonesTreeView->setCurrentItem(nullptr);
     ZonesTreeView->clearSelection();
     SelectButton->setEnabled(false);
+}
+
+void TSubZoneSelectionForm::ForgetRemoved(const TRemovedObjects& gone)
+{
+    bool listed = false;
+    for (int i = 0; i < ZonesTreeView->topLevelItemCount() && !listed; ++i)
+        listed = gone.Contains(ZonesTreeView->topLevelItem(i)->data(0, SubZoneRole).value<void*>());
+    if (gone.Contains(SubZone) || listed) {
+        ID = QUuid();
+        SubZone = nullptr;
+    }
+    if (!listed)
+        return;
+    ZonesTreeView->clear();
+    SelectButton->setEnabled(false);
+    if (isVisible())
+        reject();
 }
 
 void TSubZoneSelectionForm::SelectButtonClick()

@@ -8,6 +8,7 @@
 
 class QPushButton;
 class QTreeWidget;
+class TRemovedObjects;
 class TvirtualZoneObject;
 class TVirtualZoneSubObject;
 
@@ -20,6 +21,9 @@ public:
     // Lists the plan's sub-zones and forgets the last choice (the showing of the form).
     void FormShow(TvirtualZoneObject& plan);
     void SelectButtonClick();
+    // gone's objects are about to be freed: a choice among them is forgotten, and the form, when it lists
+    // one of them, closes as Cancel does.
+    void ForgetRemoved(const TRemovedObjects& gone);
 
     // The choice: none until OK with a row chosen.
     QUuid ID;

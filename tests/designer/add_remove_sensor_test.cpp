@@ -7,6 +7,7 @@
 
 #include "designer/add_remove_sensor.h"
 #include "designer/device_catalogue.h"
+#include "designer/site_removal.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
@@ -328,9 +329,16 @@ TEST(AddDevice, RemovedDeviceLeavesPlanZoneAndTree)
     plan->sensors.append(detector);
     f.Widget.setCurrentItem(f.Tree.ItemOf(detector));
     const int count = int(zone->sensors().size());
+    // The removal tells its holders before the device is freed.
+    TSiteRemoval removal;
+    QList<bool> toldWhileThere;
+    QObject::connect(&removal, &TSiteRemoval::AboutToRemove, [&](const TRemovedObjects& gone) {
+        toldWhileThere << (gone.Contains(detector) && zone->sensors().contains(detector));
+    });
 
-    EXPECT_FALSE(TaddRemoveSensor::RemoveSensorFromPlan(master, f.Tree, camera)) << "cameras stay";
-    ASSERT_TRUE(TaddRemoveSensor::RemoveSensorFromPlan(master, f.Tree, detector));
+    EXPECT_FALSE(TaddRemoveSensor::RemoveSensorFromPlan(master, f.Tree, camera, removal)) << "cameras stay";
+    ASSERT_TRUE(TaddRemoveSensor::RemoveSensorFromPlan(master, f.Tree, detector, removal));
+    EXPECT_EQ(toldWhileThere, QList<bool>({ true }));
     EXPECT_TRUE(plan->sensors.isEmpty());
     EXPECT_EQ(zone->sensors().size(), count - 1);
     EXPECT_EQ(f.Widget.currentItem(), nullptr);

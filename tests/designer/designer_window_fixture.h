@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include "designer/configurator_login_form.h"
+#include "designer/designer_tree.h"
 #include "designer/main_window.h"
 #include "designer/plan_card.h"
 #include "designer/plan_desk.h"
@@ -25,8 +26,10 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,37 @@ inline void clickOnPlan(QGraphicsView* view, QPointF scenePoint, Qt::MouseButton
         send(QEvent::MouseButtonDblClick, button);
         send(QEvent::MouseButtonRelease, Qt::NoButton);
     }
+}
+
+// The row of an object in the window's tree, opened and scrolled into view.
+inline QTreeWidgetItem* shownRow(TMainWindow& window, const void* object)
+{
+    QTreeWidgetItem* row = window.DesignerTree()->ItemOf(object);
+    if (!row)
+        return nullptr;
+    for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    window.TreeView1()->scrollToItem(row);
+    return row;
+}
+
+// A click on a row's text, as the installer selects it.
+inline void clickRow(TMainWindow& window, const void* object)
+{
+    QTreeWidgetItem* row = shownRow(window, object);
+    ASSERT_NE(row, nullptr);
+    const QRect rect = window.TreeView1()->visualItemRect(row);
+    clickAt(window.TreeView1()->viewport(), QPoint(rect.right() - 4, rect.center().y()));
+}
+
+// A click on the add/remove button in front of a row's text.
+inline void clickRowButton(TMainWindow& window, const void* object)
+{
+    QTreeWidgetItem* row = shownRow(window, object);
+    ASSERT_NE(row, nullptr);
+    QPushButton* button = window.DesignerTree()->ButtonOf(row);
+    ASSERT_NE(button, nullptr);
+    clickOn(button);
 }
 
 // Answers the next file dialog the program opens by choosing a file, as the installer would, and keeps

@@ -53,37 +53,6 @@ using namespace vantor::test;
 
 namespace {
 
-// The row of an object in the window's tree, opened and scrolled into view.
-QTreeWidgetItem* shownRow(TMainWindow& window, const void* object)
-{
-    QTreeWidgetItem* row = window.DesignerTree()->ItemOf(object);
-    if (!row)
-        return nullptr;
-    for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
-        up->setExpanded(true);
-    window.TreeView1()->scrollToItem(row);
-    return row;
-}
-
-// A click on a row's text, as the installer selects it.
-void clickRow(TMainWindow& window, const void* object)
-{
-    QTreeWidgetItem* row = shownRow(window, object);
-    ASSERT_NE(row, nullptr);
-    const QRect rect = window.TreeView1()->visualItemRect(row);
-    clickAt(window.TreeView1()->viewport(), QPoint(rect.right() - 4, rect.center().y()));
-}
-
-// A click on the add/remove button in front of a row's text.
-void clickRowButton(TMainWindow& window, const void* object)
-{
-    QTreeWidgetItem* row = shownRow(window, object);
-    ASSERT_NE(row, nullptr);
-    QPushButton* button = window.DesignerTree()->ButtonOf(row);
-    ASSERT_NE(button, nullptr);
-    clickOn(button);
-}
-
 // A point of an item's icon that no other shown icon covers.
 QPointF freePointOf(TMainWindow& window, const TPlanItemGraphic* graphic)
 {
