@@ -5,10 +5,11 @@
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <thread>
 #include <typeinfo>
@@ -58,40 +60,192 @@ QDeadlineTimer deadlineOf(int timeoutMs)
     return timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
 }
 
-// Holds back user input that reaches objects of the GUI thread while it waits for a thread, and posts
-// it again, in its order, once the wait is over. The wait runs inside whatever the GUI thread was doing
-// (often freeing a window's parts): a click or a key handled there could reach half-freed objects or
-// start the very work being stopped. Input still queued by the window system is kept back by
-// ExcludeUserInputEvents; this covers input that is posted or sent to objects directly.
+// What a wait of the GUI thread does with an event that reaches an object of the GUI thread meanwhile.
+enum class THeldKind {
+    Pass, // served now
+    Hold, // kept back and delivered once the GUI thread is out of every wait, in its order
+    Refuse, // answered "not here" now: a drag and drop whose source waits for the answer
+};
+
+THeldKind heldKind(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // A question to the focus widget whether it takes a key itself; whatever it answers, the key
+        // (or the shortcut it makes) is held back after it.
+        return THeldKind::Pass;
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+        return THeldKind::Hold;
+    case QEvent::Close:
+    case QEvent::Leave:
+        // A window manager's close request and the pointer leaving a window, as the window system
+        // delivers them; a close() of the program's own answers at once.
+        return event->spontaneous() ? THeldKind::Hold : THeldKind::Pass;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return THeldKind::Refuse;
+    default:
+        // Mouse, keys, wheel, touch, tablet, context menus, hover, the pointer entering.
+        return event->isInputEvent() ? THeldKind::Hold : THeldKind::Pass;
+    }
+}
+
+// Whether a modal window keeps input from window now, as Qt's own delivery would decide.
+bool blockedByModalWindow(const QWindow* window)
+{
+    const QWindow* modal = QGuiApplication::modalWindow();
+    if (modal == nullptr || modal == window)
+        return false;
+    // A window the modal window brought up (a box over the box) is not blocked.
+    for (const QWindow* w = window; w != nullptr; w = w->transientParent())
+        if (w == modal)
+            return false;
+    if (modal->modality() == Qt::ApplicationModal)
+        return true;
+    for (const QWindow* w = modal->transientParent(); w != nullptr; w = w->transientParent())
+        if (w == window)
+            return true;
+    return false;
+}
+
+// Holds back every event a user causes that reaches an object of the GUI thread while it waits (for a
+// thread, or in a pass serving events), and delivers it, in its order, once the GUI thread is out of
+// every wait. The wait runs inside whatever the GUI thread was doing (often freeing a window's parts): a
+// click, a key or a close request handled there could reach half-freed objects or start the very work
+// being stopped.
+// The waits serve every event, the window system's input included: input the window system has for the
+// program is taken from it in each pass and comes here, where it is held, and nothing is left with Qt
+// or its platform plugin to be taken up by some later pass (Qt's X11 plugin sets a close request met in
+// a pass that excludes user input aside, and only a later pass without that exclusion takes it up).
+// The events held are delivered by an event posted to this object when the last wait ends, with a
+// priority above the queued calls, so they come before any further work of the event loop. Until they
+// are delivered, newer input is held behind them.
 class TUserInputHold : public QObject {
 public:
-    TUserInputHold() { QCoreApplication::instance()->installEventFilter(this); }
-    ~TUserInputHold() override
+    static TUserInputHold& Instance()
     {
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (THeld& held : FHeld)
-            if (held.Receiver)
-                QCoreApplication::postEvent(held.Receiver, held.Event.release());
+        static QPointer<TUserInputHold> instance;
+        if (instance.isNull())
+            instance = new TUserInputHold(QCoreApplication::instance());
+        return *instance;
     }
-    TUserInputHold(const TUserInputHold&) = delete;
-    TUserInputHold& operator=(const TUserInputHold&) = delete;
+
+    void Enter()
+    {
+        FLoopLevels.push_back(QThread::currentThread()->loopLevel());
+        if (FDepth++ == 0)
+            // Installed anew so that it comes before any filter installed since.
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    void Leave()
+    {
+        FLoopLevels.pop_back();
+        if (--FDepth > 0)
+            return;
+        if (FHeld.empty()) {
+            RemoveWhenIdle();
+            return;
+        }
+        QCoreApplication::postEvent(this, new QEvent(DeliverType()), Qt::HighEventPriority);
+    }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (!event->isInputEvent())
+        // Out of every wait: what the delivery of a held event brings (the widget's own copy of a click)
+        // passes, newer input waits behind what is still held.
+        if (FDepth == 0 && (FDelivering > 0 || FHeld.empty()))
             return false;
+        // An event loop run inside the wait (a modal box that a served call opened) takes input as any
+        // event loop does: its user acts in it, and Qt keeps input from the windows it blocks.
+        if (FDepth > 0 && QThread::currentThread()->loopLevel() > FLoopLevels.back())
+            return false;
+        switch (heldKind(event)) {
+        case THeldKind::Pass:
+            return false;
+        case THeldKind::Refuse:
+            event->ignore();
+            return true;
+        case THeldKind::Hold:
+            break;
+        }
         // The event itself belongs to whoever delivers it; a copy is kept for later.
         FHeld.push_back(THeld { receiver, std::unique_ptr<QEvent>(event->clone()) });
         return true;
     }
 
+    bool event(QEvent* event) override
+    {
+        if (event->type() != DeliverType())
+            return QObject::event(event);
+        Deliver();
+        return true;
+    }
+
 private:
+    explicit TUserInputHold(QObject* parent)
+        : QObject(parent)
+    {
+    }
+
+    static QEvent::Type DeliverType()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    // Delivers what was held, oldest first, unless a wait has begun again (its end delivers it). What a
+    // handler's own wait holds meanwhile comes after what is still held. A handler may run an event loop
+    // of its own (a question box): before each event is handed over, the delivery of the rest is posted,
+    // so that loop takes it up, in its order.
+    void Deliver()
+    {
+        while (!FHeld.empty() && FDepth == 0) {
+            THeld held = std::move(FHeld.front());
+            FHeld.pop_front();
+            if (held.Receiver.isNull())
+                continue;
+            // Input that a modal window opened since keeps from its window is dropped, as Qt drops it.
+            const auto* window = qobject_cast<const QWindow*>(held.Receiver.data());
+            if (window != nullptr && blockedByModalWindow(window))
+                continue;
+            if (!FHeld.empty())
+                QCoreApplication::postEvent(this, new QEvent(DeliverType()), Qt::HighEventPriority);
+            ++FDelivering;
+            QCoreApplication::sendEvent(held.Receiver.data(), held.Event.get());
+            --FDelivering;
+        }
+        RemoveWhenIdle();
+    }
+
+    void RemoveWhenIdle()
+    {
+        if (FDepth == 0 && FDelivering == 0 && FHeld.empty())
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+
     struct THeld {
         QPointer<QObject> Receiver;
         std::unique_ptr<QEvent> Event;
     };
-    std::vector<THeld> FHeld;
+    std::deque<THeld> FHeld;
+    // The event loop level at which each wait began, the innermost last.
+    std::vector<int> FLoopLevels;
+    int FDepth = 0;
+    // How many held events are being delivered (a handler's event loop may deliver the next).
+    int FDelivering = 0;
+};
+
+// Holds user input back for as long as it lives (see TUserInputHold).
+class THoldScope {
+public:
+    THoldScope() { TUserInputHold::Instance().Enter(); }
+    ~THoldScope() { TUserInputHold::Instance().Leave(); }
+    THoldScope(const THoldScope&) = delete;
+    THoldScope& operator=(const THoldScope&) = delete;
 };
 
 // Every wait of the GUI thread: a bare wait() there could dead-lock against a worker blocked in
@@ -101,7 +255,7 @@ bool waitServing(const std::function<bool(int)>& ended, const QDeadlineTimer& de
 {
     if (ended(0))
         return true;
-    const TUserInputHold hold;
+    const THoldScope hold;
     while (!ended(10)) {
         TVantorThreadBase::ServeEventsHoldingInput();
         if (deadline.hasExpired())
@@ -228,14 +382,12 @@ bool TVantorThreadBase::WaitUntil(const std::function<bool()>& done, int timeout
 
 void TVantorThreadBase::ServeEventsHoldingInput()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // The pass set the window system's input aside: the X11 platform takes it up again in the window
-    // system's part of a later pass, which the event loop reaches only once it is woken (Qt's own loop
-    // waits for something to happen before it reads the window system's events), and nothing else may
-    // wake it for a long time on an idle site. A close request of the window manager that came during a
-    // wait would sit there unseen until the next request.
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        dispatcher->wakeUp();
+    if (!servesEventsWhileWaiting()) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    const THoldScope hold;
+    QCoreApplication::processEvents();
 }
 
 bool TVantorThreadBase::ChooseOwnEventLoop()

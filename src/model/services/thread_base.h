@@ -52,10 +52,12 @@ public:
     bool FreeOnTerminate() const;
 
     // Waits for the thread to end. On the GUI thread it keeps serving queued calls and posted events
-    // while it waits, so a worker in the middle of Synchronize() can finish; user input (mouse, keys,
-    // touch, whether from the window system or posted) never runs meanwhile: it is held back and runs
-    // after the wait, in its order. timeoutMs < 0: no limit. Returns true when the thread has ended.
-    // Every wait for a thread on the GUI thread goes through here.
+    // while it waits, so a worker in the middle of Synchronize() can finish; what a user causes (mouse,
+    // keys, touch, context menus, the window manager's close request; whether from the window system or
+    // posted) never runs meanwhile: it is held back and runs once the GUI thread is out of every wait, in
+    // its order (a drag and drop is refused meanwhile). An event loop that a call served in the wait runs
+    // (a question box) takes input as any event loop does. timeoutMs < 0: no limit. Returns true when the
+    // thread has ended. Every wait for a thread on the GUI thread goes through here.
     bool WaitFor(int timeoutMs = -1);
     // The same for any QThread. A thread that frees itself may be deleted during the wait; it counts as
     // ended.
@@ -65,22 +67,17 @@ public:
     static bool WaitUntil(const std::function<bool()>& done, int timeoutMs = -1);
 
     // Serves what the event loop of the calling thread has queued (queued calls, posted events, the
-    // window system's other events) once, holding user input back. On the GUI thread every pass that
-    // leaves input waiting goes through here: input the window system delivered meanwhile, a close
-    // request of the window manager included, stays queued until the event loop's next wake-up, and an
-    // idle program might never have one; this makes sure the next pass of whatever loop runs takes it
-    // (at the pass's end, however many waits the pass makes, in the event loop MakeGuiApplication
-    // chooses).
+    // window system's events) once. On the GUI thread it holds back what a user causes, as the waits
+    // above do, and every pass that must not run input goes through here. The pass takes the window
+    // system's input in too (only to hold it): a pass that left it with Qt (ExcludeUserInputEvents) would
+    // leave Qt's X11 platform to set it aside until some later pass without that flag, and an idle
+    // program might never make one.
     static void ServeEventsHoldingInput();
 
-    // Makes the program's application object (QGuiApplication, QApplication) with the event loop that
-    // the waits above rely on: Qt's own, whose every pass ends with the window system's events, input
-    // that a wait held back included. In GLib's loop (Qt's default here) the X11 platform takes that
-    // input up only when the loop dispatches the platform's event source, after the queued calls of
-    // the same pass; a queued call that starts a wait (a busy site ends threads all the time) hands
-    // that dispatch to the wait's first pass, where input is held back again, so a close request or a
-    // click waits for as long as waits come back to back. Worker threads and the processes the program
-    // starts keep their default loop.
+    // Makes the program's application object (QGuiApplication, QApplication) with Qt's own event loop
+    // instead of GLib's (Qt's default here): each pass takes the window system's events after the posted
+    // ones, so what a wait held back (delivered by a posted event) comes before any input that came
+    // after it. Worker threads and the processes the program starts keep their default loop.
     // The dialogs (files, colours, fonts) are Qt's own: the desktop's native ones of a GTK desktop run
     // GLib's loop while they are open, which serves nothing of Qt's own loop, so the program would stand
     // still (no drawing, no timers, no worker's synchronised call) until the dialog closed.

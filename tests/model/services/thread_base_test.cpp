@@ -300,6 +300,47 @@ TEST(VantorThreadBase, WaitingOnTheGuiThreadServesSynchronisedCallsButHoldsUserI
     }
 }
 
+// A call served during a wait may open a modal box, whose event loop runs inside the wait: the box's user
+// answers it there, so input reaches it (Qt itself keeps input from the windows a modal box blocks).
+// The input that came before the box, in the wait itself, is still held until the wait is over.
+TEST(VantorThreadBase, AnEventLoopOpenedInsideAWaitTakesInput)
+{
+    (void)QPointingDevice::primaryPointingDevice();
+    (void)QInputDevice::primaryKeyboard();
+    TInputCounter before;
+    TInputCounter box;
+    QList<QEvent::Type> beforeSeenInTheBox;
+    bool answered = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        QCoreApplication::postEvent(&before, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+        TVantorThreadBase::Synchronize([&] {
+            // The box: an event loop that ends once its answer (a key) came, or after 3 s.
+            QEventLoop loop;
+            QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(50, &box, [&box] {
+                QCoreApplication::postEvent(&box, new QKeyEvent(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier));
+            });
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                if (!box.Seen.isEmpty()) {
+                    answered = true;
+                    loop.quit();
+                }
+            });
+            poll.start(5);
+            loop.exec();
+            beforeSeenInTheBox = before.Seen;
+        });
+    }));
+    worker->start();
+    ASSERT_TRUE(TVantorThreadBase::WaitForThread(worker.get(), 10000));
+    EXPECT_TRUE(answered) << "the box opened inside the wait got its key";
+    EXPECT_EQ(box.Seen, QList<QEvent::Type>({ QEvent::KeyPress }));
+    EXPECT_TRUE(beforeSeenInTheBox.isEmpty()) << "what came in the wait itself waits for its end";
+    vantor::test::waitUntil([&before] { return !before.Seen.isEmpty(); }, std::chrono::seconds(2));
+    EXPECT_EQ(before.Seen, QList<QEvent::Type>({ QEvent::KeyPress }));
+}
+
 namespace {
 
 class NiceProbe : public TVantorThreadBase {
@@ -408,6 +449,22 @@ public:
             button.same_screen = 1;
             button.state = type == XCB_BUTTON_RELEASE ? uint16_t(XCB_BUTTON_MASK_1) : uint16_t(0);
             Send(window, &button);
+        }
+    }
+
+    // A press and a release of the key with the given key code, to window.
+    void Type(xcb_window_t window, uint8_t keycode)
+    {
+        for (const uint8_t type : { uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE) }) {
+            xcb_key_press_event_t key {};
+            key.response_type = type;
+            key.detail = keycode;
+            key.root = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+            key.event = window;
+            key.event_x = 10;
+            key.event_y = 10;
+            key.same_screen = 1;
+            Send(window, &key);
         }
     }
 
@@ -672,6 +729,119 @@ TEST(VantorThreadBase, DISABLED_BackToBackWaitsOnAnXServer)
 TEST(VantorThreadBase, InputThatCameDuringBackToBackWaitsIsTakenBetweenThem)
 {
     vantor::test::RunOnAnXServer(QStringLiteral("VantorThreadBase.DISABLED_BackToBackWaitsOnAnXServer"));
+}
+
+namespace {
+
+// A window that notes the close requests, clicks and keys it gets, in their order (and stays open).
+class TInputLog : public QWindow {
+public:
+    QList<QEvent::Type> Seen;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Close:
+            e->ignore();
+            Seen << e->type();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            Seen << e->type();
+            return true;
+        default:
+            return QWindow::event(e);
+        }
+    }
+};
+
+// Shows window and waits until it is on the screen and what showing it brought is served.
+bool showOnTheScreen(QWindow& window)
+{
+    window.resize(240, 120);
+    window.show();
+    if (!vantor::test::waitUntil([&window] { return window.isExposed(); }, std::chrono::seconds(20)))
+        return false;
+    vantor::test::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    return true;
+}
+
+// Waits for a thread that sends what send() sends over an X connection of its own and stays a while, so
+// that it all comes during the wait; true when it could send.
+bool sendDuringAWait(const std::function<void(TXClient&)>& send)
+{
+    std::atomic_bool sent { false };
+    std::unique_ptr<QThread> user(QThread::create([&] {
+        TXClient x;
+        if (!x.Connected())
+            return;
+        send(x);
+        sent = true;
+        QThread::msleep(400);
+    }));
+    user->start();
+    TVantorThreadBase::WaitForThread(user.get(), 20000);
+    return sent;
+}
+
+} // namespace
+
+// Run by the test below in a process of its own on an X server.
+TEST(VantorThreadBase, DISABLED_InputOfEveryKindOnAnXServer)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run by VantorThreadBase.EveryKindOfInputThatCameDuringAWaitIsTakenAfterItInItsOrder";
+    TInputLog window;
+    ASSERT_TRUE(showOnTheScreen(window));
+    const auto id = xcb_window_t(window.winId());
+    const auto settle = [](const std::function<bool()>& done) {
+        vantor::test::waitUntil(done, std::chrono::seconds(4));
+        vantor::test::waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    };
+
+    // A click, a key and a close request, each as the X server delivers it: none runs in the wait, all
+    // run after it, in the order they came.
+    ASSERT_TRUE(sendDuringAWait([id](TXClient& x) {
+        x.Click(id, 20, 20);
+        x.Type(id, 38);
+        x.AskToClose(id);
+    })) << "no connection to the X server";
+    EXPECT_TRUE(window.Seen.isEmpty()) << "no input runs during the wait";
+    settle([&window] { return window.Seen.size() >= 5; });
+    EXPECT_EQ(window.Seen,
+        QList<QEvent::Type>({ QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::KeyPress,
+            QEvent::KeyRelease, QEvent::Close }));
+
+    // A modal window came up after the wait: what the wait held for the window it blocks is dropped, as
+    // Qt drops input for a blocked window; the modal window's own close request is taken.
+    window.Seen.clear();
+    TInputLog box;
+    box.setModality(Qt::ApplicationModal);
+    box.setTransientParent(&window);
+    const auto boxWindow = xcb_window_t(box.winId());
+    ASSERT_TRUE(sendDuringAWait([id, boxWindow](TXClient& x) {
+        x.AskToClose(id);
+        x.Click(id, 20, 20);
+        x.AskToClose(boxWindow);
+    }));
+    // Shown by the code that made the wait, before the event loop runs again.
+    box.resize(120, 60);
+    box.show();
+    ASSERT_TRUE(vantor::test::waitUntil([&box] { return box.isExposed(); }, std::chrono::seconds(20)));
+    settle([&box] { return !box.Seen.isEmpty(); });
+    EXPECT_TRUE(window.Seen.isEmpty()) << "the blocked window gets nothing";
+    EXPECT_EQ(box.Seen, QList<QEvent::Type>({ QEvent::Close }));
+}
+
+// Every kind of input a user can give during a wait (a click, a key, the window manager's close request)
+// is taken once the wait is over, in its order; a modal window that came meanwhile blocks it as it
+// blocks any input.
+TEST(VantorThreadBase, EveryKindOfInputThatCameDuringAWaitIsTakenAfterItInItsOrder)
+{
+    vantor::test::RunOnAnXServer(QStringLiteral("VantorThreadBase.DISABLED_InputOfEveryKindOnAnXServer"));
 }
 
 #endif
