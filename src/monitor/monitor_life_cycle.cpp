@@ -417,8 +417,8 @@ void TMonitorLifeCycle::CameraCommandError(int index, const QString& key)
     row.BothLogs = true;
     row.EventKey = QStringLiteral("error");
     AddToLog(row.Make());
-    // The request was not carried out: the row leaves its "Starting" mark and shows the state the camera
-    // is in as the relay last reported it (none yet: the camera's resting look).
+    // The request failed: the row leaves its "Starting" mark and shows the state the camera is in as the
+    // relay last reported it (none yet: the camera's resting look).
     if (FContext.RefreshCameraItem) {
         TsensorObject* shown = master->AllCameras().at(index);
         if (shown->CircleIndicator() == TCameraButtons::StartingIndicator)
