@@ -22,6 +22,11 @@ struct TCameraLinkSettings {
     // Pause before each read of a reply, and the most reads of one reply.
     int ReadPassMs = 50;
     int MaxReadPasses = 999;
+    // An operator's request goes out at once while the relay answered its last request within this
+    // time; otherwise a state question asks first, and a relay that leaves it unanswered is not sent
+    // the request (a hung relay keeps what it was sent and serves it when it wakes: the operator's
+    // request must not take effect minutes later).
+    int AnswerFreshMs = 2000;
     // Most characters taken in one read (0: up to the "~" at once).
     int MaxReadChars = 0;
     // Pause of the camera thread between two steps of the machine.

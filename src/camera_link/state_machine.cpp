@@ -363,52 +363,57 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         logged = TCamRelayProtocol::RequestText(verb, argument);
     }
 
-    // An operator's request (not a state question) that does not reach the relay is shown to him; one
-    // cut short by the thread's stop is not.
-    const auto notReached = [&](const QString& reason) {
+    // An operator's request (not a state question) that is not made is shown to him; one cut short by the
+    // thread's stop is not.
+    const bool operatorRequest = TScommand != TCamRelayProtocol::VerbStatus;
+    const auto notMade = [&](const QString& reason, const QString& key) {
         Fail(reason);
-        if (TScommand != TCamRelayProtocol::VerbStatus && !th.Terminated())
-            th.ReportCommandError(entry.ID, TCamThread::KeyRelayUnreachable);
+        if (operatorRequest && !th.Terminated())
+            th.ReportCommandError(entry.ID, key);
     };
-    QTcpSocket socket;
-    if (!CreateSocket(socket, true)) {
-        notReached(QStringLiteral("no connection to the relay"));
+    if (operatorRequest && !RelayAnswers(entry)) {
+        if (th.Terminated()) {
+            Fail(QStringLiteral("stopped"));
+            return;
+        }
+        TVantorLog::Warning("TstateMachine",
+            QStringLiteral("camera %1: the camera relay on port %2 does not answer: the request \"%3\" was "
+                           "not sent")
+                .arg(entry.StringID)
+                .arg(FSettings.Port)
+                .arg(TScommand));
+        notMade(QStringLiteral("the relay does not answer: the request was not sent"),
+            TCamThread::KeyRelaySilent);
         return;
     }
-    logToFile(QStringLiteral("%1: %2").arg(QStringLiteral("Command"), logged));
-    if (!WriteRequest(socket, TCamRelayProtocol::Request(verb, argument), true)) {
-        notReached(QStringLiteral("the request could not be written"));
+    QString text;
+    switch (Exchange(TCamRelayProtocol::Request(verb, argument), logged, &text)) {
+    case TExchange::Answered:
+        break;
+    case TExchange::NotConnected:
+        notMade(QStringLiteral("no connection to the relay"), TCamThread::KeyRelayUnreachable);
         return;
-    }
-    if (th.SleepUnlessTerminated(FSettings.ReplyDelayMs) || th.Terminated()) {
+    case TExchange::NotWritten:
+        notMade(QStringLiteral("the request could not be written"), TCamThread::KeyRelayUnreachable);
+        return;
+    case TExchange::Silent:
+        if (operatorRequest)
+            TVantorLog::Warning("TstateMachine",
+                QStringLiteral("camera %1: the camera relay on port %2 did not answer the request \"%3\" "
+                               "within %4 ms")
+                    .arg(entry.StringID)
+                    .arg(FSettings.Port)
+                    .arg(TScommand)
+                    .arg(FSettings.ReadTimeoutMs));
+        notMade(QStringLiteral("no reply within the read time-out"), TCamThread::KeyRelaySilent);
+        return;
+    case TExchange::Closed:
+        Fail(QStringLiteral("no complete reply"));
+        return;
+    case TExchange::Stopped:
         Fail(QStringLiteral("stopped"));
         return;
     }
-    // The whole reply must come within the read time-out, however many reads it takes.
-    const QDeadlineTimer deadline(FSettings.ReadTimeoutMs);
-    QString text;
-    bool complete = false;
-    int passes = 0;
-    while (!complete && passes < FSettings.MaxReadPasses) {
-        ++passes;
-        th.SleepUnlessTerminated(FSettings.ReadPassMs);
-        if (th.Terminated())
-            break;
-        socket.waitForReadyRead(0);
-        complete = TCamRelayProtocol::AppendReply(text, readBuffer_by_char(socket));
-        if (complete)
-            break;
-        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
-            break; // closed without "~"
-        if (deadline.hasExpired())
-            break;
-    }
-    socket.abort();
-    if (!complete) {
-        Fail(th.Terminated() ? QStringLiteral("stopped") : QStringLiteral("no complete reply"));
-        return;
-    }
-    logToFile(QStringLiteral("TIME: %1").arg(passes * FSettings.ReadPassMs));
     const TCamRelayReply reply = TCamRelayProtocol::ParseReply(text);
     th.FRelayResponse = reply.Text;
     th.splitDyn = reply.Fields;
@@ -419,6 +424,67 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
             + TCamRelayProtocol::MaskText(th.FRelayResponse, th.SecretForms()));
     if (FLastActiveState == 1 || FLastActiveState == 2)
         th.SetCurrentState(camera, reply.State());
+}
+
+TstateMachine::TExchange TstateMachine::Exchange(
+    const QByteArray& request, const QString& logged, QString* reply)
+{
+    TCamThread& th = *FThread;
+    QTcpSocket socket;
+    if (!CreateSocket(socket, true))
+        return th.Terminated() ? TExchange::Stopped : TExchange::NotConnected;
+    logToFile(QStringLiteral("%1: %2").arg(QStringLiteral("Command"), logged));
+    if (!WriteRequest(socket, request, true))
+        return th.Terminated() ? TExchange::Stopped : TExchange::NotWritten;
+    if (th.SleepUnlessTerminated(FSettings.ReplyDelayMs) || th.Terminated())
+        return TExchange::Stopped;
+    // The whole reply must come within the read time-out, however many reads it takes.
+    const QDeadlineTimer deadline(FSettings.ReadTimeoutMs);
+    bool complete = false;
+    bool closed = false;
+    int passes = 0;
+    while (!complete && passes < FSettings.MaxReadPasses) {
+        ++passes;
+        th.SleepUnlessTerminated(FSettings.ReadPassMs);
+        if (th.Terminated())
+            break;
+        socket.waitForReadyRead(0);
+        complete = TCamRelayProtocol::AppendReply(*reply, readBuffer_by_char(socket));
+        if (complete)
+            break;
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) {
+            closed = true;
+            break;
+        }
+        if (deadline.hasExpired())
+            break;
+    }
+    socket.abort();
+    if (complete)
+        logToFile(QStringLiteral("TIME: %1").arg(passes * FSettings.ReadPassMs));
+    if (th.Terminated() && !complete)
+        return TExchange::Stopped;
+    if (closed)
+        return TExchange::Closed;
+    FRelayAnswered = complete;
+    FVerdictClock.start();
+    return complete ? TExchange::Answered : TExchange::Silent;
+}
+
+bool TstateMachine::RelayAnswers(const TCamEntry& camera)
+{
+    if (FRelayAnswered && FVerdictClock.isValid() && !FVerdictClock.hasExpired(FSettings.AnswerFreshMs))
+        return true;
+    // Without its string ID the relay cannot be asked about the camera: the request goes as it is.
+    if (camera.StringID.isEmpty())
+        return true;
+    logToFile(QStringLiteral("Asking the relay before the request: is it answering?"));
+    QString reply;
+    // Only a question left unanswered holds the request back: a relay that is away or hangs up keeps
+    // nothing, and the request's own exchange tells what became of it.
+    return Exchange(TCamRelayProtocol::Request(TCamRelayProtocol::VerbStatus, camera.StringID),
+               TCamRelayProtocol::RequestText(TCamRelayProtocol::VerbStatus, camera.StringID), &reply)
+        != TExchange::Silent;
 }
 
 bool TstateMachine::CreateSocket(QTcpSocket& socket, bool honourStop)

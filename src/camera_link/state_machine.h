@@ -10,11 +10,19 @@
 // "ERRORSOCK|" + error text + "|" + index + "| ended" (after a command; "| ended " after a state question)
 // otherwise. The machine keeps the camera of the exchange in flight itself, so a command that arrives
 // meanwhile never redirects a report.
+//
+// An operator's request (create, focus, stop) that is not made is reported to the window as
+// TCamThread::CommandErrorText with why: the relay cannot be reached, or it does not answer (it left
+// the request, or a state question just before it, without a reply within the read time-out). Unless
+// the relay has just answered, a state question goes ahead of the operator's request, and a relay that
+// leaves it unanswered is not sent the request at all: a hung relay keeps what it was sent and would
+// serve it when it wakes, long after the operator was told the request failed.
 #include "camera_link/base_statemachine.h"
 #include "camera_link/cam_thread.h"
 #include "camera_link/camera_link_settings.h"
 #include "model/services/program_mode.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
 #include <QUuid>
@@ -81,6 +89,22 @@ private:
     // A client connected to the relay; false when it cannot be reached in the connect time-out (or, when
     // honourStop, once the camera thread is told to stop).
     bool CreateSocket(QTcpSocket& socket, bool honourStop);
+    // How one request went.
+    enum class TExchange {
+        Answered, // a complete reply came
+        NotConnected, // no connection to the relay
+        NotWritten, // the request could not be written
+        Silent, // written, and no complete reply within the read time-out
+        Closed, // the relay closed the connection without a complete reply
+        Stopped, // the camera thread was told to stop
+    };
+    // Connects, writes the request, reads the reply up to its "~" into reply. An answered or silent
+    // exchange is remembered as the relay's last verdict.
+    TExchange Exchange(const QByteArray& request, const QString& logged, QString* reply);
+    // Whether the relay may be sent an operator's request now (see TCameraLinkSettings::AnswerFreshMs):
+    // yes while its answer to the last request is fresh; otherwise a state question of the camera asks
+    // first, and only that question left without a reply says no.
+    bool RelayAnswers(const TCamEntry& camera);
     bool WriteRequest(QTcpSocket& socket, const QByteArray& request, bool honourStop);
     // What has arrived of the reply, up to and including the first "~" (the designer at most 500
     // characters at a time).
@@ -123,6 +147,10 @@ private:
     int FInFlightIndex = -1;
     // A shutdown has reached the relay (camera thread only).
     bool FRelayToldToEnd = false;
+    // Whether the relay answered the last request that was written to it and not cut short, and when
+    // that exchange ended (camera thread only).
+    bool FRelayAnswered = false;
+    QElapsedTimer FVerdictClock;
 
     std::unique_ptr<TCamThread> FThread;
 };

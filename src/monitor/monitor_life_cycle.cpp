@@ -398,6 +398,8 @@ void TMonitorLifeCycle::CameraCommandError(int index, const QString& key)
         if (key == TCamThread::KeyFieldsRefused)
             return QStringLiteral("The camera's name, user, password or address holds a character the camera "
                                   "relay cannot take: the request was not sent");
+        if (key == TCamThread::KeyRelaySilent)
+            return QStringLiteral("The camera relay does not answer its requests");
         return QStringLiteral("The camera relay cannot be reached: the request was not sent");
     };
     const QString reason = TranslateOr(key, fallback());
@@ -415,9 +417,20 @@ void TMonitorLifeCycle::CameraCommandError(int index, const QString& key)
     row.BothLogs = true;
     row.EventKey = QStringLiteral("error");
     AddToLog(row.Make());
-    ShowLinkError(camera->PanelID().isNull()
-            ? key
-            : TValueText::GuidToText(camera->PanelID()) + QLatin1Char('|') + key);
+    // The request failed: the row leaves its "Starting" mark and shows the state the camera is in as the
+    // relay last reported it (none yet: the camera's resting look).
+    if (FContext.RefreshCameraItem) {
+        TsensorObject* shown = master->AllCameras().at(index);
+        if (shown->CircleIndicator() == TCameraButtons::StartingIndicator)
+            shown->SetCircleIndicator(QString());
+        FContext.RefreshCameraItem(index);
+    }
+    const QString where = camera->PanelID().isNull()
+        ? key
+        : TValueText::GuidToText(camera->PanelID()) + QLatin1Char('|') + key;
+    WriteLog(QStringLiteral("Link error: ") + where);
+    if (!FIsClosing && FContext.ShowCameraError)
+        FContext.ShowCameraError(where);
 }
 
 void TMonitorLifeCycle::loadKvp_btnClick()

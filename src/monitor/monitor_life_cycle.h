@@ -82,6 +82,8 @@ struct TMonitorLifeCycleContext {
     std::function<void(const QUuid& key, bool enabled)> SetLinkItemEnabled;
     // A panel command's error: at the panel's row or in the error box.
     std::function<void(const QString& text)> ShowPanelError;
+    // A camera request's error, as a panel command's under the camera's own title.
+    std::function<void(const QString& text)> ShowCameraError;
     std::function<void()> RepaintWindow;
 };
 
@@ -160,7 +162,8 @@ private:
         std::vector<std::unique_ptr<TVantorThreadBase>>& stopped);
     void ShowClosingOverlay(const QString& message);
     // An operator's camera request that could not be made (the camera thread's CMDERROR report): an
-    // error row and the command error callout at the camera's panel (the error box without one).
+    // error row, the camera's row back to the camera's state, and the camera error callout at the
+    // camera's panel (the error box without one).
     void CameraCommandError(int index, const QString& key);
     void WriteLog(const QString& line) const;
     void StartLoad(const QString& file);

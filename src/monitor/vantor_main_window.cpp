@@ -355,10 +355,11 @@ QString TVantorMainWindow::GetVirtualZoneNameById(const QUuid& id) const
     return reading ? reading->GetVirtualZoneNameById(id) : QString();
 }
 
-void TVantorMainWindow::MsgError(const QString& message)
+void TVantorMainWindow::MsgError(const QString& message, const QString& title)
 {
-    const QString head
-        = TranslateOr(QStringLiteral("vostrel_cmd_error"), QStringLiteral("Panel command error"));
+    const QString head = !title.isEmpty()
+        ? title
+        : TranslateOr(QStringLiteral("vostrel_cmd_error"), QStringLiteral("Panel command error"));
     const int bar = message.indexOf(QLatin1Char('|'));
     if (bar < 0) {
         ShowCustomErrorMessage(head + QLatin1Char('\r') + TranslateOr(message, message));
@@ -799,6 +800,10 @@ TMonitorLifeCycleContext TVantorMainWindow::LifeCycleContext()
     context.SetLinkItemEnabled
         = [this](const QUuid& key, bool enabled) { FSiteView->SetLinkItemEnabled(key, enabled); };
     context.ShowPanelError = [this](const QString& text) { MsgError(text); };
+    context.ShowCameraError = [this](const QString& text) {
+        MsgError(
+            text, TranslateOr(QStringLiteral("camera_cmd_error"), QStringLiteral("Camera request failed")));
+    };
     context.RepaintWindow = [this] { RepaintMainWindow(); };
     return context;
 }

@@ -134,8 +134,8 @@ public:
     // The camera at that position of the site's camera list shows its state on its tree row.
     void RefreshCameraItem(int index) { FSiteView->RefreshCameraItem(index); }
     // A panel command failed: "<panel GUID>|<key>" shows the error at the panel's row of the panels
-    // tree, a bare key in the error box.
-    void MsgError(const QString& message);
+    // tree, a bare key in the error box; under title, or the panel command's own title when empty.
+    void MsgError(const QString& message, const QString& title = {});
     // Message 1027: drops updates once the close began and malformed texts; the rest go to the site
     // view (logged until the trees of the site view are in place).
     void WMUpdateIndicator(TMessage& message) { FSiteView->WMUpdateIndicator(message); }

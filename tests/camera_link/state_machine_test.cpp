@@ -557,6 +557,72 @@ TEST_F(CameraLinkTest, ASilentOrAbsentRelayCostsNoMoreThanItsTimeOutsAndTheThrea
     EXPECT_TRUE(CameraReports().isEmpty()) << CameraReports().join(QLatin1Char('\n')).toStdString();
 }
 
+// A relay that takes connections but does not answer: the operator's request is reported with its own
+// cause, once, and never reaches the relay later on its own. Taken and left unanswered, the request is
+// not sent again; with the relay hung (its process stopped, the kernel still taking connections for it),
+// the state question asked ahead of the request goes unanswered and the request is not written at all,
+// so the relay does not serve it when it wakes.
+TEST_F(CameraLinkTest, ARelayThatDoesNotAnswerIsReportedAndNeverServesTheRequestLate)
+{
+    TsensorObject* gate = AddCamera(QStringLiteral("Gate"));
+    const QString silent = QStringLiteral("CMDERROR|log_event_camera_relay_silent|0| ended");
+    const QString create = QStringLiteral("cmd:create"); // "create" or "create-direct"
+    const QString stop = QStringLiteral("cmd:stop:") + gate->StringID() + QLatin1Char('~');
+    const auto reported = [&] { return CameraReports().count(silent); };
+    const auto sent = [&](const QString& request) {
+        int count = 0;
+        for (const QString& c : Relay->Commands())
+            count += c.startsWith(request) ? 1 : 0;
+        return count;
+    };
+    struct Case {
+        const char* what;
+        bool hung; // the relay's process stopped; otherwise it answers state questions only
+    };
+    for (const Case& c :
+        { Case { "takes requests, answers state questions only", false }, Case { "hung", true } }) {
+        SCOPED_TRACE(c.what);
+        Reports.clear();
+        StartRelay({ QStringLiteral("stopped") });
+        const pid_t pid = static_cast<pid_t>(Relay->Pid());
+        auto wake = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        StartLink();
+        ASSERT_TRUE(Relay->WaitForCommands(2).size() >= 2);
+        if (c.hung) {
+            ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+            // A state question goes unanswered first.
+            QThread::msleep(2500);
+        } else {
+            ASSERT_TRUE(Relay->Control(QStringLiteral("mode statusonly")));
+        }
+        QElapsedTimer took;
+        took.start();
+        PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
+        ASSERT_TRUE(waitUntil([&] { return reported() == 1; }, std::chrono::seconds(10)))
+            << CameraReports().join(QLatin1Char('\n')).toStdString();
+        // Within the read time-outs of the question in flight, of the one asked ahead of the request and
+        // of the request.
+        EXPECT_LT(took.elapsed(), 3 * FastSettings().ReadTimeoutMs + 1000);
+        PostCommand(QStringLiteral("CMD WRITE|stop|0|ended "));
+        ASSERT_TRUE(waitUntil([&] { return reported() == 2; }, std::chrono::seconds(10)));
+
+        if (c.hung)
+            ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        wake.dismiss();
+        // The relay serves what it holds and the link asks it again: the requests stay as they were.
+        const int seen = static_cast<int>(Relay->Commands().size());
+        Relay->WaitForCommands(seen + 4);
+        ASSERT_GE(Relay->Commands().size(), seen + 4);
+        EXPECT_EQ(sent(create), c.hung ? 0 : 1) << Relay->Commands().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(sent(stop), c.hung ? 0 : 1) << Relay->Commands().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reported(), 2);
+        EXPECT_EQ(CameraReports().filter(QStringLiteral("CMDERROR")).size(), 2)
+            << CameraReports().join(QLatin1Char('\n')).toStdString();
+        Machine.reset();
+        Relay.reset();
+    }
+}
+
 class DesignerCameraLinkTest : public CameraLinkTest {
 protected:
     DesignerCameraLinkTest() { Mode = TProgramMode::Designer; }

@@ -34,7 +34,7 @@ bool TCamRelayStandIn::SetMode(const QString& name)
 {
     static const QHash<QString, TMode> modes { { QStringLiteral("normal"), TMode::Normal },
         { QStringLiteral("silent"), TMode::Silent }, { QStringLiteral("hangup"), TMode::Hangup },
-        { QStringLiteral("refuse"), TMode::Refuse } };
+        { QStringLiteral("refuse"), TMode::Refuse }, { QStringLiteral("statusonly"), TMode::StatusOnly } };
     if (!modes.contains(name))
         return false;
     FMode = modes.value(name);
@@ -101,7 +101,8 @@ void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
             QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
         return;
     }
-    if (FMode == TMode::Silent)
+    if (FMode == TMode::Silent
+        || (FMode == TMode::StatusOnly && request.Verb != TCamRelayProtocol::VerbStatus))
         return;
     if (FMode == TMode::Hangup) {
         socket->disconnectFromHost();

@@ -7,7 +7,9 @@
 //   state <camera> <word>   the camera's state: "running", "stopped", "noconn" (answered
 //                           "error:no connection to camera~") or any other word (answered "ok:<word>~")
 //   raw <camera> [text]     answer exactly text to every request for the camera (nothing: back to states)
-//   mode normal|silent|hangup|refuse
+//   mode normal|silent|hangup|refuse|statusonly
+//                           silent: takes every request and never answers; statusonly: answers the
+//                           "status" questions only, and takes the other requests without an answer
 //   delay <ms>              wait before each answer
 //   ping
 #include "standin_console.h"
@@ -22,7 +24,7 @@ class TCamRelayStandIn : public QObject {
     Q_OBJECT
 
 public:
-    enum class TMode { Normal, Silent, Hangup, Refuse };
+    enum class TMode { Normal, Silent, Hangup, Refuse, StatusOnly };
 
     TCamRelayStandIn(TStandInConsole& console, bool keepRunning, QObject* parent = nullptr);
 

@@ -19,8 +19,9 @@ int main(int argc, char** argv)
     const QCommandLineOption control(
         QStringLiteral("control"), QStringLiteral("Read control lines from stdin."));
     const QCommandLineOption keep(QStringLiteral("keep-running"), QStringLiteral("Do not end on shutdown."));
-    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("normal, silent, hangup or refuse."),
-        QStringLiteral("MODE"), QStringLiteral("normal"));
+    const QCommandLineOption mode(QStringLiteral("mode"),
+        QStringLiteral("normal, silent, hangup, refuse or statusonly."), QStringLiteral("MODE"),
+        QStringLiteral("normal"));
     const QCommandLineOption state(
         QStringLiteral("state"), QStringLiteral("A camera's state."), QStringLiteral("CAMERA=WORD"));
     parser.addOptions({ port, record, control, keep, mode, state });
