@@ -582,6 +582,7 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
             if (!TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::StatusOffset))
                 throw EUDLLinkError(
                     QStringLiteral("Reply too short for its status byte"), EUDLLinkError::TKind::BadReply);
+            CheckReadReplyCode(request.cmd, reply);
             if (IsBusyReply(TUDLFrameCodec::Byte(reply, TUDLFrameCodec::StatusOffset))) {
                 PanelAnswered();
                 SleepUnlessTerminated(FTimings.BusyRetryWaitMs);
@@ -622,6 +623,20 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
             Debug(QStringLiteral("Closed connection %1:%2").arg(job.IP).arg(job.Port));
     }
     QueueReply(CreateOkReply(job));
+}
+
+void TUDLCommandExecutor::CheckReadReplyCode(const QByteArray& request, const QByteArray& reply)
+{
+    // The connector gives a frame of another code only when no answer of the request's own code came
+    // within the read's deadline: the read got no answer, whatever that frame holds (another request's
+    // reply decoded as this one's would show states the panel never reported).
+    if (TUDLConnector::Answers(request, reply))
+        return;
+    throw EUDLLinkError(
+        QStringLiteral("No reply of its own code to request 0x%1, only one of code 0x%2")
+            .arg(int(TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset)), 2, 16, QLatin1Char('0'))
+            .arg(int(TUDLFrameCodec::Byte(reply, TUDLFrameCodec::CodeOffset)), 2, 16, QLatin1Char('0')),
+        EUDLLinkError::TKind::BadReply);
 }
 
 void TUDLCommandExecutor::CheckReadReplyLength(const QByteArray& request, const QByteArray& reply)
@@ -811,6 +826,7 @@ void TUDLCommandExecutor::RereadStatus()
             for (const std::unique_ptr<TUDLCommand>& request : job->CommandList) {
                 FConnector->SendCommand(request->cmd);
                 const QByteArray reply = FConnector->ReadReply(true);
+                CheckReadReplyCode(request->cmd, reply);
                 CheckReadReplyLength(request->cmd, reply);
                 if (LogsReread() && DebugMode()) {
                     Debug(QStringLiteral("VALUE OF PANEL STATUS %1 COMMAND IS :::::: %2")

@@ -182,6 +182,9 @@ private:
     // Fails a read step whose reply is too short for what the result thread decodes from it, whatever
     // its status byte.
     static void CheckReadReplyLength(const QByteArray& request, const QByteArray& reply);
+    // Fails a read step answered by no reply of its own code (only by a frame of another code, which the
+    // connector gives when nothing else came): a failed read, which counts towards a lost panel.
+    static void CheckReadReplyCode(const QByteArray& request, const QByteArray& reply);
     static constexpr std::uint8_t StatusRequestCode = 0x14;
     static constexpr std::uint8_t IdentRequestCode = 0x71;
     void RunWriteJob(TUDLBulkCommands& job);
