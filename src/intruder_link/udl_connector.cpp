@@ -5,15 +5,13 @@
 #include "intruder_link/udl_frame_reader.h"
 #include "intruder_link/udl_link_error.h"
 #include "model/services/descriptor_budget.h"
+#include "model/services/host_lookup.h"
 #include "model/services/vantor_log.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -82,6 +80,7 @@ TUDLConnector::TUDLConnector(int connectTimeoutMs, int readTimeoutMs, std::funct
     : FConnectTimeoutMs(connectTimeoutMs)
     , FReadTimeoutMs(readTimeoutMs)
     , FCancelled(std::move(cancelled))
+    , FLookup(std::make_unique<THostLookup>())
 {
 }
 
@@ -181,34 +180,29 @@ QList<QHostAddress> TUDLConnector::AddressesOf(const QString& IP, std::uint16_t 
     QHostAddress literal;
     if (literal.setAddress(IP))
         return { literal };
-    // The name is looked up in Qt's own lookup threads while this thread serves its events in slices, so
-    // that a stop request ends the wait at once.
-    QHostInfo found;
-    bool done = false;
-    QObject context;
-    const int lookup = QHostInfo::lookupHost(IP, &context, [&found, &done](const QHostInfo& info) {
-        found = info;
-        done = true;
-    });
-    QTimer wake;
-    wake.start(SliceMs);
-    QEventLoop events;
-    const QDeadlineTimer deadline(FConnectTimeoutMs);
-    while (!done) {
-        if (Cancelled() || deadline.hasExpired()) {
-            QHostInfo::abortHostLookup(lookup);
-            throw connectError(IP, port,
-                Cancelled() ? QStringLiteral("stopped") : QStringLiteral("Host lookup timed out"),
-                EUDLLinkError::TKind::NoAnswer);
-        }
-        events.processEvents(QEventLoop::WaitForMoreEvents);
+    // The name is looked up on a thread of its own while this one sleeps, looking at its stop request in
+    // slices: a resolver that does not answer costs this thread nothing and holds neither a stop nor the
+    // program's end.
+    std::vector<THostLookup::TAddress> resolved;
+    switch (FLookup->Find(
+        IP, FConnectTimeoutMs, [this] { return Cancelled(); }, resolved)) {
+    case THostLookup::TOutcome::Stopped:
+        throw connectError(IP, port, QStringLiteral("stopped"), EUDLLinkError::TKind::NoAnswer);
+    case THostLookup::TOutcome::TimedOut:
+        throw connectError(IP, port, QStringLiteral("Host lookup timed out"), EUDLLinkError::TKind::NoAnswer);
+    case THostLookup::TOutcome::NotFound:
+    case THostLookup::TOutcome::Found:
+        break;
     }
+    QList<QHostAddress> found;
+    for (const THostLookup::TAddress& a : resolved)
+        found << QHostAddress(reinterpret_cast<const sockaddr*>(&a.Address));
     // IPv4 addresses first, as the panels' networks mostly are.
     QList<QHostAddress> addresses;
-    for (const QHostAddress& a : found.addresses())
+    for (const QHostAddress& a : found)
         if (a.protocol() == QAbstractSocket::IPv4Protocol)
             addresses << a;
-    for (const QHostAddress& a : found.addresses())
+    for (const QHostAddress& a : found)
         if (a.protocol() != QAbstractSocket::IPv4Protocol)
             addresses << a;
     return addresses;

@@ -34,6 +34,7 @@
 #include <memory>
 
 class QTcpSocket;
+class THostLookup;
 class TUDLFrameReader;
 
 class TUDLConnector {
@@ -85,8 +86,8 @@ public:
 
 protected:
     // The addresses of IP: itself when it is one, else those its name resolves to (IPv4 ones first). A
-    // lookup is bounded by the connect time-out and ends at once on a stop request, raising the connect
-    // error either way.
+    // lookup (THostLookup) costs the thread nothing while it waits; it is bounded by the connect time-out
+    // and ends within a slice on a stop request, raising the connect error either way.
     virtual QList<QHostAddress> AddressesOf(const QString& IP, std::uint16_t port);
     // Hands the connected descriptor fd (a duplicate of the socket in the connector's place) to the
     // client; false (the client's error string saying why) when it refuses it, having closed fd or not.
@@ -124,6 +125,8 @@ private:
     int FConnectTimeoutMs;
     int FReadTimeoutMs;
     std::function<bool()> FCancelled;
+    // The name lookups of this connector: one at a time, a lookup left by a stop or time-out taken up again.
+    std::unique_ptr<THostLookup> FLookup;
     std::unique_ptr<QTcpSocket> Socket;
     // The descriptor held between connections (/dev/null), -1 while a socket has its place or the
     // connector has none.

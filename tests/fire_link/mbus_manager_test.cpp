@@ -8,6 +8,7 @@
 #include "model/fire/comm_params.h"
 #include "model/services/log_file.h"
 #include "model/services/value_text.h"
+#include "stalled_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -648,6 +649,30 @@ TEST_F(PollerTest, StopIsBoundedWhileThePanelIsSilent)
     clock.restart();
     pollers.clear();
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+// A panel given by a host name whose lookup is not answered (its DNS server takes no requests): the
+// poller's stop is as prompt as ever, nothing waits for the lookup; once names are answered, the panel is
+// read at the address its name has.
+TEST_F(PollerTest, StopIsBoundedWhileAHostLookupIsNotAnswered)
+{
+    TStalledResolver resolver;
+    Build(0, 6000);
+    panel->CommParams()->IP = QStringLiteral("fire-panel.example");
+    TMbusManager* poller = Start();
+    ASSERT_TRUE(WaitFor([&] { return resolver.Asked() >= 1; }));
+    QThread::msleep(300);
+    QElapsedTimer clock;
+    clock.start();
+    poller->Terminate();
+    EXPECT_TRUE(poller->WaitFor(3000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    pollers.clear();
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    resolver.Answer();
+    Start();
+    EXPECT_TRUE(WaitIdle());
 }
 
 // ---- a process whose hard open-files limit keeps every descriptor below FD_SETSIZE ----

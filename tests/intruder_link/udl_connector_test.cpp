@@ -5,8 +5,10 @@
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/udl_link_error.h"
 #include "model/services/descriptor_budget.h"
+#include "model/services/thread_base.h"
 
 #include "intruder_test_support.h"
+#include "stalled_resolver.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -651,4 +653,90 @@ TEST(UDLConnector, ScopeNamesAndAStoppedLookup)
         EXPECT_TRUE(e.Message().endsWith("Err: stopped")) << e.Message().toStdString();
     }
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+namespace {
+
+// Runs fn on a worker thread of the program's kind (its event dispatcher never waits), as the link's
+// threads are.
+class TLinkThread : public TVantorThreadBase {
+public:
+    explicit TLinkThread(std::function<void()> fn)
+        : FFn(std::move(fn))
+    {
+    }
+    ~TLinkThread() override
+    {
+        Terminate();
+        WaitFor();
+    }
+
+protected:
+    void Execute() override { FFn(); }
+
+private:
+    std::function<void()> FFn;
+};
+
+} // namespace
+
+// A host name whose lookup is not answered (its DNS server takes no requests): the link's thread sleeps
+// meanwhile, the wait ends at the connect time-out or within a slice of a stop request, and a lookup left
+// so is taken up again by the next connect instead of being asked anew; once it is answered, the connect
+// goes on to the address found.
+TEST(UDLConnector, ALookupThatIsNotAnsweredCostsNothingAndEndsOnAStop)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    vantor::test::TStalledResolver resolver;
+    std::atomic_bool stop { false };
+    TUDLConnector connector(3000, 1000, [&stop] { return stop.load(); });
+    struct TTry {
+        QString error;
+        bool connected = false;
+        qint64 ms = 0;
+        double cpuMs = 0;
+    };
+    // A connect on a link thread; stopAfterMs >= 0: a stop request comes that long after its start.
+    const auto attempt = [&](int stopAfterMs) {
+        TTry t;
+        stop = false;
+        TLinkThread thread([&] {
+            QElapsedTimer clock;
+            clock.start();
+            const double cpu = vantor::test::TStalledResolver::ThreadCpuMs();
+            try {
+                connector.ConnectSocket(QStringLiteral("panel.example"), sim.Port());
+                t.connected = connector.Connected();
+            } catch (const EUDLLinkError& e) {
+                t.error = e.Message();
+            }
+            t.ms = clock.elapsed();
+            t.cpuMs = vantor::test::TStalledResolver::ThreadCpuMs() - cpu;
+            connector.LeaveSeat();
+        });
+        thread.start();
+        if (stopAfterMs >= 0) {
+            QThread::msleep(stopAfterMs);
+            stop = true;
+        }
+        EXPECT_TRUE(thread.WaitFor(10000));
+        return t;
+    };
+
+    const TTry timedOut = attempt(-1);
+    EXPECT_TRUE(timedOut.error.endsWith("Err: Host lookup timed out")) << timedOut.error.toStdString();
+    EXPECT_GE(timedOut.ms, 2900);
+    EXPECT_LT(timedOut.cpuMs, 150) << "the thread spent " << timedOut.cpuMs << " ms of CPU in a lookup of "
+                                   << timedOut.ms << " ms";
+
+    const TTry stopped = attempt(300);
+    EXPECT_TRUE(stopped.error.endsWith("Err: stopped")) << stopped.error.toStdString();
+    EXPECT_LT(stopped.ms, 300 + 250);
+    EXPECT_EQ(resolver.Asked(), 1) << "the lookup left was taken up again";
+
+    resolver.Answer();
+    const TTry answered = attempt(-1);
+    EXPECT_TRUE(answered.connected) << answered.error.toStdString();
+    EXPECT_EQ(resolver.Asked(), 1);
 }
