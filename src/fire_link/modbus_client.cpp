@@ -242,6 +242,7 @@ bool TModbusClient::Connect()
     if (fd < 0)
         return Fail(
             QStringLiteral("No socket descriptor below %1 left").arg(FD_SETSIZE), TFailure::NoDescriptor);
+    TDescriptorBudget::Held(1);
     const int noDelay = FNagle ? 0 : 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
     if (FStop)
@@ -250,6 +251,7 @@ bool TModbusClient::Connect()
         if (FStop)
             FStop->Detach(fd);
         TLowDescriptors::Instance().Close(fd);
+        TDescriptorBudget::Held(-1);
         return Fail(why, failure);
     };
     const auto connectError = [&abandon](int error) {
@@ -304,8 +306,10 @@ void TModbusClient::Disconnect()
         modbus_free(FContext);
         FContext = nullptr;
     }
-    if (FSocket >= 0)
+    if (FSocket >= 0) {
         TLowDescriptors::Instance().Close(FSocket);
+        TDescriptorBudget::Held(-1);
+    }
     FSocket = -1;
 }
 

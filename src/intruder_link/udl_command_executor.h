@@ -30,6 +30,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <atomic>
@@ -202,8 +203,9 @@ private:
     void PanelAnswered();
     // The journal row of the panel going offline or coming back.
     void LinkRow(bool online);
-    // The error row that says why the panel is not served (a language key and its English text).
-    void CannotServeRow(const char* key, const char* text);
+    // The error row that says why the panel is not served (a language key and its English text, its
+    // places %1, %2 ... filled with args).
+    void CannotServeRow(const char* key, const char* text, const QStringList& args = {});
     // A read or write step got no answer, or none that could be read; true when that made the panel count
     // as lost.
     bool NoAnswer(const TUDLBulkCommands& job, const QString& why);

@@ -87,22 +87,31 @@ TUDLConnector::TUDLConnector(int connectTimeoutMs, int readTimeoutMs, std::funct
 TUDLConnector::~TUDLConnector()
 {
     LeaveSeat();
-    SetWaiting(false);
+    TDescriptorBudget::LeaveLine(this);
 }
 
-void TUDLConnector::SetWaiting(bool waits)
+void TUDLConnector::NoteHeld()
 {
-    if (FWaiting == waits)
+    const bool holds = FSeat >= 0 || (Socket && Socket->socketDescriptor() >= 0);
+    if (holds == FHolds)
         return;
-    FWaiting = waits;
-    TDescriptorBudget::Waiting(waits);
+    FHolds = holds;
+    TDescriptorBudget::Held(holds ? 1 : -1);
 }
 
-void TUDLConnector::LeaveSeat(int giveWayMs)
+void TUDLConnector::SetAnswered(bool answered)
 {
-    // The place is the socket's descriptor while connected, else the seat's.
-    if ((Socket && Socket->socketDescriptor() >= 0) || FSeat >= 0)
-        FGiveWay.setRemainingTime(giveWayMs);
+    FAnswered = answered;
+}
+
+int TUDLConnector::OpenSeatInTurn(bool& noRoom)
+{
+    return TDescriptorBudget::OpenInTurn(
+        this, FAnswered, openSeat, [](int fd) { ::close(fd); }, &noRoom);
+}
+
+void TUDLConnector::LeaveSeat()
+{
     if (Socket) {
         try {
             Socket->abort();
@@ -117,20 +126,18 @@ void TUDLConnector::LeaveSeat(int giveWayMs)
     }
     FInput.clear();
     ForgetRequests();
+    NoteHeld();
 }
 
 void TUDLConnector::TakeSeat(const QString& IP, std::uint16_t port)
 {
     if (FSeat >= 0)
         return;
-    // A place given back goes to a connector that waits for one (other than this one) first: for a while
-    // it is taken again only when that leaves room for another.
-    const bool giveWay = !FGiveWay.hasExpired() && TDescriptorBudget::Waiters() > (FWaiting ? 1 : 0);
+    // A place is taken in turn: a panel that answered before one that did not, and each of those after
+    // the ones that waited longer.
     bool noRoom = false;
-    FSeat = TDescriptorBudget::Open(
-        openSeat, [](int fd) { ::close(fd); }, &noRoom,
-        giveWay ? TDescriptorBudget::Kept + 1 : TDescriptorBudget::Kept);
-    SetWaiting(FSeat < 0 && noRoom);
+    FSeat = OpenSeatInTurn(noRoom);
+    NoteHeld();
     if (FSeat >= 0)
         return;
     if (noRoom)
@@ -151,6 +158,7 @@ int TUDLConnector::SocketInSeat(int family)
 void TUDLConnector::SeatInPlaceOf(int socket)
 {
     FSeat = TDescriptorBudget::Exchange([socket] { ::close(socket); }, openSeat);
+    NoteHeld();
 }
 
 void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
@@ -245,10 +253,9 @@ void TUDLConnector::ConnectTo(const QHostAddress& address, const QString& IP, st
     const int fd = SocketInSeat(peer.ss_family);
     if (fd < 0) {
         const int error = errno;
-        if (error == EMFILE || error == ENFILE) {
-            SetWaiting(true);
+        NoteHeld();
+        if (error == EMFILE || error == ENFILE)
             throw noDescriptorError(IP, port);
-        }
         throw connectError(IP, port, errnoText(error), EUDLLinkError::TKind::NoAnswer);
     }
     QString why;
@@ -319,6 +326,7 @@ void TUDLConnector::ConnectTo(const QHostAddress& address, const QString& IP, st
     FInput.clear();
     ForgetRequests();
     Socket = std::move(socket);
+    NoteHeld();
 }
 
 bool TUDLConnector::HandOver(QTcpSocket& socket, int fd)
@@ -576,11 +584,10 @@ bool TUDLConnector::CloseConnection()
         // connector has lost its place; its next connect says so.
         closeClient();
         bool noRoom = false;
-        FSeat = TDescriptorBudget::Open(
-            openSeat, [](int fd) { ::close(fd); }, &noRoom);
-        SetWaiting(FSeat < 0 && noRoom);
+        FSeat = OpenSeatInTurn(noRoom);
     }
     FInput.clear();
     ForgetRequests();
+    NoteHeld();
     return ok;
 }

@@ -423,10 +423,11 @@ TEST(UDLConnector, APanelThatDropsTheConnectionNeverTakesTheBudgetPastItsLimit)
     }
 }
 
-// A connector whose panel counts as lost gives its place back: while another waits for a place, it leaves
-// the room to that one for the time it gave, and then competes for a place as any other; with nobody
-// waiting it takes the place back at once.
-TEST(UDLConnector, APlaceGivenBackGoesToAConnectorThatWaits)
+// A connector whose panel counts as lost gives its place back: the connectors that wait for a place take
+// it in turn, however often and however long after the lost one asks again meanwhile; with nobody waiting
+// it takes the place back at once. A connector whose panel answered goes before every one whose panel
+// did not, and those take turns in the order they were refused.
+TEST(UDLConnector, APlaceGivenBackGoesToTheConnectorsThatWaitInTurn)
 {
     // The limit is the process's: no thread of another test may open or close anything meanwhile.
     if (!vantor::test::InOwnProcess())
@@ -435,40 +436,57 @@ TEST(UDLConnector, APlaceGivenBackGoesToAConnectorThatWaits)
     ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
     TUDLConnector lost(2000, 1000);
     TUDLConnector waiting(2000, 1000);
+    TUDLConnector later(2000, 1000);
+    TUDLConnector answered(2000, 1000);
+    answered.SetAnswered(true);
     const TScarceDescriptors scarce(1);
     if (!scarce.Set())
         GTEST_SKIP() << "no open-files limit to work under";
 
-    constexpr int GiveWayMs = 300;
     // Nobody waits: the place is taken back at once.
     lost.ConnectSocket("127.0.0.1", sim.Port());
     ASSERT_TRUE(lost.Connected());
-    lost.LeaveSeat(GiveWayMs);
+    lost.LeaveSeat();
     EXPECT_FALSE(lost.Connected());
     EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
     lost.ConnectSocket("127.0.0.1", sim.Port());
     ASSERT_TRUE(lost.Connected());
 
-    // Another waits: the place given back is left to it, however often the lost one tries meanwhile.
+    // Two wait, one after the other: the place given back is left to the first, however long the lost
+    // one keeps asking for it.
     EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    EXPECT_EQ(ConnectFailure(later, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    EXPECT_EQ(TDescriptorBudget::Waiters(), 2);
+    lost.LeaveSeat();
     QElapsedTimer clock;
     clock.start();
-    lost.LeaveSeat(GiveWayMs);
-    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
-    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
-    if (clock.elapsed() < GiveWayMs) {
-        waiting.ConnectSocket("127.0.0.1", sim.Port());
-        ASSERT_TRUE(waiting.Connected());
-        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+    while (clock.elapsed() < 1500) {
         EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
-        waiting.LeaveSeat();
+        EXPECT_EQ(ConnectFailure(later, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+        QThread::msleep(100);
     }
+    waiting.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(waiting.Connected());
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
 
-    // Once the time has passed, the lost one competes as any other: it gets a place that is free.
-    QThread::msleep(std::max<qint64>(0, GiveWayMs - clock.elapsed() + 20));
+    // A connector whose panel answered, refused now, goes before those that waited longer.
+    EXPECT_EQ(ConnectFailure(answered, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    waiting.LeaveSeat();
+    EXPECT_EQ(ConnectFailure(later, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    answered.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(answered.Connected());
+    answered.LeaveSeat();
+
+    // Then the others in the order they were refused: the lost one last.
+    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    later.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(later.Connected());
+    later.LeaveSeat();
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
     lost.ConnectSocket("127.0.0.1", sim.Port());
     EXPECT_TRUE(lost.Connected());
-    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
     lost.LeaveSeat();
     waiting.ConnectSocket("127.0.0.1", sim.Port());
     EXPECT_TRUE(waiting.Connected());
