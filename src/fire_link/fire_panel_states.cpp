@@ -232,10 +232,13 @@ void TFirePanelStates::SetPanelOnline(TPanelObject& panel, bool online)
     }
 }
 
-void TFirePanelStates::CannotServe(TPanelObject& panel, const QString& key, const QString& fallback)
+void TFirePanelStates::CannotServe(
+    TPanelObject& panel, const QString& key, const QString& fallback, const QStringList& args)
 {
     try {
-        const QString why = FSink.Translate(key, fallback);
+        QString why = FSink.Translate(key, fallback);
+        for (const QString& arg : args)
+            why = why.arg(arg);
         TFireEventRow row;
         row.Labels = { FSink.Translate(QStringLiteral("log_message_label_panel"), QStringLiteral("Panel")),
             FSink.Translate(QStringLiteral("log_message_label_error"), QStringLiteral("Error")) };

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <cstdint>
@@ -37,7 +38,8 @@ public:
     void SetPanelOnline(TPanelObject& panel, bool online);
     // The link cannot serve the panel for the reason (a language key and its English text): one error row
     // that names the panel and says why (the panel is shown offline by SetPanelOnline).
-    void CannotServe(TPanelObject& panel, const QString& key, const QString& fallback);
+    void CannotServe(
+        TPanelObject& panel, const QString& key, const QString& fallback, const QStringList& args = {});
     // Back online: the panel green, every zone copy and detector greyed by the loss with its look before.
     void EditPanelSensorsON(TPanelObject& panel);
     // Offline: every zone copy and detector grey, their looks kept for the return.

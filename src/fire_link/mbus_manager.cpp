@@ -8,6 +8,7 @@
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
 #include "model/plans/master_object.h"
+#include "model/services/descriptor_budget.h"
 #include "model/services/log_file.h"
 #include "model/services/vantor_log.h"
 
@@ -246,10 +247,20 @@ void TMbusManager::Cycle(TPanelObject& panel)
                 GoOffline(panel);
             if (noConnection && !FToldNoConnection) {
                 FToldNoConnection = true;
-                FStates.CannotServe(panel, QStringLiteral("log_event_panel_no_connection_left"),
-                    QStringLiteral(
-                        "No connection to this panel can be opened: the program's open-files limit "
-                        "is used up. The panel is not polled."));
+                // Used up by the panels' connections, or too low for what the program keeps for itself.
+                if (TDescriptorBudget::BelowReserve())
+                    FStates.CannotServe(panel, QStringLiteral("log_event_panel_limit_below_reserve"),
+                        QStringLiteral(
+                            "No connection to this panel can be opened: the program's open-files "
+                            "limit (%1) is too low, it leaves no room beyond the %2 descriptors the "
+                            "program keeps for itself. The panel is not polled."),
+                        { QString::number(TDescriptorBudget::Limit()),
+                            QString::number(TDescriptorBudget::Kept) });
+                else
+                    FStates.CannotServe(panel, QStringLiteral("log_event_panel_no_connection_left"),
+                        QStringLiteral(
+                            "No connection to this panel can be opened: the program's open-files limit "
+                            "is used up. The panel is not polled."));
             }
             if (FConnectFailures > FailureWrap)
                 FConnectFailures = 0;

@@ -4,6 +4,7 @@
 #include "fire_link/modbus_stop.h"
 #include "model/fire/comm_params.h"
 #include "model/services/descriptor_budget.h"
+#include "model/services/host_lookup.h"
 
 #include <modbus.h>
 
@@ -176,6 +177,7 @@ TModbusClient::TModbusClient(const TcommParams& params, bool nagle, TModbusStop*
     , FBaseRegister(params.BaseRegister)
     , FNagle(nagle)
     , FStop(stop)
+    , FLookup(std::make_unique<THostLookup>(AF_INET))
 {
 }
 
@@ -200,16 +202,23 @@ bool TModbusClient::Connect()
     if (FPort <= 0 || FPort > 65535)
         return Fail(QStringLiteral("Invalid port %1").arg(FPort), TFailure::Unreachable);
 
-    addrinfo hints {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const QByteArray host = FHost.toUtf8();
-    if (host.isEmpty() || ::getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found)
+    // A host name is looked up on a thread of its own while this one sleeps: a resolver that does not
+    // answer holds neither the stop nor the program's end. The lookup is bounded as the connect is.
+    std::vector<THostLookup::TAddress> found;
+    switch (FLookup->Find(
+        FHost, FConnectTimeOutMs > 0 ? FConnectTimeOutMs : 1, [this] { return FStop && FStop->Stopped(); },
+        found)) {
+    case THostLookup::TOutcome::Stopped:
+        return Fail(QStringLiteral("Stopped"), TFailure::Unreachable);
+    case THostLookup::TOutcome::TimedOut:
+        return Fail(QStringLiteral("Host lookup of %1 timed out").arg(FHost), TFailure::Unreachable);
+    case THostLookup::TOutcome::NotFound:
         return Fail(QStringLiteral("Unknown host %1").arg(FHost), TFailure::Unreachable);
+    case THostLookup::TOutcome::Found:
+        break;
+    }
     sockaddr_in address {};
-    std::memcpy(&address, found->ai_addr, sizeof(address));
-    ::freeaddrinfo(found);
+    std::memcpy(&address, &found.front().Address, sizeof(address));
     address.sin_port = htons(static_cast<uint16_t>(FPort));
 
     // A panel's connection is kept only while the program keeps the descriptors it needs for itself.
@@ -233,6 +242,7 @@ bool TModbusClient::Connect()
     if (fd < 0)
         return Fail(
             QStringLiteral("No socket descriptor below %1 left").arg(FD_SETSIZE), TFailure::NoDescriptor);
+    TDescriptorBudget::Held(1);
     const int noDelay = FNagle ? 0 : 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
     if (FStop)
@@ -241,6 +251,7 @@ bool TModbusClient::Connect()
         if (FStop)
             FStop->Detach(fd);
         TLowDescriptors::Instance().Close(fd);
+        TDescriptorBudget::Held(-1);
         return Fail(why, failure);
     };
     const auto connectError = [&abandon](int error) {
@@ -295,8 +306,10 @@ void TModbusClient::Disconnect()
         modbus_free(FContext);
         FContext = nullptr;
     }
-    if (FSocket >= 0)
+    if (FSocket >= 0) {
         TLowDescriptors::Instance().Close(FSocket);
+        TDescriptorBudget::Held(-1);
+    }
     FSocket = -1;
 }
 

@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
+class THostLookup;
 class TcommParams;
 class TModbusStop;
 struct _modbus;
@@ -89,6 +91,8 @@ private:
     int FBaseRegister = 0;
     bool FNagle = false;
     TModbusStop* FStop = nullptr;
+    // The lookups of a host name: one at a time, one left by a stop or time-out taken up again.
+    std::unique_ptr<THostLookup> FLookup;
     _modbus* FContext = nullptr;
     int FSocket = -1;
     QString FLastError;

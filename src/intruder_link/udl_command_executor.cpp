@@ -8,6 +8,7 @@
 #include "model/items/resource_image_helpers.h"
 #include "model/live/live_state.h"
 #include "model/live/state_picture.h"
+#include "model/services/descriptor_budget.h"
 #include "model/services/value_text.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
@@ -382,9 +383,18 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
                     PanelLost(job, why);
                 if (!FToldNoConnection) {
                     FToldNoConnection = true;
-                    CannotServeRow("log_event_panel_no_connection_left",
-                        "No connection to this panel can be opened: the program's open-files limit is used "
-                        "up. The panel is not polled.");
+                    // Used up by the panels' connections, or too low for what the program keeps for itself.
+                    if (TDescriptorBudget::BelowReserve())
+                        CannotServeRow("log_event_panel_limit_below_reserve",
+                            "No connection to this panel can be opened: the program's open-files limit (%1) "
+                            "is too low, it leaves no room beyond the %2 descriptors the program keeps for "
+                            "itself. The panel is not polled.",
+                            { QString::number(TDescriptorBudget::Limit()),
+                                QString::number(TDescriptorBudget::Kept) });
+                    else
+                        CannotServeRow("log_event_panel_no_connection_left",
+                            "No connection to this panel can be opened: the program's open-files limit is "
+                            "used up. The panel is not polled.");
                 }
                 SleepUnlessTerminated(std::max(FTimings.ConnectRetryWaitMs, FTimings.NoDescriptorWaitMs));
                 return false;
@@ -400,8 +410,11 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
         }
     }
     if (!connected) {
-        if (!Terminated())
+        if (!Terminated()) {
+            // No longer a panel that answers: it takes a place only when none that answers waits for one.
+            FConnector->SetAnswered(false);
             PanelLost(job, why);
+        }
         return false;
     }
     // A connection alone says nothing of the panel: it is back only once it answers.
@@ -421,9 +434,8 @@ void TUDLCommandExecutor::PanelLost(const TUDLBulkCommands& job, const QString& 
         LinkRow(false);
     }
     // A lost panel holds no place among the connections that a panel still served could use; it asks for
-    // one again on its next try. A panel that waits for a place tries again within NoDescriptorWaitMs:
-    // for twice that the place is left to it.
-    FConnector->LeaveSeat(2 * FTimings.NoDescriptorWaitMs);
+    // one again on its next try, after those that wait for one.
+    FConnector->LeaveSeat();
     // Operator commands never run later on a panel that was lost meanwhile.
     if (job.isPriority && job.IsWrite())
         DropOperatorCommand(job, QStringLiteral("the panel cannot be reached"),
@@ -460,6 +472,7 @@ void TUDLCommandExecutor::RestoreItem(TLiveState& live, TEventPriority orNone)
 
 void TUDLCommandExecutor::PanelAnswered()
 {
+    FConnector->SetAnswered(true);
     FSilentJobs = 0;
     FQuietSince = std::chrono::steady_clock::now();
     if (!FLinkLost)
@@ -497,14 +510,16 @@ void TUDLCommandExecutor::LinkRow(bool online)
     }
 }
 
-void TUDLCommandExecutor::CannotServeRow(const char* key, const char* text)
+void TUDLCommandExecutor::CannotServeRow(const char* key, const char* text, const QStringList& args)
 {
     try {
         const auto tr = [this](const char* key, const char* def) {
             const QString text = FSink->translateMessage(QLatin1String(key));
             return text.isEmpty() ? QString::fromLatin1(def) : text;
         };
-        const QString why = tr(key, text);
+        QString why = tr(key, text);
+        for (const QString& arg : args)
+            why = why.arg(arg);
         auto row = std::make_unique<TeventLogItem>(
             nullptr, true, TEventTypeManager::GetEventId(QStringLiteral("error")));
         row->SetLine2L(tr("log_message_label_panel", "Panel") + QStringLiteral(": "));
@@ -560,6 +575,7 @@ bool TUDLCommandExecutor::NoAnswer(const TUDLBulkCommands& job, const QString& w
     if (FSilentJobs < qMax(1, FTimings.SilentJobsForOffline) || quietMs < FTimings.SilentPanelLostMs())
         return false;
     FSilentJobs = 0;
+    FConnector->SetAnswered(false);
     PanelLost(job, why);
     return true;
 }
@@ -582,6 +598,7 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
             if (!TUDLFrameCodec::HasByte(reply, TUDLFrameCodec::StatusOffset))
                 throw EUDLLinkError(
                     QStringLiteral("Reply too short for its status byte"), EUDLLinkError::TKind::BadReply);
+            CheckReadReplyCode(request.cmd, reply);
             if (IsBusyReply(TUDLFrameCodec::Byte(reply, TUDLFrameCodec::StatusOffset))) {
                 PanelAnswered();
                 SleepUnlessTerminated(FTimings.BusyRetryWaitMs);
@@ -622,6 +639,20 @@ void TUDLCommandExecutor::RunReadJob(TUDLBulkCommands& job)
             Debug(QStringLiteral("Closed connection %1:%2").arg(job.IP).arg(job.Port));
     }
     QueueReply(CreateOkReply(job));
+}
+
+void TUDLCommandExecutor::CheckReadReplyCode(const QByteArray& request, const QByteArray& reply)
+{
+    // The connector gives a frame of another code only when no answer of the request's own code came
+    // within the read's deadline: the read got no answer, whatever that frame holds (another request's
+    // reply decoded as this one's would show states the panel never reported).
+    if (TUDLConnector::Answers(request, reply))
+        return;
+    throw EUDLLinkError(
+        QStringLiteral("No reply of its own code to request 0x%1, only one of code 0x%2")
+            .arg(int(TUDLFrameCodec::Byte(request, TUDLFrameCodec::CodeOffset)), 2, 16, QLatin1Char('0'))
+            .arg(int(TUDLFrameCodec::Byte(reply, TUDLFrameCodec::CodeOffset)), 2, 16, QLatin1Char('0')),
+        EUDLLinkError::TKind::BadReply);
 }
 
 void TUDLCommandExecutor::CheckReadReplyLength(const QByteArray& request, const QByteArray& reply)
@@ -811,6 +842,7 @@ void TUDLCommandExecutor::RereadStatus()
             for (const std::unique_ptr<TUDLCommand>& request : job->CommandList) {
                 FConnector->SendCommand(request->cmd);
                 const QByteArray reply = FConnector->ReadReply(true);
+                CheckReadReplyCode(request->cmd, reply);
                 CheckReadReplyLength(request->cmd, reply);
                 if (LogsReread() && DebugMode()) {
                     Debug(QStringLiteral("VALUE OF PANEL STATUS %1 COMMAND IS :::::: %2")

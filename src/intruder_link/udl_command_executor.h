@@ -30,6 +30,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <atomic>
@@ -182,6 +183,9 @@ private:
     // Fails a read step whose reply is too short for what the result thread decodes from it, whatever
     // its status byte.
     static void CheckReadReplyLength(const QByteArray& request, const QByteArray& reply);
+    // Fails a read step answered by no reply of its own code (only by a frame of another code, which the
+    // connector gives when nothing else came): a failed read, which counts towards a lost panel.
+    static void CheckReadReplyCode(const QByteArray& request, const QByteArray& reply);
     static constexpr std::uint8_t StatusRequestCode = 0x14;
     static constexpr std::uint8_t IdentRequestCode = 0x71;
     void RunWriteJob(TUDLBulkCommands& job);
@@ -199,8 +203,9 @@ private:
     void PanelAnswered();
     // The journal row of the panel going offline or coming back.
     void LinkRow(bool online);
-    // The error row that says why the panel is not served (a language key and its English text).
-    void CannotServeRow(const char* key, const char* text);
+    // The error row that says why the panel is not served (a language key and its English text, its
+    // places %1, %2 ... filled with args).
+    void CannotServeRow(const char* key, const char* text, const QStringList& args = {});
     // A read or write step got no answer, or none that could be read; true when that made the panel count
     // as lost.
     bool NoAnswer(const TUDLBulkCommands& job, const QString& why);

@@ -5,15 +5,13 @@
 #include "intruder_link/udl_frame_reader.h"
 #include "intruder_link/udl_link_error.h"
 #include "model/services/descriptor_budget.h"
+#include "model/services/host_lookup.h"
 #include "model/services/vantor_log.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -82,28 +80,38 @@ TUDLConnector::TUDLConnector(int connectTimeoutMs, int readTimeoutMs, std::funct
     : FConnectTimeoutMs(connectTimeoutMs)
     , FReadTimeoutMs(readTimeoutMs)
     , FCancelled(std::move(cancelled))
+    , FLookup(std::make_unique<THostLookup>())
 {
 }
 
 TUDLConnector::~TUDLConnector()
 {
     LeaveSeat();
-    SetWaiting(false);
+    TDescriptorBudget::LeaveLine(this);
 }
 
-void TUDLConnector::SetWaiting(bool waits)
+void TUDLConnector::NoteHeld()
 {
-    if (FWaiting == waits)
+    const bool holds = FSeat >= 0 || (Socket && Socket->socketDescriptor() >= 0);
+    if (holds == FHolds)
         return;
-    FWaiting = waits;
-    TDescriptorBudget::Waiting(waits);
+    FHolds = holds;
+    TDescriptorBudget::Held(holds ? 1 : -1);
 }
 
-void TUDLConnector::LeaveSeat(int giveWayMs)
+void TUDLConnector::SetAnswered(bool answered)
 {
-    // The place is the socket's descriptor while connected, else the seat's.
-    if ((Socket && Socket->socketDescriptor() >= 0) || FSeat >= 0)
-        FGiveWay.setRemainingTime(giveWayMs);
+    FAnswered = answered;
+}
+
+int TUDLConnector::OpenSeatInTurn(bool& noRoom)
+{
+    return TDescriptorBudget::OpenInTurn(
+        this, FAnswered, openSeat, [](int fd) { ::close(fd); }, &noRoom);
+}
+
+void TUDLConnector::LeaveSeat()
+{
     if (Socket) {
         try {
             Socket->abort();
@@ -118,20 +126,18 @@ void TUDLConnector::LeaveSeat(int giveWayMs)
     }
     FInput.clear();
     ForgetRequests();
+    NoteHeld();
 }
 
 void TUDLConnector::TakeSeat(const QString& IP, std::uint16_t port)
 {
     if (FSeat >= 0)
         return;
-    // A place given back goes to a connector that waits for one (other than this one) first: for a while
-    // it is taken again only when that leaves room for another.
-    const bool giveWay = !FGiveWay.hasExpired() && TDescriptorBudget::Waiters() > (FWaiting ? 1 : 0);
+    // A place is taken in turn: a panel that answered before one that did not, and each of those after
+    // the ones that waited longer.
     bool noRoom = false;
-    FSeat = TDescriptorBudget::Open(
-        openSeat, [](int fd) { ::close(fd); }, &noRoom,
-        giveWay ? TDescriptorBudget::Kept + 1 : TDescriptorBudget::Kept);
-    SetWaiting(FSeat < 0 && noRoom);
+    FSeat = OpenSeatInTurn(noRoom);
+    NoteHeld();
     if (FSeat >= 0)
         return;
     if (noRoom)
@@ -152,6 +158,7 @@ int TUDLConnector::SocketInSeat(int family)
 void TUDLConnector::SeatInPlaceOf(int socket)
 {
     FSeat = TDescriptorBudget::Exchange([socket] { ::close(socket); }, openSeat);
+    NoteHeld();
 }
 
 void TUDLConnector::ConnectSocket(const QString& IP, std::uint16_t port)
@@ -181,34 +188,29 @@ QList<QHostAddress> TUDLConnector::AddressesOf(const QString& IP, std::uint16_t 
     QHostAddress literal;
     if (literal.setAddress(IP))
         return { literal };
-    // The name is looked up in Qt's own lookup threads while this thread serves its events in slices, so
-    // that a stop request ends the wait at once.
-    QHostInfo found;
-    bool done = false;
-    QObject context;
-    const int lookup = QHostInfo::lookupHost(IP, &context, [&found, &done](const QHostInfo& info) {
-        found = info;
-        done = true;
-    });
-    QTimer wake;
-    wake.start(SliceMs);
-    QEventLoop events;
-    const QDeadlineTimer deadline(FConnectTimeoutMs);
-    while (!done) {
-        if (Cancelled() || deadline.hasExpired()) {
-            QHostInfo::abortHostLookup(lookup);
-            throw connectError(IP, port,
-                Cancelled() ? QStringLiteral("stopped") : QStringLiteral("Host lookup timed out"),
-                EUDLLinkError::TKind::NoAnswer);
-        }
-        events.processEvents(QEventLoop::WaitForMoreEvents);
+    // The name is looked up on a thread of its own while this one sleeps, looking at its stop request in
+    // slices: a resolver that does not answer costs this thread nothing and holds neither a stop nor the
+    // program's end.
+    std::vector<THostLookup::TAddress> resolved;
+    switch (FLookup->Find(
+        IP, FConnectTimeoutMs, [this] { return Cancelled(); }, resolved)) {
+    case THostLookup::TOutcome::Stopped:
+        throw connectError(IP, port, QStringLiteral("stopped"), EUDLLinkError::TKind::NoAnswer);
+    case THostLookup::TOutcome::TimedOut:
+        throw connectError(IP, port, QStringLiteral("Host lookup timed out"), EUDLLinkError::TKind::NoAnswer);
+    case THostLookup::TOutcome::NotFound:
+    case THostLookup::TOutcome::Found:
+        break;
     }
+    QList<QHostAddress> found;
+    for (const THostLookup::TAddress& a : resolved)
+        found << QHostAddress(reinterpret_cast<const sockaddr*>(&a.Address));
     // IPv4 addresses first, as the panels' networks mostly are.
     QList<QHostAddress> addresses;
-    for (const QHostAddress& a : found.addresses())
+    for (const QHostAddress& a : found)
         if (a.protocol() == QAbstractSocket::IPv4Protocol)
             addresses << a;
-    for (const QHostAddress& a : found.addresses())
+    for (const QHostAddress& a : found)
         if (a.protocol() != QAbstractSocket::IPv4Protocol)
             addresses << a;
     return addresses;
@@ -251,10 +253,9 @@ void TUDLConnector::ConnectTo(const QHostAddress& address, const QString& IP, st
     const int fd = SocketInSeat(peer.ss_family);
     if (fd < 0) {
         const int error = errno;
-        if (error == EMFILE || error == ENFILE) {
-            SetWaiting(true);
+        NoteHeld();
+        if (error == EMFILE || error == ENFILE)
             throw noDescriptorError(IP, port);
-        }
         throw connectError(IP, port, errnoText(error), EUDLLinkError::TKind::NoAnswer);
     }
     QString why;
@@ -325,6 +326,7 @@ void TUDLConnector::ConnectTo(const QHostAddress& address, const QString& IP, st
     FInput.clear();
     ForgetRequests();
     Socket = std::move(socket);
+    NoteHeld();
 }
 
 bool TUDLConnector::HandOver(QTcpSocket& socket, int fd)
@@ -582,11 +584,10 @@ bool TUDLConnector::CloseConnection()
         // connector has lost its place; its next connect says so.
         closeClient();
         bool noRoom = false;
-        FSeat = TDescriptorBudget::Open(
-            openSeat, [](int fd) { ::close(fd); }, &noRoom);
-        SetWaiting(FSeat < 0 && noRoom);
+        FSeat = OpenSeatInTurn(noRoom);
     }
     FInput.clear();
     ForgetRequests();
+    NoteHeld();
     return ok;
 }

@@ -20,7 +20,8 @@
 // (LeaveSeat): between two connections it holds a descriptor of /dev/null, which the socket of the next
 // connection takes over (and which takes the socket's place again once the connection is closed). A panel
 // that is served is served on, however many panels wait for a descriptor; those never get in the way of
-// the program's own. A lost panel gives its place back, and a panel that waits for one gets it first.
+// the program's own. A lost panel gives its place back; the panels that wait for one take places in turn,
+// those that answered before those that did not (TDescriptorBudget::OpenInTurn).
 // A connection the panel closed has closed its descriptor already, and its room may have been taken by
 // another connection since: the place is then taken again only as the budget allows.
 #include <QByteArray>
@@ -34,6 +35,7 @@
 #include <memory>
 
 class QTcpSocket;
+class THostLookup;
 class TUDLFrameReader;
 
 class TUDLConnector {
@@ -78,15 +80,17 @@ public:
     // ConnectSocket then raises the NoDescriptor error until there is room again.
     bool CloseConnection();
     // Disconnects and gives the connector's place in the budget back: its panel counts as lost, and a
-    // lost panel must not keep live ones waiting. The next ConnectSocket asks the budget for a place anew;
-    // for giveWayMs from now, while other connectors wait for a place, it takes one only when that leaves
-    // room for another, so that one of those gets the place given back.
-    void LeaveSeat(int giveWayMs = 0);
+    // lost panel must not keep live ones waiting. The next ConnectSocket asks the budget for a place anew,
+    // in turn (TDescriptorBudget::OpenInTurn): after every connector that waits for one before it.
+    void LeaveSeat();
+    // Whether the connector's panel has answered (since it was last lost): such a connector takes a place
+    // before every one whose panel has not. Not answered until told.
+    void SetAnswered(bool answered);
 
 protected:
     // The addresses of IP: itself when it is one, else those its name resolves to (IPv4 ones first). A
-    // lookup is bounded by the connect time-out and ends at once on a stop request, raising the connect
-    // error either way.
+    // lookup (THostLookup) costs the thread nothing while it waits; it is bounded by the connect time-out
+    // and ends within a slice on a stop request, raising the connect error either way.
     virtual QList<QHostAddress> AddressesOf(const QString& IP, std::uint16_t port);
     // Hands the connected descriptor fd (a duplicate of the socket in the connector's place) to the
     // client; false (the client's error string saying why) when it refuses it, having closed fd or not.
@@ -98,11 +102,14 @@ private:
     // The connector's place in the budget, taken when it has none; a refusal raises the NoDescriptor
     // error of a connection to IP:port.
     void TakeSeat(const QString& IP, std::uint16_t port);
-    // Counts the connector among those waiting for a place in the budget, or no longer.
-    void SetWaiting(bool waits);
+    // A descriptor in the connector's place, asked of the budget in its turn; -1 when refused (noRoom
+    // then says whether for want of room).
+    int OpenSeatInTurn(bool& noRoom);
     // A socket of that address family in the seat's place; -1 (errno set, the seat lost) when the limit
     // itself refuses.
     int SocketInSeat(int family);
+    // Counts the connector's place among those the links hold (TDescriptorBudget::Held) as it is now.
+    void NoteHeld();
     // Closes a socket that was not handed to a client and takes the seat back in its place.
     void SeatInPlaceOf(int socket);
 
@@ -124,14 +131,16 @@ private:
     int FConnectTimeoutMs;
     int FReadTimeoutMs;
     std::function<bool()> FCancelled;
+    // The name lookups of this connector: one at a time, a lookup left by a stop or time-out taken up again.
+    std::unique_ptr<THostLookup> FLookup;
     std::unique_ptr<QTcpSocket> Socket;
     // The descriptor held between connections (/dev/null), -1 while a socket has its place or the
     // connector has none.
     int FSeat = -1;
-    // Refused a place and without one since (counted by TDescriptorBudget::Waiters).
-    bool FWaiting = false;
-    // Until when a place given back (LeaveSeat) is left to the connectors that wait for one.
-    QDeadlineTimer FGiveWay;
+    // The panel has answered since it was last lost (SetAnswered).
+    bool FAnswered = false;
+    // The place counted as held (NoteHeld).
+    bool FHolds = false;
     QByteArray FInput;
     // The request sent last, whose reply is not read yet.
     QByteArray FPending;

@@ -6,8 +6,10 @@
 #include "fire_link/modbus_client.h"
 #include "fire_test_support.h"
 #include "model/fire/comm_params.h"
+#include "model/services/descriptor_budget.h"
 #include "model/services/log_file.h"
 #include "model/services/value_text.h"
+#include "stalled_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -650,6 +652,30 @@ TEST_F(PollerTest, StopIsBoundedWhileThePanelIsSilent)
     EXPECT_LT(clock.elapsed(), 1000);
 }
 
+// A panel given by a host name whose lookup is not answered (its DNS server takes no requests): the
+// poller's stop is as prompt as ever, nothing waits for the lookup; once names are answered, the panel is
+// read at the address its name has.
+TEST_F(PollerTest, StopIsBoundedWhileAHostLookupIsNotAnswered)
+{
+    TStalledResolver resolver;
+    Build(0, 6000);
+    panel->CommParams()->IP = QStringLiteral("fire-panel.example");
+    TMbusManager* poller = Start();
+    ASSERT_TRUE(WaitFor([&] { return resolver.Asked() >= 1; }));
+    QThread::msleep(300);
+    QElapsedTimer clock;
+    clock.start();
+    poller->Terminate();
+    EXPECT_TRUE(poller->WaitFor(3000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    pollers.clear();
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    resolver.Answer();
+    Start();
+    EXPECT_TRUE(WaitIdle());
+}
+
 // ---- a process whose hard open-files limit keeps every descriptor below FD_SETSIZE ----
 
 // The descriptors the process holds, and how many of them are copies of /dev/null.
@@ -725,12 +751,21 @@ TEST(PollersUnderAHardOpenFilesLimit, DISABLED_InAProcessOfItsOwn)
         pollers.push_back(std::make_unique<TMbusManager>(sink, site.Master, nullptr, i, global, options));
         pollers.back()->start();
     }
-    const QString why = QStringLiteral(
+    // The limit leaves no room beyond the program's reserve: the row says it is too low, with both numbers
+    // (or, when not even the descriptors open can be counted, that it is used up).
+    const QString tooLow
+        = QStringLiteral("No connection to this panel can be opened: the program's open-files "
+                         "limit (%1) is too low, it leaves no room beyond the %2 descriptors "
+                         "the program keeps for itself. The panel is not polled.")
+              .arg(scarce.rlim_cur)
+              .arg(TDescriptorBudget::Kept);
+    const QString usedUp = QStringLiteral(
         "No connection to this panel can be opened: the program's open-files limit is used up. The panel is "
         "not polled.");
+    const auto isWhy = [&](const QString& state) { return state == tooLow || state == usedUp; };
     const auto told = [&](int panel) {
         for (const auto& row : sink.Rows())
-            if (row.EventState == why && row.EventPanel == QStringLiteral("Panel %1").arg(panel))
+            if (isWhy(row.EventState) && row.EventPanel == QStringLiteral("Panel %1").arg(panel))
                 return true;
         return false;
     };
@@ -753,7 +788,7 @@ TEST(PollersUnderAHardOpenFilesLimit, DISABLED_InAProcessOfItsOwn)
             if (row.EventDevice == QStringLiteral("Panel %1").arg(i))
                 states << row.EventState;
         EXPECT_EQ(states.value(0), "Offline") << i;
-        EXPECT_EQ(states.count(why), 1) << "told once";
+        EXPECT_EQ(std::count_if(states.cbegin(), states.cend(), isWhy), 1) << "told once";
     }
     for (auto& poller : pollers)
         poller->Terminate();
@@ -762,6 +797,10 @@ TEST(PollersUnderAHardOpenFilesLimit, DISABLED_InAProcessOfItsOwn)
     EXPECT_TRUE(done) << "every panel is polled, or shown offline with why";
     // The panels that got no connection (one more may have got a descriptor another thread gave back).
     EXPECT_GE(unserved, Panels - Room - 1);
+    int toldTooLow = 0;
+    for (const auto& row : sink.Rows())
+        toldTooLow += row.EventState == tooLow ? 1 : 0;
+    EXPECT_GT(toldTooLow, 0) << "the limit is told as too low for the reserve";
 }
 
 TEST(PollersUnderAHardOpenFilesLimit, EveryPanelIsPolledOrShownOfflineWithWhy)

@@ -234,4 +234,38 @@ TEST_P(BadLine, AFrameNobodyAskedForBeforeTheAnswerSpoilsNoRead)
     EXPECT_TRUE(LinkRows().isEmpty());
 }
 
+// A panel that answers its reads only with replies of another code (the answer the read would get, under
+// another reply code) answers none of them: each such read is a failed read, one error row for the run
+// (folded), and when no read of the panel is answered with a reply of its own code for as long as a silent
+// panel takes to be lost, the panel is lost (one row); answers of their own code bring it back.
+TEST_P(BadLine, ReadsAnsweredOnlyWithRepliesOfAnotherCodeFailAndLoseThePanel)
+{
+    const TIntruderLinkTimings timings = badLineTimings();
+    Start(timings);
+    // The zone reads alone: the other reads are answered, the panel stays.
+    Sim.Command("fault 0 wrongcop only=0x14 sub=0");
+    bool wentOffline = false;
+    ASSERT_TRUE(WaitWatchingLink([&] { return ZoneReads(Sim.Requests()) >= 4; }, wentOffline, 20000));
+    QThread::msleep(100);
+    EXPECT_EQ(Rows(), QStringList { "Error|Error code: -4" }) << "each zone read failed, one row for all";
+    EXPECT_FALSE(wentOffline);
+
+    // Every read: the panel is lost, not before a silent one would be.
+    QElapsedTimer clock;
+    Sim.Command("fault 0 wrongcop");
+    clock.start();
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 4; }, 30000))
+        << Rows().join(", ").toStdString();
+    EXPECT_GE(clock.elapsed(), timings.SilentPanelLostMs() - 200);
+    EXPECT_EQ(AreaLive->Indicator().Picture, "gray_circle");
+    QThread::msleep(500);
+    EXPECT_EQ(LinkRows(), QStringList { "Offline" });
+    EXPECT_EQ(Sink.States().count("Error"), 1) << Rows().join(", ").toStdString();
+
+    Sim.Command("fault 0 none");
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 1; }, 20000));
+    QThread::msleep(300);
+    EXPECT_EQ(LinkRows(), QStringList({ "Offline", "Online" }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, BadLine, ::testing::Values("vostrel", "kelto"));

@@ -9,6 +9,7 @@
 #include "intruder_link/vostrel_command_executor.h"
 #include "intruder_link/vostrel_panel_manager.h"
 #include "model/live/live_state.h"
+#include "model/services/descriptor_budget.h"
 
 #include "intruder_test_support.h"
 #include "test_support.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -644,13 +647,32 @@ protected:
     static constexpr const char* Why = "No connection to this panel can be opened: the program's open-files "
                                        "limit is used up. The panel is not polled.";
 
-    // The link rows and the rows that say why, of panel, in order.
+    // The row of a panel not served because the limit (as it is now) leaves no room beyond the reserve.
+    static QString TooLow()
+    {
+        return QStringLiteral(
+            "No connection to this panel can be opened: the program's open-files limit (%1) "
+            "is too low, it leaves no room beyond the %2 descriptors the program keeps for "
+            "itself. The panel is not polled.")
+            .arg(TDescriptorBudget::Limit())
+            .arg(TDescriptorBudget::Kept);
+    }
+    // The link rows and the rows that say why ("why": the limit is used up by the panels' connections,
+    // "too low": it leaves no room for any), of panel, in order.
     QStringList RowsOf(const QString& panel) const
     {
         QStringList rows;
-        for (const TRowCopy& r : Sink.Rows())
-            if (r.Panel == panel && (r.State == "Offline" || r.State == "Online" || r.State == Why))
-                rows << (r.State == Why ? QStringLiteral("why") : r.State);
+        for (const TRowCopy& r : Sink.Rows()) {
+            if (r.Panel != panel)
+                continue;
+            if (r.State == "Offline" || r.State == "Online")
+                rows << r.State;
+            else if (r.State == Why)
+                rows << QStringLiteral("why");
+            else if (r.State.startsWith("No connection to this panel can be opened: the program's open-files "
+                                        "limit ("))
+                rows << QStringLiteral("too low");
+        }
         return rows;
     }
     std::int32_t StatusOf(int panel) const { return Status(*Lives[std::size_t(panel)]); }
@@ -712,16 +734,17 @@ TEST_P(DescriptorReserve, PanelsBeyondTheReserveAreOfflineOnceWithWhyAndServedAs
     auto link = std::make_unique<TThreadManagerCreator>(&Site.Master, &Sink, t);
     link->start();
 
-    // Both are offline with the row that says why, once, while they are tried again every 200 ms.
+    // Both are offline with the row that says why (the limit leaves no room for any panel), once, while
+    // they are tried again every 200 ms.
     ASSERT_TRUE(Sink.WaitFor(
         [&](const TRecordingSink&) {
-            return RowsOf(names[0]).contains("why") && RowsOf(names[1]).contains("why");
+            return RowsOf(names[0]).contains("too low") && RowsOf(names[1]).contains("too low");
         },
         10000));
     QThread::msleep(1000);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(StatusOf(i), 4);
-        EXPECT_EQ(RowsOf(names[i]), QStringList({ "Offline", "why" })) << i;
+        EXPECT_EQ(RowsOf(names[i]), QStringList({ "Offline", "too low" })) << i;
         EXPECT_TRUE(Sim.Requests(i).isEmpty()) << i;
     }
 
@@ -735,15 +758,21 @@ TEST_P(DescriptorReserve, PanelsBeyondTheReserveAreOfflineOnceWithWhyAndServedAs
     scarce.UseUp(true);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000 && (RowsOf(names[0]).count("why") < 2 || RowsOf(names[1]).count("why") < 2))
+    // With no descriptor left at all, not even for counting those open, the row says the limit is used up,
+    // or too low when it can count them.
+    const auto told = [&](int i) { return RowsOf(names[i]).size() >= 5; };
+    while (clock.elapsed() < 5000 && (!told(0) || !told(1)))
         QThread::msleep(10);
     scarce.UseUp(false);
     ASSERT_TRUE(
         Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(0) == 1 && StatusOf(1) == 1; }, 5000));
     link.reset();
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(RowsOf(names[i]), QStringList({ "Offline", "why", "Online", "Offline", "why", "Online" }))
-            << i;
+    for (int i = 0; i < 2; ++i) {
+        QStringList rows = RowsOf(names[i]);
+        if (rows.value(4) == "too low")
+            rows[4] = "why";
+        EXPECT_EQ(rows, QStringList({ "Offline", "too low", "Online", "Offline", "why", "Online" })) << i;
+    }
 }
 
 // A panel that counts as lost gives its place back: a panel that waits for one gets it and is served on
@@ -763,7 +792,7 @@ TEST_P(DescriptorReserve, ALostPanelGivesItsPlaceToAPanelThatWaits)
     link->start();
     ASSERT_TRUE(Sink.WaitFor(
         [&](const TRecordingSink&) {
-            return RowsOf(Names[0]).contains("why") && RowsOf(Names[1]).contains("why");
+            return RowsOf(Names[0]).contains("too low") && RowsOf(Names[1]).contains("too low");
         },
         10000));
     // Room for one: whichever panel gets it is served, the other waits.
@@ -799,8 +828,91 @@ TEST_P(DescriptorReserve, ALostPanelGivesItsPlaceToAPanelThatWaits)
     room->Widen(8);
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(lost) == 1; }, 5000));
     link.reset();
-    EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "why", "Online" }));
-    EXPECT_EQ(RowsOf(Names[lost]), QStringList({ "Offline", "why", "Online", "Offline", "why", "Online" }));
+    EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "too low", "Online" }));
+    // Refused while the other holds the one place there is: the limit is used up.
+    EXPECT_EQ(
+        RowsOf(Names[lost]), QStringList({ "Offline", "too low", "Online", "Offline", "why", "Online" }));
+}
+
+// Live panels among many dead ones (their ports refuse every connection), all waiting for a place, then
+// places for the live ones and one more: the dead ones, none of which ever answers, take turns at the
+// spare place, and every live panel is served within a minute and on. The waits are the system's, scaled
+// down tenfold.
+TEST_P(DescriptorReserve, LivePanelsAreServedWhateverTheDeadOnesDo)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!InOwnProcess())
+        return;
+    ASSERT_TRUE(Sim.Ready()) << Sim.Errors().toStdString();
+    // The dead panels first: they ask for a place before the live ones.
+    RefusingPort refusing;
+    constexpr int Dead = 12;
+    for (int i = 0; i < Dead; ++i) {
+        const QString name = QStringLiteral("D%1").arg(i);
+        if (QString(GetParam()) == "vostrel")
+            Site.AddArea(Site.AddVostrel(name, quint16(refusing.Port())), "Hall", 0);
+        else
+            Site.AddArea(Site.AddKelto(name, quint16(refusing.Port())), "Hall", 0);
+    }
+    AddPanels();
+    TIntruderLinkTimings t = fastTimings();
+    t.ConnectRetryWaitMs = 200;
+    t.NoDescriptorWaitMs = 500;
+    t.VostrelPollMs = 100;
+    t.KeltoPollMs = 500;
+    t.IdentPollMs = 200;
+    t.BackOnlinePauseMs = 100;
+    TScarceDescriptors scarce(0);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+    auto link = std::make_unique<TThreadManagerCreator>(&Site.Master, &Sink, t);
+    link->start();
+    // Every panel waits for a place, the dead ones among them.
+    QThread::msleep(1500);
+    // Places for the two live panels and one more.
+    std::optional<TScarceDescriptors> room(std::in_place, 3);
+    ASSERT_TRUE(room->Set());
+    QElapsedTimer clock;
+    clock.start();
+    // Within a tenth of a minute, both are served.
+    ASSERT_TRUE(
+        Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(0) == 1 && StatusOf(1) == 1; }, 6000))
+        << "after " << clock.elapsed() << " ms: " << StatusOf(0) << " " << StatusOf(1);
+    // And served on, while the dead ones take turns.
+    std::vector<qsizetype> served { Sim.Requests(0).size(), Sim.Requests(1).size() };
+    clock.restart();
+    while (clock.elapsed() < 3000) {
+        EXPECT_EQ(StatusOf(0), 1);
+        EXPECT_EQ(StatusOf(1), 1);
+        QThread::msleep(50);
+    }
+    EXPECT_GT(Sim.Requests(0).size(), served[0]);
+    EXPECT_GT(Sim.Requests(1).size(), served[1]);
+
+    link.reset();
+}
+
+// Under a limit that leaves less room than the program keeps for itself, a panel's row says so, with the
+// limit and the reserve: the limit is too low, not used up by the panels.
+TEST_P(DescriptorReserve, ALimitTooLowForTheReserveIsToldWithBothNumbers)
+{
+    if (!InOwnProcess())
+        return;
+    ASSERT_TRUE(Sim.Ready()) << Sim.Errors().toStdString();
+    AddPanels();
+    TScarceDescriptors scarce(-5);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+    auto link = std::make_unique<TThreadManagerCreator>(&Site.Master, &Sink, QuickTimings());
+    link->start();
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink& s) { return s.States().count(TooLow()) == 2; }, 10000))
+        << Sink.States().join(" / ").toStdString();
+    // The number told is the limit the program runs under.
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_EQ(TDescriptorBudget::Limit(), int(limit.rlim_cur));
+    link.reset();
+    EXPECT_EQ(Sink.States().count(Why), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DescriptorReserve, ::testing::Values("vostrel", "kelto"));

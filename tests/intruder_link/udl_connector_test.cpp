@@ -5,8 +5,10 @@
 #include "intruder_link/udl_frame_codec.h"
 #include "intruder_link/udl_link_error.h"
 #include "model/services/descriptor_budget.h"
+#include "model/services/thread_base.h"
 
 #include "intruder_test_support.h"
+#include "stalled_resolver.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -421,10 +423,11 @@ TEST(UDLConnector, APanelThatDropsTheConnectionNeverTakesTheBudgetPastItsLimit)
     }
 }
 
-// A connector whose panel counts as lost gives its place back: while another waits for a place, it leaves
-// the room to that one for the time it gave, and then competes for a place as any other; with nobody
-// waiting it takes the place back at once.
-TEST(UDLConnector, APlaceGivenBackGoesToAConnectorThatWaits)
+// A connector whose panel counts as lost gives its place back: the connectors that wait for a place take
+// it in turn, however often and however long after the lost one asks again meanwhile; with nobody waiting
+// it takes the place back at once. A connector whose panel answered goes before every one whose panel
+// did not, and those take turns in the order they were refused.
+TEST(UDLConnector, APlaceGivenBackGoesToTheConnectorsThatWaitInTurn)
 {
     // The limit is the process's: no thread of another test may open or close anything meanwhile.
     if (!vantor::test::InOwnProcess())
@@ -433,40 +436,57 @@ TEST(UDLConnector, APlaceGivenBackGoesToAConnectorThatWaits)
     ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
     TUDLConnector lost(2000, 1000);
     TUDLConnector waiting(2000, 1000);
+    TUDLConnector later(2000, 1000);
+    TUDLConnector answered(2000, 1000);
+    answered.SetAnswered(true);
     const TScarceDescriptors scarce(1);
     if (!scarce.Set())
         GTEST_SKIP() << "no open-files limit to work under";
 
-    constexpr int GiveWayMs = 300;
     // Nobody waits: the place is taken back at once.
     lost.ConnectSocket("127.0.0.1", sim.Port());
     ASSERT_TRUE(lost.Connected());
-    lost.LeaveSeat(GiveWayMs);
+    lost.LeaveSeat();
     EXPECT_FALSE(lost.Connected());
     EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
     lost.ConnectSocket("127.0.0.1", sim.Port());
     ASSERT_TRUE(lost.Connected());
 
-    // Another waits: the place given back is left to it, however often the lost one tries meanwhile.
+    // Two wait, one after the other: the place given back is left to the first, however long the lost
+    // one keeps asking for it.
     EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    EXPECT_EQ(ConnectFailure(later, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    EXPECT_EQ(TDescriptorBudget::Waiters(), 2);
+    lost.LeaveSeat();
     QElapsedTimer clock;
     clock.start();
-    lost.LeaveSeat(GiveWayMs);
-    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
-    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
-    if (clock.elapsed() < GiveWayMs) {
-        waiting.ConnectSocket("127.0.0.1", sim.Port());
-        ASSERT_TRUE(waiting.Connected());
-        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+    while (clock.elapsed() < 1500) {
         EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
-        waiting.LeaveSeat();
+        EXPECT_EQ(ConnectFailure(later, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+        QThread::msleep(100);
     }
+    waiting.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(waiting.Connected());
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
 
-    // Once the time has passed, the lost one competes as any other: it gets a place that is free.
-    QThread::msleep(std::max<qint64>(0, GiveWayMs - clock.elapsed() + 20));
+    // A connector whose panel answered, refused now, goes before those that waited longer.
+    EXPECT_EQ(ConnectFailure(answered, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    waiting.LeaveSeat();
+    EXPECT_EQ(ConnectFailure(later, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    answered.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(answered.Connected());
+    answered.LeaveSeat();
+
+    // Then the others in the order they were refused: the lost one last.
+    EXPECT_EQ(ConnectFailure(lost, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+    later.ConnectSocket("127.0.0.1", sim.Port());
+    ASSERT_TRUE(later.Connected());
+    later.LeaveSeat();
+    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
     lost.ConnectSocket("127.0.0.1", sim.Port());
     EXPECT_TRUE(lost.Connected());
-    EXPECT_EQ(ConnectFailure(waiting, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
     lost.LeaveSeat();
     waiting.ConnectSocket("127.0.0.1", sim.Port());
     EXPECT_TRUE(waiting.Connected());
@@ -651,4 +671,90 @@ TEST(UDLConnector, ScopeNamesAndAStoppedLookup)
         EXPECT_TRUE(e.Message().endsWith("Err: stopped")) << e.Message().toStdString();
     }
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+namespace {
+
+// Runs fn on a worker thread of the program's kind (its event dispatcher never waits), as the link's
+// threads are.
+class TLinkThread : public TVantorThreadBase {
+public:
+    explicit TLinkThread(std::function<void()> fn)
+        : FFn(std::move(fn))
+    {
+    }
+    ~TLinkThread() override
+    {
+        Terminate();
+        WaitFor();
+    }
+
+protected:
+    void Execute() override { FFn(); }
+
+private:
+    std::function<void()> FFn;
+};
+
+} // namespace
+
+// A host name whose lookup is not answered (its DNS server takes no requests): the link's thread sleeps
+// meanwhile, the wait ends at the connect time-out or within a slice of a stop request, and a lookup left
+// so is taken up again by the next connect instead of being asked anew; once it is answered, the connect
+// goes on to the address found.
+TEST(UDLConnector, ALookupThatIsNotAnsweredCostsNothingAndEndsOnAStop)
+{
+    TPanelSimulator sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Errors().toStdString();
+    vantor::test::TStalledResolver resolver;
+    std::atomic_bool stop { false };
+    TUDLConnector connector(3000, 1000, [&stop] { return stop.load(); });
+    struct TTry {
+        QString error;
+        bool connected = false;
+        qint64 ms = 0;
+        double cpuMs = 0;
+    };
+    // A connect on a link thread; stopAfterMs >= 0: a stop request comes that long after its start.
+    const auto attempt = [&](int stopAfterMs) {
+        TTry t;
+        stop = false;
+        TLinkThread thread([&] {
+            QElapsedTimer clock;
+            clock.start();
+            const double cpu = vantor::test::TStalledResolver::ThreadCpuMs();
+            try {
+                connector.ConnectSocket(QStringLiteral("panel.example"), sim.Port());
+                t.connected = connector.Connected();
+            } catch (const EUDLLinkError& e) {
+                t.error = e.Message();
+            }
+            t.ms = clock.elapsed();
+            t.cpuMs = vantor::test::TStalledResolver::ThreadCpuMs() - cpu;
+            connector.LeaveSeat();
+        });
+        thread.start();
+        if (stopAfterMs >= 0) {
+            QThread::msleep(stopAfterMs);
+            stop = true;
+        }
+        EXPECT_TRUE(thread.WaitFor(10000));
+        return t;
+    };
+
+    const TTry timedOut = attempt(-1);
+    EXPECT_TRUE(timedOut.error.endsWith("Err: Host lookup timed out")) << timedOut.error.toStdString();
+    EXPECT_GE(timedOut.ms, 2900);
+    EXPECT_LT(timedOut.cpuMs, 150) << "the thread spent " << timedOut.cpuMs << " ms of CPU in a lookup of "
+                                   << timedOut.ms << " ms";
+
+    const TTry stopped = attempt(300);
+    EXPECT_TRUE(stopped.error.endsWith("Err: stopped")) << stopped.error.toStdString();
+    EXPECT_LT(stopped.ms, 300 + 250);
+    EXPECT_EQ(resolver.Asked(), 1) << "the lookup left was taken up again";
+
+    resolver.Answer();
+    const TTry answered = attempt(-1);
+    EXPECT_TRUE(answered.connected) << answered.error.toStdString();
+    EXPECT_EQ(resolver.Asked(), 1);
 }

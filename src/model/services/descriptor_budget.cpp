@@ -3,10 +3,13 @@
 #include <dirent.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -31,22 +34,82 @@ int openDescriptors()
     return open - 1;
 }
 
-std::atomic_int& waiters()
+// One link waiting for a place.
+struct TWaiter {
+    const void* Who = nullptr;
+    bool Answered = false;
+    std::uint64_t Turn = 0;
+};
+
+// The line (under the opening lock), in the order the links joined.
+std::vector<TWaiter>& line()
 {
-    static std::atomic_int count { 0 };
-    return count;
+    static std::vector<TWaiter> waiting;
+    return waiting;
+}
+
+std::uint64_t nextTurn = 0;
+
+// The places the links hold.
+std::atomic_int placesHeld { 0 };
+
+// The links ahead of who: those that answered before any that did not, each in turn.
+int aheadOf(const void* who, bool answered)
+{
+    const std::vector<TWaiter>& waiting = line();
+    const auto own
+        = std::find_if(waiting.begin(), waiting.end(), [who](const TWaiter& w) { return w.Who == who; });
+    int ahead = 0;
+    for (const TWaiter& w : waiting) {
+        if (w.Who == who)
+            continue;
+        if (w.Answered && !answered)
+            ++ahead;
+        else if (w.Answered == answered && (own == waiting.end() || w.Turn < own->Turn))
+            ++ahead;
+    }
+    return ahead;
+}
+
+void leave(const void* who)
+{
+    std::vector<TWaiter>& waiting = line();
+    waiting.erase(
+        std::remove_if(waiting.begin(), waiting.end(), [who](const TWaiter& w) { return w.Who == who; }),
+        waiting.end());
 }
 
 } // namespace
 
-void TDescriptorBudget::Waiting(bool waits)
-{
-    waiters() += waits ? 1 : -1;
-}
-
 int TDescriptorBudget::Waiters()
 {
-    return waiters();
+    const std::lock_guard lock(openingLock());
+    return int(line().size());
+}
+
+void TDescriptorBudget::LeaveLine(const void* who)
+{
+    const std::lock_guard lock(openingLock());
+    leave(who);
+}
+
+void TDescriptorBudget::Held(int change)
+{
+    placesHeld += change;
+}
+
+int TDescriptorBudget::PlacesHeld()
+{
+    return placesHeld;
+}
+
+int TDescriptorBudget::Limit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur > rlim_t(INT_MAX))
+        return -1;
+    return int(limit.rlim_cur);
 }
 
 int TDescriptorBudget::Free()
@@ -80,6 +143,41 @@ int TDescriptorBudget::Open(
         return -1;
     }
     return fd;
+}
+
+int TDescriptorBudget::OpenInTurn(const void* who, bool answered, const std::function<int()>& open,
+    const std::function<void(int)>& close, bool* refused)
+{
+    if (refused)
+        *refused = false;
+    const std::lock_guard lock(openingLock());
+    const int ahead = aheadOf(who, answered);
+    errno = 0;
+    int fd = open();
+    bool noRoom = false;
+    if (fd < 0) {
+        noRoom = errno == EMFILE || errno == ENFILE;
+    } else if (Free() < Kept + ahead) {
+        close(fd);
+        fd = -1;
+        noRoom = true;
+    }
+    if (fd >= 0) {
+        leave(who);
+        return fd;
+    }
+    if (refused)
+        *refused = noRoom;
+    if (noRoom) {
+        std::vector<TWaiter>& waiting = line();
+        const auto own
+            = std::find_if(waiting.begin(), waiting.end(), [who](const TWaiter& w) { return w.Who == who; });
+        if (own == waiting.end())
+            waiting.push_back({ who, answered, nextTurn++ });
+        else
+            own->Answered = answered;
+    }
+    return -1;
 }
 
 int TDescriptorBudget::Exchange(const std::function<void()>& close, const std::function<int()>& open)

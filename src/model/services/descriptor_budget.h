@@ -30,11 +30,32 @@ public:
     // descriptor, or -1 with errno set by open.
     static int Exchange(const std::function<void()>& close, const std::function<int()>& open);
 
-    // Links that were refused a place and have none yet. One that gives its place back (its panel is lost)
-    // leaves the room to them for a while: Waiting(true) when refused, Waiting(false) once it has a place
-    // again or is gone.
-    static void Waiting(bool waits);
+    // The line of links that wait for a place, so that a place that comes free goes to the one whose
+    // turn it is, not to whichever asks first. A link joins it when it is refused a place and leaves it
+    // once it has one or is gone. Links whose panel answered come first, in the order they joined; then
+    // the others (panels not heard from, or lost), in the order they joined: a panel that has not answered
+    // takes a place only when no panel that answered waits for one, and those that have not answered take
+    // turns. who names the link; answered may change while it waits.
+    //
+    // Opens the place of who as Open does, keeping free beyond Kept one place for each link ahead of who
+    // in the line (for one not in the line: all that it would join behind). Refused, who joins the line
+    // (or keeps its turn in it); given the place, who leaves it.
+    static int OpenInTurn(const void* who, bool answered, const std::function<int()>& open,
+        const std::function<void(int)>& close, bool* refused = nullptr);
+    // who no longer waits (it has a place, or is gone).
+    static void LeaveLine(const void* who);
+    // Links in the line.
     static int Waiters();
+
+    // The soft open-files limit; -1 when there is none.
+    static int Limit();
+    // The places the links' connections hold (a link counts each place it takes or loses with Held).
+    static void Held(int change);
+    static int PlacesHeld();
+    // Whether the limit leaves no room for a panel connection beyond Kept even with every place the links
+    // hold given back: it is then too low for the program and its reserve, rather than used up by the
+    // panels' connections.
+    static bool BelowReserve() { return Free() + PlacesHeld() <= Kept; }
 
     // Descriptors the program may still open before the limit (the soft open-files limit less those open
     // now); a large number when there is no limit.
