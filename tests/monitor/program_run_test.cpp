@@ -183,10 +183,11 @@ TEST(ProgramRun, ATerminationSignalClosesWatchdeskAsItsOwnCloseDoes)
         EXPECT_TRUE(log.contains("Closed  -  Thread Manager [ALL VOSTREL THREADS]"));
         const QStringList rows = JournalRows(demo.Work).mid(rowsBefore);
         EXPECT_TRUE(rows.contains(": Logged in")) << rows.join('\n').toStdString();
-        if (inFlight)
+        if (inFlight) {
             for (const char* panel : { "Fire panel 1: Offline", "Fire panel 2: Offline" })
                 EXPECT_TRUE(rows.contains(QLatin1String(panel))) << panel << '\n'
                                                                  << rows.join('\n').toStdString();
+        }
         EXPECT_TRUE(DemoProgramRun::ReadText(demo.SoundRecord()).contains("cmd:shutdown~"));
         EXPECT_FALSE(TRelayProcess::Running(camPid));
         EXPECT_FALSE(TRelayProcess::Running(soundPid));
