@@ -55,7 +55,7 @@ public:
     // Whether the limit leaves no room for a panel connection beyond Kept even with every place the links
     // hold given back: it is then too low for the program and its reserve, rather than used up by the
     // panels' connections.
-    static bool BelowReserve() { return Free() + PlacesHeld() <= Kept; }
+    static bool BelowReserve() { return static_cast<long long>(Free()) + PlacesHeld() <= Kept; }
 
     // Descriptors the program may still open before the limit (the soft open-files limit less those open
     // now); a large number when there is no limit.
