@@ -526,7 +526,6 @@ void TMainWindow::MakeParts()
     remover.ErrorLine = error_lbl();
     remover.Master = [this] { return master(); };
     remover.PlanDesk = [this] { return PlanDesk(); };
-    remover.CameraLink = [this] { return MstateMachine(); };
     remover.WaitForSave = [this] { FSession->WaitForSave(); };
     remover.Removed = [this](const QUuid& id) { Q_EMIT PanelRemoved(id); };
     remover.Removal = FRemoval;

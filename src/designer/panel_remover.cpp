@@ -1,12 +1,10 @@
 #include "designer/panel_remover.h"
 
-#include "camera_link/state_machine.h"
 #include "designer/designer_boxes.h"
 #include "designer/designer_tree.h"
 #include "designer/form_guard.h"
 #include "designer/panel_removal.h"
 #include "designer/plan_desk.h"
-#include "designer/property_editor.h"
 #include "designer/property_pane.h"
 #include "designer/site_removal.h"
 #include "designer/tree_pane.h"
@@ -113,9 +111,6 @@ bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
         }
         FContext.PropertyPane->HidePanels();
     }
-    // The camera link serves a copy of the camera list: it takes the shorter one.
-    if (TstateMachine* cameras = FContext.CameraLink())
-        cameras->CamerasChanged();
     // The plan shown is drawn again without the panel's items.
     if (TPlanDesk* desk = FContext.PlanDesk())
         desk->SelectPlan(desk->Selected());

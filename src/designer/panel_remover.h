@@ -16,7 +16,6 @@ class TMasterObject;
 class TPlanDesk;
 class TPropertyPane;
 class TRemovePanelFileData;
-class TstateMachine;
 class TTreePane;
 
 // What the removal works on.
@@ -32,8 +31,6 @@ struct TPanelRemoverContext {
     QLabel* ErrorLine = nullptr;
     std::function<TMasterObject*()> Master;
     std::function<TPlanDesk*()> PlanDesk;
-    // The camera link, when one runs.
-    std::function<TstateMachine*()> CameraLink;
     // A save under way let end.
     std::function<void()> WaitForSave;
     // The panel has left the site.
