@@ -2,6 +2,7 @@
 
 #include "model/services/thread_base.h"
 #include "model/services/vantor_log.h"
+#include "model/ui/whole_text_tip_delegate.h"
 #include "monitor/form_host.h"
 #include "records/date_texts.h"
 #include "records/event_log_item.h"
@@ -108,6 +109,8 @@ TBigLogForm::TBigLogForm(TFormHost& host, QWidget* parent)
     stringGrid_log->setSelectionBehavior(QAbstractItemView::SelectRows);
     stringGrid_log->setSelectionMode(QAbstractItemView::SingleSelection);
     stringGrid_log->verticalHeader()->hide();
+    // A cell cut off (a folded error's count at the end of a long text) shows its whole text as a tip.
+    stringGrid_log->setItemDelegate(new TWholeTextTipDelegate(stringGrid_log));
     stringGrid_log->horizontalHeader()->setSectionsMovable(true);
     stringGrid_log->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // The last column's colour runs on to the grid's right edge.

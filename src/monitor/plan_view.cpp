@@ -345,6 +345,8 @@ void TPlanView::Show(TvirtualZoneObject* plan, TMode mode)
         scene->PlanPicture()->SetLook(TPlanItemLook());
     else if (FBuilder)
         FBuilder(plan, *scene, holder, nullptr);
+    // A plan shown small brings its items closer together than their captions are wide.
+    scene->KeepCaptionsApart();
     ReplaceScene(scene);
     WatchSubZones();
     // The other plans' pictures are made while the operator looks at this one: an alarm that brings
@@ -406,6 +408,7 @@ void TPlanView::ZoomToSubzone(TVirtualZoneSubObject* sub)
     // the whole plan.
     if (FBuilder)
         FBuilder(owner, *scene, holder, sub);
+    scene->KeepCaptionsApart();
     ReplaceScene(scene);
     WatchSubZones();
 }

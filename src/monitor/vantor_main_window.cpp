@@ -450,8 +450,10 @@ void TVantorMainWindow::Language_comboChange(int index)
 
 void TVantorMainWindow::Language_comboClick()
 {
-    // The sites tree lays its rows out again.
-    TreeView1()->scrollToBottom();
+    // The sites tree lays its rows out again for the new texts; the operator keeps his place in it.
+    const TTreePlace place(TreeView1());
+    TreeView1()->doItemsLayout();
+    place.Restore();
 }
 
 void TVantorMainWindow::LoadStyleFromRegistry()
@@ -689,11 +691,14 @@ void TVantorMainWindow::toggleStyleBtnClick()
 {
     MovePrepareTviewForStyle();
     ApplyStyle(FStyle == TStyleBook::Light ? TStyleBook::Dark : TStyleBook::Light);
+    FTreePlaceOverStyle.Restore();
+    FTreePlaceOverStyle = {};
 }
 
 void TVantorMainWindow::MovePrepareTviewForStyle()
 {
-    TreeView1()->scrollToBottom();
+    // The new look lays the sites tree's rows out again; the row at its top is taken to be put back.
+    FTreePlaceOverStyle = TTreePlace(TreeView1());
 }
 
 TPanelObject* TVantorMainWindow::findFelkPanelById(const QUuid& id) const

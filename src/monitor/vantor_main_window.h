@@ -16,6 +16,7 @@
 #include "monitor/monitor_panel_sizes.h"
 #include "monitor/monitor_site_view.h"
 #include "monitor/popup_target.h"
+#include "monitor/tree_place.h"
 #include "monitor/user_session.h"
 #include "records/records_shutdown.h"
 #include "records/user_list.h"
@@ -377,6 +378,7 @@ private:
     std::unique_ptr<TMonitorDatabase> FDatabase;
     std::unique_ptr<TSoundRequester> FSound;
     TStyleBook FStyle = TStyleBook::Dark;
+    TTreePlace FTreePlaceOverStyle;
 
     std::unique_ptr<TMasterObject> Fmaster;
     std::unique_ptr<TVostrelMaster> FVostrelMaster;

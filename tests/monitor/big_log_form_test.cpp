@@ -11,12 +11,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QToolTip>
 #include <QWheelEvent>
 
 using namespace vantor::test;
@@ -261,6 +263,36 @@ TEST_F(BigLogFormTest, EveryHeaderShowsItsWholeText)
                 EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
                     << Form->stringGrid_log->horizontalHeaderItem(c)->text().toStdString();
     }
+}
+
+// A cell the grid cuts shows its whole text as the tip of the mouse over it: a folded error whose count
+// stands at the end of a long text, on a narrow and a wide form; a cell that reads whole shows none.
+TEST_F(BigLogFormTest, ACutCellShowsItsWholeTextAsATip)
+{
+    const QString folded = "Error ended: A request to the panel was not answered in time, the panel did not "
+                           "take it (20\u00D7)";
+    AddRow(QDateTime(Day, QTime(10, 0)), folded, "3");
+    AddRow(QDateTime(Day, QTime(10, 1)), "Fire", "3");
+    const auto tipOver = [this](int row, int column) {
+        QToolTip::hideText();
+        EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+        QTableWidget* grid = Form->stringGrid_log;
+        const QRect rect = grid->visualItemRect(grid->item(row, column));
+        const QPoint at = rect.center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const int width : { 900, 1600 }) {
+        SCOPED_TRACE(width);
+        Form->resize(width, 600);
+        ShowDay();
+        ASSERT_EQ(Form->stringGrid_log->rowCount(), 2);
+        ASSERT_EQ(Cell(1, 3), folded);
+        EXPECT_EQ(tipOver(1, 3), folded);
+        EXPECT_EQ(tipOver(0, 3), QString());
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(BigLogFormTest, RequestsThatOvertakeEachOtherEndOnTheLastOne)

@@ -2,6 +2,7 @@
 // order at close, with the log lines of each step; the exit question; the failed load.
 #include "monitor_test_support.h"
 
+#include "form_test_support.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
 #include "model/items/vantor_artwork.h"
@@ -10,11 +11,14 @@
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/ui/plan_item_graphic.h"
+#include "model/ui/plan_scene.h"
 #include "model/ui/site_tree_delegate.h"
 #include "model/ui/site_tree_row.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_pgm.h"
 #include "model/vostrel/vostrel_zone.h"
+#include "monitor/camera_buttons.h"
 #include "monitor/event_list_view.h"
 #include "monitor/plan_view.h"
 #include "records/event_log_item.h"
@@ -31,15 +35,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vantor::test;
 
@@ -449,6 +458,14 @@ bool ZoomTextFits(const QComboBox& box)
     return field.width() >= box.fontMetrics().horizontalAdvance(box.currentText());
 }
 
+// Shows the window at that size; false when it did not take it.
+bool ShownAt(TVantorMainWindow& window, const QSize& size)
+{
+    window.showNormal();
+    window.resize(size);
+    return waitUntil([&] { return window.size() == size; });
+}
+
 // Whether a top-level row of a tree reads whole: the width its delegate asks for fits the row.
 bool TopRowFits(const QTreeWidget& tree, const QTreeWidgetItem* item)
 {
@@ -514,6 +531,171 @@ TEST_F(MainWindow, TextsFollowALanguageChosenAtRunTime)
         }
     }
     window.SelectLanguage("English");
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+// The operator's place in the sites tree survives a change of look and of language: the row at the top of
+// the tree stays at its top, whether he chose the look with the mouse or the language with the keys or from
+// the list.
+TEST_F(MainWindow, TheSitesTreeKeepsItsPlaceOverALookOrLanguageSwitch)
+{
+    WriteProject(site(4, true));
+    AddSilentAccount(UserLevelNormal);
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    ASSERT_TRUE(ShownAt(window, QSize(1100, 620)));
+    QApplication::processEvents();
+    QTreeWidget* sites = window.TreeView1();
+    sites->expandAll();
+    QApplication::processEvents();
+    std::vector<QTreeWidgetItem*> rows;
+    for (QTreeWidgetItemIterator it(sites); *it; ++it)
+        rows.push_back(*it);
+    ASSERT_GT(rows.size(), 20u);
+    QTreeWidgetItem* middle = rows[rows.size() / 2];
+    sites->scrollToItem(middle, QAbstractItemView::PositionAtTop);
+    QApplication::processEvents();
+    const auto topRow = [&] { return sites->itemAt(QPoint(1, 1)); };
+    ASSERT_EQ(topRow(), middle);
+    ASSERT_LT(sites->verticalScrollBar()->value(), sites->verticalScrollBar()->maximum());
+
+    QComboBox* languages = window.Language_combo();
+    const struct {
+        const char* step;
+        std::function<void()> act;
+    } steps[] = {
+        { "look by the mouse", [&] { UserClick(window.FooterButton("toggleStyleBtn")); } },
+        { "language by the keys",
+            [&] {
+                languages->setFocus();
+                PressKey(languages, languages->currentText() == "English" ? Qt::Key_Up : Qt::Key_Down);
+            } },
+        { "look back by the mouse", [&] { UserClick(window.FooterButton("toggleStyleBtn")); } },
+        { "language from the list",
+            [&] {
+                const int other = languages->findText("English");
+                languages->setCurrentIndex(other);
+                Q_EMIT languages->activated(other);
+            } },
+    };
+    QString before = middle->text(0);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_EQ(topRow(), middle) << "at the top: "
+                                    << (topRow() ? topRow()->text(0).toStdString() : std::string("nothing"))
+                                    << "; before: " << before.toStdString();
+    }
+    EXPECT_EQ(languages->currentText(), "English");
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+// A row the tree cuts shows its whole text as the tip of the mouse over it: a camera's row with its state
+// after its name, in the sites tree and a panel's row in the panels tree; a row that reads whole shows no
+// tip.
+TEST_F(MainWindow, ARowTheTreeCutsShowsItsWholeTextAsATip)
+{
+    WriteProject(site(2, true));
+    AddSilentAccount(UserLevelNormal);
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    ASSERT_TRUE(ShownAt(window, QSize(1100, 620)));
+    TsensorObject* camera = window.master()->AllCameras().at(0);
+    window.SiteView().ShowCameraText(camera, TCameraButtons::ItemText(*camera, "[Starting]"));
+    QApplication::processEvents();
+
+    const auto find = [](QTreeWidget* tree, const std::function<bool(QTreeWidgetItem*)>& wanted) {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (wanted(*it))
+                return *it;
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    // The tip shown after the mouse rested on the row; empty when none.
+    const auto tipOver = [](QTreeWidget* tree, QTreeWidgetItem* row) {
+        QToolTip::hideText();
+        EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+        tree->scrollToItem(row);
+        QApplication::processEvents();
+        const QRect rect = tree->visualItemRect(row);
+        const QPoint at(rect.right() - 4, rect.center().y());
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    QTreeWidget* sites = window.TreeView1();
+    QTreeWidget* panels = window.TreeViewPanels_Tview();
+    QTreeWidgetItem* cameraRow = find(sites,
+        [&](QTreeWidgetItem* row) { return static_cast<TSiteTreeRow*>(row)->As<TsensorObject>() == camera; });
+    ASSERT_NE(cameraRow, nullptr);
+    EXPECT_EQ(tipOver(sites, cameraRow), cameraRow->text(0).trimmed());
+    EXPECT_TRUE(cameraRow->text(0).endsWith("[Starting]")) << cameraRow->text(0).toStdString();
+
+    QTreeWidgetItem* panelRow = find(
+        panels, [](QTreeWidgetItem* row) { return !row->parent() && row->text(0).contains("Vostrel"); });
+    ASSERT_NE(panelRow, nullptr);
+    EXPECT_EQ(tipOver(panels, panelRow), panelRow->text(0).trimmed());
+
+    QTreeWidgetItem* shortRow = find(
+        panels, [](QTreeWidgetItem* row) { return row->parent() && row->text(0).trimmed().size() < 30; });
+    ASSERT_NE(shortRow, nullptr);
+    EXPECT_EQ(tipOver(panels, shortRow), QString()) << shortRow->text(0).toStdString();
+
+    QToolTip::hideText();
+    run.Boxes.Answer("Yes");
+    EXPECT_TRUE(run.Close());
+}
+
+// On a plan shown in a small window, where items stand closer together than their captions are wide, no
+// caption covers another, and every caption stays on the plan: a row of detectors, the first at the plan's
+// left edge, and a camera between the first two.
+TEST_F(MainWindow, CaptionsOfItemsCloseTogetherDoNotCoverEachOther)
+{
+    vantor::fixture::TSiteOptions options = site(1, true);
+    options.DetectorsPerZone = 6;
+    options.PlanPictureWidth = 1200;
+    options.PlanPictureHeight = 800;
+    WriteProject(options, [](vantor::fixture::TSite& s) {
+        // A row of detectors at 14 % of the plan's width from each other, the camera between the first two.
+        int detector = 0;
+        for (TsensorObject* sensor : s.Master.getAllSensorsFromAllZones()) {
+            const bool camera = sensor->IsCamera();
+            sensor->SetPosX(camera ? 8.5 : 1.5 + 14 * detector++);
+            sensor->SetPosY(camera ? 31 : 30);
+            sensor->SettextVisible(true);
+            sensor->Setadded(true);
+            sensor->SetVzoneID(s.Plans.front().ID);
+            sensor->SetSubZoneId(QUuid());
+        }
+    });
+    AddSilentAccount(UserLevelNormal);
+    MonitorRun run(Links);
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    for (const QSize size : { QSize(1100, 620), QSize(1600, 900) }) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(ShownAt(window, size));
+        window.PlanView()->ShowPlan(window.master()->VirtualZones().front());
+        waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        const TPlanScene* scene = window.PlanView()->Scene();
+        ASSERT_NE(scene, nullptr);
+        QList<std::pair<QString, QRectF>> captions;
+        for (const TPlanItemGraphic* item : scene->PlanItems())
+            if (item->isVisible() && item->Look().CaptionVisible)
+                captions.append({ item->Look().Caption, item->CaptionRect() | item->BackgroundRect() });
+        ASSERT_GE(captions.size(), 4);
+        for (int i = 0; i < captions.size(); ++i) {
+            EXPECT_TRUE(scene->sceneRect().contains(captions[i].second)) << captions[i].first.toStdString();
+            for (int j = i + 1; j < captions.size(); ++j)
+                EXPECT_FALSE(captions[i].second.intersects(captions[j].second))
+                    << captions[i].first.toStdString() << " and " << captions[j].first.toStdString();
+        }
+    }
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());
 }

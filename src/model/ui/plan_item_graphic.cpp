@@ -233,8 +233,34 @@ void TPlanItemGraphic::RelayoutCaption()
         boxes.Caption.translate(dx, dy);
         boxes.Background.translate(dx, dy);
     }
-    FCaption = boxes.Caption;
-    FBackground = boxes.Background;
+    FCaption = boxes.Caption.translated(FCaptionShift);
+    FBackground = boxes.Background.translated(FCaptionShift);
+    const QRectF home = CaptionArea().translated(-FCaptionShift);
+    if (home != FCaptionHome) {
+        FCaptionHome = home;
+        Q_EMIT CaptionHomeChanged();
+    }
+}
+
+QRectF TPlanItemGraphic::CaptionArea() const
+{
+    QRectF area;
+    if (FLook.CaptionVisible)
+        area |= FCaption;
+    if (FLook.BackgroundVisible)
+        area |= FBackground;
+    return area;
+}
+
+void TPlanItemGraphic::SetCaptionShift(const QPointF& shift)
+{
+    if (shift == FCaptionShift)
+        return;
+    prepareGeometryChange();
+    FCaption.translate(shift - FCaptionShift);
+    FBackground.translate(shift - FCaptionShift);
+    FCaptionShift = shift;
+    update();
 }
 
 QRectF TPlanItemGraphic::OverlayRect() const

@@ -60,6 +60,14 @@ public:
     QRectF OverlayRect() const;
     // The overlay placed by the item's own rule (nothing: the intruder items' rule above).
     void SetOverlayRect(const std::optional<QRectF>& overlay);
+    // What the caption and its background take, as drawn; empty when neither is shown.
+    QRectF CaptionArea() const;
+    // The same where the item's own rule puts it, before any shift.
+    QRectF CaptionHome() const { return FCaptionHome; }
+    // Moves the caption and its background by whole pixels from where the item's rule puts them (a scene
+    // that keeps captions apart moves one off another's place).
+    void SetCaptionShift(const QPointF& shift);
+    QPointF CaptionShift() const { return FCaptionShift; }
     // Text size of the caption at the look's font (what the caption box is measured from).
     QSizeF CaptionTextSize() const { return FTextSize; }
 
@@ -83,6 +91,12 @@ public:
     // TLiveView
     void LiveStateChanged(TLiveChanges changes) override;
 
+Q_SIGNALS:
+    // The caption's place by the item's rule changed (its text, its size, the icon moved): a scene that
+    // keeps captions apart places them again.
+    void CaptionHomeChanged();
+
+public:
     static QFont CaptionFont(float fontSize, bool bold);
     // The grey face of a picture (its lightness kept, softened, its transparency kept); made once per
     // picture.
@@ -116,6 +130,8 @@ private:
     QRectF FCaption;
     QRectF FBackground;
     QRectF FCaptionRoom;
+    QRectF FCaptionHome;
+    QPointF FCaptionShift;
     QSizeF FTextSize;
     std::optional<QRectF> FOverlay;
     bool FCustomAnchor = false;

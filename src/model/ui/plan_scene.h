@@ -40,12 +40,26 @@ public:
     QSizeF HolderSize() const { return FHolder; }
     void SetHolderSize(const QSizeF& holder);
 
+    // From now on no caption covers another where the plan has room: the plan shown small brings items
+    // closer together than their captions are wide. A caption keeps its place by its item's rule unless
+    // a caption placed before it (higher up, then further left) takes that place; it then goes below its
+    // icon, else one or more caption heights above or below those places, the first that is free and on
+    // the plan; where none is, it stays where its rule puts it. Placed again whenever a caption's place by
+    // its rule changes, the plan's size changes or an item comes or goes.
+    void KeepCaptionsApart();
+    bool KeepsCaptionsApart() const { return FCaptionsApart; }
+
     // Where and whether an item view stands after its item changed. Unset, a view shows while its item
     // is placed, at the item's stored position: right for a scene that holds one plan's items only. A
     // scene that holds the items of every plan (the designer's) decides by the plan it shows.
     std::function<void(TPlanItemGraphic&)> PlaceChangedItem;
 
 private:
+    void PlaceCaptionsApart();
+    void QueueCaptionsApart();
+
+    bool FCaptionsApart = false;
+    bool FCaptionsQueued = false;
     TvirtualZoneObject* FPlan = nullptr;
     TimageSensor* FPicture = nullptr;
     QList<TPlanItemGraphic*> FItems;

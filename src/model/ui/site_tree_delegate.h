@@ -3,13 +3,15 @@
 // state change sets a row's picture, and the tree asks the row's size again each time, which lays its
 // text out anew. A row's size depends only on its text, its font and whether it shows a picture.
 // A row that holds a preview (a device's, zone's, output's or siren's picture, in PreviewRole) shows it
-// at PreviewSide x PreviewSide beside its state picture.
-#include <QHash>
-#include <QStyledItemDelegate>
+// at PreviewSide x PreviewSide beside its state picture. A row the tree shows cut (a narrow tree, a long
+// name, a camera's state after its name) shows its whole text as the tip of the mouse over it.
+#include "model/ui/whole_text_tip_delegate.h"
 
-class TSiteTreeDelegate : public QStyledItemDelegate {
+#include <QHash>
+
+class TSiteTreeDelegate : public TWholeTextTipDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TWholeTextTipDelegate::TWholeTextTipDelegate;
 
     static constexpr int PreviewRole = Qt::UserRole + 40;
     // A row greyed because its panel's link is lost (the monitor's mark, apart from a parent's greying);
