@@ -1,3 +1,79 @@
+# Each library and test program compiles its files in batches of up to 16 (a unity build): what every
+# file includes is read once a batch, which takes well under half the time of a file at a time. Files of
+# one batch share one translation unit, so the helpers of their anonymous namespaces meet: a file that
+# holds a helper of the same name as another file of its target (where a call could take the other
+# file's overload) or that defines a macro compiles alone, and is listed here.
+set(VANTOR_COMPILED_ALONE
+  src/designer/camera_form.cpp
+  src/designer/email_options_form.cpp
+  src/designer/fire_tree_builder.cpp
+  src/designer/intruder_tree_builder.cpp
+  src/designer/item_display_panel.cpp
+  src/designer/plan_item_placer.cpp
+  src/designer/property_context.cpp
+  src/designer/property_editor.cpp
+  src/designer/subzone_panel.cpp
+  src/fire_link/mbus_manager.cpp
+  src/import/legacy_site_import.cpp
+  src/import/vostrel_panel_import.cpp
+  src/intruder_link/udl_command_executor.cpp
+  src/intruder_link/vostrel_result_thread.cpp
+  src/model/live/live_state.cpp
+  src/model/services/xml_search_helpers.cpp
+  src/monitor/sens_values_form.cpp
+  src/project/vostrel_panel_file.cpp
+  src/records/vantor_database.cpp
+  tests/designer/email_options_form_test.cpp
+  tests/designer/intruder_tree_builder_test.cpp
+  tests/designer/main_window_drawing_test.cpp
+  tests/designer/main_window_test.cpp
+  tests/designer/property_editor_test.cpp
+  tests/designer/property_editor_window_test.cpp
+  tests/fire_link/fire_command_errors_test.cpp
+  tests/fire_link/fire_link_end_to_end_test.cpp
+  tests/fire_link/result_reader_test.cpp
+  tests/import/vostrel_panel_import_test.cpp
+  tests/intruder_link/intruder_link_end_to_end_test.cpp
+  tests/intruder_link/kelto_state_changes_test.cpp
+  tests/intruder_link/result_thread_test.cpp
+  tests/intruder_link/udl_command_executor_test.cpp
+  tests/intruder_link/udl_replies_queue_test.cpp
+  tests/intruder_link/vostrel_state_changes_test.cpp
+  tests/model/items/indicator_priority_test.cpp
+  tests/model/kelto/kelto_model_test.cpp
+  tests/model/plans/virtual_zone_sub_object_test.cpp
+  tests/model/services/xml_search_helpers_test.cpp
+  tests/model/vostrel/vostrel_zone_test.cpp
+  tests/monitor/screen_commands_test.cpp
+  tests/monitor/sens_values_form_test.cpp
+  tests/project/config_archive_test.cpp
+  tests/project/designer_project_loader_test.cpp
+  tests/project/felk_panel_file_test.cpp
+  tests/project/load_kvp_thread_test.cpp
+  tests/project/panel_document_release_test.cpp
+  tests/project/project_file_set_test.cpp
+  tests/records/va_vod_helper_test.cpp)
+option(VANTOR_UNITY_BUILD "Compile each library and test program in batches of files" ON)
+
+function(vantor_unity name)
+  if(NOT VANTOR_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  # A test's fixture in an anonymous namespace is a base of the test's class: one file's own affair, which
+  # GCC warns of once another file of the batch holds the fixture.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+  get_target_property(srcs ${name} SOURCES)
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${src})
+    if(relative IN_LIST VANTOR_COMPILED_ALONE)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # One static library per source folder. Its dependencies must be targets already defined (libraries
 # of lower folders, imported packages): a name that is not is a mistake in the build, not a folder
 # still to come, so it stops the configuration. Folders not built yet are simply not listed.
@@ -24,6 +100,7 @@ function(vantor_library name dir)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/vantor_pch.h)
+  vantor_unity(${name})
 endfunction()
 
 # One GoogleTest program per test folder, run by CTest both ways: every test case as its own process
@@ -57,6 +134,7 @@ function(vantor_tests name dir)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/vantor_pch.h <gtest/gtest.h>)
+  vantor_unity(${name})
   target_compile_definitions(${name} PRIVATE VANTOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              VANTOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -199,7 +199,7 @@ void TaddRemoveSensor::BuildForm()
         if (AllFieldsFilled())
             ApplyBtn->setFocus();
     });
-    const auto guarded = [this](const char* where, const std::function<void()>& step) {
+    const auto guarded = [](const char* where, const std::function<void()>& step) {
         return [where, step] {
             try {
                 step();

@@ -9,6 +9,7 @@
 #include "model/services/descriptor_budget.h"
 #include "model/services/log_file.h"
 #include "model/services/value_text.h"
+#include "sanitizers.h"
 #include "stalled_resolver.h"
 
 #include <gtest/gtest.h>
@@ -722,7 +723,7 @@ TEST(PollersUnderAHardOpenFilesLimit, DISABLED_InAProcessOfItsOwn)
     EXPECT_LT(nulls, 4) << "no copies of /dev/null held in reserve";
     EXPECT_EQ(TModbusClient::ReserveLowDescriptors(500), 500);
     EXPECT_EQ(openDescriptors().first, before);
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VANTOR_SANITIZED
     // The sanitizers' own checks need descriptors (a pipe to probe memory): with none left they report
     // faults that are not there. The plain build runs the rest.
     return;

@@ -12,6 +12,7 @@
 #include "model/services/descriptor_budget.h"
 
 #include "intruder_test_support.h"
+#include "sanitizers.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -753,6 +754,14 @@ TEST_P(DescriptorReserve, PanelsBeyondTheReserveAreOfflineOnceWithWhyAndServedAs
     ASSERT_TRUE(
         Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(0) == 1 && StatusOf(1) == 1; }, 5000));
 
+#ifdef VANTOR_SANITIZED
+    // The sanitizers' own checks need descriptors (a pipe to probe memory): with none left they report
+    // faults that are not there. The plain build runs the rest.
+    link.reset();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(RowsOf(names[i]), QStringList({ "Offline", "too low", "Online" })) << i;
+    return;
+#endif
     // No descriptor at all for a while: each panel loses its connection and says why again (no event loop
     // is served meanwhile: it could not wait for anything). Both are served again once there is room.
     scarce.UseUp(true);

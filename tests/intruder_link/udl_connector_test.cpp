@@ -8,6 +8,7 @@
 #include "model/services/thread_base.h"
 
 #include "intruder_test_support.h"
+#include "sanitizers.h"
 #include "stalled_resolver.h"
 #include "test_support.h"
 
@@ -341,6 +342,11 @@ TEST(UDLConnector, ConnectionsAreMadeOnlyWithinTheDescriptorReserve)
     ASSERT_TRUE(waiting.Connected());
     EXPECT_EQ(exchange(waiting), 0xF1);
 
+#ifdef VANTOR_SANITIZED
+    // The sanitizers' own checks need descriptors (a pipe to probe memory): with none left they report
+    // faults that are not there. The plain build runs the rest.
+    return;
+#endif
     // No descriptor number left at all: the place is lost when the connection closes, and the next
     // connect says so; once there is room again it is taken anew.
     waiting.CloseConnection();

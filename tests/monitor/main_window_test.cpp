@@ -652,8 +652,9 @@ TEST_F(MainWindow, ARowTheTreeCutsShowsItsWholeTextAsATip)
 }
 
 // On a plan shown in a small window, where items stand closer together than their captions are wide, no
-// caption covers another, and every caption stays on the plan: a row of detectors, the first at the plan's
-// left edge, and a camera between the first two.
+// caption covers another, every caption stays on the plan, and a caption moved off its place covers no
+// icon: a row of detectors, the first at the plan's left edge, a camera between the first two, and four
+// area cameras on one spot.
 TEST_F(MainWindow, CaptionsOfItemsCloseTogetherDoNotCoverEachOther)
 {
     vantor::fixture::TSiteOptions options = site(1, true);
@@ -695,6 +696,14 @@ TEST_F(MainWindow, CaptionsOfItemsCloseTogetherDoNotCoverEachOther)
                 EXPECT_FALSE(captions[i].second.intersects(captions[j].second))
                     << captions[i].first.toStdString() << " and " << captions[j].first.toStdString();
         }
+        // A caption moved off its place covers no other item's icon.
+        for (const TPlanItemGraphic* moved : scene->PlanItems())
+            if (moved->isVisible() && !moved->CaptionShift().isNull())
+                for (const TPlanItemGraphic* other : scene->PlanItems())
+                    if (other != moved && other->isVisible())
+                        EXPECT_FALSE(moved->CaptionArea().intersects(other->IconRect()))
+                            << moved->Look().Caption.toStdString() << " over the icon of "
+                            << other->Look().Caption.toStdString();
     }
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());

@@ -122,17 +122,6 @@ int Count(const QStringList& list, const QString& text)
     return int(list.count(text));
 }
 
-// Every row below item, depth first.
-QList<TSiteTreeRow*> RowsBelow(QTreeWidgetItem* item)
-{
-    QList<TSiteTreeRow*> rows;
-    for (int i = 0; i < item->childCount(); ++i) {
-        rows << static_cast<TSiteTreeRow*>(item->child(i));
-        rows << RowsBelow(item->child(i));
-    }
-    return rows;
-}
-
 TEST(MonitorRowTexts, FollowTheSiteObjects)
 {
     TPanelObject panel;

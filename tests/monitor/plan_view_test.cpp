@@ -11,6 +11,7 @@
 #include "model/ui/image_sensor.h"
 #include "model/ui/plan_picture_maker.h"
 #include "model/ui/plan_scene.h"
+#include "sanitizers.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -506,7 +507,7 @@ rlim_t AddressSpaceInUse()
 // and the failure is logged.
 TEST_F(PlanView, ASubZoneInFireShowsRedWhenThePlansPictureCannotBeMade)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VANTOR_SANITIZED
     GTEST_SKIP() << "the sanitizers reserve more address space than a limit for this test leaves";
 #endif
     // The address-space limit stays with the process.

@@ -4,6 +4,7 @@
 
 #include "demo_program_run.h"
 #include "monitor_test_support.h"
+#include "sanitizers.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -452,7 +453,7 @@ private:
 // descriptors (a panel costs at most its connection; threads and idle logs cost none).
 TEST(ProgramRun, FourHundredPanelsRunUnderTheDesktopsOpenFilesLimit)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VANTOR_SANITIZED
     GTEST_SKIP() << "1,400 threads under the sanitizers take minutes; the plain build runs this test";
 #endif
     LargeSite site;
@@ -487,7 +488,7 @@ TEST(ProgramRun, FourHundredPanelsRunUnderTheDesktopsOpenFilesLimit)
 // offline with the row that says why, and the main log and the journal are written to the end.
 TEST(ProgramRun, MorePanelsThanTheOpenFilesLimitAllowsAreShownOfflineWithWhy)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VANTOR_SANITIZED
     GTEST_SKIP() << "2,500 threads under the sanitizers take minutes; the plain build runs this test";
 #endif
     // A simulator holds a listening socket and a connection for each of its panels, well under 1024 for
@@ -559,7 +560,7 @@ TEST(ProgramRun, MorePanelsThanTheOpenFilesLimitAllowsAreShownOfflineWithWhy)
 // descriptors never pass the limit less the reserve (but for a small slack) all the same.
 TEST(ProgramRun, MoreIntruderPanelsThanTheOpenFilesLimitAllowsAreShownOfflineWithWhy)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VANTOR_SANITIZED
     GTEST_SKIP() << "600 threads under the sanitizers take long; the plain build runs this test";
 #endif
     constexpr int Vostrel = 150;

@@ -767,7 +767,9 @@ TEST_F(ScreenWithoutPanels, ACommandOfAUserWithoutTheRightLeavesTheScreenAsItWas
     // An intruder zone's bypass switch and a fire detector's enable switch, opened by an administrator
     // and clicked by a user without the right: the switch shows the item's state again, the popup goes
     // and nothing is asked or sent.
-    const auto [zone, at] = ClickableZone(window);
+    const auto [zone, zoneAt] = ClickableZone(window);
+    // A lambda takes a copy of the binding's value, not the binding.
+    const QPoint at = zoneAt;
     ASSERT_NE(zone, nullptr);
     zone->Live().Update([](TLiveValues& v) { v.Flags.RemoteBypassEnabled = true; });
     TsensorObject* detector = window.master()->Panels().first()->Zones().first()->sensors().first();

@@ -16,22 +16,15 @@
 
 #include <QDomDocument>
 
+#include "sanitizers.h"
 #include <cstddef>
+
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANTOR_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VANTOR_ASAN 1
-#endif
-
-#ifdef VANTOR_ASAN
+#ifdef VANTOR_SANITIZED
 // The sanitizer's own allocator keeps the count (its runtime defines this; the header is not always there).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
@@ -47,7 +40,7 @@ namespace {
 // Bytes of the heap in use by the process (every arena, large blocks included).
 std::ptrdiff_t HeapInUse()
 {
-#ifdef VANTOR_ASAN
+#ifdef VANTOR_SANITIZED
     return static_cast<std::ptrdiff_t>(__sanitizer_get_current_allocated_bytes());
 #else
     const struct mallinfo2 info = mallinfo2();

@@ -14,6 +14,60 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+
+// Rectangles of a plan by the cells of a grid they touch, each with what it belongs to.
+class TRectGrid {
+public:
+    void Add(const QRectF& rect, const void* owner)
+    {
+        if (rect.isEmpty())
+            return;
+        ForCells(rect, [&](quint64 cell) {
+            FCells[cell].push_back({ rect, owner });
+            return true;
+        });
+    }
+    // Whether rect overlaps none of the rectangles but those of except.
+    bool Free(const QRectF& rect, const void* except) const
+    {
+        return ForCells(rect, [&](quint64 cell) {
+            const auto found = FCells.constFind(cell);
+            if (found == FCells.constEnd())
+                return true;
+            // A pile (items stacked on one spot) leaves no free place there; it is not searched one by
+            // one.
+            if (found->size() > MaxInCell)
+                return false;
+            for (const TEntry& entry : *found)
+                if (entry.Owner != except && entry.Rect.intersects(rect))
+                    return false;
+            return true;
+        });
+    }
+
+private:
+    static constexpr double Cell = 64;
+    static constexpr std::size_t MaxInCell = 64;
+    struct TEntry {
+        QRectF Rect;
+        const void* Owner;
+    };
+    // Visits the cells rect touches while visit says go on; false when it stopped.
+    template <typename TVisit> static bool ForCells(const QRectF& rect, const TVisit& visit)
+    {
+        const auto first = [](double v) { return static_cast<qint32>(std::floor(v / Cell)); };
+        for (qint32 y = first(rect.top()); y <= first(rect.bottom()); ++y)
+            for (qint32 x = first(rect.left()); x <= first(rect.right()); ++x)
+                if (!visit((quint64(quint32(y)) << 32) | quint32(x)))
+                    return false;
+        return true;
+    }
+    QHash<quint64, std::vector<TEntry>> FCells;
+};
+
+} // namespace
+
 QImage TPlanScene::PictureWithSubZones(const TvirtualZoneObject& plan, bool alarm)
 {
     TPlanPictureMaker::TAlarmed alarmed;
@@ -141,9 +195,15 @@ void TPlanScene::PlaceCaptionsApart()
     };
     std::vector<TCaption> captions;
     captions.reserve(FItems.size());
+    TRectGrid icons;
     for (TPlanItemGraphic* item : FItems) {
+        if (!item->isVisible()) {
+            item->SetCaptionShift({});
+            continue;
+        }
+        icons.Add(item->IconRect(), item);
         const QRectF home = item->CaptionHome();
-        if (item->isVisible() && !home.isEmpty())
+        if (!home.isEmpty())
             captions.push_back({ item, home });
         else
             item->SetCaptionShift({});
@@ -152,33 +212,7 @@ void TPlanScene::PlaceCaptionsApart()
     std::stable_sort(captions.begin(), captions.end(), [](const TCaption& a, const TCaption& b) {
         return a.Home.top() != b.Home.top() ? a.Home.top() < b.Home.top() : a.Home.left() < b.Home.left();
     });
-    // The captions placed so far, by the cells of a grid they touch.
-    constexpr double Cell = 64;
-    constexpr std::size_t MaxInCell = 64;
-    QHash<quint64, std::vector<QRectF>> placed;
-    const auto cellsOf = [&](const QRectF& r, const auto& visit) {
-        const auto first = [](double v) { return static_cast<qint32>(std::floor(v / Cell)); };
-        for (qint32 y = first(r.top()); y <= first(r.bottom()); ++y)
-            for (qint32 x = first(r.left()); x <= first(r.right()); ++x)
-                if (!visit((quint64(quint32(y)) << 32) | quint32(x)))
-                    return false;
-        return true;
-    };
-    const auto isFree = [&](const QRectF& r) {
-        return cellsOf(r, [&](quint64 cell) {
-            const auto found = placed.constFind(cell);
-            if (found == placed.constEnd())
-                return true;
-            // A pile of captions (items stacked on one spot) leaves no free place there; it is not
-            // searched caption by caption.
-            if (found->size() > MaxInCell)
-                return false;
-            for (const QRectF& other : *found)
-                if (other.intersects(r))
-                    return false;
-            return true;
-        });
-    };
+    TRectGrid placed;
     const QRectF room = sceneRect();
     for (const TCaption& caption : captions) {
         const QRectF home = caption.Home;
@@ -187,21 +221,20 @@ void TPlanScene::PlaceCaptionsApart()
         // Below the icon: the caption's top one pixel under the icon's bottom, on whole pixels.
         const double below = icon.isEmpty() ? 0 : std::ceil(icon.bottom() + 1 - home.top());
         QPointF shift;
-        if (!isFree(home)) {
+        // A caption stays where its rule puts it unless a caption placed before took that place; moved,
+        // it covers no other caption and no other item's icon.
+        if (!placed.Free(home, caption.Item)) {
             const double tries[] = { below, -step, below + step, -2 * step, below + 2 * step, -3 * step };
             for (const double dy : tries) {
                 const QRectF at = home.translated(0, dy);
-                if (dy != 0 && (room.isEmpty() || room.contains(at)) && isFree(at)) {
+                if (dy != 0 && (room.isEmpty() || room.contains(at)) && placed.Free(at, caption.Item)
+                    && icons.Free(at, caption.Item)) {
                     shift = QPointF(0, dy);
                     break;
                 }
             }
         }
         caption.Item->SetCaptionShift(shift);
-        const QRectF at = home.translated(shift);
-        cellsOf(at, [&](quint64 cell) {
-            placed[cell].push_back(at);
-            return true;
-        });
+        placed.Add(home.translated(shift), caption.Item);
     }
 }
