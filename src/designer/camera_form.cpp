@@ -916,7 +916,9 @@ void TCameraForm::Del_btnClick()
     CamerasListBox->clear();
     FFilteredCameras.clear();
     FCamera = nullptr;
-    Changed();
+    // The site's removal has the camera link take the list again; a form of its own tells it here.
+    if (FRemoval == FOwnRemoval)
+        Changed();
     popCameras();
     Cancel_btnClick();
 }

@@ -27,6 +27,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVariantMap>
@@ -170,8 +171,22 @@ void TDesignerTree::ForgetRemoved(const TRemovedObjects& gone)
     // The whole site: the tree goes with it.
     if (gone.IsWholeSite())
         return;
+    // A row whose parent row goes too goes with it: only the topmost rows are taken out, each once. They
+    // are all found before any is freed.
+    QSet<QTreeWidgetItem*> rows;
     for (const void* object : gone.Objects())
-        RemoveItem(ItemOf(object));
+        if (TDesignerTreeItem* row = ItemOf(object))
+            rows.insert(row);
+    QList<TDesignerTreeItem*> topmost;
+    for (QTreeWidgetItem* row : std::as_const(rows)) {
+        bool underAnother = false;
+        for (QTreeWidgetItem* up = row->parent(); up && !underAnother; up = up->parent())
+            underAnother = rows.contains(up);
+        if (!underAnother)
+            topmost << static_cast<TDesignerTreeItem*>(row);
+    }
+    for (TDesignerTreeItem* row : std::as_const(topmost))
+        RemoveItem(row);
     QList<const void*> pictured;
     for (auto it = FGraphics.cbegin(); it != FGraphics.cend(); ++it)
         if (gone.Contains(it.key()))

@@ -379,46 +379,16 @@ void TIntruderItemPanes::LoadKeltoPicture()
             FKeltoPreview = picture;
 }
 
-void TIntruderItemPanes::ForgetVostrelItemsOf(const TVostrelPanel& panel)
+void TIntruderItemPanes::ForgetRemoved(const TRemovedObjects& gone)
 {
-    for (const auto& area : panel.VostrelAreas()) {
-        const QList<TPlanItemPresentation*> held { FVostrelItem.PGM(), FVostrelItem.Zone(),
-            FVostrelItem.Device() };
-        for (TVostrelZone* item : area->VostrelZones())
-            if (held.contains(item))
-                FVostrelItem.Clear();
-        for (TVostrelPGM* item : area->VostrelPGMs())
-            if (held.contains(item))
-                FVostrelItem.Clear();
-        for (TVostrelDevice* item : area->VostrelDevices())
-            if (held.contains(item))
-                FVostrelItem.Clear();
-    }
-}
-
-bool TIntruderItemPanes::ForgetKeltoItemOf(const TKeltoPanel& panel)
-{
-    TKeltoPlanItem* item = HeldKeltoItem();
-    if (!item || item->PanelID != panel.ID)
-        return false;
-    FKeltoItem.Clear();
-    FKeltoPreview = QImage();
-    return true;
-}
-
-TIntruderItemPanes::TForgotten TIntruderItemPanes::ForgetRemoved(const TRemovedObjects& gone)
-{
-    TForgotten forgotten;
-    if (gone.Contains(HeldVostrelItem())) {
+    if (gone.Contains(HeldVostrelItem()))
         FVostrelItem.Clear();
-        forgotten.Vostrel = true;
-    }
-    if (gone.Contains(HeldKeltoItem())) {
+    // A Kelto item goes with its panel, whichever list of it holds the item.
+    if (const TKeltoPlanItem* item = HeldKeltoItem();
+        gone.Contains(item) || (item && gone.ContainsId(item->PanelID))) {
         FKeltoItem.Clear();
         FKeltoPreview = QImage();
-        forgotten.Kelto = true;
     }
-    return forgotten;
 }
 
 void TIntruderItemPanes::Forget()

@@ -39,8 +39,6 @@ public:
     // A picked picture for the held item: a device keeps it inside its own record, PGMs and zones name a
     // picture file.
     void LoadVostrelPicture();
-    // The held item ended when it belongs to one of the panel's areas.
-    void ForgetVostrelItemsOf(const TVostrelPanel& panel);
 
     // ---- Kelto ----
     const TKeltoGlobalObject& KeltoItem() const { return FKeltoItem; }
@@ -51,17 +49,11 @@ public:
     // The chosen type's picture in the preview.
     void KeltoTypeChanged();
     void LoadKeltoPicture();
-    // The held item ended when it belongs to the panel; true when it did.
-    bool ForgetKeltoItemOf(const TKeltoPanel& panel);
 
     // Both held items ended.
     void Forget();
-    // A held item among gone's objects ended; says which family's item did.
-    struct TForgotten {
-        bool Vostrel = false;
-        bool Kelto = false;
-    };
-    TForgotten ForgetRemoved(const TRemovedObjects& gone);
+    // A held item among gone's objects (a Kelto item also with its panel) ended.
+    void ForgetRemoved(const TRemovedObjects& gone);
 
 private:
     // The display half of an item pane: its fields wired to the item it holds (none: nothing changes).

@@ -248,14 +248,8 @@ bool TPlanDesk::RemovePlan(TvirtualZoneObject* plan)
     // Its sub-zones and copies go with it: every holder lets go of them, and of the plan, first.
     TRemovedObjects gone;
     gone.AddPlan(*plan);
+    // Every holder lets go first: the view leaves a sub-zone it shows, the tree drops their rows.
     Removing(gone);
-    if (FArea && FindPlanOfSubzone(FArea) == plan) {
-        FArea = nullptr;
-        FSubzoneView = false;
-    }
-    if (FTree)
-        for (const auto& sub : plan->SubZonesList)
-            FTree->RemoveItem(FTree->ItemOf(sub.get()));
     plan->SubZonesList.clear();
     FStrip.Remove(plan->ID());
     QList<TvirtualZoneObject*>& plans = FMaster->VirtualZones();
@@ -606,17 +600,10 @@ void TPlanDesk::ForgetRemoved(const TRemovedObjects& gone)
     });
     // A device still in a sub-zone that goes is in none: its row moves back below its fire zone first, so
     // it does not go with the sub-zone's row.
-    if (FMaster)
-        for (TsensorObject* sensor : FMaster->getAllSensorsFromAllZones() + FMaster->AllCameras()) {
-            if (!sensor || !gone.Contains(sensor->SubZone()))
-                continue;
-            TPanelObject* panel = nullptr;
-            if (TzoneObject* zone
-                = FTree ? FMaster->FindZoneByID(sensor->PanelID(), sensor->ZoneID(), panel) : nullptr)
-                if (QTreeWidgetItem* zoneRow = FTree->ItemOf(zone); zoneRow && FTree->ItemOf(sensor))
-                    FTree->MoveItem(FTree->ItemOf(sensor), zoneRow);
-            sensor->SetSubZone(nullptr);
-        }
+    if (FMaster && gone.HasSubZone())
+        for (TsensorObject* sensor : FMaster->getAllSensorsFromAllZones() + FMaster->AllCameras())
+            if (sensor && gone.Contains(sensor->SubZone()))
+                FPlacer->LeaveSubZone(*sensor);
     if (gone.Contains(FArea)) {
         FArea = nullptr;
         FSubzoneView = false;
@@ -771,13 +758,6 @@ bool TPlanDesk::RemoveSubzone(TVirtualZoneSubObject* subZone)
     TRemovedObjects gone;
     gone.AddSubzone(*subZone);
     Removing(gone);
-    const bool shown = FArea == subZone;
-    if (shown) {
-        FArea = nullptr;
-        FSubzoneView = false;
-    }
-    if (FTree)
-        FTree->RemoveItem(FTree->ItemOf(subZone));
     auto& list = plan->SubZonesList;
     list.erase(
         std::remove_if(list.begin(), list.end(), [subZone](const auto& s) { return s.get() == subZone; }),

@@ -156,6 +156,17 @@ void TPlanItemPlacer::ToggleSensorFromTree(TsensorObject& sensor)
     FTree->Handlers().sensClicked(sensor);
 }
 
+void TPlanItemPlacer::LeaveSubZone(TsensorObject& sensor)
+{
+    if (sensor.SubZone() && FTree && FMaster) {
+        TPanelObject* panel = nullptr;
+        if (TzoneObject* zone = FMaster->FindZoneByID(sensor.PanelID(), sensor.ZoneID(), panel))
+            if (QTreeWidgetItem* zoneRow = FTree->ItemOf(zone); zoneRow && FTree->ItemOf(&sensor))
+                FTree->MoveItem(FTree->ItemOf(&sensor), zoneRow);
+    }
+    sensor.SetSubZone(nullptr);
+}
+
 void TPlanItemPlacer::TogglePlanSensors(const QList<TsensorObject*>& sensors)
 {
     bool chosen = false;
@@ -168,13 +179,7 @@ void TPlanItemPlacer::TogglePlanSensors(const QList<TsensorObject*>& sensors)
                 graphic->setVisible(false);
             if (TvirtualZoneObject* plan = FMaster ? FMaster->FindVirtZoneByID(sensor->VzoneID()) : nullptr)
                 plan->sensors.removeAll(sensor);
-            if (sensor->SubZone() && FTree && FMaster) {
-                TPanelObject* panel = nullptr;
-                if (TzoneObject* zone = FMaster->FindZoneByID(sensor->PanelID(), sensor->ZoneID(), panel))
-                    if (QTreeWidgetItem* zoneRow = FTree->ItemOf(zone))
-                        FTree->MoveItem(FTree->ItemOf(sensor), zoneRow);
-            }
-            sensor->SetSubZone(nullptr);
+            LeaveSubZone(*sensor);
             continue;
         }
         if (!Selected())

@@ -26,6 +26,8 @@ public:
 
     // Places the unplaced and unplaces the placed fire items (the sub-zone is chosen once).
     void TogglePlanSensors(const QList<TsensorObject*>& sensors);
+    // The device leaves the sub-zone it was placed in: its row goes back below its fire zone.
+    void LeaveSubZone(TsensorObject& sensor);
     // A fire item's button: the item with the other selected items of its tree parent.
     void ToggleSensorFromTree(TsensorObject& sensor);
     // Vostrel zone, output or device; Kelto zone or siren. Raises EVantorError with "Error adding Vostrel

@@ -896,9 +896,7 @@ void TPropertyEditor::ForgetRemoved(const TRemovedObjects& gone)
     forget(FVostrelPanel, FVostrelPanelPanel);
     forget(FKeltoArea, FKeltoAreaPanel);
     forget(FKeltoPanel, FKeltoPanelPanel);
-    const TIntruderItemPanes::TForgotten items = FItems->ForgetRemoved(gone);
-    close
-        = close || (items.Vostrel && shown == FVostrelItemPanel) || (items.Kelto && shown == FKeltoItemPanel);
+    FItems->ForgetRemoved(gone);
     // An item panel left with no item shows nothing the installer could edit.
     close = close || (shown == FVostrelItemPanel && !FItems->HeldVostrelItem())
         || (shown == FKeltoItemPanel && !FItems->HeldKeltoItem());

@@ -100,6 +100,7 @@ void TRemovedObjects::AddKeltoPanel(const TKeltoPanel& panel)
 void TRemovedObjects::AddSubzone(const TVirtualZoneSubObject& subZone)
 {
     Add(&subZone, subZone.ID);
+    FSubZone = true;
 }
 
 void TRemovedObjects::AddPlan(const TvirtualZoneObject& plan)

@@ -44,6 +44,7 @@ public:
     bool Contains(const void* object) const { return object && (FWholeSite || FObjects.contains(object)); }
     bool ContainsId(const QUuid& id) const { return !id.isNull() && (FWholeSite || FIds.contains(id)); }
     bool HasCamera() const { return FWholeSite || FCamera; }
+    bool HasSubZone() const { return FWholeSite || FSubZone; }
     bool IsEmpty() const { return !FWholeSite && FObjects.isEmpty(); }
     const QSet<const void*>& Objects() const { return FObjects; }
 
@@ -52,6 +53,7 @@ private:
 
     bool FWholeSite = false;
     bool FCamera = false;
+    bool FSubZone = false;
     QSet<const void*> FObjects;
     QSet<QUuid> FIds;
 };

@@ -580,11 +580,12 @@ bool TUDLConnector::CloseConnection()
         FSeat = TDescriptorBudget::Exchange(closeClient, openSeat);
     } else {
         // The client closed the descriptor itself when the panel closed the connection: its room may be
-        // another connection's by now, so the place is asked of the budget anew. A refusal means the
-        // connector has lost its place; its next connect says so.
+        // another connection's by now, so the place is asked of the budget anew. It was this connector's
+        // a moment ago: it is taken back at once where the reserve allows, not after the links that wait
+        // for a place (a served panel whose peer closes now and then would lose its place to them over and
+        // over). A refusal means the connector has lost its place; its next connect says so, in turn.
         closeClient();
-        bool noRoom = false;
-        FSeat = OpenSeatInTurn(noRoom);
+        FSeat = TDescriptorBudget::Open(openSeat, [](int fd) { ::close(fd); });
     }
     FInput.clear();
     ForgetRequests();

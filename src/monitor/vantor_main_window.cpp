@@ -689,16 +689,15 @@ void TVantorMainWindow::RepaintMainWindow()
 
 void TVantorMainWindow::toggleStyleBtnClick()
 {
-    MovePrepareTviewForStyle();
+    const TTreePlace place = MovePrepareTviewForStyle();
     ApplyStyle(FStyle == TStyleBook::Light ? TStyleBook::Dark : TStyleBook::Light);
-    FTreePlaceOverStyle.Restore();
-    FTreePlaceOverStyle = {};
+    place.Restore();
 }
 
-void TVantorMainWindow::MovePrepareTviewForStyle()
+TTreePlace TVantorMainWindow::MovePrepareTviewForStyle() const
 {
     // The new look lays the sites tree's rows out again; the row at its top is taken to be put back.
-    FTreePlaceOverStyle = TTreePlace(TreeView1());
+    return TTreePlace(TreeView1());
 }
 
 TPanelObject* TVantorMainWindow::findFelkPanelById(const QUuid& id) const

@@ -201,7 +201,7 @@ public:
     // Loads a project chosen by hand; offered (the debug layout) only while the site is empty.
     void loadKvp_btnClick() { FLifeCycle->loadKvp_btnClick(); }
     void UpdateLoadProjectCommand() { FLifeCycle->UpdateLoadProjectCommand(); }
-    void MovePrepareTviewForStyle();
+    TTreePlace MovePrepareTviewForStyle() const;
     void RecolourPendingEvents(int style) { FEventPane->RecolourPending(style == 1); }
     TPanelObject* findFelkPanelById(const QUuid& id) const;
     TVostrelPanel* findVostrelPanelById(const QUuid& id) const;
@@ -378,7 +378,6 @@ private:
     std::unique_ptr<TMonitorDatabase> FDatabase;
     std::unique_ptr<TSoundRequester> FSound;
     TStyleBook FStyle = TStyleBook::Dark;
-    TTreePlace FTreePlaceOverStyle;
 
     std::unique_ptr<TMasterObject> Fmaster;
     std::unique_ptr<TVostrelMaster> FVostrelMaster;

@@ -698,12 +698,14 @@ TEST_F(MainWindow, CaptionsOfItemsCloseTogetherDoNotCoverEachOther)
         }
         // A caption moved off its place covers no other item's icon.
         for (const TPlanItemGraphic* moved : scene->PlanItems())
-            if (moved->isVisible() && !moved->CaptionShift().isNull())
+            if (moved->isVisible() && !moved->CaptionShift().isNull()) {
                 for (const TPlanItemGraphic* other : scene->PlanItems())
-                    if (other != moved && other->isVisible())
+                    if (other != moved && other->isVisible()) {
                         EXPECT_FALSE(moved->CaptionArea().intersects(other->IconRect()))
                             << moved->Look().Caption.toStdString() << " over the icon of "
                             << other->Look().Caption.toStdString();
+                    }
+            }
     }
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());

@@ -114,13 +114,12 @@ int TDescriptorBudget::Limit()
 
 int TDescriptorBudget::Free()
 {
-    rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
-        || limit.rlim_cur > rlim_t(INT_MAX))
+    const int limit = Limit();
+    if (limit < 0)
         return INT_MAX;
     const int open = openDescriptors();
     // Without the listing (no /proc) nothing is known: the limit itself is the only guard.
-    return open < 0 ? INT_MAX : int(limit.rlim_cur) - open;
+    return open < 0 ? INT_MAX : limit - open;
 }
 
 int TDescriptorBudget::Open(

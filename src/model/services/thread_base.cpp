@@ -149,7 +149,7 @@ public:
             RemoveWhenIdle();
             return;
         }
-        QCoreApplication::postEvent(this, new QEvent(DeliverType()), Qt::HighEventPriority);
+        PostDelivery();
     }
 
 protected:
@@ -181,6 +181,7 @@ protected:
     {
         if (event->type() != DeliverType())
             return QObject::event(event);
+        FDeliveryPosted = false;
         Deliver();
         return true;
     }
@@ -213,12 +214,21 @@ private:
             if (window != nullptr && blockedByModalWindow(window))
                 continue;
             if (!FHeld.empty())
-                QCoreApplication::postEvent(this, new QEvent(DeliverType()), Qt::HighEventPriority);
+                PostDelivery();
             ++FDelivering;
             QCoreApplication::sendEvent(held.Receiver.data(), held.Event.get());
             --FDelivering;
         }
         RemoveWhenIdle();
+    }
+
+    // One delivery event pending is enough: whichever event loop takes it up delivers all that is held.
+    void PostDelivery()
+    {
+        if (FDeliveryPosted)
+            return;
+        FDeliveryPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(DeliverType()), Qt::HighEventPriority);
     }
 
     void RemoveWhenIdle()
@@ -232,6 +242,7 @@ private:
         std::unique_ptr<QEvent> Event;
     };
     std::deque<THeld> FHeld;
+    bool FDeliveryPosted = false;
     // The event loop level at which each wait began, the innermost last.
     std::vector<int> FLoopLevels;
     int FDepth = 0;

@@ -131,8 +131,7 @@ void TPlanScene::AddPlanItem(TPlanItemGraphic* item)
         item->Realign(FHolder);
     }
     if (FCaptionsApart) {
-        connect(item, &TPlanItemGraphic::CaptionHomeChanged, this, &TPlanScene::QueueCaptionsApart);
-        connect(item, &QGraphicsObject::visibleChanged, this, &TPlanScene::QueueCaptionsApart);
+        WatchCaption(item);
         QueueCaptionsApart();
     }
 }
@@ -167,11 +166,15 @@ void TPlanScene::KeepCaptionsApart()
     if (FCaptionsApart)
         return;
     FCaptionsApart = true;
-    for (TPlanItemGraphic* item : FItems) {
-        connect(item, &TPlanItemGraphic::CaptionHomeChanged, this, &TPlanScene::QueueCaptionsApart);
-        connect(item, &QGraphicsObject::visibleChanged, this, &TPlanScene::QueueCaptionsApart);
-    }
+    for (TPlanItemGraphic* item : FItems)
+        WatchCaption(item);
     PlaceCaptionsApart();
+}
+
+void TPlanScene::WatchCaption(TPlanItemGraphic* item)
+{
+    connect(item, &TPlanItemGraphic::CaptionHomeChanged, this, &TPlanScene::QueueCaptionsApart);
+    connect(item, &QGraphicsObject::visibleChanged, this, &TPlanScene::QueueCaptionsApart);
 }
 
 void TPlanScene::QueueCaptionsApart()

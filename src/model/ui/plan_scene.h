@@ -57,6 +57,8 @@ public:
 private:
     void PlaceCaptionsApart();
     void QueueCaptionsApart();
+    // Places the captions again when the item's caption moves by its rule or the item shows or hides.
+    void WatchCaption(TPlanItemGraphic* item);
 
     bool FCaptionsApart = false;
     bool FCaptionsQueued = false;
