@@ -176,8 +176,12 @@ void TWatchdeskLinks::EndRelays()
     if (std::exchange(FRelaysEnded, true))
         return;
     // The relay runs on its own: nothing else ends it when this program does.
-    if (FSoundRelay.Pid() > 0)
+    // A close that comes while the relay still starts would find nobody to tell: it may take its grace
+    // to listen first.
+    if (FSoundRelay.Pid() > 0) {
+        FSoundRelay.WaitListening(TVaVodHelper::ConfiguredPort(), RelayEndGraceMs);
         TVaVodHelper().ShutDown();
+    }
     FSoundRelay.End(RelayEndGraceMs);
     FCamRelay.End(RelayEndGraceMs);
 }

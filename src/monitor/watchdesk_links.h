@@ -51,8 +51,9 @@ public:
     TFireJobRouter* FireJobs() override { return FRouter.get(); }
     TUDLCommandExecutor* IntruderExecutor(const QUuid& panelId, bool kelto) override;
     void LinksStopped() override;
-    // The sound relay is sent its shutdown (after every sound asked before it); the camera relay has had
-    // its own from the camera link. A relay still running RelayEndGraceMs later is ended by its process.
+    // The sound relay is sent its shutdown (after every sound asked before it; a relay still starting is
+    // given up to RelayEndGraceMs to listen first); the camera relay has had its own from the camera
+    // link. A relay still running RelayEndGraceMs later is ended by its process.
     void EndRelays() override;
     static constexpr int RelayEndGraceMs = 2000;
 

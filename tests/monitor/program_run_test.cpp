@@ -195,6 +195,50 @@ TEST(ProgramRun, ATerminationSignalClosesWatchdeskAsItsOwnCloseDoes)
     }
 }
 
+// A close that comes while the sound relay still starts waits for it to listen and tells it to end, as
+// it tells a relay that runs: the relay is not left to be ended by its process after the grace.
+TEST(ProgramRun, ACloseWhileTheSoundRelayStillStartsTellsItToEndOnceItListens)
+{
+    DemoProgramRun demo;
+    const QString starter = demo.Work + "/slow-soundrelay";
+    const QString go = demo.Work + "/soundrelay-go";
+    ASSERT_TRUE(demo.Write(VANTOR_DEMOSITE, VANTOR_CAMRELAY, starter));
+    // The relay starts listening only once the test lets it.
+    {
+        QFile script(starter);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\nexec '%2' \"$@\"\n")
+                         .arg(go, QStringLiteral(VANTOR_SOUNDRELAY))
+                         .toUtf8());
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    demo.Start(VANTOR_WATCHDESK);
+    qint64 camPid = 0;
+    qint64 soundPid = 0;
+    ASSERT_TRUE(RelaysStarted(demo, &camPid, &soundPid, true))
+        << demo.Program.readAllStandardError().toStdString();
+    ASSERT_FALSE(TRelayProcess::Listened(demo.SoundPort));
+    ::kill(static_cast<pid_t>(demo.Program.processId()), SIGTERM);
+    // The relay is let go once the close has come to it (or the program has ended without waiting).
+    QString errors;
+    waitUntil(
+        [&] {
+            demo.Program.waitForReadyRead(20);
+            errors += QString::fromUtf8(demo.Program.readAllStandardError());
+            return errors.contains("does not listen on port") || demo.Program.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30));
+    QFile(go).open(QIODevice::WriteOnly);
+
+    ASSERT_TRUE(demo.Program.state() == QProcess::NotRunning || demo.Program.waitForFinished(30000));
+    errors += QString::fromUtf8(demo.Program.readAllStandardError());
+    EXPECT_EQ(demo.Program.exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(DemoProgramRun::ReadText(demo.SoundRecord()).contains("cmd:shutdown~"));
+    EXPECT_FALSE(errors.contains("has not ended when told to")) << errors.toStdString();
+    EXPECT_FALSE(TRelayProcess::Running(soundPid));
+    EXPECT_FALSE(TRelayProcess::Running(camPid));
+}
+
 #if defined(VANTOR_FIRE_PANEL_SIM) && defined(UDL_PANEL_SIM)
 
 // A site of 400 panels (200 fire, 150 Vostrel, 50 Kelto) on simulators that took free ports, written as

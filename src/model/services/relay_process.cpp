@@ -175,6 +175,22 @@ bool TRelayProcess::End(int graceMs)
     return false;
 }
 
+bool TRelayProcess::WaitListening(std::uint16_t port, int timeoutMs) const
+{
+    if (FPid <= 0 || !Running(FPid))
+        return false;
+    if (OwnsListener(port))
+        return true;
+    TVantorLog::Warning("TRelayProcess::WaitListening",
+        QStringLiteral("%1 (process %2) does not listen on port %3 yet: waiting up to %4 ms")
+            .arg(FPath)
+            .arg(FPid)
+            .arg(port)
+            .arg(timeoutMs));
+    TVantorThreadBase::WaitUntil([&] { return OwnsListener(port) || !Running(FPid); }, timeoutMs);
+    return OwnsListener(port);
+}
+
 bool TRelayProcess::ListenerOwnedBy(std::uint16_t port, qint64 pid)
 {
     if (pid <= 0)

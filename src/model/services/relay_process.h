@@ -47,6 +47,9 @@ public:
     bool End(int graceMs);
     // Whether the relay this object started answers on 127.0.0.1:port (see ListenerOwnedBy).
     bool OwnsListener(std::uint16_t port) const { return ListenerOwnedBy(port, FPid); }
+    // A relay still starting: waits up to timeoutMs while the process runs and does not yet listen on
+    // 127.0.0.1:port. Whether it listens (false at once when it was never started or has ended).
+    bool WaitListening(std::uint16_t port, int timeoutMs) const;
 
     // Whether every socket listening for 127.0.0.1:port belongs to process pid or to a process it
     // started. False when pid is 0, when nothing listens, or when any such listener is another's.
