@@ -176,10 +176,10 @@ void TWatchdeskLinks::EndRelays()
     if (std::exchange(FRelaysEnded, true))
         return;
     // The relay runs on its own: nothing else ends it when this program does.
-    // A close that comes while the relay still starts would find nobody to tell: it may take its grace
-    // to listen first.
+    // A close that comes while the relay still starts would find nobody to tell: it is given time to
+    // listen first.
     if (FSoundRelay.Pid() > 0) {
-        FSoundRelay.WaitListening(TVaVodHelper::ConfiguredPort(), RelayEndGraceMs);
+        FSoundRelay.WaitListening(TVaVodHelper::ConfiguredPort(), RelayStartMs);
         TVaVodHelper().ShutDown();
     }
     FSoundRelay.End(RelayEndGraceMs);

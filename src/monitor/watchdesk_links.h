@@ -52,10 +52,11 @@ public:
     TUDLCommandExecutor* IntruderExecutor(const QUuid& panelId, bool kelto) override;
     void LinksStopped() override;
     // The sound relay is sent its shutdown (after every sound asked before it; a relay still starting is
-    // given up to RelayEndGraceMs to listen first); the camera relay has had its own from the camera
-    // link. A relay still running RelayEndGraceMs later is ended by its process.
+    // given until RelayStartMs after its start to listen first); the camera relay has had its own from
+    // the camera link. A relay still running RelayEndGraceMs later is ended by its process.
     void EndRelays() override;
     static constexpr int RelayEndGraceMs = 2000;
+    static constexpr int RelayStartMs = 5000;
 
     // The relay processes as started (pid 0 before a start).
     const TRelayProcess& CamRelay() const { return FCamRelay; }

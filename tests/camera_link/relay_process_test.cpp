@@ -84,3 +84,23 @@ TEST(RelayProcess, ARelayThatDoesNotEndWhenToldIsEndedByItsProcess)
     EXPECT_TRUE(relay.End(100)) << "gone already";
     EXPECT_EQ(TRelayProcess::StartTime(0), 0u);
 }
+
+// A close may wait for a relay still starting to listen, but only while it starts: one that has run for
+// the time given without listening on the port asked is not waited for.
+TEST(RelayProcess, ARelayIsWaitedForToListenOnlyWhileItStarts)
+{
+    const quint16 port = freePort();
+    const quint16 elsewhere = freePort();
+    TRelayProcess relay(vantor::test::camRelay(), { QStringLiteral("--port"), QString::number(port) });
+    EXPECT_FALSE(relay.WaitListening(port, 5000)) << "nothing started";
+    ASSERT_TRUE(relay.Start());
+    EXPECT_TRUE(relay.WaitListening(port, 10000));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(relay.WaitListening(elsewhere, 600));
+    EXPECT_LT(clock.elapsed(), 1500) << "waited from its start, not from the call";
+    clock.restart();
+    EXPECT_FALSE(relay.WaitListening(elsewhere, 600));
+    EXPECT_LT(clock.elapsed(), 300) << "no longer starting";
+}

@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QSet>
 
+#include <algorithm>
+#include <chrono>
+
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -152,6 +155,7 @@ bool TRelayProcess::Start()
     }
     FPid = process->processId();
     FStartTime = StartTime(FPid);
+    FStarted = std::chrono::steady_clock::now();
     FProcess = std::move(process);
     return true;
 }
@@ -175,12 +179,17 @@ bool TRelayProcess::End(int graceMs)
     return false;
 }
 
-bool TRelayProcess::WaitListening(std::uint16_t port, int timeoutMs) const
+bool TRelayProcess::WaitListening(std::uint16_t port, int withinMs) const
 {
     if (FPid <= 0 || !Running(FPid))
         return false;
     if (OwnsListener(port))
         return true;
+    const auto running
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FStarted);
+    const int timeoutMs = int(std::max<long long>(0, withinMs - running.count()));
+    if (timeoutMs == 0)
+        return false;
     TVantorLog::Warning("TRelayProcess::WaitListening",
         QStringLiteral("%1 (process %2) does not listen on port %3 yet: waiting up to %4 ms")
             .arg(FPath)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -47,9 +48,10 @@ public:
     bool End(int graceMs);
     // Whether the relay this object started answers on 127.0.0.1:port (see ListenerOwnedBy).
     bool OwnsListener(std::uint16_t port) const { return ListenerOwnedBy(port, FPid); }
-    // A relay still starting: waits up to timeoutMs while the process runs and does not yet listen on
-    // 127.0.0.1:port. Whether it listens (false at once when it was never started or has ended).
-    bool WaitListening(std::uint16_t port, int timeoutMs) const;
+    // A relay still starting: while the process runs and does not yet listen on 127.0.0.1:port, waits
+    // until withinMs have passed since it was started (a relay that runs longer without listening is not
+    // starting: no wait). Whether it listens (false at once when it was never started or has ended).
+    bool WaitListening(std::uint16_t port, int withinMs) const;
 
     // Whether every socket listening for 127.0.0.1:port belongs to process pid or to a process it
     // started. False when pid is 0, when nothing listens, or when any such listener is another's.
@@ -70,4 +72,5 @@ private:
     std::unique_ptr<QProcess> FProcess;
     qint64 FPid = 0;
     quint64 FStartTime = 0;
+    std::chrono::steady_clock::time_point FStarted;
 };
