@@ -112,6 +112,7 @@ int TUDLConnector::OpenSeatInTurn(bool& noRoom)
 
 void TUDLConnector::LeaveSeat()
 {
+    TDescriptorBudget::Forget(this);
     if (Socket) {
         try {
             Socket->abort();
@@ -326,6 +327,9 @@ void TUDLConnector::ConnectTo(const QHostAddress& address, const QString& IP, st
     FInput.clear();
     ForgetRequests();
     Socket = std::move(socket);
+    // The client closes the descriptor itself when the panel closes the connection: the room stays the
+    // connector's until it is taken back.
+    TDescriptorBudget::Enter(this, handed);
     NoteHeld();
 }
 
@@ -577,15 +581,16 @@ bool TUDLConnector::CloseConnection()
     };
     if (Socket->socketDescriptor() >= 0) {
         // The socket gives its descriptor back to the connector's place in the budget.
+        TDescriptorBudget::Forget(this);
         FSeat = TDescriptorBudget::Exchange(closeClient, openSeat);
     } else {
-        // The client closed the descriptor itself when the panel closed the connection: its room may be
-        // another connection's by now, so the place is asked of the budget anew. It was this connector's
-        // a moment ago: it is taken back at once where the reserve allows, not after the links that wait
-        // for a place (a served panel whose peer closes now and then would lose its place to them over and
-        // over). A refusal means the connector has lost its place; its next connect says so, in turn.
+        // The client closed the descriptor itself when the panel closed the connection. No other link has
+        // taken the room meanwhile (it stayed this connector's in the budget's count): it is taken back
+        // at once, whoever waits for a place. Only the limit itself can refuse (a descriptor the program
+        // opened took the very last number); the connector has then lost its place, and its next connect
+        // says so, in turn.
         closeClient();
-        FSeat = TDescriptorBudget::Open(openSeat, [](int fd) { ::close(fd); });
+        FSeat = TDescriptorBudget::Retake(this, openSeat);
     }
     FInput.clear();
     ForgetRequests();

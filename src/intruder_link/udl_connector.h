@@ -22,8 +22,8 @@
 // that is served is served on, however many panels wait for a descriptor; those never get in the way of
 // the program's own. A lost panel gives its place back; the panels that wait for one take places in turn,
 // those that answered before those that did not (TDescriptorBudget::OpenInTurn).
-// A connection the panel closed has closed its descriptor already, and its room may have been taken by
-// another connection since: the place is then taken again only as the budget allows.
+// A connection the panel closed has closed its descriptor already; its room stays the connector's in the
+// budget's count (TDescriptorBudget::Enter) until the connector takes it back.
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -75,9 +75,10 @@ public:
     // a status read, the request's sub-command and block echoed (as far as the reply holds them).
     static bool Answers(const QByteArray& request, const QByteArray& reply);
     // Disconnects and frees the client; true when there was none or the disconnect went well. The
-    // connector keeps its place in the budget; only when the panel closed the connection (the client then
-    // closed its descriptor) is the place asked of the budget anew, and it may be refused: the next
-    // ConnectSocket then raises the NoDescriptor error until there is room again.
+    // connector keeps its place in the budget, also when the panel closed the connection (the client then
+    // closed its descriptor): only the limit itself can take it away then (a descriptor the program
+    // opened took the last number), and the next ConnectSocket raises the NoDescriptor error until there
+    // is room again.
     bool CloseConnection();
     // Disconnects and gives the connector's place in the budget back: its panel counts as lost, and a
     // lost panel must not keep live ones waiting. The next ConnectSocket asks the budget for a place anew,

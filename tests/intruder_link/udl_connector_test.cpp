@@ -358,10 +358,11 @@ TEST(UDLConnector, ConnectionsAreMadeOnlyWithinTheDescriptorReserve)
     EXPECT_EQ(exchange(waiting), 0xF1);
 }
 
-// A panel that drops the connection (its client then closes the descriptor itself): the connector takes its
-// place back through the budget, so the descriptors in use never pass the limit even when another connector
-// took the room meanwhile. The one that lost its place is refused until room comes free, then served again.
-TEST(UDLConnector, APanelThatDropsTheConnectionNeverTakesTheBudgetPastItsLimit)
+// A panel that drops the connection (its client then closes the descriptor itself): the room stays the
+// connector's, though no descriptor holds it, so another connector that asks meanwhile is refused; the
+// dropped one takes its place back and is served again, and the descriptors in use never pass the limit.
+// Its place given up, the other one gets in.
+TEST(UDLConnector, APanelThatDropsTheConnectionKeepsItsPlaceWithinTheLimit)
 {
     // The limit is the process's: no thread of another test may open or close anything meanwhile.
     if (!vantor::test::InOwnProcess())
@@ -407,24 +408,25 @@ TEST(UDLConnector, APanelThatDropsTheConnectionNeverTakesTheBudgetPastItsLimit)
 
         c.drop(sim, *dropped);
         ASSERT_FALSE(dropped->StillConnected());
-        // The dropped connection's descriptor is gone: the room is free and the other connector takes it.
+        // The dropped connection's descriptor is gone, its room is not: the other connector is refused.
         EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
-        other->ConnectSocket("127.0.0.1", sim.Port());
-        ASSERT_TRUE(other->Connected());
-        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
+        EXPECT_EQ(ConnectFailure(*other, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+        EXPECT_FALSE(other->Connected());
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
 
-        // Closing the dropped connection does not take the room twice: that connector has lost its place.
+        // The dropped one takes its place back and is served again; the other still waits.
         dropped->CloseConnection();
-        EXPECT_GE(TDescriptorBudget::Free(), TDescriptorBudget::Kept) << "a descriptor beyond the budget";
-        EXPECT_EQ(ConnectFailure(*dropped, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
-        EXPECT_GE(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
-        EXPECT_EQ(exchange(*other), 0xF1);
-
-        // Room again: the connector that lost its place is served again.
-        other.reset();
+        EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
         dropped->ConnectSocket("127.0.0.1", sim.Port());
         ASSERT_TRUE(dropped->Connected());
         EXPECT_EQ(exchange(*dropped), 0xF1);
+        EXPECT_EQ(ConnectFailure(*other, sim.Port()), EUDLLinkError::TKind::NoDescriptor);
+
+        // Its place given up, the other one gets in.
+        dropped->LeaveSeat();
+        other->ConnectSocket("127.0.0.1", sim.Port());
+        ASSERT_TRUE(other->Connected());
+        EXPECT_EQ(exchange(*other), 0xF1);
         EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept);
     }
 }

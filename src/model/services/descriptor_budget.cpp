@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -79,7 +80,64 @@ void leave(const void* who)
         waiting.end());
 }
 
+// A connection entered by its link: the descriptor and what it was then.
+struct TEntered {
+    const void* Who = nullptr;
+    int Fd = -1;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+};
+
+// The entered connections (under the opening lock).
+std::vector<TEntered>& entered()
+{
+    static std::vector<TEntered> connections;
+    return connections;
+}
+
+void forget(const void* who)
+{
+    std::vector<TEntered>& all = entered();
+    all.erase(
+        std::remove_if(all.begin(), all.end(), [who](const TEntered& e) { return e.Who == who; }), all.end());
+}
+
+// Rooms of entered connections whose descriptor has gone since: not free, though no descriptor holds them.
+int owedRooms()
+{
+    int owed = 0;
+    for (const TEntered& e : entered()) {
+        struct stat now { };
+        if (::fstat(e.Fd, &now) != 0 || now.st_dev != e.Device || now.st_ino != e.Inode)
+            ++owed;
+    }
+    return owed;
+}
+
 } // namespace
+
+void TDescriptorBudget::Enter(const void* who, int fd)
+{
+    struct stat then { };
+    const std::lock_guard lock(openingLock());
+    forget(who);
+    if (fd >= 0 && ::fstat(fd, &then) == 0)
+        entered().push_back({ who, fd, then.st_dev, then.st_ino });
+}
+
+void TDescriptorBudget::Forget(const void* who)
+{
+    const std::lock_guard lock(openingLock());
+    forget(who);
+}
+
+int TDescriptorBudget::Retake(const void* who, const std::function<int()>& open)
+{
+    const std::lock_guard lock(openingLock());
+    forget(who);
+    errno = 0;
+    return open();
+}
 
 int TDescriptorBudget::Waiters()
 {
@@ -135,7 +193,7 @@ int TDescriptorBudget::Open(
             *refused = errno == EMFILE || errno == ENFILE;
         return -1;
     }
-    if (Free() < keep) {
+    if (Free() < keep + owedRooms()) {
         close(fd);
         if (refused)
             *refused = true;
@@ -156,7 +214,7 @@ int TDescriptorBudget::OpenInTurn(const void* who, bool answered, const std::fun
     bool noRoom = false;
     if (fd < 0) {
         noRoom = errno == EMFILE || errno == ENFILE;
-    } else if (Free() < Kept + ahead) {
+    } else if (Free() < Kept + ahead + owedRooms()) {
         close(fd);
         fd = -1;
         noRoom = true;

@@ -30,6 +30,17 @@ public:
     // descriptor, or -1 with errno set by open.
     static int Exchange(const std::function<void()>& close, const std::function<int()>& open);
 
+    // A connection whose descriptor another hand may close: a socket closes its own when the panel
+    // closes the connection. While it is entered, its room stays the link's in every opening's count,
+    // also once the descriptor is gone (or its number is another's), until the link takes the room back
+    // with Retake or gives it up with Forget. Entering again replaces who's entry.
+    static void Enter(const void* who, int fd);
+    static void Forget(const void* who);
+    // Forgets who's connection and opens in its room with open, as one step among the openings of all
+    // links. The room was who's: the budget is not asked again, only the limit itself can refuse.
+    // Returns the new descriptor, or -1 with errno set by open.
+    static int Retake(const void* who, const std::function<int()>& open);
+
     // The line of links that wait for a place, so that a place that comes free goes to the one whose
     // turn it is, not to whichever asks first. A link joins it when it is refused a place and leaves it
     // once it has one or is gone. Links whose panel answered come first, in the order they joined; then

@@ -86,3 +86,56 @@ TEST(DescriptorBudget, ConnectionsAreKeptOnlyWhileTheProgramsOwnDescriptorsStayF
         ::close(fd);
     ::setrlimit(RLIMIT_NOFILE, &saved);
 }
+
+// A connection entered by its link keeps its room once another hand has closed its descriptor, also when
+// the number is another descriptor's by then: nobody else's opening takes the room. The link takes it back
+// whatever the program holds meanwhile (only the limit refuses); forgotten, the room is free again.
+TEST(DescriptorBudget, AnEnteredConnectionKeepsItsRoomOnceItsDescriptorIsGone)
+{
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int freeBefore = TDescriptorBudget::Free();
+    rlimit scarce = saved;
+    scarce.rlim_cur = rlim_t(saved.rlim_cur == RLIM_INFINITY ? 0 : saved.rlim_cur) - rlim_t(freeBefore)
+        + rlim_t(TDescriptorBudget::Kept + 1);
+    if (saved.rlim_cur == RLIM_INFINITY || scarce.rlim_cur > saved.rlim_max)
+        GTEST_SKIP() << "no open-files limit to work under";
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &scarce), 0);
+    const int link = 0;
+
+    const int fd = TDescriptorBudget::Open(openSocket, closeSocket);
+    ASSERT_GE(fd, 0);
+    TDescriptorBudget::Enter(&link, fd);
+    ::close(fd);
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept + 1);
+    bool refused = false;
+    EXPECT_EQ(TDescriptorBudget::Open(openSocket, closeSocket, &refused), -1);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(TDescriptorBudget::OpenInTurn(&refused, true, openSocket, closeSocket), -1);
+    TDescriptorBudget::LeaveLine(&refused);
+
+    // The number is another descriptor's now, opened beside the budget: the room is still owed.
+    const int beside = openSocket();
+    ASSERT_EQ(beside, fd);
+    EXPECT_EQ(TDescriptorBudget::Open(openSocket, closeSocket), -1);
+
+    const int back = TDescriptorBudget::Retake(&link, openSocket);
+    EXPECT_GE(back, 0);
+    EXPECT_EQ(TDescriptorBudget::Free(), TDescriptorBudget::Kept - 1) << "taken back out of the reserve";
+    ::close(beside);
+    ::close(back);
+    const int again = TDescriptorBudget::Open(openSocket, closeSocket);
+    EXPECT_GE(again, 0) << "the room is free once taken back and given up";
+    ::close(again);
+
+    // Forgotten while its descriptor is gone: the room is free at once.
+    const int other = TDescriptorBudget::Open(openSocket, closeSocket);
+    ASSERT_GE(other, 0);
+    TDescriptorBudget::Enter(&link, other);
+    ::close(other);
+    TDescriptorBudget::Forget(&link);
+    const int last = TDescriptorBudget::Open(openSocket, closeSocket);
+    EXPECT_GE(last, 0);
+    ::close(last);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+}
