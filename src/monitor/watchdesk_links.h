@@ -56,7 +56,7 @@ public:
     // the camera link. A relay still running RelayEndGraceMs later is ended by its process.
     void EndRelays() override;
     static constexpr int RelayEndGraceMs = 2000;
-    static constexpr int RelayStartMs = 5000;
+    static constexpr int RelayStartMs = 10000;
 
     // The relay processes as started (pid 0 before a start).
     const TRelayProcess& CamRelay() const { return FCamRelay; }

@@ -170,6 +170,12 @@ int TDescriptorBudget::Limit()
     return int(limit.rlim_cur);
 }
 
+bool TDescriptorBudget::BelowReserve()
+{
+    const std::lock_guard lock(openingLock());
+    return static_cast<long long>(Free()) - owedRooms() + PlacesHeld() <= Kept;
+}
+
 int TDescriptorBudget::Free()
 {
     const int limit = Limit();

@@ -66,7 +66,8 @@ public:
     // Whether the limit leaves no room for a panel connection beyond Kept even with every place the links
     // hold given back: it is then too low for the program and its reserve, rather than used up by the
     // panels' connections.
-    static bool BelowReserve() { return static_cast<long long>(Free()) + PlacesHeld() <= Kept; }
+    // (A room whose descriptor is gone but still owed to its link counts once.)
+    static bool BelowReserve();
 
     // Descriptors the program may still open before the limit (the soft open-files limit less those open
     // now); a large number when there is no limit.

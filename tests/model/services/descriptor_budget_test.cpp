@@ -102,6 +102,16 @@ TEST(DescriptorBudget, AnEnteredConnectionKeepsItsRoomOnceItsDescriptorIsGone)
         GTEST_SKIP() << "no open-files limit to work under";
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &scarce), 0);
     const int link = 0;
+    // Whatever stops the test, the rest of the program runs at its own limit with nothing entered.
+    struct TRestore {
+        const rlimit& Saved;
+        const void* Link;
+        ~TRestore()
+        {
+            TDescriptorBudget::Forget(Link);
+            ::setrlimit(RLIMIT_NOFILE, &Saved);
+        }
+    } restore { saved, &link };
 
     const int fd = TDescriptorBudget::Open(openSocket, closeSocket);
     ASSERT_GE(fd, 0);
@@ -115,7 +125,13 @@ TEST(DescriptorBudget, AnEnteredConnectionKeepsItsRoomOnceItsDescriptorIsGone)
     TDescriptorBudget::LeaveLine(&refused);
 
     // The number is another descriptor's now, opened beside the budget: the room is still owed.
-    const int beside = openSocket();
+    const int opened = openSocket();
+    ASSERT_GE(opened, 0);
+    int beside = opened;
+    if (opened != fd) {
+        beside = ::dup2(opened, fd);
+        ::close(opened);
+    }
     ASSERT_EQ(beside, fd);
     EXPECT_EQ(TDescriptorBudget::Open(openSocket, closeSocket), -1);
 
@@ -137,5 +153,4 @@ TEST(DescriptorBudget, AnEnteredConnectionKeepsItsRoomOnceItsDescriptorIsGone)
     const int last = TDescriptorBudget::Open(openSocket, closeSocket);
     EXPECT_GE(last, 0);
     ::close(last);
-    ::setrlimit(RLIMIT_NOFILE, &saved);
 }
