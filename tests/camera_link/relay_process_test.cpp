@@ -11,20 +11,10 @@
 
 #include <csignal>
 
-namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-} // namespace
-
 TEST(RelayProcess, StartsTheRelayByPathAndKnowsItsListener)
 {
-    const quint16 port = freePort();
+    const vantor::test::HandedPort held;
+    const auto port = static_cast<quint16>(held.Port());
     TRelayProcess relay(vantor::test::camRelay(), { QStringLiteral("--port"), QString::number(port) });
     EXPECT_EQ(relay.Path(), vantor::test::camRelay());
     EXPECT_FALSE(relay.OwnsListener(port)); // nothing started yet
@@ -38,7 +28,9 @@ TEST(RelayProcess, StartsTheRelayByPathAndKnowsItsListener)
     EXPECT_FALSE(relay.OwnsListener(other.serverPort()));
     EXPECT_TRUE(TRelayProcess::ListenerOwnedBy(other.serverPort(), QCoreApplication::applicationPid()));
     EXPECT_FALSE(TRelayProcess::ListenerOwnedBy(other.serverPort(), 0));
-    EXPECT_FALSE(TRelayProcess::ListenerOwnedBy(freePort(), QCoreApplication::applicationPid()));
+    const vantor::test::RefusingPort nobody;
+    EXPECT_FALSE(TRelayProcess::ListenerOwnedBy(
+        static_cast<quint16>(nobody.Port()), QCoreApplication::applicationPid()));
 
     // The relay ends when told to.
     QTcpSocket socket;
@@ -66,7 +58,8 @@ TEST(RelayProcess, ARelayIsLookedForInTheProgramsFolderOnly)
 // by its process when the program ends; one that ended by itself, or never started, is left alone.
 TEST(RelayProcess, ARelayThatDoesNotEndWhenToldIsEndedByItsProcess)
 {
-    const quint16 port = freePort();
+    const vantor::test::HandedPort held;
+    const auto port = static_cast<quint16>(held.Port());
     TRelayProcess relay(vantor::test::camRelay(),
         { QStringLiteral("--port"), QString::number(port), QStringLiteral("--keep-running") });
     EXPECT_TRUE(relay.End(50)) << "nothing started, nothing to end";
@@ -89,8 +82,10 @@ TEST(RelayProcess, ARelayThatDoesNotEndWhenToldIsEndedByItsProcess)
 // the time given without listening on the port asked is not waited for.
 TEST(RelayProcess, ARelayIsWaitedForToListenOnlyWhileItStarts)
 {
-    const quint16 port = freePort();
-    const quint16 elsewhere = freePort();
+    const vantor::test::HandedPort held;
+    const vantor::test::RefusingPort nobody;
+    const auto port = static_cast<quint16>(held.Port());
+    const auto elsewhere = static_cast<quint16>(nobody.Port());
     TRelayProcess relay(vantor::test::camRelay(), { QStringLiteral("--port"), QString::number(port) });
     EXPECT_FALSE(relay.WaitListening(port, 5000)) << "nothing started";
     ASSERT_TRUE(relay.Start());

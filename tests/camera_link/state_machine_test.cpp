@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -313,10 +312,8 @@ TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
     // the relay has opened its port. The link waits for the relay it started instead of refusing it.
     TsensorObject* gate
         = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"));
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const vantor::test::HandedPort held;
+    const auto port = static_cast<quint16>(held.Port());
     QTemporaryDir dir;
     const QString record = dir.filePath(QStringLiteral("commands.txt"));
     TRelayProcess relay(vantor::test::camRelay(),
@@ -370,14 +367,11 @@ TEST_F(CameraLinkTest, AfterACrashTheRestartedProgramsCamerasOpen)
 {
     TsensorObject* gate
         = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"));
-    QTcpServer camProbe;
-    QTcpServer soundProbe;
-    ASSERT_TRUE(camProbe.listen(QHostAddress::LocalHost, 0));
-    ASSERT_TRUE(soundProbe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = camProbe.serverPort();
-    const quint16 soundPort = soundProbe.serverPort();
-    camProbe.close();
-    soundProbe.close();
+    // Kept from every other program for both runs of the relays.
+    const vantor::test::HandedPort camHeld;
+    const vantor::test::HandedPort soundHeld;
+    const auto port = static_cast<quint16>(camHeld.Port());
+    const auto soundPort = static_cast<quint16>(soundHeld.Port());
 
     QProcess owner;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

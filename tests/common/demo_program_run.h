@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -38,13 +37,6 @@ public:
     DemoProgramRun(const DemoProgramRun&) = delete;
     DemoProgramRun& operator=(const DemoProgramRun&) = delete;
 
-    static quint16 FreePort()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        return server.serverPort();
-    }
-
     // Writes the demo site (demosite: the builder), its language files and the relay settings (the
     // stand-ins camRelay and soundRelay, when given); false, reported, on a failure.
     bool Write(const QString& demosite, const QString& camRelay, const QString& soundRelay = QString())
@@ -64,8 +56,9 @@ public:
                 return false;
             }
         }
-        CamPort = FreePort();
-        SoundPort = FreePort();
+        // The relays' ports are kept from every other program until the relays listen there.
+        CamPort = static_cast<quint16>(FCamPortHeld.Port());
+        SoundPort = static_cast<quint16>(FSoundPortHeld.Port());
         QSettings settings(
             QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Morvick"), QStringLiteral("Vantor"));
         settings.setValue(QStringLiteral("relays/camrelay"), camRelay);
@@ -142,6 +135,11 @@ public:
         }
     }
 
+private:
+    HandedPort FCamPortHeld;
+    HandedPort FSoundPortHeld;
+
+public:
     const QString Work;
     QProcess Program;
     quint16 CamPort = 0;

@@ -67,15 +67,19 @@ std::vector<std::function<void()>>& testEndFunctions()
 
 } // namespace
 
-RefusingPort::RefusingPort()
+HeldPort::HeldPort(bool handed)
 {
-    // No SO_REUSEADDR: a later bind of the same port, by this process or another, fails.
     FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Without address reuse a later bind of the same port, by this process or another, fails. With it, a
+    // listener that sets it too may bind there; a server asking for any free port is still not given a
+    // bound port, nor is an outgoing connection.
+    const int reuse = handed ? 1 : 0;
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof(address);
-    if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+    if (FSocket < 0 || ::setsockopt(FSocket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse)) != 0
+        || ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
         || ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ADD_FAILURE() << "no loopback port to reserve";
         return;
@@ -83,7 +87,7 @@ RefusingPort::RefusingPort()
     FPort = ntohs(address.sin_port);
 }
 
-RefusingPort::~RefusingPort()
+HeldPort::~HeldPort()
 {
     if (FSocket >= 0)
         ::close(FSocket);

@@ -32,19 +32,44 @@ private:
 QLocale commaLocale();
 QLocale pointLocale();
 
-// A loopback TCP port that refuses every connection for the guard's lifetime: a socket is bound to it
-// and never listens, so no server started meanwhile (a simulator's ephemeral ports) can take it.
-class RefusingPort {
+// A loopback TCP port that no other program gets by chance while the guard lives: a socket is bound to
+// it and never listens, so neither a server asking for any free port (a simulator's, another test's) nor
+// an outgoing connection is given it. A port found free and let go is not safe to hand on: on a busy
+// machine another program may take it before the one it is meant for listens there.
+class HeldPort {
 public:
-    RefusingPort();
-    ~RefusingPort();
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
+    ~HeldPort();
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
     int Port() const { return FPort; }
+
+protected:
+    // handed: a program the test starts may still listen on the port, as our servers do (with address
+    // reuse, which QTcpServer sets); otherwise nothing else can listen there.
+    explicit HeldPort(bool handed);
 
 private:
     int FSocket = -1;
     int FPort = 0;
+};
+
+// A port where nobody listens: every connection to it is refused while the guard lives.
+class RefusingPort : public HeldPort {
+public:
+    RefusingPort()
+        : HeldPort(false)
+    {
+    }
+};
+
+// A port to hand to a relay or simulator the test starts: nobody else listens on it meanwhile, and until
+// that program does, connections are refused.
+class HandedPort : public HeldPort {
+public:
+    HandedPort()
+        : HeldPort(true)
+    {
+    }
 };
 
 // Collects the warnings written to the program's "vantor" log category while it lives, from any thread.

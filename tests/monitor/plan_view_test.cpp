@@ -567,12 +567,12 @@ TEST_F(PlanView, ASubZoneInFireShowsRedWhenThePlansPictureCannotBeMade)
     View->ShowPlan(scanned);
     EXPECT_EQ(shownAt(inside), QColor(Qt::white)) << "the plan at rest";
     inHall->SetGeneralState(2);
-    const bool shown = waitUntil(
-        [&] {
-            notices.Deliver();
-            return red();
-        },
-        std::chrono::seconds(5));
+    // The picture asked for goes ahead of those waiting to be made, not of one being made: the plan's
+    // own picture at rest, made ahead meanwhile, takes seconds on a busy machine.
+    const bool shown = waitUntil([&] {
+        notices.Deliver();
+        return red();
+    });
     ::setrlimit(RLIMIT_AS, &saved);
     EXPECT_TRUE(shown) << "the fire shows in the sub-zone";
     EXPECT_EQ(shownAt(QPointF(1000, 500)), QColor(Qt::white)) << "only the sub-zone";

@@ -15,7 +15,6 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -37,13 +36,6 @@
 using namespace vantor::test;
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 void tellToEnd(quint16 port)
 {
@@ -154,7 +146,10 @@ TEST(ProgramRun, ATerminationSignalClosesWatchdeskAsItsOwnCloseDoes)
         qint64 soundPid = 0;
         // Loaded and running: the links are up and the camera link asks about the cameras.
         ASSERT_TRUE(RelaysStarted(demo, &camPid, &soundPid, true))
-            << demo.Program.readAllStandardError().toStdString();
+            << "camera relay " << camPid << ", sound relay " << soundPid << '\n'
+            << demo.Program.readAllStandardOutput().toStdString() << '\n'
+            << demo.Program.readAllStandardError().toStdString() << '\n'
+            << DemoProgramRun::ReadText(mainLog).toStdString();
         if (inFlight) {
             // Both fire panels are shown offline: their rows follow at once (a moment is left for them).
             ASSERT_TRUE(waitUntil([&] {
@@ -324,8 +319,9 @@ public:
             QDir().mkpath(QFileInfo(Work + "/lang/" + entry).absolutePath());
             QFile::copy(source.filePath(entry), Work + "/lang/" + entry);
         }
-        FCamPort = freePort();
-        FSoundPort = freePort();
+        // The relays' ports are kept from every other program until the relays listen there.
+        FCamPort = static_cast<quint16>(FCamPortHeld.Port());
+        FSoundPort = static_cast<quint16>(FSoundPortHeld.Port());
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Morvick", "Vantor");
         settings.setValue("relays/camrelay", VANTOR_CAMRELAY);
         settings.setValue("relays/camrelayArguments", QStringList { "--port", QString::number(FCamPort) });
@@ -485,6 +481,8 @@ public:
     const QString Work;
 
 private:
+    HandedPort FCamPortHeld;
+    HandedPort FSoundPortHeld;
     quint16 FCamPort = 0;
     quint16 FSoundPort = 0;
     int FFireCount;

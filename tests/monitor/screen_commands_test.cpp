@@ -53,7 +53,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -571,20 +570,16 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
 
 #if defined(VANTOR_DEMOSITE)
 
-quint16 FreePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 // The demo site as scripts/run sets it up: the simulators get the set-up lines the demo builder wrote for
 // them, and the intruder commands that the demo's panels send reach them with the demo's user code.
 TEST(ScreenDemo, TheDemosIntruderPanelsTakeTheirCommands)
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    const quint16 vostrelPort = FreePort();
-    const quint16 keltoPort = FreePort();
+    // The simulators' ports are kept from every other program until the simulators listen there.
+    const HandedPort vostrelHeld;
+    const HandedPort keltoHeld;
+    const int vostrelPort = vostrelHeld.Port();
+    const int keltoPort = keltoHeld.Port();
     QProcess builder;
     builder.start(VANTOR_DEMOSITE,
         { "--out", QDir::currentPath(), "--vostrel-port", QString::number(vostrelPort), "--kelto-port",

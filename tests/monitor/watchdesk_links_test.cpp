@@ -28,7 +28,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -216,10 +215,8 @@ TEST_F(WatchdeskLinks, AnIntruderAlarmBringsItsZonesPlanToTheFront)
         options.Cameras = false;
         options.Plans = 2;
         options.VostrelPanels = 1;
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost, 0);
-        const quint16 nobody = closed.serverPort();
-        closed.close();
+        const RefusingPort nobodyHeld;
+        const int nobody = nobodyHeld.Port();
         WriteProject(options, [&](vantor::fixture::TSite& site) {
             TPanelObject* panel = site.Master.Panels().first();
             panel->SetIP("127.0.0.1");

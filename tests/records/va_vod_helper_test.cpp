@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTcpServer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -94,12 +93,8 @@ TEST(VaVodHelper, ARelayThatIsAwaySilentOrRefusingCostsAtMostTheTimeOuts)
 {
     RelayStandIn relay(soundRelay(), { QStringLiteral("--keep-running") });
     ASSERT_TRUE(relay.Running());
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const vantor::test::RefusingPort closed;
+    const auto closedPort = static_cast<quint16>(closed.Port());
     struct Case {
         const char* name;
         const char* mode; // of the stand-in, or none
