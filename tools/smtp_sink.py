@@ -20,10 +20,13 @@ from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+def held_port():
+    """A free port, and a socket bound to it that never listens: no other program is given the port
+    while the server starts, and the server (whose listener reuses addresses) binds beside it."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind(("127.0.0.1", 0))
+    return s.getsockname()[1], s
 
 
 class Sink:
@@ -78,7 +81,7 @@ def main():
     p.add_argument("--password", default="")
     a = p.parse_args()
 
-    port = a.port or free_port()
+    port, held = (a.port, None) if a.port else held_port()
     kwargs = {}
     if a.mode != "plain":
         ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
@@ -95,6 +98,8 @@ def main():
 
     controller = Controller(Sink(a.out), hostname="127.0.0.1", port=port, **kwargs)
     controller.start()
+    if held is not None:
+        held.close()
     print("READY %d" % port, flush=True)
     try:
         sys.stdin.read()

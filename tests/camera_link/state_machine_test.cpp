@@ -238,8 +238,11 @@ TEST_F(CameraLinkTest, ARefusedCreateNamesWhatIsOnTheRelaysPort)
 {
     TsensorObject* gate
         = AddCamera(QStringLiteral("Gate"), QStringLiteral("admin"), QStringLiteral("s3cret"));
-    StartRelay({ QStringLiteral("stopped") });
-    const quint16 port = Relay->Port();
+    // The port stays this test's while the relays on it come and go.
+    const vantor::test::HandedPort held;
+    const auto port = static_cast<quint16>(held.Port());
+    StartRelay({ QStringLiteral("stopped") }, { QStringLiteral("--port"), QString::number(port) });
+    ASSERT_EQ(Relay->Port(), port);
     const qint64 firstPid = Relay->Pid();
     TCameraLinkSettings settings = FastSettings();
     settings.RelayStartWaitMs = 200;

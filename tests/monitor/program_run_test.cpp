@@ -469,6 +469,12 @@ public:
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 
+private:
+    // Declared before the program: they are let go only after it has gone.
+    HandedPort FCamPortHeld;
+    HandedPort FSoundPortHeld;
+
+public:
     QProcess Program;
 
 private:
@@ -481,8 +487,6 @@ public:
     const QString Work;
 
 private:
-    HandedPort FCamPortHeld;
-    HandedPort FSoundPortHeld;
     quint16 FCamPort = 0;
     quint16 FSoundPort = 0;
     int FFireCount;

@@ -1,5 +1,6 @@
 #include "cam_relay_stand_in.h"
 
+#include "../common/held_port.h"
 #include "camera_link/cam_relay_protocol.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,11 @@ TCamRelayStandIn::TCamRelayStandIn(TStandInConsole& console, bool keepRunning, Q
     connect(&FServer, &QTcpServer::newConnection, this, &TCamRelayStandIn::Accept);
 }
 
+TCamRelayStandIn::~TCamRelayStandIn()
+{
+    ReleasePort(FHeldPort);
+}
+
 bool TCamRelayStandIn::Listen(quint16 port)
 {
     if (!FServer.listen(QHostAddress::LocalHost, port))
@@ -38,10 +44,15 @@ bool TCamRelayStandIn::SetMode(const QString& name)
     if (!modes.contains(name))
         return false;
     FMode = modes.value(name);
-    if (FMode == TMode::Refuse)
+    if (FMode == TMode::Refuse) {
         FServer.close();
-    else if (!FServer.isListening() && FPort != 0)
-        return FServer.listen(QHostAddress::LocalHost, FPort);
+        if (FHeldPort < 0)
+            FHeldPort = HoldPort(FPort);
+    } else if (!FServer.isListening() && FPort != 0) {
+        const bool listening = FServer.listen(QHostAddress::LocalHost, FPort);
+        ReleasePort(FHeldPort);
+        return listening;
+    }
     return true;
 }
 

@@ -27,6 +27,9 @@ public:
     enum class TMode { Normal, Silent, Hangup, Refuse, StatusOnly };
 
     TCamRelayStandIn(TStandInConsole& console, bool keepRunning, QObject* parent = nullptr);
+    ~TCamRelayStandIn() override;
+    TCamRelayStandIn(const TCamRelayStandIn&) = delete;
+    TCamRelayStandIn& operator=(const TCamRelayStandIn&) = delete;
 
     bool Listen(quint16 port);
     bool Control(const QString& line);
@@ -44,6 +47,8 @@ private:
     const bool FKeepRunning;
     QTcpServer FServer;
     quint16 FPort = 0;
+    // While it refuses connections, the relay keeps its port (see held_port.h).
+    int FHeldPort = -1;
     TMode FMode = TMode::Normal;
     int FDelayMs = 0;
     QHash<QString, QString> FStates;

@@ -29,7 +29,8 @@ inline int HoldPort(int port)
     return fd;
 }
 
-// Lets the port go, before the panel listens on it again.
+// Lets the port go, once the panel listens on it again (a listener with address reuse binds beside the
+// held socket).
 inline void ReleasePort(int& fd)
 {
     if (fd >= 0)

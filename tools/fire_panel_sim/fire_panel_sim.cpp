@@ -167,8 +167,9 @@ void setMode(TPanel& p, TMode mode)
         if (p.Held < 0)
             p.Held = HoldPort(p.Port);
     } else if (p.Listen < 0) {
-        ReleasePort(p.Held);
+        // The listener (with address reuse) binds beside the held socket: the port is never free.
         p.Listen = listenOn(p.Port);
+        ReleasePort(p.Held);
     }
     p.Mode = mode;
 }

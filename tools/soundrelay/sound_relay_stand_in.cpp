@@ -1,5 +1,6 @@
 #include "sound_relay_stand_in.h"
 
+#include "../common/held_port.h"
 #include "records/sound_relay_protocol.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,11 @@ TSoundRelayStandIn::TSoundRelayStandIn(TStandInConsole& console, bool keepRunnin
     , FKeepRunning(keepRunning)
 {
     connect(&FServer, &QTcpServer::newConnection, this, &TSoundRelayStandIn::Accept);
+}
+
+TSoundRelayStandIn::~TSoundRelayStandIn()
+{
+    ReleasePort(FHeldPort);
 }
 
 bool TSoundRelayStandIn::Listen(quint16 port)
@@ -37,10 +43,16 @@ bool TSoundRelayStandIn::SetMode(const QString& name)
     FMode = modes.value(name);
     if (FMode == TMode::Refuse) {
         FServer.close();
+        if (FHeldPort < 0)
+            FHeldPort = HoldPort(FPort);
         return true;
     }
-    if (!FServer.isListening() && FPort != 0 && !FServer.listen(QHostAddress::LocalHost, FPort))
-        return false;
+    if (!FServer.isListening() && FPort != 0) {
+        const bool listening = FServer.listen(QHostAddress::LocalHost, FPort);
+        ReleasePort(FHeldPort);
+        if (!listening)
+            return false;
+    }
     if (FMode == TMode::Hang && previous != TMode::Hang) {
         FServer.pauseAccepting();
         SetListenQueue(1);

@@ -22,6 +22,9 @@ public:
     enum class TMode { Normal, Silent, Refuse, Hang };
 
     TSoundRelayStandIn(TStandInConsole& console, bool keepRunning, QObject* parent = nullptr);
+    ~TSoundRelayStandIn() override;
+    TSoundRelayStandIn(const TSoundRelayStandIn&) = delete;
+    TSoundRelayStandIn& operator=(const TSoundRelayStandIn&) = delete;
 
     bool Listen(quint16 port);
     bool Control(const QString& line);
@@ -37,5 +40,7 @@ private:
     const bool FKeepRunning;
     QTcpServer FServer;
     quint16 FPort = 0;
+    // While it refuses connections, the relay keeps its port (see held_port.h).
+    int FHeldPort = -1;
     TMode FMode = TMode::Normal;
 };

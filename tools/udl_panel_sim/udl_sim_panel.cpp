@@ -36,9 +36,11 @@ bool TUDLSimPanel::Listen(std::uint16_t port)
 {
     if (FServer.isListening())
         return true;
-    // Once a port is known the panel comes back on it.
+    // Once a port is known the panel comes back on it. The listener (with address reuse) binds beside
+    // the held socket: the port is never free meanwhile.
+    const bool listening = FServer.listen(QHostAddress::LocalHost, FPort ? FPort : port);
     ReleasePort(FHeldPort);
-    if (!FServer.listen(QHostAddress::LocalHost, FPort ? FPort : port))
+    if (!listening)
         return false;
     FPort = FServer.serverPort();
     return true;
