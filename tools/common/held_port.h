@@ -1,7 +1,8 @@
 #pragma once
-// The port of a simulated panel that refuses connections: kept bound but not listening, so connections to
-// it are refused, while the system does not hand it to a listener of another program meanwhile (a test
-// running beside would otherwise get the port, and the link under test would reach the wrong panel).
+// The port of a simulated panel or relay stand-in that refuses connections: kept bound but not listening,
+// so connections to it are refused, while the system does not hand it to a listener of another program
+// meanwhile (a test running beside would otherwise get the port, and the link under test would reach the
+// wrong panel or relay, or the stand-in could not listen there again).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
