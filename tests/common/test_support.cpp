@@ -119,7 +119,7 @@ void CapturedLog::Handle(QtMsgType type, const QMessageLogContext& context, cons
     FCurrent->FLines << text;
 }
 
-void RunOnAnXServer(const QString& name, const QProcessEnvironment& extra)
+void RunOnAnXServer(const QString& name, const QProcessEnvironment& extra, const QString& screen)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfb.isEmpty())
@@ -131,7 +131,7 @@ void RunOnAnXServer(const QString& name, const QProcessEnvironment& extra)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(xvfb,
-        { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
+        { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
             QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
             QStringLiteral("--gtest_filter=") + name });
     // The tests run there take a few seconds; one that hangs is ended, not waited for.

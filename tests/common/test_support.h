@@ -97,8 +97,9 @@ bool InOwnProcess();
 // Runs the disabled test name ("Suite.DISABLED_Case") of this program in a process of its own on an X
 // server of its own (xvfb-run), with the variables of env set besides, and fails the current test when it
 // fails there. Lines of its output that start with "On the X server: " are told here too. Skips the
-// current test when there is no xvfb-run.
-void RunOnAnXServer(const QString& name, const QProcessEnvironment& env = QProcessEnvironment());
+// current test when there is no xvfb-run. screen: the server's screen, as Xvfb's -screen option takes it.
+void RunOnAnXServer(const QString& name, const QProcessEnvironment& env = QProcessEnvironment(),
+    const QString& screen = QStringLiteral("640x480x24"));
 
 // Runs fn at the end of every test, before its working folder goes: a test program registers there
 // how process-wide services that keep a folder open are stopped between tests.

@@ -7,10 +7,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
 #include <QtGlobal>
+// The one way Qt gives to make an event point a copy of its own (see heldCopy).
+#include <QtGui/private/qeventpoint_p.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -90,6 +93,21 @@ THeldKind heldKind(const QEvent* event)
         // Mouse, keys, wheel, touch, tablet, context menus, hover, the pointer entering.
         return event->isInputEvent() ? THeldKind::Hold : THeldKind::Pass;
     }
+}
+
+// A copy of event that stays as the event was made, for as long as it is kept. A pointer event's points
+// (positions, state, times) are shared with its pointing device, and the device's next event writes its
+// own into them as it is made: a kept copy of a press would come out at the position of the motion that
+// followed it. The copy's points are made its own.
+std::unique_ptr<QEvent> heldCopy(const QEvent* event)
+{
+    std::unique_ptr<QEvent> copy(event->clone());
+    if (copy->isPointerEvent()) {
+        auto* pointer = static_cast<QPointerEvent*>(copy.get());
+        for (qsizetype i = 0; i < pointer->pointCount(); ++i)
+            QMutableEventPoint::detach(pointer->point(i));
+    }
+    return copy;
 }
 
 // Whether a modal window keeps input from window now, as Qt's own delivery would decide.
@@ -173,7 +191,7 @@ protected:
             break;
         }
         // The event itself belongs to whoever delivers it; a copy is kept for later.
-        FHeld.push_back(THeld { receiver, std::unique_ptr<QEvent>(event->clone()) });
+        FHeld.push_back(THeld { receiver, heldCopy(event) });
         return true;
     }
 

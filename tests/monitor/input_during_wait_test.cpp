@@ -1,0 +1,359 @@
+// What an operator does with the mouse while watchdesk's GUI thread waits (the camera popup's Focus makes
+// such a wait) is taken once the wait is over, exactly as it was done: the alarm row pressed is the one
+// confirmed, however the hand moved on before letting go; a click on the last row of the event list
+// reaches that row; a drag of the plan moves it by the whole way the hand went. Tried on an X server,
+// with the mouse worked from another X client through the server's own input devices.
+#include "monitor_test_support.h"
+
+#include "model/fire/sensor_object.h"
+#include "model/plans/master_object.h"
+#include "model/ui/site_tree_row.h"
+#include "monitor/event_list_view.h"
+#include "monitor/fire_device_popup.h"
+#include "monitor/object_popups.h"
+#include "monitor/plan_view.h"
+#include "records/event_log_item.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QThread>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#ifdef VANTOR_TEST_XTEST
+#include "x_pointer.h"
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#endif
+
+using namespace vantor::test;
+
+#ifdef VANTOR_TEST_XTEST
+
+namespace {
+
+// Notes, for each press that reaches one of the program's windows, whether it was held through a wait:
+// the window system's own deliveries are spontaneous, what the program delivers after a wait is not.
+class TPressWatch : public QObject {
+public:
+    TPressWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TPressWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    TPressWatch(const TPressWatch&) = delete;
+    TPressWatch& operator=(const TPressWatch&) = delete;
+
+    bool LastPressHeld() const { return FLastHeld; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && receiver->isWindowType())
+            FLastHeld = !event->spontaneous();
+        return false;
+    }
+
+private:
+    bool FLastHeld = false;
+};
+
+// Tells when a widget was hidden.
+class THideWatch : public QObject {
+public:
+    explicit THideWatch(QWidget* widget)
+        : FWidget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~THideWatch() override { FWidget->removeEventFilter(this); }
+    THideWatch(const THideWatch&) = delete;
+    THideWatch& operator=(const THideWatch&) = delete;
+
+    std::atomic_bool Hidden { false };
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            Hidden = true;
+        return false;
+    }
+
+private:
+    QWidget* FWidget;
+};
+
+void LetTheLoopRun(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    waitUntil([&] { return timer.elapsed() >= ms; }, std::chrono::milliseconds(ms + 1000));
+}
+
+// The operator's hand on the X server, and the camera whose popup's Focus makes the wait.
+class TOperator {
+public:
+    TOperator(TVantorMainWindow& window, TPressWatch& presses)
+        : FWindow(window)
+        , FPresses(presses)
+    {
+    }
+
+    bool Usable() const { return FHand.Usable(); }
+
+    // Opens the camera's popup with a right click on its row of the sites tree and clicks its Focus
+    // button, all by hand; gesture runs on the hand's thread 20 ms after the Focus began its wait.
+    // Returns whether the press the gesture made was held through the wait (false: it came too late
+    // to try what is tested, and was taken as it came).
+    bool DuringFocusWait(const std::function<void(TXPointer&)>& gesture)
+    {
+        TFireDevicePopup& popup = FWindow.ObjectPopups()->FireDevicePopup();
+        QTreeWidget* tree = FWindow.TreeView1();
+        QTreeWidgetItem* row = CameraRow();
+        EXPECT_NE(row, nullptr) << "the camera has no row in the sites tree";
+        if (!row)
+            return false;
+        FWindow.ObjectPopups()->timer_popupsTimer();
+        tree->scrollToItem(row);
+        LetTheLoopRun(100);
+        const QRect rect = tree->visualItemRect(row);
+        const QPoint onRow = tree->viewport()->mapToGlobal(QPoint(rect.left() + 40, rect.center().y()));
+        RunHand([onRow](TXPointer& hand) {
+            hand.MoveTo(onRow.x(), onRow.y());
+            hand.Click(3);
+        });
+        if (!waitUntil([&popup] { return popup.pup_camera->isVisible(); }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << "the camera popup did not open";
+            return false;
+        }
+        LetTheLoopRun(100);
+        auto* focus = popup.pup_camera->findChild<QPushButton*>(QStringLiteral("Focus_camera_btn"));
+        EXPECT_NE(focus, nullptr);
+        if (!focus)
+            return false;
+        const QPoint onFocus = focus->mapToGlobal(focus->rect().center());
+        THideWatch closed(popup.pup_camera);
+        RunHand([&closed, onFocus, &gesture](TXPointer& hand) {
+            hand.MoveTo(onFocus.x(), onFocus.y());
+            hand.Click(1);
+            // The popup goes just before the Focus's wait begins.
+            QElapsedTimer clock;
+            clock.start();
+            while (!closed.Hidden && clock.elapsed() < 5000)
+                QThread::msleep(1);
+            QThread::msleep(20);
+            gesture(hand);
+        });
+        LetTheLoopRun(400);
+        return FPresses.LastPressHeld();
+    }
+
+private:
+    QTreeWidgetItem* CameraRow() const
+    {
+        const QList<TsensorObject*> cameras = FWindow.master()->AllCameras();
+        for (QTreeWidgetItemIterator it(FWindow.TreeView1()); *it; ++it)
+            if (const auto* row = dynamic_cast<const TSiteTreeRow*>(*it))
+                for (const TsensorObject* camera : cameras)
+                    if (row->ObjectId() == camera->ID())
+                        return *it;
+        return nullptr;
+    }
+
+    // Works the hand on a thread of its own while the GUI thread serves its event loop, as the program
+    // does while a user acts.
+    void RunHand(const std::function<void(TXPointer&)>& act)
+    {
+        std::atomic_bool done { false };
+        std::thread hand([&] {
+            act(FHand);
+            done = true;
+        });
+        waitUntil([&done] { return done.load(); }, std::chrono::seconds(20));
+        hand.join();
+    }
+
+    TVantorMainWindow& FWindow;
+    TPressWatch& FPresses;
+    TXPointer FHand;
+};
+
+std::unique_ptr<TeventLogItem> Alarm(int number)
+{
+    auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
+    row->SetEventState("Burglary alarm");
+    row->SetEventDevice(QStringLiteral("Alarm %1").arg(number));
+    return row;
+}
+
+// Whether the alarm of that device still waits for its confirmation.
+bool Waiting(TVantorMainWindow& window, const QString& device)
+{
+    for (const auto& row : window.EventList())
+        if (row->EventDevice() == device && !row->Confirmed())
+            return true;
+    return false;
+}
+
+// The listed rows that wait, oldest first.
+std::vector<TeventLogItem*> WaitingRows(TVantorMainWindow& window)
+{
+    std::vector<TeventLogItem*> rows;
+    for (const auto& row : window.EventList())
+        if (!row->Confirmed() && window.EventListView()->RowRect(row.get()).isValid())
+            rows.push_back(row.get());
+    return rows;
+}
+
+// A try of a gesture made during the wait: false when its press came too late for the wait.
+using TTry = std::function<bool()>;
+
+// Tries a gesture until its press came during the wait (a busy machine may delay the hand past it).
+void TryDuringTheWait(const char* name, const TTry& attempt)
+{
+    constexpr int Tries = 4;
+    for (int i = 1; i <= Tries; ++i)
+        if (attempt()) {
+            std::printf("On the X server: %s: held through the wait at try %d\n", name, i);
+            return;
+        }
+    ADD_FAILURE() << name << ": the hand's press never came during the wait in " << Tries << " tries";
+}
+
+} // namespace
+
+TEST(InputDuringAWait, DISABLED_OnAnXServer)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run by InputDuringAWait.LandsExactlyWhereItWasGiven";
+    QApplication::setQuitOnLastWindowClosed(false);
+    CopyLanguageFiles();
+    vantor::fixture::TSiteOptions options;
+    options.FirePanels = 1;
+    options.ZonesPerPanel = 1;
+    options.DetectorsPerZone = 1;
+    options.Plans = 1;
+    // A floor plan larger than the view, so that it can be dragged.
+    options.PlanPictureWidth = 3000;
+    options.PlanPictureHeight = 2000;
+    WriteProject(options);
+    AddSilentAccount(UserLevelAdministrator);
+    Journal links;
+    MonitorRun run(links);
+    ASSERT_TRUE(run.WaitLoaded());
+    TVantorMainWindow& window = run.Window();
+    window.move(0, 0);
+    window.resize(1500, 860);
+    ASSERT_TRUE(waitUntil([&window] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    for (int i = 0; i < 30; ++i)
+        window.AddToLog(Alarm(i));
+    LetTheLoopRun(500);
+    TPressWatch presses;
+    TOperator user(window, presses);
+    ASSERT_TRUE(user.Usable()) << "no X server that takes input from its clients (XTEST)";
+    TEventListView* list = window.EventListView();
+
+    // A right press on an alarm row, a move one row up and the release there: the row pressed is the
+    // one the box confirms; the row the hand moved on to still waits.
+    TryDuringTheWait("press, move, release", [&] {
+        const std::vector<TeventLogItem*> rows = WaitingRows(window);
+        if (rows.size() < 3) {
+            ADD_FAILURE() << "too few rows";
+            return true;
+        }
+        const TeventLogItem* pressed = rows[rows.size() - 2];
+        const TeventLogItem* above = rows[rows.size() - 3];
+        const QString pressedDevice = pressed->EventDevice();
+        const QString aboveDevice = above->EventDevice();
+        const QRect pressedRect = list->RowRect(pressed);
+        const QPoint at = list->mapToGlobal(QPoint(pressedRect.center().x(), pressedRect.top() + 6));
+        const int rowUp = pressedRect.top() - list->RowRect(above).top();
+        const qsizetype boxes = run.Boxes.Seen.size();
+        run.Boxes.Answer("Yes");
+        const bool held = user.DuringFocusWait([at, rowUp](TXPointer& hand) {
+            hand.MoveTo(at.x(), at.y());
+            hand.Press(3);
+            QThread::msleep(10);
+            hand.MoveTo(at.x(), at.y() - rowUp);
+            hand.Release(3);
+        });
+        waitUntil([&] { return run.Boxes.Seen.size() > boxes; }, std::chrono::seconds(3));
+        LetTheLoopRun(200);
+        EXPECT_EQ(run.Boxes.Seen.size(), boxes + 1) << "one box asks";
+        EXPECT_FALSE(Waiting(window, pressedDevice)) << "the alarm pressed is confirmed";
+        EXPECT_TRUE(Waiting(window, aboveDevice)) << "the alarm the hand moved on to still waits";
+        return held;
+    });
+
+    // A right click low on the last row whose release comes a few pixels lower, past the list's end, as a
+    // hand that clicks moves a little: the box comes, for the last row.
+    TryDuringTheWait("right click at the list's end", [&] {
+        const std::vector<TeventLogItem*> rows = WaitingRows(window);
+        if (rows.empty()) {
+            ADD_FAILURE() << "no rows";
+            return true;
+        }
+        const TeventLogItem* last = rows.back();
+        const QString lastDevice = last->EventDevice();
+        const QRect lastRect = list->RowRect(last);
+        const QPoint at = list->mapToGlobal(QPoint(lastRect.center().x(), lastRect.bottom() - 3));
+        const qsizetype boxes = run.Boxes.Seen.size();
+        run.Boxes.Answer("Yes");
+        const bool held = user.DuringFocusWait([at](TXPointer& hand) {
+            hand.MoveTo(at.x(), at.y());
+            hand.Press(3);
+            QThread::msleep(10);
+            hand.MoveTo(at.x(), at.y() + 8);
+            hand.Release(3);
+        });
+        waitUntil([&] { return run.Boxes.Seen.size() > boxes; }, std::chrono::seconds(3));
+        LetTheLoopRun(200);
+        EXPECT_EQ(run.Boxes.Seen.size(), boxes + 1) << "the click brings its box";
+        EXPECT_FALSE(Waiting(window, lastDevice)) << "the last row is confirmed";
+        return held;
+    });
+
+    // A drag of the plan: the plan moves by the whole way the hand went, its first motion included.
+    TPlanView* plan = window.PlanView();
+    plan->ZoomBox()->setCurrentIndex(plan->ZoomBox()->findText(QStringLiteral("100 %")));
+    LetTheLoopRun(300);
+    QScrollBar* across = plan->horizontalScrollBar();
+    QScrollBar* down = plan->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 400) << "the plan can be dragged across";
+    ASSERT_GT(down->maximum(), 300) << "the plan can be dragged down";
+    TryDuringTheWait("drag of the plan", [&] {
+        across->setValue(across->maximum() / 2);
+        down->setValue(down->maximum() / 2);
+        const QPoint before(across->value(), down->value());
+        const QPoint at = plan->viewport()->mapToGlobal(plan->viewport()->rect().center());
+        const bool held = user.DuringFocusWait([at](TXPointer& hand) {
+            hand.MoveTo(at.x(), at.y());
+            hand.Press(1);
+            QThread::msleep(10);
+            hand.MoveTo(at.x() + 30, at.y() + 20);
+            QThread::msleep(10);
+            hand.MoveTo(at.x() + 130, at.y() + 70);
+            hand.Release(1);
+        });
+        EXPECT_EQ(QPoint(across->value(), down->value()), before - QPoint(130, 70))
+            << "the plan moved by the whole drag";
+        return held;
+    });
+}
+
+TEST(InputDuringAWait, LandsExactlyWhereItWasGiven)
+{
+    RunOnAnXServer(QStringLiteral("InputDuringAWait.DISABLED_OnAnXServer"), QProcessEnvironment(),
+        QStringLiteral("1600x900x24"));
+}
+
+#endif
