@@ -5,7 +5,7 @@
 # file's overload) or that defines a macro compiles alone, and is listed here.
 set(VANTOR_COMPILED_ALONE
   src/designer/camera_form.cpp
-  src/designer/email_options_form.cpp
+  src/designer/designer_email_options_form.cpp
   src/designer/fire_tree_builder.cpp
   src/designer/intruder_tree_builder.cpp
   src/designer/item_display_panel.cpp
@@ -23,7 +23,7 @@ set(VANTOR_COMPILED_ALONE
   src/monitor/sens_values_form.cpp
   src/project/vostrel_panel_file.cpp
   src/records/vantor_database.cpp
-  tests/designer/email_options_form_test.cpp
+  tests/designer/designer_email_options_form_test.cpp
   tests/designer/intruder_tree_builder_test.cpp
   tests/designer/main_window_drawing_test.cpp
   tests/designer/main_window_test.cpp
@@ -97,6 +97,7 @@ function(vantor_library name dir)
     endif()
   endforeach()
   add_library(${name} STATIC ${srcs} ${hdrs})
+  set_property(GLOBAL APPEND PROPERTY VANTOR_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/vantor_pch.h)

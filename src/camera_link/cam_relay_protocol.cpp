@@ -627,11 +627,12 @@ QStringList TCamRelayProtocol::AddressSecrets(const QString& address, bool direc
 {
     // The user, the password and the name hold no ":" (IsSafeField); the URL may.
     const QStringList fields = address.split(QLatin1Char(':'));
-    const int urlField = directUrl ? 2 : 4;
+    const int urlField = directUrl ? DirectAddressUrlField : AddressUrlField;
     if (fields.size() <= urlField)
         return CameraSecrets({}, {}, address);
     const QString url = fields.mid(urlField).join(QLatin1Char(':'));
-    return directUrl ? CameraSecrets({}, {}, url) : CameraSecrets(fields.at(2), fields.at(3), url);
+    return directUrl ? CameraSecrets({}, {}, url)
+                     : CameraSecrets(fields.at(AddressUserField), fields.at(AddressPasswordField), url);
 }
 
 bool TCamRelayProtocol::HasUrlCredentials(const QString& url)

@@ -97,9 +97,15 @@ public:
     // authentication sends it: Base64 of its UTF-8, Latin-1 or ASCII bytes, in the standard or URL-safe
     // alphabet, with or without its "=" padding. Empty ones left out, each once.
     static QStringList CameraSecrets(const QString& user, const QString& password, const QString& url);
-    // The secrets of a create request's argument (a camera's relay address: string ID, name, user,
-    // password and URL joined by ":", or string ID, name and URL for a direct URL): CameraSecrets of its
-    // user, password and URL.
+    // The fields of a create request's argument (a camera's relay address) split at ":": string ID, name,
+    // user, password, then the URL, which may hold ":" itself; of a create-direct request's argument:
+    // string ID, name, then the URL.
+    static constexpr int AddressUserField = 2;
+    static constexpr int AddressPasswordField = 3;
+    static constexpr int AddressUrlField = 4;
+    static constexpr int DirectAddressUrlField = 2;
+    // The secrets of a create request's argument (fields as above): CameraSecrets of its user, password
+    // and URL.
     static QStringList AddressSecrets(const QString& address, bool directUrl);
     // A free text (a relay's reply) fit for a log line, in one line.
     // First every known secret (the cameras' users and passwords) goes, each occurrence replaced by

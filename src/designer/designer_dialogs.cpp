@@ -4,10 +4,10 @@
 #include "designer/add_remove_sensor.h"
 #include "designer/camera_form.h"
 #include "designer/designer_boxes.h"
+#include "designer/designer_email_options_form.h"
 #include "designer/designer_header.h"
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_item.h"
-#include "designer/email_options_form.h"
 #include "designer/main_window.h"
 #include "designer/property_pane.h"
 #include "designer/site_removal.h"
@@ -48,10 +48,10 @@ TDesignerDialogs::~TDesignerDialogs()
 // ---------------------------------------------------------------------------------------------------
 // Mail settings
 
-TEmailOptionsFrm* TDesignerDialogs::EmailOptionsFrm()
+TDesignerEmailOptionsFrm* TDesignerDialogs::EmailOptionsFrm()
 {
     if (!FEmailOptions)
-        FEmailOptions = new TEmailOptionsFrm(*FContext.Db, TMainWindow::BoxCaption, FContext.Parent);
+        FEmailOptions = new TDesignerEmailOptionsFrm(*FContext.Db, TMainWindow::BoxCaption, FContext.Parent);
     return FEmailOptions;
 }
 

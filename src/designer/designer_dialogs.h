@@ -18,7 +18,7 @@ class TCameraForm;
 class TDesignerBoxes;
 class TDesignerHeader;
 class TDesignerTree;
-class TEmailOptionsFrm;
+class TDesignerEmailOptionsFrm;
 class TEmailSettings;
 class TMasterObject;
 class TMessagingSystem;
@@ -60,7 +60,7 @@ public:
 
     // ---- mail settings (toolbar button EmailOptionsBtn) ----
     TEmailSettings& EmailSettings() { return *FEmailSettings; }
-    TEmailOptionsFrm* EmailOptionsFrm();
+    TDesignerEmailOptionsFrm* EmailOptionsFrm();
     void EmailOptionsBtnClick();
 
     // ---- adding and removing devices (toolbar button ShowAddRemoveSensor) ----
@@ -83,7 +83,7 @@ public:
 private:
     TDesignerDialogsContext FContext;
     std::unique_ptr<TEmailSettings> FEmailSettings;
-    QPointer<TEmailOptionsFrm> FEmailOptions;
+    QPointer<TDesignerEmailOptionsFrm> FEmailOptions;
     QPointer<TaddRemoveSensor> FAddRemoveSensor;
     // The tree the add-device form was made for; it empties when that tree goes with its site.
     QPointer<TDesignerTree> FAddRemoveSensorTree;

@@ -944,7 +944,7 @@ void TMainWindow::NotifyPanelRemoved(const QUuid& panelId)
 // ---------------------------------------------------------------------------------------------------
 // Mail settings
 
-TEmailOptionsFrm* TMainWindow::EmailOptionsFrm()
+TDesignerEmailOptionsFrm* TMainWindow::EmailOptionsFrm()
 {
     return FDialogs->EmailOptionsFrm();
 }

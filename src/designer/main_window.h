@@ -60,7 +60,7 @@ class TDesignerHeader;
 class TDesignerProjectLoader;
 class TDesignerSession;
 class TDesignerTree;
-class TEmailOptionsFrm;
+class TDesignerEmailOptionsFrm;
 class TEmailSettings;
 class TExportImport;
 class TFullTextToolTip;
@@ -285,7 +285,7 @@ public:
 
     // ---- mail settings (toolbar button EmailOptionsBtn) ----
     void EmailOptionsBtnClick();
-    TEmailOptionsFrm* EmailOptionsFrm();
+    TDesignerEmailOptionsFrm* EmailOptionsFrm();
 
     // ---- camera editor (toolbar button Camerabtn, a camera row's double-click) ----
     void CamerabtnClick();

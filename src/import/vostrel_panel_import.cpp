@@ -1,8 +1,8 @@
 #include "import/vostrel_panel_import.h"
 
-#include "import/bitwise_operation_helper.h"
 #include "import/decode_hex_name.h"
 #include "import/import_sink.h"
+#include "intruder_link/bitwise_operation_helper.h"
 #include "model/plans/master_object.h"
 #include "model/services/common_strings_helper.h"
 #include "model/services/value_text.h"

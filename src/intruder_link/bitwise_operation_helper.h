@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 struct TAreaStateTexts {
@@ -80,6 +81,12 @@ public:
     // Appends the tamper restore message to the zone's status messages when the zone is marked tampered.
     static void AddVostrelZoneRestoreMessage(TLiveValues& Zone, const QString& restoreTamperMessage);
     static void AddKeltoZoneRestoreMessage(TLiveValues& Zone, const QString& restoreTamperMessage);
+
+    // The area flags of a Vostrel panel export's item (the importer's): each "AREAS" value is a byte whose
+    // bits name the panel's areas in groups of eight. Element i is 1 when bit i of value is set, else 0.
+    // A set bit above bit 0 puts the item in an area other than the group's first one: hasCopies becomes
+    // true then; it is never set false here.
+    static std::array<std::uint8_t, 8> AreaMap(std::uint8_t value, bool& hasCopies);
 
 private:
     static TPanelMsgObj Message(

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -125,14 +126,21 @@ TBigLogForm::TBigLogForm(TFormHost& host, QWidget* parent)
     stringGrid_log->setColumnHidden(EventTypeColumn, true);
     stringGrid_log->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: white; }"));
     stringGrid_log->installEventFilter(this);
-    layout->addWidget(stringGrid_log, 1);
+    // While a page is read the grid is hidden and the progress shows across the middle of its place:
+    // the grid keeps its place, so no button moves and a second click lands where the first did.
+    QSizePolicy gridPolicy = stringGrid_log->sizePolicy();
+    gridPolicy.setRetainSizeWhenHidden(true);
+    stringGrid_log->setSizePolicy(gridPolicy);
+    auto* content = new QGridLayout;
+    content->addWidget(stringGrid_log, 0, 0);
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setFixedHeight(25);
     ProgressBar->setRange(0, 0);
     ProgressBar->hide();
-    layout->addWidget(ProgressBar);
+    content->addWidget(ProgressBar, 0, 0, Qt::AlignVCenter);
+    layout->addLayout(content, 1);
 
     auto* bar = new QHBoxLayout;
     LeftPage_button = new QPushButton(QStringLiteral("<<"), this);

@@ -1,12 +1,15 @@
 #pragma once
 // Runs a relay stand-in of tools/ (camrelay, soundrelay) for one test: on a free loopback port, with its
-// control lines on standard input, collecting every command it records. Waits run the Qt event loop, so
-// a worker blocked on the GUI thread goes on meanwhile. Header-only: for the test programs that use it.
+// control lines on standard input, collecting every command it records (as received, from its record
+// file) and every line it prints. Waits run the Qt event loop, so a worker blocked on the GUI thread goes
+// on meanwhile. Header-only: for the test programs that use it.
 #include "test_support.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
 
@@ -18,8 +21,10 @@ public:
     explicit RelayStandIn(const QString& program, const QStringList& arguments = {})
     {
         FProcess.setProcessChannelMode(QProcess::SeparateChannels);
+        FRecordFile = FDir.filePath(QStringLiteral("commands.txt"));
         FProcess.start(program,
-            QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--control") }
+            QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--control"),
+                QStringLiteral("--record"), FRecordFile }
                 << arguments);
         if (!FProcess.waitForStarted(10000))
             return;
@@ -72,6 +77,12 @@ public:
             timeout);
         return FCommands;
     }
+    // Every line it printed so far, in order, its port and control answers included.
+    QStringList Printed()
+    {
+        Pump();
+        return FPrinted;
+    }
     bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
         return waitUntil([this] { return FProcess.state() == QProcess::NotRunning; }, timeout);
@@ -94,19 +105,32 @@ private:
     {
         while (FProcess.canReadLine()) {
             const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
+            FPrinted << line;
             if (line.startsWith(QLatin1String("LISTENING ")))
                 FPort = static_cast<quint16>(line.mid(10).toUInt());
-            else if (line.startsWith(QLatin1String("CMD ")))
-                FCommands << line.mid(4);
-            else
+            else if (!line.startsWith(QLatin1String("CMD ")))
                 FAnswers << line;
         }
+        // The commands as received; a line still being written is taken on a later pass.
+        QFile record(FRecordFile);
+        if (!record.open(QIODevice::ReadOnly) || !record.seek(FRecordRead))
+            return;
+        const QByteArray added = record.readAll();
+        const qsizetype complete = added.lastIndexOf('\n') + 1;
+        for (const QByteArray& line : added.left(complete).split('\n'))
+            if (!line.isEmpty())
+                FCommands << QString::fromUtf8(line);
+        FRecordRead += complete;
     }
 
+    QTemporaryDir FDir;
+    QString FRecordFile;
+    qint64 FRecordRead = 0;
     QProcess FProcess;
     quint16 FPort = 0;
     QStringList FCommands;
     QStringList FAnswers;
+    QStringList FPrinted;
 };
 
 } // namespace vantor::test

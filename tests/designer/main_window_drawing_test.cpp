@@ -9,10 +9,10 @@
 #include "designer/add_remove_sensor.h"
 #include "designer/camera_form.h"
 #include "designer/configurator_login_form.h"
+#include "designer/designer_email_options_form.h"
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_delegate.h"
 #include "designer/designer_tree_item.h"
-#include "designer/email_options_form.h"
 #include "designer/item_display_panel.h"
 #include "designer/main_window.h"
 #include "designer/plan_card.h"
@@ -461,7 +461,7 @@ TEST_F(DesignerDrawing, FormsFadeInAndTheirClosingWaitsForTheFadeOut)
 
     // The mail form fades in; Close closes at once.
     bool mailGrewIn = false;
-    whenModal<TEmailOptionsFrm>([&](TEmailOptionsFrm* form) {
+    whenModal<TDesignerEmailOptionsFrm>([&](TDesignerEmailOptionsFrm* form) {
         mailGrewIn
             = opacityOf(form->AnimationPanel) < 1.0 && form->AnimationPanel->maximumWidth() < form->width();
         form->CancelButton->click();

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -76,6 +77,21 @@ protected:
         return item ? item->text() : QString();
     }
     QString Label() const { return Form->PageLabel_lbl->text(); }
+    // Where a control stands in the form.
+    QRect Place(const QWidget* w) const { return QRect(w->mapTo(Form.get(), QPoint(0, 0)), w->size()); }
+    // A left click at a point of the form, on whatever stands there; what it landed on.
+    QWidget* ClickAt(QPoint at)
+    {
+        QWidget* hit = Form->childAt(at);
+        QWidget* target = hit ? hit : Form.get();
+        const QPointF local = target->mapFrom(Form.get(), QPointF(at));
+        for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+            QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        }
+        return hit;
+    }
 
     std::unique_ptr<TBigLogForm> Form;
     QList<QUrl> Opened;
@@ -306,6 +322,55 @@ TEST_F(BigLogFormTest, RequestsThatOvertakeEachOtherEndOnTheLastOne)
     EXPECT_EQ(Label(), "2/3");
     EXPECT_EQ(Cell(0, 0), "101");
     EXPECT_FALSE(Form->ProgressBar->isVisible());
+}
+
+// While a page is read the progress shows in the grid's place and every control keeps its own: a second
+// click lands on the button the first one hit, which does what it does during a reading (the reading
+// under way is dropped and the page asked for is read).
+TEST_F(BigLogFormTest, ControlsKeepTheirPlacesWhileAPageIsRead)
+{
+    AddDay();
+    ShowDay();
+    ASSERT_EQ(Label(), "1/3");
+    const QList<QWidget*> controls { Form->DateFrom_dateEdit, Form->TimeFrom_Edit, Form->DateTo_dateEdit,
+        Form->TimeTo_Edit, Form->RefreshBtn, Form->LeftPage_button, Form->RightPage_button, Form->PrintBtn,
+        Form->CloseBtn };
+    QList<QRect> shown;
+    for (const QWidget* w : controls)
+        shown << Place(w);
+    const QRect grid = Place(Form->stringGrid_log);
+
+    ASSERT_EQ(ClickAt(shown[controls.indexOf(Form->RefreshBtn)].center()), Form->RefreshBtn);
+    ASSERT_TRUE(Form->Filling());
+    // The form lays itself out again as the event loop would; the reading's end is not taken yet.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_TRUE(Form->Filling());
+    EXPECT_FALSE(Form->stringGrid_log->isVisible());
+    ASSERT_TRUE(Form->ProgressBar->isVisible());
+    const QRect progress = Place(Form->ProgressBar);
+    EXPECT_TRUE(grid.contains(progress)) << "in the grid's place";
+    EXPECT_EQ(progress.height(), 25);
+    EXPECT_GE(progress.width(), Form->width() - 25);
+    EXPECT_LE(std::abs(progress.center().y() - grid.center().y()), 1) << "across the middle of it";
+    for (int i = 0; i < controls.size(); ++i) {
+        SCOPED_TRACE(controls[i]->objectName().toStdString());
+        EXPECT_EQ(Place(controls[i]), shown[i]);
+        EXPECT_FALSE(progress.intersects(shown[i]));
+        const QWidget* hit = Form->childAt(shown[i].center());
+        EXPECT_TRUE(hit == controls[i] || controls[i]->isAncestorOf(hit)) << "a click there lands on it";
+    }
+
+    // The second click, where ">>" stood: the count under way is dropped and page 2 is read.
+    ASSERT_EQ(ClickAt(shown[controls.indexOf(Form->RightPage_button)].center()), Form->RightPage_button);
+    ASSERT_TRUE(Form->WaitForFill());
+    EXPECT_EQ(Label(), "2/3");
+    EXPECT_EQ(Cell(0, 0), "101");
+    EXPECT_TRUE(Form->stringGrid_log->isVisible());
+    EXPECT_FALSE(Form->ProgressBar->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(Place(Form->stringGrid_log), grid);
+    for (int i = 0; i < controls.size(); ++i)
+        EXPECT_EQ(Place(controls[i]), shown[i]) << controls[i]->objectName().toStdString();
 }
 
 TEST_F(BigLogFormTest, ReportAndPrintOfThePageOnScreen)

@@ -6,7 +6,7 @@
 //
 // Extending the tour:
 // - A window or form of plandesk: plandesk's tour is tour/plandesk/plandesk_tour_test.cpp, a test program
-//   of its own (the two programs have classes of the same names); add it there.
+//   of its own; add it there.
 // - A popup's prompt or box: in TourPopups below, after the popup's Shot, press the command's control
 //   inside tour.ShotModal("popup-...-command", [&] { control->click(); }): the code prompt or question
 //   box it opens is shot and answered with its cancel or default button.

@@ -11,6 +11,8 @@
 namespace {
 
 const QString NoConnection = QStringLiteral("noconn");
+// What stands for a secret in a printed request, as in the program's logs.
+const QString Masked = QStringLiteral("***");
 
 } // namespace
 
@@ -103,7 +105,7 @@ void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
     QByteArray text = line;
     while (text.endsWith('\n') || text.endsWith('\r'))
         text.chop(1);
-    FConsole.Record(QString::fromLatin1(text));
+    FConsole.Record(QString::fromLatin1(text), Printed(text));
     TCamRelayRequest request;
     const bool valid = TCamRelayProtocol::ParseRequest(text, &request);
     if (valid && request.Verb == TCamRelayProtocol::VerbShutdown) {
@@ -135,6 +137,45 @@ void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
         QTimer::singleShot(FDelayMs, this, send);
     else
         send();
+}
+
+QString TCamRelayStandIn::Printed(const QByteArray& line)
+{
+    const QString text = QString::fromLatin1(line);
+    const QString start = QStringLiteral("cmd:");
+    if (!text.startsWith(start))
+        return text.isEmpty() ? text : Masked;
+    // Read as leniently as a log would show it: a line cut short still has its secrets masked.
+    QString body = text.mid(start.size());
+    const QString end = body.endsWith(QLatin1Char('~')) ? QStringLiteral("~") : QString();
+    body.chop(end.size());
+    const qsizetype colon = body.indexOf(QLatin1Char(':'));
+    const QString verb = colon < 0 ? body : body.left(colon);
+    const QString argument = colon < 0 ? QString() : body.mid(colon + 1);
+    const bool direct = verb == TCamRelayProtocol::VerbCreateDirect;
+    if (verb == TCamRelayProtocol::VerbCreate || direct) {
+        const QStringList fields = argument.split(QLatin1Char(':'));
+        const int urlField
+            = direct ? TCamRelayProtocol::DirectAddressUrlField : TCamRelayProtocol::AddressUrlField;
+        QString shown;
+        if (fields.size() > urlField) {
+            const QString url = fields.mid(urlField).join(QLatin1Char(':'));
+            shown = TCamRelayProtocol::MaskedAddress(fields.at(0), fields.at(1),
+                direct ? QString() : fields.at(TCamRelayProtocol::AddressUserField),
+                direct ? QString() : fields.at(TCamRelayProtocol::AddressPasswordField), url, direct);
+        } else {
+            // Too few fields to tell which is which: the string ID and the name, nothing more.
+            shown = fields.mid(0, 2).join(QLatin1Char(':'));
+            if (fields.size() > 2)
+                shown += QLatin1Char(':') + Masked;
+        }
+        return start + verb + QLatin1Char(':') + shown + end;
+    }
+    const bool known = verb == TCamRelayProtocol::VerbStatus || verb == TCamRelayProtocol::VerbStop
+        || verb == TCamRelayProtocol::VerbFocus || verb == TCamRelayProtocol::VerbShutdown;
+    if (known || argument.isEmpty())
+        return text;
+    return start + verb + QLatin1Char(':') + Masked + end;
 }
 
 QByteArray TCamRelayStandIn::StateReply(const QString& camera) const

@@ -35,6 +35,12 @@ public:
     bool Control(const QString& line);
     void SetState(const QString& camera, const QString& word) { FStates.insert(camera, word); }
     bool SetMode(const QString& name);
+    // A request line as the console prints it, as the program's own log shows the requests it sends: a
+    // create's user and password "***" and its address in the form a log may hold (the host, a numeric
+    // port and the path; TCamRelayProtocol::MaskedAddress). The other requests carry a camera's string ID
+    // only and are printed as received; of a line that is no request of a known verb, nothing after the
+    // verb is.
+    static QString Printed(const QByteArray& line);
 
 private:
     void Accept();

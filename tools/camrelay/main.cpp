@@ -1,7 +1,9 @@
 // camrelay stand-in: see cam_relay_stand_in.h.
 //   camrelay [--port N] [--record FILE] [--control] [--keep-running] [--mode MODE] [--state CAMERA=WORD]...
-// --port 0 takes a free port; the port is printed as "LISTENING <port>". --control reads control lines
-// from standard input and ends with it. A "shutdown" request ends the program unless --keep-running.
+// --port 0 takes a free port; the port is printed as "LISTENING <port>". Each request is printed as
+// "CMD <request>" with the camera's secrets masked, and appended to the --record file as received.
+// --control reads control lines from standard input and ends with it. A "shutdown" request ends the
+// program unless --keep-running.
 #include "cam_relay_stand_in.h"
 #include "standin_console.h"
 
@@ -14,8 +16,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1."),
         QStringLiteral("N"), QStringLiteral("15000"));
-    const QCommandLineOption record(
-        QStringLiteral("record"), QStringLiteral("Append every command to FILE."), QStringLiteral("FILE"));
+    const QCommandLineOption record(QStringLiteral("record"),
+        QStringLiteral("Append every command to FILE as received."), QStringLiteral("FILE"));
     const QCommandLineOption control(
         QStringLiteral("control"), QStringLiteral("Read control lines from stdin."));
     const QCommandLineOption keep(QStringLiteral("keep-running"), QStringLiteral("Do not end on shutdown."));

@@ -28,13 +28,14 @@ void TStandInConsole::Listening(quint16 port)
     Say(QStringLiteral("LISTENING %1").arg(port));
 }
 
-void TStandInConsole::Record(const QString& command)
+void TStandInConsole::Record(const QString& command, const QString& printed)
 {
-    Say(QStringLiteral("CMD ") + command);
+    // Recorded before it is told: whoever reads the record on the word finds the command there.
     if (FRecord.isOpen()) {
         FRecord.write((command + QLatin1Char('\n')).toUtf8());
         FRecord.flush();
     }
+    Say(QStringLiteral("CMD ") + printed);
 }
 
 void TStandInConsole::Answer(bool ok, const QString& line)

@@ -1,7 +1,10 @@
 #pragma once
 // The console of a relay stand-in: what it tells whoever started it on standard output ("LISTENING"
-// and the port, "CMD" and each command received, "OK" or "ERR" and each control line), the record file
-// every command is appended to, and the control lines read from standard input.
+// and the port, "CMD" and each command received as a log may show it, "OK" or "ERR" and each control
+// line), the record file every command is appended to as received, and the control lines read from
+// standard input. The program that starts a relay hands it its own output, so what the console prints
+// reaches the program's console and logs: a command's secrets are printed masked. The record file is
+// the starter's own (a test's, to see what reached the relay) and holds them.
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -14,7 +17,10 @@ public:
     explicit TStandInConsole(const QString& recordFile, QObject* parent = nullptr);
 
     void Listening(quint16 port);
-    void Record(const QString& command);
+    // Appends command to the record file and prints "CMD " and printed, its form without secrets.
+    void Record(const QString& command, const QString& printed);
+    // A command that carries no secret.
+    void Record(const QString& command) { Record(command, command); }
     void Answer(bool ok, const QString& line);
     void Say(const QString& line);
 

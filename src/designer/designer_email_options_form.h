@@ -2,7 +2,8 @@
 // plandesk's mail settings: the SMTP account that watchdesk sends alarm mails through, a test mail, and
 // the list of mail receivers. The account row saved becomes the one in force; the stored password is
 // never shown again: an empty password field keeps it. The test mail runs on a thread of its own, so
-// the window stays alive however long the server takes.
+// the window stays alive however long the server takes. (watchdesk's mail selection form is
+// TEmailOptionsFrm: a class name stands for one class in all libraries, so any program links both.)
 #include "model/services/email_settings.h"
 
 #include <QDialog>
@@ -21,14 +22,14 @@ class QPushButton;
 class QTableWidget;
 class QThread;
 
-class TEmailOptionsFrm : public QDialog {
+class TDesignerEmailOptionsFrm : public QDialog {
     Q_OBJECT
 
 public:
     // db: the designer's database connection; boxCaption: the title of the boxes the form shows.
-    TEmailOptionsFrm(QSqlDatabase& db, const QString& boxCaption, QWidget* parent = nullptr);
+    TDesignerEmailOptionsFrm(QSqlDatabase& db, const QString& boxCaption, QWidget* parent = nullptr);
     // Waits for a test mail still under way (its time-outs bound the wait).
-    ~TEmailOptionsFrm() override;
+    ~TDesignerEmailOptionsFrm() override;
 
     // The whole round of the toolbar button: the account in force read into settings, the form shown,
     // and on Save the account stored as the one in force. False when nothing was saved.

@@ -6,7 +6,7 @@
 #include "smtp_sink_process.h"
 #include "test_support.h"
 
-#include "designer/email_options_form.h"
+#include "designer/designer_email_options_form.h"
 #include "designer/receiver_grid_delegate.h"
 #include "model/services/string_helpers.h"
 #include "model/services/vantor_settings.h"
@@ -86,7 +86,7 @@ protected:
         QApplication::setQuitOnLastWindowClosed(false);
         Db = TVantorDatabase::AddConnection(Connection, QDir::current().filePath("mail.dat"));
         TVantorDatabase::create_db(Db, TProgramMode::Designer);
-        Form = std::make_unique<TEmailOptionsFrm>(Db, "Vantor");
+        Form = std::make_unique<TDesignerEmailOptionsFrm>(Db, "Vantor");
         Form->ShowBox = [this](const QString& text, bool error) { Boxes.append({ text, error }); };
     }
     ~EmailOptionsForm() override
@@ -122,7 +122,7 @@ protected:
 
     const QString Connection = TVantorDatabase::UniqueConnectionName("mail-form-test");
     QSqlDatabase Db;
-    std::unique_ptr<TEmailOptionsFrm> Form;
+    std::unique_ptr<TDesignerEmailOptionsFrm> Form;
     QList<TBox> Boxes;
 };
 
@@ -311,11 +311,11 @@ TEST_F(EmailOptionsForm, TestMailArrivesOverEachLinkAndFailuresAreShown)
         Form->ReceiverEmailEdit->setText("joerg@example.test");
         bool ended = false;
         bool ok = false;
-        const auto connection
-            = QObject::connect(Form.get(), &TEmailOptionsFrm::TestFinished, [&](bool sent, const QString&) {
-                  ended = true;
-                  ok = sent;
-              });
+        const auto connection = QObject::connect(
+            Form.get(), &TDesignerEmailOptionsFrm::TestFinished, [&](bool sent, const QString&) {
+                ended = true;
+                ok = sent;
+            });
         ASSERT_TRUE(Form->TestButtonClick());
         EXPECT_FALSE(Form->TestButton->isEnabled()) << "one test at a time";
         ASSERT_TRUE(waitUntil([&] { return ended; }));
@@ -353,7 +353,7 @@ TEST_F(EmailOptionsForm, ReceiverGridShowsSeveralRowsThatReadInBothLooks)
     QTableWidget* grid = Form->AvailableUsersGrid;
     ASSERT_EQ(grid->rowCount(), 6);
     const int rowHeight = grid->rowHeight(0);
-    EXPECT_GE(grid->viewport()->height(), TEmailOptionsFrm::VisibleReceiverRows * rowHeight);
+    EXPECT_GE(grid->viewport()->height(), TDesignerEmailOptionsFrm::VisibleReceiverRows * rowHeight);
 
     for (const TStyleBook look : { TStyleBook::Dark, TStyleBook::Light }) {
         SCOPED_TRACE(TStyleSwitch::Name(look).toStdString());

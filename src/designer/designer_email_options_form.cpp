@@ -1,4 +1,4 @@
-#include "designer/email_options_form.h"
+#include "designer/designer_email_options_form.h"
 
 #include "designer/form_guard.h"
 #include "designer/property_validation.h"
@@ -86,7 +86,8 @@ QString testBody(const QString& receiverName)
 
 } // namespace
 
-TEmailOptionsFrm::TEmailOptionsFrm(QSqlDatabase& db, const QString& boxCaption, QWidget* parent)
+TDesignerEmailOptionsFrm::TDesignerEmailOptionsFrm(
+    QSqlDatabase& db, const QString& boxCaption, QWidget* parent)
     : QDialog(parent)
     , FDb(db)
     , FBoxCaption(boxCaption)
@@ -98,7 +99,7 @@ TEmailOptionsFrm::TEmailOptionsFrm(QSqlDatabase& db, const QString& boxCaption, 
     BuildForm();
 }
 
-TEmailOptionsFrm::~TEmailOptionsFrm()
+TDesignerEmailOptionsFrm::~TDesignerEmailOptionsFrm()
 {
     if (FTestThread) {
         FTestThread->wait();
@@ -106,7 +107,7 @@ TEmailOptionsFrm::~TEmailOptionsFrm()
     }
 }
 
-void TEmailOptionsFrm::BuildForm()
+void TDesignerEmailOptionsFrm::BuildForm()
 {
     TCaptionTranslator::SetKey(this, QStringLiteral("label_email_form_caption"));
     auto* outer = new QVBoxLayout(this);
@@ -208,7 +209,7 @@ void TEmailOptionsFrm::BuildForm()
     connect(EncryptionComboBox, &QComboBox::currentIndexChanged, this, [this] { UpdateLoginWarning(); });
 }
 
-void TEmailOptionsFrm::showEvent(QShowEvent* event)
+void TDesignerEmailOptionsFrm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // The controls come in after a short pause: they fade in while they grow to the form's width.
@@ -216,11 +217,11 @@ void TEmailOptionsFrm::showEvent(QShowEvent* event)
     try {
         FormShow();
     } catch (...) {
-        TVantorLog::Caught("TEmailOptionsFrm::FormShow");
+        TVantorLog::Caught("TDesignerEmailOptionsFrm::FormShow");
     }
 }
 
-void TEmailOptionsFrm::FillCombos()
+void TDesignerEmailOptionsFrm::FillCombos()
 {
     // Rebuilt at every show: the items follow the current language.
     const QSignalBlocker quietAuth(AuthMethodComboBox);
@@ -243,7 +244,7 @@ void TEmailOptionsFrm::FillCombos()
     EncryptionComboBox->setCurrentIndex(0);
 }
 
-void TEmailOptionsFrm::FormShow()
+void TDesignerEmailOptionsFrm::FormShow()
 {
     TCaptionTranslator::Apply(this);
     FillCombos();
@@ -252,7 +253,7 @@ void TEmailOptionsFrm::FormShow()
     SMTPServerEdit->setFocus();
 }
 
-void TEmailOptionsFrm::LoadSettingsToForm()
+void TDesignerEmailOptionsFrm::LoadSettingsToForm()
 {
     if (!EmailSettings)
         return;
@@ -273,7 +274,7 @@ void TEmailOptionsFrm::LoadSettingsToForm()
     LoadReceivers();
 }
 
-void TEmailOptionsFrm::UpdateLoginWarning()
+void TDesignerEmailOptionsFrm::UpdateLoginWarning()
 {
     TEmailSettings s;
     s.SetAuthMethod(static_cast<TSMTPAuthenticatoinMethod>(std::max(0, AuthMethodComboBox->currentIndex())));
@@ -281,7 +282,7 @@ void TEmailOptionsFrm::UpdateLoginWarning()
     UnencryptedLoginLabel->setVisible(TSmtpAccountStore::LoginUnencrypted(s));
 }
 
-void TEmailOptionsFrm::Show(const QString& text, bool error)
+void TDesignerEmailOptionsFrm::Show(const QString& text, bool error)
 {
     if (ShowBox) {
         ShowBox(text, error);
@@ -293,12 +294,12 @@ void TEmailOptionsFrm::Show(const QString& text, bool error)
         TShellBoxes::ShowCustomInformationMessage(this, FBoxCaption, text);
 }
 
-void TEmailOptionsFrm::DatabaseFailed(const char* key, const QString& message)
+void TDesignerEmailOptionsFrm::DatabaseFailed(const char* key, const QString& message)
 {
     Show(translate(key) + QLatin1Char('\r') + message, true);
 }
 
-void TEmailOptionsFrm::LoadReceivers()
+void TDesignerEmailOptionsFrm::LoadReceivers()
 {
     AvailableUsersGrid->clearContents();
     AvailableUsersGrid->setRowCount(0);
@@ -318,12 +319,12 @@ void TEmailOptionsFrm::LoadReceivers()
     }
 }
 
-bool TEmailOptionsFrm::IsReceiverSelected() const
+bool TDesignerEmailOptionsFrm::IsReceiverSelected() const
 {
     return SelectedReceiverId() > 0;
 }
 
-qint32 TEmailOptionsFrm::SelectedReceiverId() const
+qint32 TDesignerEmailOptionsFrm::SelectedReceiverId() const
 {
     const QList<QTableWidgetItem*> selected = AvailableUsersGrid->selectedItems();
     if (selected.isEmpty())
@@ -332,7 +333,7 @@ qint32 TEmailOptionsFrm::SelectedReceiverId() const
     return id ? id->text().toInt() : 0;
 }
 
-void TEmailOptionsFrm::AvailableUsersGridClick()
+void TDesignerEmailOptionsFrm::AvailableUsersGridClick()
 {
     if (!IsReceiverSelected())
         return;
@@ -341,14 +342,14 @@ void TEmailOptionsFrm::AvailableUsersGridClick()
     ReceiverEmailEdit->setText(AvailableUsersGrid->item(row, 1)->text());
 }
 
-void TEmailOptionsFrm::EndReceiverOperation()
+void TDesignerEmailOptionsFrm::EndReceiverOperation()
 {
     ReceiverNameEdit->clear();
     ReceiverEmailEdit->clear();
     LoadReceivers();
 }
 
-void TEmailOptionsFrm::AddRecevierButtonClick()
+void TDesignerEmailOptionsFrm::AddRecevierButtonClick()
 {
     if (ReceiverNameEdit->text().isEmpty() || ReceiverEmailEdit->text().isEmpty())
         return;
@@ -360,7 +361,7 @@ void TEmailOptionsFrm::AddRecevierButtonClick()
     EndReceiverOperation();
 }
 
-void TEmailOptionsFrm::EditReceiverButtonClick()
+void TDesignerEmailOptionsFrm::EditReceiverButtonClick()
 {
     if (ReceiverNameEdit->text().isEmpty() || ReceiverEmailEdit->text().isEmpty() || !IsReceiverSelected())
         return;
@@ -373,7 +374,7 @@ void TEmailOptionsFrm::EditReceiverButtonClick()
     EndReceiverOperation();
 }
 
-void TEmailOptionsFrm::DeleteReceiverButtonClick()
+void TDesignerEmailOptionsFrm::DeleteReceiverButtonClick()
 {
     if (!IsReceiverSelected())
         return;
@@ -385,14 +386,14 @@ void TEmailOptionsFrm::DeleteReceiverButtonClick()
     EndReceiverOperation();
 }
 
-bool TEmailOptionsFrm::ValidPort(const QString& text)
+bool TDesignerEmailOptionsFrm::ValidPort(const QString& text)
 {
     // An unset port (empty or 0) is no port a mail can go to.
     const auto port = TPropertyValidation::ParsePort(text);
     return port && *port != 0;
 }
 
-TEmailSettings TEmailOptionsFrm::SettingsFromFields() const
+TEmailSettings TDesignerEmailOptionsFrm::SettingsFromFields() const
 {
     TEmailSettings s;
     if (EmailSettings)
@@ -411,7 +412,7 @@ TEmailSettings TEmailOptionsFrm::SettingsFromFields() const
     return s;
 }
 
-bool TEmailOptionsFrm::SaveButtonClick()
+bool TDesignerEmailOptionsFrm::SaveButtonClick()
 {
     if (!ValidPort(SMTPServerPortEdit->text())) {
         SMTPServerPortEdit->setFocus();
@@ -428,18 +429,18 @@ bool TEmailOptionsFrm::SaveButtonClick()
     return true;
 }
 
-void TEmailOptionsFrm::CancelButtonClick()
+void TDesignerEmailOptionsFrm::CancelButtonClick()
 {
     Saved = false;
     reject();
 }
 
-bool TEmailOptionsFrm::TestRunning() const
+bool TDesignerEmailOptionsFrm::TestRunning() const
 {
     return FTestThread && FTestThread->isRunning();
 }
 
-bool TEmailOptionsFrm::TestButtonClick()
+bool TDesignerEmailOptionsFrm::TestButtonClick()
 {
     if (TestRunning())
         return false;
@@ -471,7 +472,7 @@ bool TEmailOptionsFrm::TestButtonClick()
     }
     // The sender's own time-outs bound the thread; its outcome comes back as a queued call, dropped when
     // the form is gone.
-    QPointer<TEmailOptionsFrm> form(this);
+    QPointer<TDesignerEmailOptionsFrm> form(this);
     FTestThread = QThread::create([settings, subject, body, form] {
         TSendResult result;
         try {
@@ -495,7 +496,7 @@ bool TEmailOptionsFrm::TestButtonClick()
     return true;
 }
 
-void TEmailOptionsFrm::TestEnded(bool ok, const QString& error)
+void TDesignerEmailOptionsFrm::TestEnded(bool ok, const QString& error)
 {
     TestButton->setEnabled(true);
     Q_EMIT TestFinished(ok, error);
@@ -505,7 +506,7 @@ void TEmailOptionsFrm::TestEnded(bool ok, const QString& error)
         Show(error.isEmpty() ? QStringLiteral("Unknown failure") : error, true);
 }
 
-bool TEmailOptionsFrm::Run(TEmailSettings& settings)
+bool TDesignerEmailOptionsFrm::Run(TEmailSettings& settings)
 {
     try {
         TSmtpAccountStore::LoadNewest(FDb, settings);
