@@ -139,6 +139,17 @@ void TCamThread::RefreshCameras()
     for (const TCamEntry& entry : std::as_const(FcamList))
         if (!entry.ID.isNull())
             known.insert(entry.ID, &entry);
+    // A camera that leaves while the relay may show it (its test stream runs) is stopped: the stream
+    // would otherwise run on until the relay ends.
+    QSet<QUuid> staying;
+    for (const TCamEntry& entry : std::as_const(fresh))
+        staying.insert(entry.ID);
+    for (const TCamEntry& entry : std::as_const(FcamList))
+        if (!entry.ID.isNull() && !staying.contains(entry.ID) && FCreated.contains(entry.ID)) {
+            FCreated.remove(entry.ID);
+            FLeaving.append(entry);
+            MessageQueue.push_back(TmessageQue_Plon(-1, TCamRelayProtocol::VerbStop, entry.ID));
+        }
     for (TCamEntry& entry : fresh) {
         const TCamEntry* old = known.value(entry.ID);
         if (old) {
@@ -212,13 +223,35 @@ bool TCamThread::CameraAt(int index, TCamEntry* entry) const
 bool TCamThread::FindCamera(const QUuid& id, TCamEntry* entry, int* index) const
 {
     QMutexLocker lock(&cSection);
+    if (id.isNull())
+        return false;
     for (qsizetype i = 0; i < FcamList.size(); ++i)
-        if (!id.isNull() && FcamList.at(i).ID == id) {
+        if (FcamList.at(i).ID == id) {
             *entry = FcamList.at(i);
             *index = static_cast<int>(i);
             return true;
         }
+    for (const TCamEntry& leaving : FLeaving)
+        if (leaving.ID == id) {
+            *entry = leaving;
+            *index = -1;
+            return true;
+        }
     return false;
+}
+
+void TCamThread::NoteCreated(const QUuid& id)
+{
+    QMutexLocker lock(&cSection);
+    if (!id.isNull())
+        FCreated.insert(id);
+}
+
+void TCamThread::NoteStopped(const QUuid& id)
+{
+    QMutexLocker lock(&cSection);
+    FCreated.remove(id);
+    FLeaving.removeIf([&id](const TCamEntry& entry) { return entry.ID == id; });
 }
 
 void TCamThread::SetCurrentState(const QUuid& id, const QString& state)

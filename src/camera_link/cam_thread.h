@@ -7,7 +7,9 @@
 // thread is made, with every command, before every report, and whenever the owner says the list
 // changed. The thread never walks the live list nor keeps a camera item, so the designer may add, edit
 // and remove cameras while it runs. A queued command names its camera by GUID as well as by position,
-// so that a change of the list never sends it, nor its report, to another camera.
+// so that a change of the list never sends it, nor its report, to another camera. A camera that leaves
+// the list while the relay may show it (it was sent a create request and no stop since: a test stream)
+// is sent a stop: the link keeps what the request needs until the stop has gone out.
 #include "camera_link/cam_relay_protocol.h"
 #include "camera_link/camera_link_settings.h"
 #include "model/services/messaging.h"
@@ -95,6 +97,7 @@ public:
     // a camera index outside the camera list queue nothing (logged).
     void Messaging(TMessage& message);
     // GUI thread: takes the site root's camera list again (after cameras were added, edited or removed).
+    // A camera that left it while the relay may show it is queued a stop.
     void RefreshCameras();
 
     // Copies of the queue and of the cameras served.
@@ -119,8 +122,13 @@ private:
     // A create request for the camera is sent: its secrets are known from now on.
     void RememberSecrets(const TCamEntry& camera);
     bool CameraAt(int index, TCamEntry* entry) const;
-    // The camera and its position in the list now; false when it has left the list.
+    // The camera and its position in the list now; false when it has left the list. A camera that left
+    // the list and waits for its stop is found too, at position -1.
     bool FindCamera(const QUuid& id, TCamEntry* entry, int* index) const;
+    // A create request for the camera was written to the relay: it may show the camera from now on.
+    void NoteCreated(const QUuid& id);
+    // A stop request for the camera was made: the relay is not asked to show it any more.
+    void NoteStopped(const QUuid& id);
     void SetCurrentState(const QUuid& id, const QString& state);
     // When the camera's state text differs from the one last reported: the reported one := the state
     // text, which goes into state; true. False when nothing changed or the camera is gone.
@@ -163,6 +171,10 @@ private:
     // changed.
     const bool FKeepSecrets;
     QList<TCamEntry> FSecretsPending;
+    // The cameras the relay was sent a create request for and no stop since, and those of them that left
+    // the list while their stop waits in the queue.
+    QSet<QUuid> FCreated;
+    QList<TCamEntry> FLeaving;
     // Always 0: commands are taken from the front.
     const int currentMessage = 0;
 

@@ -175,6 +175,8 @@ int TstateMachine::stateWrite()
     if (command.CMD == TCamRelayProtocol::VerbShutdown)
         th.TakeShutdown(); // one shutdown is enough: the relay ends with it
     Read_write_socket(command.CMD, command.Camera);
+    if (command.CMD == TCamRelayProtocol::VerbStop)
+        th.NoteStopped(command.Camera);
     return 4;
 }
 
@@ -387,7 +389,13 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         return;
     }
     QString text;
-    switch (Exchange(TCamRelayProtocol::Request(verb, argument), logged, &text)) {
+    const TExchange exchange = Exchange(TCamRelayProtocol::Request(verb, argument), logged, &text);
+    // A create request that reached the relay may show the camera, answered or not.
+    if (TScommand == TCamRelayProtocol::VerbCreate
+        && (exchange == TExchange::Answered || exchange == TExchange::Silent
+            || exchange == TExchange::Closed))
+        th.NoteCreated(entry.ID);
+    switch (exchange) {
     case TExchange::Answered:
         break;
     case TExchange::NotConnected:

@@ -132,8 +132,11 @@ void TDesignerHeader::SetSensorButtonRole(int role, TStyleBook style)
     button->setProperty("Tag", role);
     if (role == 0)
         return;
-    button->setProperty("tooltipKey",
-        role == 1 ? QStringLiteral("tooltip_add_sensor") : QStringLiteral("tooltip_remove_sensor"));
+    const QString key
+        = role == 1 ? QStringLiteral("tooltip_add_sensor") : QStringLiteral("tooltip_remove_sensor");
+    button->setProperty("tooltipKey", key);
+    // Its caption, which a screen reader says, is what it does now, and follows a change of language.
+    TCaptionTranslator::SetKey(button, key);
     button->setIcon(TShellIcons::Icon(role == 1 ? TShellIcon::AddSensor : TShellIcon::RemoveSensor, style));
 }
 

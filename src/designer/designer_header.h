@@ -34,7 +34,8 @@ public:
 
     // Every icon button's picture in style.
     void SetStyleIcons(TStyleBook style);
-    // The add-device button's role: 0 hidden, 1 adds a device, 2 removes one (its tip and picture follow).
+    // The add-device button's role: 0 hidden, 1 adds a device, 2 removes one (its caption, tip and picture
+    // follow).
     void SetSensorButtonRole(int role, TStyleBook style);
 
     // The icon buttons' callout: one at a time, a new one replaces the one shown.

@@ -674,8 +674,8 @@ void TDesignerSession::ProcessPendingMessages()
 void TDesignerSession::SetUpWQF_UI()
 {
     if (Fmaster)
-        FContext.TreePane->SetUpWQF_UI(
-            *Fmaster, FContext.PlanDesk->Selected(), FLayout ? FLayout->HolderSize() : QSizeF());
+        FContext.TreePane->SetUpWQF_UI(*Fmaster, FContext.PlanDesk->Selected(),
+            FLayout ? FLayout->HolderSize() : QSizeF(), FContext.Removal);
 }
 
 void TDesignerSession::AttachSubzoneItems()

@@ -2,6 +2,7 @@
 
 #include "designer/designer_tree_delegate.h"
 #include "designer/designer_tree_handlers.h"
+#include "designer/designer_tree_view.h"
 #include "designer/site_removal.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
@@ -23,13 +24,13 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -88,7 +89,7 @@ char16_t Folded(QChar c)
 } // namespace
 
 TDesignerTree::TDesignerTree(
-    QTreeWidget& tree, TPlanScene& layout, TDesignerTreeHandlers& handlers, QObject* parent)
+    TDesignerTreeView& tree, TPlanScene& layout, TDesignerTreeHandlers& handlers, QObject* parent)
     : QObject(parent)
     , FTree(tree)
     , FLayout(layout)
@@ -103,8 +104,8 @@ TDesignerTree::TDesignerTree(
         &FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { ItemClicked(item); });
     connect(&FTree, &QTreeWidget::itemDoubleClicked, this,
         [this](QTreeWidgetItem* item, int) { ItemDoubleClicked(item); });
+    // Keys that move the current row; the mouse buttons are the view's own (TDesignerTreeView).
     FTree.installEventFilter(this);
-    FTree.viewport()->installEventFilter(this);
 }
 
 TDesignerTree::~TDesignerTree() = default;
@@ -171,12 +172,28 @@ void TDesignerTree::ForgetRemoved(const TRemovedObjects& gone)
     // The whole site: the tree goes with it.
     if (gone.IsWholeSite())
         return;
-    // A row whose parent row goes too goes with it: only the topmost rows are taken out, each once. They
-    // are all found before any is freed.
     QSet<QTreeWidgetItem*> rows;
     for (const void* object : gone.Objects())
         if (TDesignerTreeItem* row = ItemOf(object))
             rows.insert(row);
+    // Rows of what stays may hang below a row that goes (a plan's sub-zones below the first panel's row,
+    // with the devices placed in them): each moves, with what is below it, up to the nearest row that
+    // stays, or to the top level. They are all found, in the tree's order, before any moves.
+    QList<QPair<QTreeWidgetItem*, QTreeWidgetItem*>> staying;
+    if (!rows.isEmpty())
+        for (QTreeWidgetItemIterator it(&FTree); *it; ++it) {
+            QTreeWidgetItem* parent = (*it)->parent();
+            if (!parent || rows.contains(*it) || !rows.contains(parent))
+                continue;
+            QTreeWidgetItem* home = parent->parent();
+            while (home && rows.contains(home))
+                home = home->parent();
+            staying.append(qMakePair(*it, home));
+        }
+    for (const auto& [row, home] : std::as_const(staying))
+        MoveItem(row, home);
+    // A row whose parent row goes too goes with it: only the topmost rows are taken out, each once. They
+    // are all found before any is freed.
     QList<TDesignerTreeItem*> topmost;
     for (QTreeWidgetItem* row : std::as_const(rows)) {
         bool underAnother = false;
@@ -277,8 +294,12 @@ QLabel* TDesignerTree::AddRowPreview(QTreeWidgetItem* item, const QImage& pictur
 
 void TDesignerTree::MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* parent)
 {
-    if (!item || !parent || item->parent() == parent)
+    if (!item || item->parent() == parent)
         return;
+    // Never below itself.
+    for (QTreeWidgetItem* up = parent; up; up = up->parent())
+        if (up == item)
+            return;
     // A row taken out of the tree loses the widgets of its subtree: note how they look, in row order.
     struct TLook {
         QTreeWidgetItem* Row;
@@ -311,7 +332,10 @@ void TDesignerTree::MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* parent)
         old->removeChild(item);
     else if (const int index = FTree.indexOfTopLevelItem(item); index >= 0)
         FTree.takeTopLevelItem(index);
-    parent->addChild(item);
+    if (parent)
+        parent->addChild(item);
+    else
+        FTree.addTopLevelItem(item);
     if (FTree.currentItem() != current || FTree.selectedItems() != selected) {
         FTree.clearSelection();
         FTree.setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
@@ -581,16 +605,9 @@ void TDesignerTree::ItemDoubleClicked(QTreeWidgetItem* item)
 
 bool TDesignerTree::eventFilter(QObject* watched, QEvent* event)
 {
-    // The highlighted row is the item whose panel is shown: only a left click picks a row (another button
-    // would make its row current and leave the panel on the item before), and a key that moves the
-    // current row picks the row it moves to as a click does.
-    if (watched == FTree.viewport()) {
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-                || type == QEvent::MouseButtonDblClick)
-            && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-            return true;
-    } else if (watched == &FTree && event->type() == QEvent::KeyPress && !FKeyInTree) {
+    // The highlighted row is the item whose panel is shown: a key that moves the current row picks the row
+    // it moves to as a click does (only a left click picks a row: TDesignerTreeView).
+    if (watched == &FTree && event->type() == QEvent::KeyPress && !FKeyInTree) {
         QTreeWidgetItem* before = FTree.currentItem();
         FKeyInTree = true;
         const auto done = qScopeGuard([this] { FKeyInTree = false; });

@@ -22,6 +22,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDesignerTreeHandlers;
+class TDesignerTreeView;
 class TPlanItemGraphic;
 class TPlanScene;
 class TRemovedObjects;
@@ -40,10 +41,10 @@ public:
     static constexpr std::uint32_t GroupLight = 0xFF006400u; // fire zones, sub-zones, intruder areas
     static constexpr std::uint32_t GroupDark = 0xFF07FC97u;
 
-    // tree: the main window's object tree; layout: the plan layout that holds every item's plan picture.
-    // Both must outlive this object.
-    TDesignerTree(
-        QTreeWidget& tree, TPlanScene& layout, TDesignerTreeHandlers& handlers, QObject* parent = nullptr);
+    // tree: the main window's object tree, whose widget lets only the left button pick a row; layout: the
+    // plan layout that holds every item's plan picture. Both must outlive this object.
+    TDesignerTree(TDesignerTreeView& tree, TPlanScene& layout, TDesignerTreeHandlers& handlers,
+        QObject* parent = nullptr);
     ~TDesignerTree() override;
 
     QTreeWidget& Tree() const { return FTree; }
@@ -68,7 +69,8 @@ public:
     // A row that goes leaves the index (rows call it as they are freed).
     void Unregister(TDesignerTreeItem* item);
     // gone's objects are about to be freed: their rows go (with their highlight) and so do their plan
-    // pictures, also of objects without a row.
+    // pictures, also of objects without a row. The rows of other objects below them stay, with their
+    // pictures: they move up to the nearest row that stays, or to the top level.
     void ForgetRemoved(const TRemovedObjects& gone);
 
     // ---- the controls in front of a row's text, left to right in the order added ----
@@ -77,8 +79,8 @@ public:
     QPushButton* AddRowButton(
         QTreeWidgetItem* item, const std::function<QPushButton*()>& make, int leftMargin);
     QLabel* AddRowPreview(QTreeWidgetItem* item, const QImage& picture, int leftMargin);
-    // Moves a row with every row below it under parent; their buttons and previews come along, as they
-    // look now.
+    // Moves a row with every row below it under parent (none: to the top level); their buttons and
+    // previews come along, as they look now.
     void MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* parent);
     QPushButton* ButtonOf(const QTreeWidgetItem* item) const;
     QLabel* PreviewOf(const QTreeWidgetItem* item) const;

@@ -2,6 +2,8 @@
 
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_handlers.h"
+#include "designer/panel_removal.h"
+#include "designer/site_removal.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
@@ -97,16 +99,29 @@ void TFireTreeBuilder::SetUpWQF_UI()
         try {
             BuildPanel(*panel);
         } catch (const std::exception& e) {
-            // The panel is not shown with half its rows: it leaves the tree and the site, and the window
-            // says which panel and why.
+            // The panel is not shown with half its rows: it leaves the site, and the window says which
+            // panel and why.
             const QString message = QStringLiteral("Error Creating UI for fire panel ") + panel->Name()
                 + QStringLiteral(": ") + ErrorMessage(e);
-            FTree.RemoveItem(FTree.ItemOf(panel));
-            FMaster.removePanel(panel);
+            DropPanel(*panel);
             FTree.Handlers().FirePanelDropped(message);
         }
     }
     FTree.Tree().viewport()->update();
+}
+
+void TFireTreeBuilder::DropPanel(TPanelObject& panel)
+{
+    TRemovedObjects gone;
+    gone.AddPanel(panel);
+    const auto free = [this, &panel] { TPanelRemoval::DetachFire(FMaster, &panel); };
+    if (FRemoval) {
+        FRemoval->Remove(gone, free);
+        return;
+    }
+    // A tree of its own (no window): the builder tells it itself.
+    FTree.ForgetRemoved(gone);
+    free();
 }
 
 void TFireTreeBuilder::BuildPanel(TPanelObject& panel)
@@ -311,9 +326,15 @@ void TFireTreeBuilder::Align(TsensorObject& sensor)
 
 void TFireTreeBuilder::AttachSubzoneItems()
 {
-    QTreeWidgetItem* first = FTree.Tree().topLevelItem(0);
-    if (!first)
-        return;
+    // The first panel's row (a sub-zone row may stand at the top level: one that hung below a panel that
+    // went). With no panel in the site the sub-zones are rows of their own: a sub-zone whose zone is gone
+    // stays on its plan, and the installer reaches it in the tree.
+    QTreeWidgetItem* first = nullptr;
+    for (int i = 0; i < FTree.Tree().topLevelItemCount() && !first; ++i) {
+        auto* row = dynamic_cast<TDesignerTreeItem*>(FTree.Tree().topLevelItem(i));
+        if (row && !row->As<TVirtualZoneSubObject>())
+            first = row;
+    }
     for (TvirtualZoneObject* plan : std::as_const(FMaster.VirtualZones())) {
         if (!plan)
             continue;

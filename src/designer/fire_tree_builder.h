@@ -14,6 +14,7 @@ class QTreeWidgetItem;
 class TDesignerTree;
 class TMasterObject;
 class TPanelObject;
+class TSiteRemoval;
 class TsensorObject;
 class TvirtualZoneObject;
 class TVirtualZoneSubObject;
@@ -35,12 +36,16 @@ public:
     // No plan shown.
     TFireTreeBuilder(TDesignerTree& tree, TMasterObject& master);
 
+    // The site's removal, which a panel that cannot be shown leaves the site by (none: the builder tells
+    // only its tree).
+    void SetRemoval(TSiteRemoval* removal) { FRemoval = removal; }
     // Builds the rows of every fire panel of the site whose Created flag is not set yet. A panel whose
-    // rows fail to build is taken out of the tree and the site and reported to the handlers with its
-    // cause; the other panels are built.
+    // rows fail to build leaves the site by the site's removal (its rows with it; rows of other objects
+    // that hung below them stay) and is reported to the handlers with its cause; the other panels are
+    // built.
     void SetUpWQF_UI();
     // Puts the sub-zone rows of every plan below the tree's first top-level row and opens them; with no
-    // top-level row nothing is attached.
+    // top-level row they are top-level rows themselves: a sub-zone always has a row.
     void AttachSubzoneItems();
 
     // The row of one device added to a zone of a built panel (the zone's row made when it has none yet),
@@ -65,6 +70,8 @@ public:
 
 private:
     void BuildPanel(TPanelObject& panel);
+    // Takes a panel that could not be built out of the site, telling every holder first.
+    void DropPanel(TPanelObject& panel);
     void BuildZone(TPanelObject& panel, TzoneObject& zone, QTreeWidgetItem* panelRow);
     void BuildSensor(TPanelObject& panel, TzoneObject& zone, TsensorObject& sensor, int position, int count,
         QTreeWidgetItem* zoneRow);
@@ -79,5 +86,6 @@ private:
     TDesignerTree& FTree;
     TMasterObject& FMaster;
     TPlanView FView;
+    TSiteRemoval* FRemoval = nullptr;
     QHash<QString, QImage> FPictures;
 };

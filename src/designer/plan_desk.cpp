@@ -11,6 +11,7 @@
 #include "designer/plan_view_math.h"
 #include "designer/site_removal.h"
 #include "designer/subzone_outline.h"
+#include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
 #include "model/items/plan_item_geometry.h"
@@ -599,11 +600,13 @@ void TPlanDesk::ForgetRemoved(const TRemovedObjects& gone)
         return gone.ContainsId(id) || gone.ContainsId(panelId);
     });
     // A device still in a sub-zone that goes is in none: its row moves back below its fire zone first, so
-    // it does not go with the sub-zone's row.
-    if (FMaster && gone.HasSubZone())
+    // it does not go with the sub-zone's row; and no item names the sub-zone any more.
+    if (FMaster && gone.HasSubZone()) {
         for (TsensorObject* sensor : FMaster->getAllSensorsFromAllZones() + FMaster->AllCameras())
             if (sensor && gone.Contains(sensor->SubZone()))
                 FPlacer->LeaveSubZone(*sensor);
+        FPlacer->ForgetSubZones(gone);
+    }
     if (gone.Contains(FArea)) {
         FArea = nullptr;
         FSubzoneView = false;
@@ -612,6 +615,30 @@ void TPlanDesk::ForgetRemoved(const TRemovedObjects& gone)
         FOutline.Abandon();
         FViewEvents->CancelDrop();
     }
+    // An outline ends with the fire zone it is drawn for; the plan is free again for whatever zone it was
+    // free for before.
+    if (FOutline.IsDrawing() && gone.ContainsId(FOutlineZone)) {
+        FOutline.Abandon();
+        FreeOutlinePlan();
+    }
+}
+
+void TPlanDesk::FreeOutlinePlan()
+{
+    TvirtualZoneObject* plan = FMaster ? FMaster->FindVirtZoneByID(FOutlinePlan) : nullptr;
+    if (plan && plan->ZoneID == FOutlineZone)
+        plan->ZoneID = FZoneBeforeOutline;
+}
+
+bool TPlanDesk::ZoneInSite(const QUuid& zoneId) const
+{
+    if (!FMaster || zoneId.isNull())
+        return false;
+    for (TPanelObject* panel : FMaster->Panels())
+        for (TzoneObject* zone : panel->Zones())
+            if (zone && zone->ID() == zoneId)
+                return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -637,6 +664,9 @@ bool TPlanDesk::StartSubZone(TzoneObject* zone)
 {
     if (FOutline.IsDrawing() || !FSelected || !zone || !FScene)
         return false;
+    FOutlineZone = zone->ID();
+    FOutlinePlan = FSelected->ID();
+    FZoneBeforeOutline = FSelected->ZoneID;
     FSelected->ZoneID = zone->ID();
     FOutline.Start(*FScene, NewLineColor, NewLineWidth);
     ApplyZoom();
@@ -673,7 +703,12 @@ void TPlanDesk::FinishSubzone()
         return;
     }
     const std::optional<QString> name = Hooks.AskSubZoneName ? Hooks.AskSubZoneName() : std::nullopt;
-    if (!area || !FSelected || !name || name->isEmpty()) {
+    // The name box ran an event loop: the zone may have gone meanwhile, and a sub-zone is made only for a
+    // zone the site holds.
+    const bool zoneGone = FMaster && !ZoneInSite(FOutlineZone);
+    if (zoneGone)
+        FreeOutlinePlan();
+    if (!area || !FSelected || !name || name->isEmpty() || zoneGone) {
         if (FSelected)
             SelectPlan(FSelected);
         return;

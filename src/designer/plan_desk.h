@@ -183,8 +183,8 @@ public:
 
     // A panel is being removed: its blinks end and its items leave their plans.
     void NotifyPanelRemoved(const QUuid& panelId);
-    // gone's objects are about to be freed: their blinks end, and a sub-zone shown or an outline drawn on
-    // a plan that goes is let go.
+    // gone's objects are about to be freed: their blinks end, a sub-zone shown or an outline drawn on a plan
+    // that goes, or for a fire zone that goes, is let go, and no item names a sub-zone that goes.
     void ForgetRemoved(const TRemovedObjects& gone);
     // The site's removal, which the plan's and sub-zone's removals go through (none: the desk tells only
     // itself and its tree).
@@ -221,6 +221,9 @@ private:
     void PlaceIntruderGraphic(TPlanItemPresentation& item);
     void AbandonDrawing();
     void FinishSubzone();
+    bool ZoneInSite(const QUuid& zoneId) const;
+    // The outline's zone is gone: the plan it was begun on takes the zone it had before again.
+    void FreeOutlinePlan();
     void AddSubzonePoint(const QPointF& p, bool rightButton);
     void UpdateDrawingPath(const std::optional<QPointF>& rubberTo);
     QImage ShownBitmap() const;
@@ -248,6 +251,11 @@ private:
     bool FSubzoneView = false;
     TVirtualZoneSubObject* FArea = nullptr;
     TSubzoneOutline FOutline;
+    // The fire zone the outline is drawn for, the plan it was begun on, and the zone that plan's sub-zones
+    // belonged to before.
+    QUuid FOutlineZone;
+    QUuid FOutlinePlan;
+    QUuid FZoneBeforeOutline;
 
     QPointer<TSiteRemoval> FRemoval;
     void Removing(const TRemovedObjects& gone);

@@ -4,9 +4,11 @@
 #include "designer/designer_tree_handlers.h"
 #include "designer/plan_blinker.h"
 #include "designer/plan_desk.h"
+#include "designer/site_removal.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
 #include "model/items/plan_item_geometry.h"
+#include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_plan_item.h"
@@ -433,6 +435,43 @@ void TPlanItemPlacer::UnplacePlanItems(TvirtualZoneObject& plan)
     drain(plan.VostrelPGMs);
     drain(plan.KeltoZones);
     drain(plan.KeltoSirens);
+}
+
+void TPlanItemPlacer::ForgetSubZones(const TRemovedObjects& gone)
+{
+    if (!FMaster || gone.IsWholeSite() || !gone.HasSubZone())
+        return;
+    const auto forget = [&gone](QUuid& subZoneId) {
+        if (gone.ContainsId(subZoneId))
+            subZoneId = QUuid();
+    };
+    for (TsensorObject* sensor : FMaster->getAllSensorsFromAllZones() + FMaster->AllCameras())
+        if (sensor && gone.ContainsId(sensor->SubZoneId()))
+            sensor->SetSubZoneId(QUuid());
+    if (TVostrelMaster* vostrel = FMaster->VostrelMaster())
+        for (TVostrelPanel* panel : vostrel->VostrelPanels())
+            for (const auto& area : panel->VostrelAreas()) {
+                if (!area)
+                    continue;
+                for (TVostrelZone* zone : area->VostrelZones())
+                    forget(zone->SubZoneId);
+                for (TVostrelPGM* output : area->VostrelPGMs())
+                    forget(output->SubZoneId);
+                for (TVostrelDevice* device : area->VostrelDevices())
+                    forget(device->SubZoneId);
+            }
+    if (TKeltoMaster* kelto = FMaster->KeltoMaster())
+        for (TKeltoPanel* panel : kelto->KeltoPanels())
+            for (const auto& area : panel->KeltoAreas()) {
+                if (!area)
+                    continue;
+                if (TKeltoZoneList* zones = area->KeltoZones())
+                    for (const auto& zone : *zones)
+                        forget(zone->SubZoneId);
+                if (TKeltoSirenList* sirens = area->KeltoSirens())
+                    for (const auto& siren : *sirens)
+                        forget(siren->SubZoneId);
+            }
 }
 
 void TPlanItemPlacer::UnplacePanelItems(const QUuid& panelId)

@@ -13,6 +13,7 @@ class TKeltoPlanItem;
 class TMasterObject;
 class TPlanDesk;
 class TPlanItemPresentation;
+class TRemovedObjects;
 class TsensorObject;
 class TvirtualZoneObject;
 class TVostrelDevice;
@@ -37,6 +38,9 @@ public:
     void UnplacePlanItems(TvirtualZoneObject& plan);
     // Everything of a panel taken off its plans, its items' blinks ended.
     void UnplacePanelItems(const QUuid& panelId);
+    // gone's sub-zones are about to be freed: no item of the site names one of them as its sub-zone any
+    // more, placed or not, so no saved record names a sub-zone that is gone.
+    void ForgetSubZones(const TRemovedObjects& gone);
 
     // The copies of a Vostrel zone or output (the same index on the same panel); the item alone when it
     // has none, nothing when its panel is gone.

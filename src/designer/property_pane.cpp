@@ -69,9 +69,12 @@ void TPropertyPane::HidePanels(const QStringList& names)
     if (names.isEmpty()) {
         for (QWidget* shown : FArea.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             shown->hide();
-        return;
+    } else {
+        for (const QString& name : names)
+            if (auto* shown = FArea.findChild<QWidget*>(name))
+                shown->hide();
     }
-    for (const QString& name : names)
-        if (auto* shown = FArea.findChild<QWidget*>(name))
-            shown->hide();
+    // The toolbar's device and new sub-zone buttons go with the panels they act for.
+    if (FEditor)
+        FEditor->ShowSettingsPanel(FEditor->ShownPanel());
 }

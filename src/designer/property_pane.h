@@ -42,7 +42,8 @@ public:
     void ApplySubzoneChanges(TPlanDesk* desk, TDesignerTree* tree);
     // Every panel shown closed (none for no panel).
     void ShowNoPanel();
-    // The named panels of the area hidden; with no names, every panel of the area.
+    // The named panels of the area hidden; with no names, every panel of the area. The toolbar's device
+    // and new sub-zone buttons show only for a panel still shown.
     void HidePanels(const QStringList& names = {});
     // gone's objects are about to be freed: the editor forgets them, and a panel showing one closes.
     void ForgetRemoved(const TRemovedObjects& gone);

@@ -1,10 +1,11 @@
 #pragma once
 // The one way an object leaves plandesk's site. Whatever removes it (the camera editor's Delete, the device
-// removal, a panel's, a plan's or a sub-zone's removal, the site replaced by an archive import) first
-// names every object that goes with it - a panel's zones, areas and items, a plan's sub-zones - and tells
-// every holder of site objects at once: the property editor, the tree, the plan desk with its blinker and
-// placement, the open forms and the camera link. Only then is anything freed, so no panel, form or view is
-// left on a freed object and none shows an object that is gone. GUI thread only.
+// removal, a panel's, a plan's or a sub-zone's removal, a fire panel whose rows cannot be built, the site
+// replaced by an archive import) first names every object that goes with it - a panel's zones, areas and
+// items, a plan's sub-zones - and tells every holder of site objects at once: the property editor, the
+// tree, the plan desk with its blinker and placement, the open forms and the camera link. Only then is
+// anything freed, so no panel, form or view is left on a freed object and none shows an object that is
+// gone. GUI thread only.
 #include <QObject>
 #include <QSet>
 #include <QUuid>

@@ -36,7 +36,7 @@ TTreePane::TTreePane(QSplitter& body)
     auto* treeSplit = new QSplitter(Qt::Vertical, FHolder);
     treeSplit->setObjectName(QStringLiteral("TreeSplitter"));
     treeSplit->setChildrenCollapsible(false);
-    FTreeView1 = new QTreeWidget(treeSplit);
+    FTreeView1 = new TDesignerTreeView(treeSplit);
     FTreeView1->setObjectName(QStringLiteral("TreeView1"));
     FTreeView1->setHeaderHidden(true);
     FTreeView1->setUniformRowHeights(true);
@@ -69,7 +69,8 @@ void TTreePane::SetStyle(TStyleBook style)
         FTree->SetStyle(treeStyle(style));
 }
 
-void TTreePane::SetUpWQF_UI(TMasterObject& master, TvirtualZoneObject* shownPlan, QSizeF imageSize)
+void TTreePane::SetUpWQF_UI(
+    TMasterObject& master, TvirtualZoneObject* shownPlan, QSizeF imageSize, TSiteRemoval* removal)
 {
     if (!FTree)
         return;
@@ -77,7 +78,9 @@ void TTreePane::SetUpWQF_UI(TMasterObject& master, TvirtualZoneObject* shownPlan
     view.CurrentPlan = shownPlan;
     view.ImageSize = imageSize;
     view.BitmapSize = view.CurrentPlan ? QSizeF(view.CurrentPlan->Image.size()) : QSizeF();
-    TFireTreeBuilder(*FTree, master, view).SetUpWQF_UI();
+    TFireTreeBuilder builder(*FTree, master, view);
+    builder.SetRemoval(removal);
+    builder.SetUpWQF_UI();
 }
 
 void TTreePane::AttachSubzoneItems(TMasterObject& master)

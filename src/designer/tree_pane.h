@@ -3,6 +3,7 @@
 // area (Holder_layout_settings), in a splitter. It keeps the site's TDesignerTree, made anew with each
 // site, builds the fire and intruder rows into it as the loading and the import ask, and tells which site
 // object the current row stands for. Its widgets belong to the body they are made in.
+#include "designer/designer_tree_view.h"
 #include "shell/style_switch.h"
 
 #include <QSizeF>
@@ -18,6 +19,7 @@ class TDesignerTreeHandlers;
 class TDesignerTreeItem;
 class TMasterObject;
 class TPlanScene;
+class TSiteRemoval;
 class TvirtualZoneObject;
 class TzoneObject;
 
@@ -36,7 +38,9 @@ public:
     TDesignerTree* Tree() const { return FTree.get(); }
 
     // ---- the rows, as the loading and the import ask (nothing without a tree) ----
-    void SetUpWQF_UI(TMasterObject& master, TvirtualZoneObject* shownPlan, QSizeF imageSize);
+    // A fire panel whose rows cannot be built leaves the site by removal.
+    void SetUpWQF_UI(
+        TMasterObject& master, TvirtualZoneObject* shownPlan, QSizeF imageSize, TSiteRemoval* removal);
     void AttachSubzoneItems(TMasterObject& master);
     void BuildVostrelTree(TMasterObject& master);
     void BuildKeltoTree(TMasterObject& master);
@@ -53,7 +57,7 @@ public:
 
 private:
     QFrame* FHolder = nullptr;
-    QTreeWidget* FTreeView1 = nullptr;
+    TDesignerTreeView* FTreeView1 = nullptr;
     QFrame* FSettings = nullptr;
     std::unique_ptr<TDesignerTree> FTree;
 };

@@ -1,14 +1,18 @@
 #include "monitor/monitor_project_load.h"
 
 #include "model/fire/panel_object.h"
+#include "model/fire/zone_object.h"
 #include "model/kelto/kelto_master.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/log_file.h"
 #include "model/services/vantor_log.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
+
+#include <QSet>
 
 #include <memory>
 
@@ -106,6 +110,16 @@ void TMonitorProjectLoad::SetUpWQF_UI()
     // Each fire panel's Modbus parameters follow the address it was read with, before its poller starts.
     for (TPanelObject* panel : FMaster.Panels())
         panel->setCommparams();
+    // A plan's sub-zones belong to its fire zone: those of a zone the site no longer holds (its panel was
+    // removed in the designer) stay on their plan, drawn as not supervised.
+    QSet<QUuid> zones;
+    for (TPanelObject* panel : FMaster.Panels())
+        for (const TzoneObject* zone : panel->Zones())
+            if (zone)
+                zones.insert(zone->ID());
+    for (TvirtualZoneObject* plan : FMaster.VirtualZones())
+        for (const auto& sub : plan->SubZonesList)
+            sub->Supervised = plan->ZoneID.isNull() || zones.contains(plan->ZoneID);
     LoadMailSelections();
     TMonitorSiteTrees::TReports reports;
     reports.Failure = FHooks.BuildFailure;

@@ -223,7 +223,9 @@ QSet<const TVirtualZoneSubObject*> TPlanView::AlarmedSubZones() const
         if (!image || !image->Sensor || image->Sensor->SubZoneId().isNull()
             || image->Sensor->GeneralState() != AlarmState)
             continue;
-        if (const TVirtualZoneSubObject* sub = FPlan->FindSubByID(image->Sensor->SubZoneId()))
+        // A sub-zone that is not supervised shows no state.
+        if (const TVirtualZoneSubObject* sub = FPlan->FindSubByID(image->Sensor->SubZoneId());
+            sub && sub->Supervised)
             alarmed.insert(sub);
     }
     return alarmed;

@@ -248,11 +248,19 @@ std::unique_ptr<TvirtualZoneObject> TDesignerProjectLoader::ReadPlanRecord(
         plan->SubZonesList.push_back(std::move(subZone));
     }
     plan->SetID(id);
+    // The fire zone of its sub-zones: the monitor shows those of a zone the site no longer holds as not
+    // supervised (and reads a plan whose zone it cannot read as it always did, its sub-zones supervised).
+    const QString zone = PropertyValue(record, QStringLiteral("ZoneID"), &found);
+    if (found && monitor) {
+        bool ok = false;
+        const QUuid zoneId = TValueText::TryTextToGuid(zone, &ok);
+        if (ok)
+            plan->ZoneID = zoneId;
+    } else if (found) {
+        plan->ZoneID = TValueText::TextToGuid(zone);
+    }
     if (monitor)
         return plan;
-    const QString zone = PropertyValue(record, QStringLiteral("ZoneID"), &found);
-    if (found)
-        plan->ZoneID = TValueText::TextToGuid(zone);
     plan->CurrentSettings()->InitKey();
     return plan;
 }

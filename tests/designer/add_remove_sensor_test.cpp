@@ -59,7 +59,7 @@ struct TFormFixture {
     ~TFormFixture() { Widget.clear(); }
 
     vantor::fixture::TSite Site { site() };
-    QTreeWidget Widget;
+    TDesignerTreeView Widget;
     TPlanScene Layout;
     TRecordingHandlers Handlers;
     TDesignerTree Tree { Widget, Layout, Handlers };

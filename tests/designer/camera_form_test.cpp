@@ -96,7 +96,7 @@ protected:
     }
 
     std::unique_ptr<vantor::fixture::TSite> Site;
-    QTreeWidget Widget;
+    TDesignerTreeView Widget;
     TPlanScene Layout;
     TRecordingHandlers Handlers;
     TDesignerTree Tree { Widget, Layout, Handlers };

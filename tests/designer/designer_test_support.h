@@ -4,6 +4,7 @@
 // tests/import/data (the import's sink runs the tree builders, as the main window's does).
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_handlers.h"
+#include "designer/designer_tree_view.h"
 #include "designer/fire_tree_builder.h"
 #include "designer/intruder_tree_builder.h"
 #include "import/import_sink.h"
@@ -93,7 +94,7 @@ struct TTreeFixture : public TImportSink {
     // The rows below item (top-level rows when none), as their texts.
     QStringList Texts(QTreeWidgetItem* item = nullptr) const;
 
-    QTreeWidget Widget;
+    TDesignerTreeView Widget;
     TPlanScene Layout;
     TRecordingHandlers Handlers;
     TDesignerTree Tree { Widget, Layout, Handlers };

@@ -6,6 +6,7 @@
 #include "site_fixture.h"
 #include "test_support.h"
 
+#include "camera_link/camera_link_settings.h"
 #include "designer/configurator_login_form.h"
 #include "designer/designer_tree.h"
 #include "designer/main_window.h"
@@ -54,11 +55,14 @@ inline void copyLanguageFiles()
     }
 }
 
-// A project of the site fixture saved into the working folder.
-inline void writeProject(const vantor::fixture::TSiteOptions& options)
+// A project of the site fixture saved into the working folder, after adjust (when given) has changed it.
+inline void writeProject(const vantor::fixture::TSiteOptions& options,
+    const std::function<void(vantor::fixture::TSite&)>& adjust = {})
 {
     QDir().mkpath(QStringLiteral("config/images"));
     vantor::fixture::TSite site(options);
+    if (adjust)
+        adjust(site);
     TsaveWorker worker(TProjectFileSet::RootFileName, &site.Master, site.Plans);
     worker.Execute();
     ASSERT_TRUE(worker.Ferr.isEmpty()) << worker.Ferr.toStdString();
@@ -70,12 +74,12 @@ inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(15
     waitUntil([] { return false; }, time);
 }
 
-// A left-button click (press and release) on a widget, at a point of its own.
-inline void clickAt(QWidget* widget, QPoint at)
+// A click (press and release) of a button, the left one unless told, on a widget, at a point of its own.
+inline void clickAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
     for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
-        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
-            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button,
+            type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &event);
     }
 }
@@ -130,13 +134,13 @@ inline QTreeWidgetItem* shownRow(TMainWindow& window, const void* object)
     return row;
 }
 
-// A click on a row's text, as the installer selects it.
-inline void clickRow(TMainWindow& window, const void* object)
+// A click on a row's text, as the installer selects it (with the left button unless told).
+inline void clickRow(TMainWindow& window, const void* object, Qt::MouseButton button = Qt::LeftButton)
 {
     QTreeWidgetItem* row = shownRow(window, object);
     ASSERT_NE(row, nullptr);
     const QRect rect = window.TreeView1()->visualItemRect(row);
-    clickAt(window.TreeView1()->viewport(), QPoint(rect.right() - 4, rect.center().y()));
+    clickAt(window.TreeView1()->viewport(), QPoint(rect.right() - 4, rect.center().y()), button);
 }
 
 // A click on the add/remove button in front of a row's text.
@@ -213,6 +217,7 @@ protected:
             ++RelayStarts;
             return false;
         };
+        parts.CameraSettings = CameraSettings;
         parts.ShutdownPauseMs = 10;
         parts.FinalPauseMs = 10;
         Window = std::make_unique<TMainWindow>(std::move(parts));
@@ -253,6 +258,8 @@ protected:
     std::unique_ptr<TMainWindow> Window;
     std::optional<int> Ended;
     int RelayStarts = 0;
+    // Where the windows opened from now on find the camera relay; the designer's own when none.
+    std::shared_ptr<TCameraLinkSettings> CameraSettings;
 };
 
 } // namespace vantor::test

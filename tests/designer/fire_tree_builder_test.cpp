@@ -313,15 +313,28 @@ TEST(FireTreeBuilder, APanelThatFailsToBuildIsReportedAndTakenOut)
     EXPECT_EQ(f.Layout.PlanItems().size(), 2);
 }
 
-TEST(FireTreeBuilder, EmptyTreeLeavesSubZonesWhereTheyAre)
+// A site without panels (every one removed, the plan's sub-zones kept): the sub-zones are rows of their own.
+TEST(FireTreeBuilder, SubZonesOfATreeWithoutPanelsAreRowsOfTheirOwn)
 {
     TTreeFixture f;
     auto plan = new TvirtualZoneObject(QString(), QImage(), QStringLiteral("P"), true, false);
     f.master.VirtualZones().append(plan);
-    plan->SubZonesList.push_back(std::make_unique<TVirtualZoneSubObject>());
+    for (const char* name : { "Hall", "Stairs" }) {
+        plan->SubZonesList.push_back(std::make_unique<TVirtualZoneSubObject>());
+        plan->SubZonesList.back()->SetName(QString::fromLatin1(name));
+    }
     f.Fire().AttachSubzoneItems();
-    EXPECT_EQ(f.Widget.topLevelItemCount(), 0);
-    EXPECT_EQ(f.Tree.ItemOf(plan->SubZonesList.front().get()), nullptr);
+    ASSERT_EQ(f.Widget.topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(f.Widget.topLevelItem(i), f.Tree.ItemOf(plan->SubZonesList.at(std::size_t(i)).get()));
+    EXPECT_EQ(f.Handlers.Calls.count(QStringLiteral("WireSubzoneItem")), 2);
+
+    // A panel's row after them: the sub-zones go below it, not below a sub-zone's row.
+    ASSERT_EQ(f.Import(QStringLiteral("felk8_main_hall.wqf")), QStringList());
+    f.Fire().AttachSubzoneItems();
+    ASSERT_EQ(f.Widget.topLevelItemCount(), 1);
+    for (const auto& sub : plan->SubZonesList)
+        EXPECT_EQ(f.Tree.ItemOf(sub.get())->parent(), f.Widget.topLevelItem(0));
 }
 
 TEST(FireTreeBuilder, DISABLED_BenchmarkTreeOfTwoThousandDetectors)

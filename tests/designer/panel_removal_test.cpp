@@ -21,6 +21,7 @@
 #include "model/kelto/kelto_zone.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
+#include "model/plans/virtual_zone_sub_object.h"
 #include "model/services/vantor_settings.h"
 #include "model/vostrel/vostrel_area.h"
 #include "model/vostrel/vostrel_pgm.h"
@@ -246,11 +247,13 @@ TEST_F(PanelRemovalWindow, RemovalQueuesItsFilesAndTheNextSaveDeletesExactlyThem
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         QUuid id;
+        const void* panelKey = nullptr;
         QStringList files;
         const auto rows = [&] { return window.TreeView1()->topLevelItemCount(); };
         if (c.family == TMainWindow::TPanelFamily::Fire) {
             TPanelObject* panel = window.master()->Panels().first();
             id = panel->ID();
+            panelKey = panel;
             files = TPanelRemoval::PanelFiles(*panel);
             BoxAnswerer boxes; // default answer: No
             window.remPanel(*panel);
@@ -261,10 +264,12 @@ TEST_F(PanelRemovalWindow, RemovalQueuesItsFilesAndTheNextSaveDeletesExactlyThem
         } else if (c.family == TMainWindow::TPanelFamily::Vostrel) {
             TVostrelPanel* panel = window.VostrelMasterObject()->VostrelPanels().first();
             id = panel->ID;
+            panelKey = panel;
             files = TPanelRemoval::PanelFiles(*panel);
         } else {
             TKeltoPanel* panel = window.KeltoMasterObject()->KeltoPanels().first();
             id = panel->ID;
+            panelKey = panel;
             files = TPanelRemoval::PanelFiles(*panel);
         }
         ASSERT_GT(files.size(), 1);
@@ -276,6 +281,13 @@ TEST_F(PanelRemovalWindow, RemovalQueuesItsFilesAndTheNextSaveDeletesExactlyThem
         const QStringList before
             = filesBelow(QStringLiteral("config")) + filesBelow(QStringLiteral("config/images"));
         const int rowsBefore = rows();
+        // The plans' sub-zones hung below the first panel's row stay, as rows of their own.
+        int subZonesBelow = 0;
+        if (QTreeWidgetItem* panelRow = window.DesignerTree()->ItemOf(panelKey))
+            for (int i = 0; i < panelRow->childCount(); ++i)
+                if (auto* row = dynamic_cast<TDesignerTreeItem*>(panelRow->child(i));
+                    row && row->As<TVirtualZoneSubObject>())
+                    ++subZonesBelow;
         int removed = 0;
         const auto connection = QObject::connect(
             &window, &TMainWindow::PanelRemoved, [&](const QUuid& gone) { removed += gone == id; });
@@ -283,7 +295,8 @@ TEST_F(PanelRemovalWindow, RemovalQueuesItsFilesAndTheNextSaveDeletesExactlyThem
         ASSERT_TRUE(window.RemovePanel(c.family, id));
         QObject::disconnect(connection);
         EXPECT_EQ(removed, 1);
-        EXPECT_EQ(rows(), rowsBefore - 1);
+        EXPECT_EQ(rows(), rowsBefore - 1 + subZonesBelow);
+        EXPECT_EQ(window.DesignerTree()->ItemOf(panelKey), nullptr);
         EXPECT_FALSE(window.RemovePanel(c.family, id)) << "a second removal finds nothing";
         EXPECT_EQ(window.FileRemover()->Panels(), QStringList { files.first() });
         EXPECT_EQ(window.FileRemover()->Sensors(), files.mid(1));

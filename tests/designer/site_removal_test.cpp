@@ -2,10 +2,14 @@
 // editor's Delete, the device removal, a panel's, a plan's or a sub-zone's removal, unplacing, an archive
 // import over the site. With the item's property panel (and, where one edits it, its form) open, the item
 // goes; then no panel shows it, no row is left of it, and every button of what is still shown can be
-// pressed (the sanitizer run reports any step that reaches a freed item). Also: the highlighted row is the
-// item the panel shows whatever the mouse button or key, and a row button's callout says what the button
-// does now.
+// pressed (the sanitizer run reports any step that reaches a freed item). A removal takes the rows and plan
+// icons of what it removes and no others, ends the sub-zone outline drawn for a zone that goes and the
+// test stream of a camera that goes, and leaves no saved record naming a sub-zone that is gone; a fire
+// panel the tree cannot show leaves the site the same way. Also: the highlighted row is the item the panel
+// shows whatever the mouse button or key, a right-button drag from the tree places its item whichever
+// event filter came first, and a button's callout and accessible name say what it does now.
 #include "designer_window_fixture.h"
+#include "relay_stand_in.h"
 
 #include "designer/camera_form.h"
 #include "designer/designer_header.h"
@@ -14,6 +18,7 @@
 #include "designer/property_editor.h"
 #include "designer/property_pane.h"
 #include "designer/sensor_list_item.h"
+#include "designer/site_removal.h"
 #include "designer/subzone_panel.h"
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
@@ -35,10 +40,13 @@
 #include "shell/language_store.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialog>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
@@ -257,6 +265,99 @@ TPicker kind(const char* name)
     return {};
 }
 
+// Every object the tree has a row for.
+QSet<const void*> rowsOf(TMainWindow& window)
+{
+    QSet<const void*> objects;
+    for (QTreeWidgetItemIterator it(window.TreeView1()); *it; ++it)
+        if (auto* row = dynamic_cast<TDesignerTreeItem*>(*it))
+            objects.insert(ObjectKey(row->Object()));
+    return objects;
+}
+
+// The object's row is in the tree, below rows that are all in it too.
+bool reachable(TMainWindow& window, const void* object)
+{
+    QTreeWidgetItem* row = window.DesignerTree()->ItemOf(object);
+    if (!row)
+        return false;
+    while (row->parent())
+        row = row->parent();
+    return window.TreeView1()->indexOfTopLevelItem(row) >= 0;
+}
+
+// The configuration archive of the site the window holds, made by the toolbar's export.
+QString exportArchive(TMainWindow& window)
+{
+    BoxAnswerer boxes;
+    clickOn(window.ToolbarButton(QStringLiteral("ExportBtn")));
+    EXPECT_EQ(boxes.Seen.size(), 1);
+    const QStringList archives = QDir::current().entryList({ QStringLiteral("vantor_config*.zip") });
+    EXPECT_EQ(archives.size(), 1);
+    return archives.isEmpty() ? QString() : QDir::current().filePath(archives[0]);
+}
+
+// The archive imported over the window's site by the toolbar's import, until the new site is shown.
+void importArchive(TMainWindow& window, const QString& archive)
+{
+    BoxAnswerer boxes;
+    FileDialogAnswerer files(archive);
+    clickOn(window.ToolbarButton(QStringLiteral("ImportBtn")));
+    ASSERT_TRUE(files.Answered);
+    ASSERT_TRUE(
+        waitUntil([&] { return window.AnimationInit() && !window.PanelHolderLoadProgress()->isVisible(); }));
+}
+
+// A right-button drag from the object's row onto the plan view, as the installer's hand makes it: the press
+// on the row, a move past the drag distance, and the drop in the middle of the plan view where the drag
+// ends (Qt's own drag loop needs a window system; the plan view gets the events that loop would send).
+void rightDragOntoPlan(TMainWindow& window, const void* object)
+{
+    QTreeWidget* tree = window.TreeView1();
+    QTreeWidgetItem* row = shownRow(window, object);
+    ASSERT_NE(row, nullptr);
+    const QRect rect = tree->visualItemRect(row);
+    const QPoint at(rect.right() - 4, rect.center().y());
+    QWidget* plan = window.PlanView()->viewport();
+    window.PlanDesk()->Hooks.ExecDrag = [plan](QDrag& drag) {
+        const QPoint to = plan->rect().center();
+        QDragEnterEvent enter(to, Qt::LinkAction, drag.mimeData(), Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(plan, &enter);
+        if (!enter.isAccepted())
+            return;
+        QDragMoveEvent move(to, Qt::LinkAction, drag.mimeData(), Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(plan, &move);
+        QDropEvent drop(QPointF(to), Qt::LinkAction, drag.mimeData(), Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(plan, &drop);
+    };
+    const auto send = [tree](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(
+            type, QPointF(p), tree->viewport()->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+    const QPoint past = at - QPoint(TPlanDesk::TreeDragDistance + 1, 0);
+    send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, past, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, past, Qt::RightButton, Qt::NoButton);
+}
+
+// What a screen reader says the widget is.
+QString accessibleName(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// Every sub-zone of every plan of the window's site.
+QSet<QUuid> subZoneIds(TMainWindow& window)
+{
+    QSet<QUuid> ids;
+    for (TvirtualZoneObject* plan : window.master()->VirtualZones())
+        for (const auto& sub : plan->SubZonesList)
+            ids.insert(sub->ID);
+    return ids;
+}
+
 class SiteRemoval : public DesignerWindow {
 protected:
     TMainWindow& OpenSite()
@@ -364,16 +465,8 @@ TEST_F(SiteRemoval, APanelsRemovalLetsGoOfEveryItemOfIt)
 TEST_F(SiteRemoval, EveryOtherWayOfRemovingLetsGoOfTheItem)
 {
     writeProject(removalSite());
-    QString archive;
-    {
-        TMainWindow& window = OpenSite();
-        BoxAnswerer boxes;
-        clickOn(window.ToolbarButton(QStringLiteral("ExportBtn")));
-        ASSERT_EQ(boxes.Seen.size(), 1);
-        const QStringList archives = QDir::current().entryList({ QStringLiteral("vantor_config*.zip") });
-        ASSERT_EQ(archives.size(), 1);
-        archive = QDir::current().filePath(archives[0]);
-    }
+    const QString archive = exportArchive(OpenSite());
+    ASSERT_FALSE(archive.isEmpty());
     const auto subZone = [](TMainWindow& w) -> const void* {
         for (TvirtualZoneObject* plan : w.master()->VirtualZones())
             for (const auto& sub : plan->SubZonesList)
@@ -411,14 +504,7 @@ TEST_F(SiteRemoval, EveryOtherWayOfRemovingLetsGoOfTheItem)
         clickRowButton(w, sub);
         ASSERT_TRUE(waitUntil([&] { return plan->FindSubByID(id) == nullptr; }));
     };
-    const auto importArchive = [&archive](TMainWindow& w, const void*) {
-        BoxAnswerer boxes;
-        FileDialogAnswerer files(archive);
-        clickOn(w.ToolbarButton(QStringLiteral("ImportBtn")));
-        ASSERT_TRUE(files.Answered);
-        ASSERT_TRUE(
-            waitUntil([&] { return w.AnimationInit() && !w.PanelHolderLoadProgress()->isVisible(); }));
-    };
+    const auto importOver = [&archive](TMainWindow& w, const void*) { importArchive(w, archive); };
     const auto placed = [](const char* what) {
         return [what](TMainWindow& w) -> const void* { return kind(what)(w).Object; };
     };
@@ -437,10 +523,10 @@ TEST_F(SiteRemoval, EveryOtherWayOfRemovingLetsGoOfTheItem)
             [](TMainWindow& w, const void* item) { clickRowButton(w, item); }, false },
         { "a placed Kelto zone by unplacing", placed("Kelto zone"),
             [](TMainWindow& w, const void* item) { clickRowButton(w, item); }, false },
-        { "a detector by an archive import", placed("detector"), importArchive },
-        { "a Vostrel output by an archive import", placed("Vostrel output"), importArchive },
-        { "a Kelto area by an archive import", placed("Kelto area"), importArchive },
-        { "a sub-zone by an archive import", subZone, importArchive },
+        { "a detector by an archive import", placed("detector"), importOver },
+        { "a Vostrel output by an archive import", placed("Vostrel output"), importOver },
+        { "a Kelto area by an archive import", placed("Kelto area"), importOver },
+        { "a sub-zone by an archive import", subZone, importOver },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -476,14 +562,7 @@ TEST_F(SiteRemoval, TheHighlightedRowIsTheItemThePanelShows)
 
     // A right click and a middle click on another row leave the highlight where the panel is.
     for (const Qt::MouseButton button : { Qt::RightButton, Qt::MiddleButton }) {
-        QTreeWidgetItem* row = shownRow(window, other.Object);
-        const QRect rect = tree->visualItemRect(row);
-        const QPoint at(rect.right() - 4, rect.center().y());
-        for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
-            QMouseEvent event(type, QPointF(at), tree->viewport()->mapToGlobal(QPointF(at)), button,
-                type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(tree->viewport(), &event);
-        }
+        clickRow(window, other.Object, button);
         settle();
         EXPECT_EQ(tree->currentItem(), firstRow);
         EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({ firstRow }));
@@ -537,4 +616,454 @@ TEST_F(SiteRemoval, ARowsCalloutFollowsItsButton)
         EXPECT_EQ(tip->Label()->text(), TLanguageStore::Instance().TextOrKey(after))
             << "the callout still says what the button did before";
     }
+}
+
+// The toolbar's device button says to a screen reader what it does now: add a device to the zone shown,
+// remove the device shown; in either language.
+TEST_F(SiteRemoval, TheDeviceButtonsAccessibleNameSaysWhatItDoesNow)
+{
+    writeProject(removalSite());
+    TMainWindow& window = OpenSite();
+    QToolButton* device = window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor"));
+    ASSERT_NE(device, nullptr);
+    const TSitePick zone = fireZone(window);
+    const TSitePick sensor = detector(window, true);
+    ASSERT_NE(sensor.Object, nullptr);
+    for (const char* language : { "English", "Deutsch" }) {
+        SCOPED_TRACE(language);
+        window.ComboBox2()->setCurrentIndex(window.ComboBox2()->findText(QString::fromLatin1(language)));
+        const struct {
+            const void* row;
+            const char* key;
+        } cases[] = { { zone.Object, "tooltip_add_sensor" }, { sensor.Object, "tooltip_remove_sensor" },
+            { zone.Object, "tooltip_add_sensor" } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.key);
+            clickRow(window, c.row);
+            settle();
+            ASSERT_TRUE(device->isVisible());
+            EXPECT_EQ(
+                accessibleName(device), TLanguageStore::Instance().TextOrKey(QString::fromLatin1(c.key)));
+        }
+    }
+}
+
+// A right-button drag from an unplaced detector's row, dropped on the plan, places it, and a right or a
+// middle click on a row leaves the highlight and the panel where they were: with the tree's and the drag's
+// event filters in the order the window makes them, with a tree made anew by a second site load (an archive
+// import), and with the drag watching the tree again after it was made.
+TEST_F(SiteRemoval, ARightDragFromTheTreePlacesWhicheverEventFilterCameFirst)
+{
+    writeProject(removalSite());
+    const QString archive = exportArchive(OpenSite());
+    ASSERT_FALSE(archive.isEmpty());
+    TMainWindow& window = OpenSite();
+    window.PlanDesk()->Hooks.ChooseSubZone
+        = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+    for (const char* order : { "as the window makes them", "a tree of a second site load",
+             "the drag watching the tree made before" }) {
+        SCOPED_TRACE(order);
+        if (QByteArray(order) == "a tree of a second site load")
+            importArchive(window, archive);
+        else if (QByteArray(order) == "the drag watching the tree made before")
+            window.PlanDesk()->WatchTree(*window.TreeView1());
+        clickOn(Cards()[0]);
+        // A placed detector taken off the plan by its row's button, then dragged back on.
+        const TSitePick pick = detector(window, true);
+        ASSERT_NE(pick.Object, nullptr);
+        auto* sensor = static_cast<TsensorObject*>(const_cast<void*>(pick.Object));
+        clickRowButton(window, sensor);
+        ASSERT_FALSE(sensor->added());
+        rightDragOntoPlan(window, sensor);
+        EXPECT_TRUE(waitUntil([sensor] { return sensor->added(); })) << "the drop placed nothing";
+        TPlanItemGraphic* icon = window.DesignerTree()->GraphicOf(sensor);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(icon->isVisible());
+        EXPECT_EQ(window.DesignerTree()
+                      ->ButtonOf(window.DesignerTree()->ItemOf(sensor))
+                      ->property("styleLookup")
+                      .toString(),
+            QStringLiteral("rem_btn"));
+        // The placed detector's row is the highlighted one, and its panel is shown.
+        QTreeWidgetItem* sensorRow = window.DesignerTree()->ItemOf(sensor);
+        EXPECT_EQ(window.TreeView1()->currentItem(), sensorRow);
+        EXPECT_TRUE(heldObjects(window).contains(sensor));
+
+        for (const Qt::MouseButton button : { Qt::RightButton, Qt::MiddleButton }) {
+            clickRow(window, fireZone(window).Object, button);
+            settle();
+            EXPECT_EQ(window.TreeView1()->currentItem(), sensorRow);
+            EXPECT_EQ(window.TreeView1()->selectedItems(), QList<QTreeWidgetItem*>({ sensorRow }));
+            EXPECT_TRUE(heldObjects(window).contains(sensor));
+        }
+    }
+}
+
+// After a reopen a plan's sub-zones hang below the tree's first row, with the detectors placed in them.
+// Removing that row's panel takes its own rows and plan icons and no others: the sub-zones' rows, and the
+// rows and icons of the other panel's detectors placed in them, stay reachable; the device button of the
+// toolbar shows only with a device's panel; a save and a reopen keep them. Whatever the first row's family.
+TEST_F(SiteRemoval, APanelsRemovalTakesItsOwnRowsAndIconsAndNoOthers)
+{
+    for (const int vostrelPanels : { 1, 0 }) {
+        SCOPED_TRACE(vostrelPanels ? "a Vostrel panel's row first" : "a fire panel's row first");
+        vantor::fixture::TSiteOptions options = removalSite();
+        options.VostrelPanels = vostrelPanels;
+        // The plan's sub-zones belong to the second fire panel's first zone: its detectors placed in them
+        // stand below their rows.
+        writeProject(options, [](vantor::fixture::TSite& site) {
+            site.Plans[0].ZoneID = site.Master.Panels().At(1)->Zones().first()->ID();
+        });
+        TMainWindow& window = OpenSite();
+        clickOn(Cards()[0]);
+        auto* first = dynamic_cast<TDesignerTreeItem*>(window.TreeView1()->topLevelItem(0));
+        ASSERT_NE(first, nullptr);
+        TRemovedObjects gone;
+        TMainWindow::TPanelFamily family = TMainWindow::TPanelFamily::Fire;
+        QUuid panelId;
+        if (TPanelObject* fire = first->As<TPanelObject>()) {
+            gone.AddPanel(*fire);
+            panelId = fire->ID();
+        } else if (TVostrelPanel* vostrel = first->As<TVostrelPanel>()) {
+            gone.AddVostrelPanel(*vostrel);
+            family = TMainWindow::TPanelFamily::Vostrel;
+            panelId = vostrel->ID;
+        }
+        ASSERT_FALSE(panelId.isNull());
+        // A sub-zone below that row, and a detector of another panel placed in it, below the sub-zone's row.
+        TVirtualZoneSubObject* sub = nullptr;
+        TsensorObject* inside = nullptr;
+        for (TsensorObject* s : window.master()->getAllSensorsFromAllZones()) {
+            QTreeWidgetItem* subRow = s->SubZone() ? window.DesignerTree()->ItemOf(s->SubZone()) : nullptr;
+            if (!inside && s->added() && s->PanelID() != panelId && subRow && subRow->parent() == first
+                && window.DesignerTree()->ItemOf(s)->parent() == subRow) {
+                inside = s;
+                sub = s->SubZone();
+            }
+        }
+        ASSERT_NE(inside, nullptr);
+        const QUuid subId = sub->ID;
+        const QUuid insideId = inside->ID();
+        ShowPanelOf(window, inside);
+        const QSet<const void*> before = rowsOf(window);
+        QHash<const void*, bool> iconShown;
+        for (const void* object : before)
+            if (const TPlanItemGraphic* icon = window.DesignerTree()->GraphicOf(object))
+                iconShown.insert(object, icon->isVisible());
+
+        const void* panelKey = ObjectKey(first->Object());
+        BoxAnswerer boxes;
+        boxes.Answer(QStringLiteral("Yes"));
+        clickRowButton(window, panelKey);
+        ASSERT_TRUE(waitUntil([&] {
+            return family == TMainWindow::TPanelFamily::Fire
+                ? window.master()->FindPanelByID(panelId) == nullptr
+                : window.VostrelMasterObject()->FindPanelByID(panelId) == nullptr;
+        }));
+        settle();
+        for (const void* object : before) {
+            if (gone.Contains(object))
+                continue;
+            EXPECT_TRUE(reachable(window, object)) << "a row of what stays went with the panel";
+            const TPlanItemGraphic* icon = window.DesignerTree()->GraphicOf(object);
+            EXPECT_EQ(icon != nullptr, iconShown.contains(object)) << "an icon of what stays went";
+            if (icon && iconShown.contains(object)) {
+                EXPECT_EQ(icon->isVisible(), iconShown.value(object));
+            }
+        }
+        ASSERT_TRUE(reachable(window, sub));
+        ASSERT_TRUE(reachable(window, inside));
+        EXPECT_EQ(window.DesignerTree()->ItemOf(inside)->parent(), window.DesignerTree()->ItemOf(sub));
+        // The device button shows only while a device's panel does.
+        QToolButton* device = window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor"));
+        const QWidget* shown = window.PropertyEditor()->ShownPanel();
+        if (device->isVisible() && device->property("Tag").toInt() == 2) {
+            EXPECT_TRUE(shown && shown == window.PropertyEditor()->SensorPanel())
+                << "\"Remove the device\" shows without a device's panel";
+        }
+        ExpectLetGo(window, panelKey, true);
+
+        // Kept by a save: reopened, the sub-zone and the detector placed in it have their rows.
+        ASSERT_TRUE(Save());
+        TMainWindow& reopened = OpenSite();
+        TsensorObject* again = nullptr;
+        for (TsensorObject* s : reopened.master()->getAllSensorsFromAllZones())
+            if (s->ID() == insideId)
+                again = s;
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again->SubZone(), nullptr);
+        EXPECT_EQ(again->SubZone()->ID, subId);
+        EXPECT_TRUE(reachable(reopened, again->SubZone()));
+        EXPECT_TRUE(reachable(reopened, again));
+    }
+}
+
+// A sub-zone outline under way ends with the fire zone it is drawn for: the zone's panel removed by its row's
+// button, a double-click on the plan asks for no name and makes no sub-zone; the plan takes the sub-zones of
+// another zone again, as before the outline began, and a new one is drawn and named.
+TEST_F(SiteRemoval, ASubzoneOutlineEndsWithItsZone)
+{
+    vantor::fixture::TSiteOptions options = removalSite();
+    options.VostrelPanels = 0;
+    options.KeltoPanels = 0;
+    options.Plans = 1;
+    writeProject(options);
+    TMainWindow& window = OpenSite();
+    TPlanDesk* desk = window.PlanDesk();
+    int asked = 0;
+    desk->Hooks.AskSubZoneName = [&asked] {
+        ++asked;
+        return std::optional<QString>(QStringLiteral("Lobby"));
+    };
+    clickOn(Cards()[0]);
+    TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(plan->ZoneID.isNull());
+    const std::size_t subZones = plan->SubZonesList.size();
+    QToolButton* newSubzone = window.ToolbarButton(QStringLiteral("btnNewSubzone"));
+    const QSizeF view = desk->ViewSize();
+    // Corners away from the plan's sub-zones, which a double-click would select.
+    const QPointF corners[] = { { view.width() * 0.65, view.height() * 0.05 },
+        { view.width() * 0.9, view.height() * 0.05 }, { view.width() * 0.9, view.height() * 0.3 } };
+
+    TPanelObject* going = window.master()->Panels().At(1);
+    const QUuid goingId = going->ID();
+    clickRow(window, going->Zones().first());
+    ASSERT_TRUE(newSubzone->isVisible());
+    clickOn(newSubzone);
+    ASSERT_TRUE(desk->IsDrawArea());
+    for (const QPointF& corner : corners)
+        clickOnPlan(window.PlanView(), corner);
+    {
+        BoxAnswerer boxes;
+        boxes.Answer(QStringLiteral("Yes"));
+        clickRowButton(window, going);
+        ASSERT_TRUE(waitUntil([&] { return window.master()->FindPanelByID(goingId) == nullptr; }));
+    }
+    EXPECT_FALSE(desk->IsDrawArea()) << "the outline outlives its zone";
+    clickOnPlan(window.PlanView(), corners[2] + QPointF(0, 10), Qt::LeftButton, true);
+    settle();
+    EXPECT_EQ(asked, 0) << "a name was asked for a sub-zone of a zone that is gone";
+    EXPECT_EQ(plan->SubZonesList.size(), subZones);
+    EXPECT_TRUE(plan->ZoneID.isNull()) << "the plan stays locked to a zone that is gone";
+
+    // Another zone's sub-zone is drawn on the plan, and named, and has its row below its zone's.
+    TzoneObject* zone = window.master()->Panels().At(0)->Zones().first();
+    clickRow(window, zone);
+    ASSERT_TRUE(newSubzone->isVisible());
+    clickOn(newSubzone);
+    ASSERT_TRUE(desk->IsDrawArea());
+    for (const QPointF& corner : corners)
+        clickOnPlan(window.PlanView(), corner);
+    clickOnPlan(window.PlanView(), corners[2] + QPointF(0, 10), Qt::LeftButton, true);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(plan->SubZonesList.size(), subZones + 1);
+    EXPECT_EQ(plan->ZoneID, zone->ID());
+    QTreeWidgetItem* row = window.DesignerTree()->ItemOf(plan->SubZonesList.back().get());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->parent(), window.DesignerTree()->ItemOf(zone));
+}
+
+// A sub-zone whose fire zone is gone stays on its plan, and keeps a row however many panels go, also after a
+// save and a reopen with no panel left. No saved record names a sub-zone that is gone: one removed by its
+// row's button or with its plan, with the detectors placed in it.
+TEST_F(SiteRemoval, ASubzoneWhoseZoneIsGoneKeepsItsRowAndNoRecordNamesOneThatIsGone)
+{
+    QUuid zoneId;
+    writeProject(removalSite(), [&zoneId](vantor::fixture::TSite& site) {
+        zoneId = site.Master.Panels().first()->Zones().first()->ID();
+        site.Plans[0].ZoneID = zoneId;
+    });
+    {
+        TMainWindow& window = OpenSite();
+        TvirtualZoneObject* plan = window.master()->VirtualZones().first();
+        ASSERT_EQ(plan->ZoneID, zoneId);
+        QList<QUuid> subs;
+        for (const auto& sub : plan->SubZonesList)
+            subs << sub->ID;
+        ASSERT_FALSE(subs.isEmpty());
+        // Every panel goes, the zone's first.
+        QList<QPair<TMainWindow::TPanelFamily, QUuid>> panels;
+        for (TPanelObject* p : window.master()->Panels())
+            panels << qMakePair(TMainWindow::TPanelFamily::Fire, p->ID());
+        for (TVostrelPanel* p : window.VostrelMasterObject()->VostrelPanels())
+            panels << qMakePair(TMainWindow::TPanelFamily::Vostrel, p->ID);
+        for (TKeltoPanel* p : window.KeltoMasterObject()->KeltoPanels())
+            panels << qMakePair(TMainWindow::TPanelFamily::Kelto, p->ID);
+        for (const auto& [family, id] : panels) {
+            ASSERT_TRUE(window.RemovePanel(family, id));
+            settle(std::chrono::milliseconds(30));
+            for (const QUuid& id : subs) {
+                ASSERT_NE(plan->FindSubByID(id), nullptr) << "the plan lost a sub-zone";
+                EXPECT_TRUE(reachable(window, plan->FindSubByID(id))) << "a sub-zone lost its row";
+            }
+        }
+        EXPECT_EQ(plan->ZoneID, zoneId);
+        ASSERT_TRUE(Save());
+    }
+    TMainWindow& window = OpenSite();
+    EXPECT_TRUE(window.master()->Panels().isEmpty());
+    TvirtualZoneObject* plan = window.master()->VirtualZones().first();
+    ASSERT_FALSE(plan->SubZonesList.empty());
+    for (const auto& sub : plan->SubZonesList)
+        EXPECT_TRUE(reachable(window, sub.get())) << "reopened, a sub-zone has no row";
+
+    // A sub-zone with detectors placed in it goes, by its row's button or with its plan; saved and
+    // reopened, no detector's or camera's record names it.
+    writeProject(removalSite());
+    for (const char* how : { "by its row's button", "with its plan" }) {
+        SCOPED_TRACE(how);
+        {
+            TMainWindow& w = OpenSite();
+            TVirtualZoneSubObject* sub = nullptr;
+            for (TsensorObject* s : w.master()->getAllSensorsFromAllZones())
+                if (!sub && s->added() && s->SubZone())
+                    sub = s->SubZone();
+            ASSERT_NE(sub, nullptr);
+            const QUuid id = sub->ID;
+            TvirtualZoneObject* owner = w.PlanDesk()->FindPlanOfSubzone(sub);
+            ASSERT_NE(owner, nullptr);
+            BoxAnswerer boxes;
+            boxes.Answer(QStringLiteral("Yes"));
+            if (QByteArray(how) == "by its row's button") {
+                clickRowButton(w, sub);
+            } else {
+                w.PlanDesk()->Hooks.Confirm = [] { return true; };
+                ASSERT_TRUE(w.PlanDesk()->RemovePlan(owner));
+            }
+            ASSERT_TRUE(waitUntil([&] { return !subZoneIds(w).contains(id); }));
+            ASSERT_TRUE(Save());
+        }
+        TMainWindow& w = OpenSite();
+        const QSet<QUuid> existing = subZoneIds(w);
+        for (TsensorObject* s : w.master()->getAllSensorsFromAllZones() + w.master()->AllCameras())
+            EXPECT_TRUE(s->SubZoneId().isNull() || existing.contains(s->SubZoneId()))
+                << s->Name().toStdString() << " names a sub-zone that is gone";
+        writeProject(removalSite());
+    }
+}
+
+// A camera deleted while its test stream runs has its stream stopped first: the relay is told to stop it,
+// whether the camera editor's Delete takes it or its panel's removal does.
+TEST_F(SiteRemoval, ACameraThatGoesWhileItsTestRunsHasItsStreamStopped)
+{
+    writeProject(removalSite());
+    vantor::fixture::TSite site(removalSite());
+    QStringList arguments { QStringLiteral("--keep-running") };
+    for (TsensorObject* camera : site.Master.AllCameras())
+        arguments << QStringLiteral("--state") << camera->StringID() + QStringLiteral("=stopped");
+    RelayStandIn relay(QStringLiteral(VANTOR_CAMRELAY), arguments);
+    ASSERT_TRUE(relay.Running());
+    auto settings = std::make_shared<TCameraLinkSettings>(TCameraLinkSettings::For(TProgramMode::Designer));
+    settings->Port = relay.Port();
+    settings->TrustedRelayPid = relay.Pid();
+    settings->ReplyDelayMs = 20;
+    settings->ReadPassMs = 10;
+    settings->ReadTimeoutMs = 1500;
+    settings->ConnectTimeoutMs = 1000;
+    settings->StepPauseMs = 30;
+    settings->UiStepPauseMs = 20;
+    settings->UpdatePauseMs = 20;
+    CameraSettings = settings;
+
+    const struct {
+        const char* what;
+        bool tested; // its test started
+        bool stopped; // and stopped by the editor's Stop before it goes
+        bool withPanel; // it goes with its panel, not by the editor's Delete
+    } cases[] = {
+        { "its test running, by the camera editor's Delete", true, false, false },
+        { "its test running, with its panel", true, false, true },
+        { "its test stopped, by the camera editor's Delete", true, true, false },
+        { "never tested, by the camera editor's Delete", false, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMainWindow& window = OpenSite();
+        const TSitePick pick = fireCamera(window);
+        ASSERT_NE(pick.Object, nullptr);
+        auto* camera = static_cast<TsensorObject*>(const_cast<void*>(pick.Object));
+        const QString stop = QStringLiteral("cmd:stop:") + camera->StringID() + QStringLiteral("~");
+        TCameraForm* form = window.CameraForm();
+        form->Prepare(window.master(), window.DesignerTree(), camera);
+        auto* entry = dynamic_cast<TsensorListItem*>(form->CamerasListBox->currentItem());
+        ASSERT_TRUE(entry && entry->Sensor() == camera);
+        form->listboxItemClick(entry);
+        if (c.tested) {
+            ASSERT_TRUE(form->Start_Test_btn->isEnabled());
+            form->Start_Test_btn->click();
+            ASSERT_TRUE(waitUntil([&] { return camera->CamStatus().toLower() == QLatin1String("running"); }))
+                << relay.Commands().join('\n').toStdString();
+        }
+        if (c.stopped) {
+            const qsizetype stops = relay.Commands().count(stop);
+            // The running camera picked again in the list: its Stop is offered.
+            form->listboxItemClick(entry);
+            ASSERT_TRUE(form->Stop_test_btn->isEnabled());
+            form->Stop_test_btn->click();
+            ASSERT_TRUE(waitUntil([&] { return relay.Commands().count(stop) > stops; }));
+        }
+        const qsizetype stopsBefore = relay.Commands().count(stop);
+        if (c.withPanel) {
+            form->Close_btn->click();
+            ASSERT_TRUE(window.RemovePanel(pick.Family, pick.PanelId));
+        } else {
+            form->Del_btn->click();
+        }
+        ASSERT_FALSE(window.master()->AllCameras().contains(camera));
+        if (c.tested && !c.stopped) {
+            EXPECT_TRUE(waitUntil([&] { return relay.Commands().count(stop) > stopsBefore; }))
+                << "the relay was not told to stop the stream: " << relay.Commands().join('\n').toStdString();
+        } else {
+            // A stop would go out before the next questions of the link's round.
+            const qsizetype asked = relay.Commands().size();
+            ASSERT_TRUE(waitUntil([&] { return relay.Commands().size() >= asked + 3; }));
+            EXPECT_EQ(relay.Commands().count(stop), stopsBefore) << "a camera not shown was told to stop";
+        }
+    }
+}
+
+// A fire panel the tree cannot show (a detector number that is no number) leaves the site by the one
+// removal, which every holder hears; the rows it does not own stay where they are: the detectors of the
+// other panel placed in a sub-zone that hung below it stand below that sub-zone.
+TEST_F(SiteRemoval, AFirePanelTheTreeCannotShowLeavesBySiteRemoval)
+{
+    vantor::fixture::TSiteOptions options = removalSite();
+    options.VostrelPanels = 0;
+    options.KeltoPanels = 0;
+    QUuid broken;
+    writeProject(options, [&broken](vantor::fixture::TSite& site) {
+        TPanelObject* panel = site.Master.Panels().first();
+        broken = panel->ID();
+        // The plan's sub-zones belong to the panel's first zone; its second zone cannot be shown.
+        site.Plans[0].ZoneID = panel->Zones().first()->ID();
+        panel->Zones().At(1)->sensors().first()->SetNumberinTview(QStringLiteral("x1"));
+    });
+    BoxAnswerer boxes;
+    Window.reset();
+    TMainWindow& window = Open();
+    auto* removal = window.findChild<TSiteRemoval*>();
+    ASSERT_NE(removal, nullptr);
+    bool told = false;
+    QObject::connect(removal, &TSiteRemoval::AboutToRemove,
+        [&told, broken](const TRemovedObjects& gone) { told = told || gone.ContainsId(broken); });
+    ASSERT_TRUE(waitUntil([&] { return Loaded(); }));
+    settle();
+    EXPECT_EQ(window.master()->FindPanelByID(broken), nullptr);
+    EXPECT_TRUE(told) << "the panel left the site without the site's removal";
+    ASSERT_EQ(boxes.Seen.size(), 1);
+    EXPECT_TRUE(boxes.Seen.first().Text.contains(QStringLiteral("Error Creating UI for fire panel")));
+    // The other panel's detector placed in the first sub-zone stands below its row.
+    TvirtualZoneObject* plan = window.master()->VirtualZones().first();
+    TVirtualZoneSubObject* sub = plan->SubZonesList.front().get();
+    int below = 0;
+    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones())
+        if (s->added() && s->SubZoneId() == sub->ID) {
+            ++below;
+            ASSERT_NE(window.DesignerTree()->ItemOf(s), nullptr);
+            EXPECT_EQ(window.DesignerTree()->ItemOf(s)->parent(), window.DesignerTree()->ItemOf(sub))
+                << s->Name().toStdString();
+        }
+    EXPECT_GT(below, 0);
+    EXPECT_TRUE(reachable(window, sub));
 }

@@ -11,6 +11,7 @@
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/ui/image_sensor.h"
 #include "model/ui/plan_item_graphic.h"
 #include "model/ui/plan_scene.h"
 #include "model/ui/site_tree_delegate.h"
@@ -709,6 +710,70 @@ TEST_F(MainWindow, CaptionsOfItemsCloseTogetherDoNotCoverEachOther)
     }
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());
+}
+
+// A sub-zone whose plan's fire zone is gone from the site (its panel removed in the designer) stays on its
+// plan and shows no state: its outline is drawn grey, as what is not supervised is, and a fire of a detector
+// placed in it does not fill it. A sub-zone whose zone is in the site shows its colour and the fire.
+TEST_F(MainWindow, ASubZoneWhoseZoneIsGoneIsDrawnAsNotSupervised)
+{
+    const QString top = QDir::currentPath();
+    for (const bool zoneThere : { true, false }) {
+        SCOPED_TRACE(zoneThere ? "its zone is in the site" : "its zone is gone");
+        const QString folder = QDir(top).filePath(zoneThere ? "there" : "gone");
+        QDir().mkpath(folder);
+        QDir::setCurrent(folder);
+        CopyLanguageFiles();
+        vantor::fixture::TSiteOptions options = site(2, false);
+        options.PlanPictureWidth = 400;
+        options.PlanPictureHeight = 300;
+        WriteProject(options, [zoneThere](vantor::fixture::TSite& s) {
+            s.Plans.front().ZoneID = zoneThere ? s.Master.Panels().first()->Zones().first()->ID()
+                                               : vantor::fixture::FixtureGuid(9999);
+            // A room of the plan's size, its name box in its corner.
+            TVirtualZoneSubObject* room = s.SubZones.front().get();
+            room->Points = { { 100, 100 }, { 300, 100 }, { 300, 250 }, { 100, 250 } };
+            room->LabelPos = { 10, 10 };
+        });
+        AddSilentAccount(UserLevelNormal);
+        {
+            MonitorRun run(Links);
+            ASSERT_TRUE(run.WaitLoaded());
+            TVantorMainWindow& window = run.Window();
+            TvirtualZoneObject* plan = window.master()->VirtualZones().first();
+            ASSERT_FALSE(plan->SubZonesList.empty());
+            const TVirtualZoneSubObject* room = plan->SubZonesList.front().get();
+            TsensorObject* burning = nullptr;
+            for (TsensorObject* sensor : window.master()->getAllSensorsFromAllZones())
+                if (!burning && sensor->added() && sensor->SubZoneId() == room->ID)
+                    burning = sensor;
+            ASSERT_NE(burning, nullptr);
+            burning->SetGeneralState(2);
+            window.ShowPlan(plan);
+            // Plan picture pixels: on the room's upper edge (the line is 5 wide), and inside it.
+            const QPoint onLine(200, 99);
+            const QPoint inside(200, 200);
+            const auto picture = [&window] { return window.PlanView()->Scene()->PlanPicture()->Look().Icon; };
+            const auto red = [&] {
+                const QColor c = picture().pixelColor(inside);
+                return c.red() > 180 && c.green() < 120 && c.blue() < 120;
+            };
+            if (zoneThere) {
+                EXPECT_TRUE(waitUntil(red)) << "the fire does not show";
+                EXPECT_EQ(picture().pixelColor(onLine), QColor::fromRgba(room->LineColor));
+            } else {
+                waitUntil([] { return false; }, std::chrono::milliseconds(300));
+                EXPECT_FALSE(red()) << "a sub-zone that is not supervised shows a fire";
+                const QColor line = picture().pixelColor(onLine);
+                EXPECT_NE(line, QColor::fromRgba(room->LineColor));
+                EXPECT_TRUE(line.red() == line.green() && line.green() == line.blue())
+                    << "the outline is not grey: " << line.name().toStdString();
+            }
+            run.Boxes.Answer("Yes");
+            EXPECT_TRUE(run.Close());
+        }
+        QDir::setCurrent(top);
+    }
 }
 
 // Once the project is loaded, the links' readings of their panels never bring the progress overlay back

@@ -128,7 +128,12 @@ void TVirtualZoneSubObject::DrawOn(QPainter& painter, bool alarm) const
     painter.setRenderHint(QPainter::Antialiasing);
     const QPolygonF poly = Polygon(Points);
 
-    QPen pen { QColor::fromRgba(LineColor | 0xFF000000u) };
+    QColor line = QColor::fromRgba(LineColor | 0xFF000000u);
+    if (!Supervised) {
+        const int grey = 96 + qGray(line.rgb()) * 3 / 8;
+        line = QColor(grey, grey, grey);
+    }
+    QPen pen { line };
     pen.setWidthF(LineWidth);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -147,7 +152,7 @@ void TVirtualZoneSubObject::DrawOn(QPainter& painter, bool alarm) const
     painter.setPen(QColor::fromRgba(0xFFFFFFFFu));
     painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, FName);
 
-    if (alarm) {
+    if (alarm && Supervised) {
         painter.setPen(Qt::NoPen);
         painter.setOpacity(0.8);
         painter.setBrush(QColor::fromRgba(0xFFFF0000u));

@@ -39,6 +39,10 @@ public:
     float LineWidth = 5;
     std::vector<TSubZonePoint> Points;
     TSubZonePoint LabelPos;
+    // Whether a screen that supervises the site shows it as supervised. A sub-zone whose plan's fire zone
+    // is gone from the site stays on its plan but shows no state: the monitor clears this when it reads
+    // the project, and the sub-zone is drawn grey and never in alarm. Not saved.
+    bool Supervised = true;
 
     // Writes the six PROPERTY elements of the sub-zone into the element the writer is inside.
     void SaveToXML(QXmlStreamWriter& writer) const;
@@ -46,8 +50,9 @@ public:
     // coordinate; what was read before stays.
     void LoadFromXML(const QDomNode& node);
 
-    // Outline, name box and name; the polygon filled red when alarm is set. An empty sub-zone draws
-    // nothing.
+    // Outline, name box and name; the polygon filled red when alarm is set. A sub-zone not supervised is
+    // drawn in the grey of its line colour's lightness, as the items of a lost panel are, and never filled.
+    // An empty sub-zone draws nothing.
     void DrawOnBitmap(QImage& bmp, bool alarm) const;
     // The same with a painter of one's own, in the plan picture's pixels (a painter scaled to a smaller
     // picture of the plan draws it smaller); the painter is left as it was.

@@ -28,8 +28,9 @@ QString PictureKey(const TvirtualZoneObject& plan, const TAlarmed& alarmed)
 {
     QString key = QString::number(plan.Image.cacheKey());
     for (const auto& sub : plan.SubZonesList) {
-        key += QStringLiteral("|%1,%2,%3,%4,%5:")
+        key += QStringLiteral("|%1,%2,%3,%4,%5,%6:")
                    .arg(alarmed.contains(sub.get()) ? 1 : 0)
+                   .arg(sub->Supervised ? 1 : 0)
                    .arg(sub->LineColor)
                    .arg(double(sub->LineWidth), 0, 'g', 9)
                    .arg(double(sub->LabelPos.X), 0, 'g', 9)

@@ -163,7 +163,7 @@ TEST(VirtualZoneSubObject, RectangleAndCentre)
     EXPECT_EQ(s.GetRect(), QRectF(QPointF(-1, -2), QPointF(5, 9)));
 }
 
-TEST(VirtualZoneSubObject, DrawOnBitmapFillsOnlyInAlarm)
+TEST(VirtualZoneSubObject, DrawOnBitmapFillsOnlyASupervisedSubZoneInAlarm)
 {
     TVirtualZoneSubObject s;
     s.Points = { { 20, 20 }, { 180, 20 }, { 180, 180 }, { 20, 180 } };
@@ -183,6 +183,17 @@ TEST(VirtualZoneSubObject, DrawOnBitmapFillsOnlyInAlarm)
     EXPECT_GT(inside.red(), 190);
     EXPECT_LT(inside.blue(), 60);
     EXPECT_EQ(alarm.pixelColor(195, 195), paper);
+
+    // Not supervised (its zone gone from the site): a grey outline, and no fill in alarm either.
+    s.Supervised = false;
+    QImage grey(200, 200, QImage::Format_ARGB32);
+    grey.fill(paper);
+    s.DrawOnBitmap(grey, true);
+    EXPECT_EQ(grey.pixelColor(100, 100), paper);
+    const QColor outline = grey.pixelColor(20, 100);
+    EXPECT_TRUE(outline.red() == outline.green() && outline.green() == outline.blue())
+        << outline.name().toStdString();
+    EXPECT_NE(outline, paper);
 
     // An empty sub-zone draws nothing and does not fail.
     TVirtualZoneSubObject empty;
