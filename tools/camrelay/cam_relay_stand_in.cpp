@@ -40,7 +40,8 @@ bool TCamRelayStandIn::SetMode(const QString& name)
 {
     static const QHash<QString, TMode> modes { { QStringLiteral("normal"), TMode::Normal },
         { QStringLiteral("silent"), TMode::Silent }, { QStringLiteral("hangup"), TMode::Hangup },
-        { QStringLiteral("refuse"), TMode::Refuse }, { QStringLiteral("statusonly"), TMode::StatusOnly } };
+        { QStringLiteral("refuse"), TMode::Refuse }, { QStringLiteral("statusonly"), TMode::StatusOnly },
+        { QStringLiteral("statushangup"), TMode::StatusHangup } };
     if (!modes.contains(name))
         return false;
     FMode = modes.value(name);
@@ -115,7 +116,8 @@ void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
     if (FMode == TMode::Silent
         || (FMode == TMode::StatusOnly && request.Verb != TCamRelayProtocol::VerbStatus))
         return;
-    if (FMode == TMode::Hangup) {
+    if (FMode == TMode::Hangup
+        || (FMode == TMode::StatusHangup && request.Verb != TCamRelayProtocol::VerbStatus)) {
         socket->disconnectFromHost();
         return;
     }
