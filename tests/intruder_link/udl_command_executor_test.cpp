@@ -19,7 +19,9 @@
 
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -837,13 +839,65 @@ TEST_P(DescriptorReserve, ALostPanelGivesItsPlaceToAPanelThatWaits)
     room->Widen(8);
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(lost) == 1; }, 5000));
     link.reset();
-    EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "too low", "Online" }));
+    // Refused while the other held the one place there was: the limit is used up, told once room came.
+    EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "too low", "why", "Online" }));
     // Refused while the other holds the one place there is: the limit is used up (or, counted at the moment
-    // the place changed hands, when the other's descriptor was not yet open, too low).
+    // the place changed hands, when the other's descriptor was not yet open, too low, then used up).
     QStringList rows = RowsOf(Names[lost]);
-    if (rows.value(4) == "too low")
-        rows[4] = "why";
+    if (rows.value(4) == "too low" && rows.value(5) == "why")
+        rows.removeAt(4);
     EXPECT_EQ(rows, QStringList({ "Offline", "too low", "Online", "Offline", "why", "Online" }));
+}
+
+// The program holds more descriptors while it starts than afterwards (threads that end a while later).
+// Each panel's first refusal is told as it stands then: the limit leaves no room beyond the reserve, it is
+// too low. Once one of the program's descriptors goes, there is room for one panel: the panel served has
+// its online row, and the one still waiting is told that the limit is used up, once, however often it is
+// refused. With room for both, both are served.
+TEST_P(DescriptorReserve, ALimitRowSaysWhatHoldsWhenItIsWrittenAndRoomComesLater)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!InOwnProcess())
+        return;
+    ASSERT_TRUE(Sim.Ready()) << Sim.Errors().toStdString();
+    AddPanels();
+    TScarceDescriptors scarce(0);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+    auto link = std::make_unique<TThreadManagerCreator>(&Site.Master, &Sink, QuickTimings());
+    link->start();
+    ASSERT_TRUE(Sink.WaitFor(
+        [&](const TRecordingSink&) {
+            return RowsOf(Names[0]).contains("too low") && RowsOf(Names[1]).contains("too low");
+        },
+        10000));
+    // A descriptor of the starting program holds the one place there would be.
+    const int starting = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(starting, 0);
+    std::optional<TScarceDescriptors> room(std::in_place, 0);
+    ASSERT_TRUE(room->Set());
+    QThread::msleep(600);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(RowsOf(Names[i]), QStringList({ "Offline", "too low" })) << "told once while it holds";
+
+    // It goes: room for one panel.
+    ::close(starting);
+    ASSERT_TRUE(
+        Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(0) == 1 || StatusOf(1) == 1; }, 5000));
+    const int served = StatusOf(0) == 1 ? 0 : 1;
+    const int waits = 1 - served;
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return RowsOf(Names[waits]).size() >= 3; }, 5000));
+    // Refused again and again meanwhile: told once.
+    QThread::msleep(1000);
+    EXPECT_EQ(StatusOf(waits), 4);
+    EXPECT_EQ(RowsOf(Names[served]), QStringList({ "Offline", "too low", "Online" }));
+    EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "too low", "why" }));
+
+    room->Widen(8);
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(waits) == 1; }, 5000));
+    link.reset();
+    EXPECT_EQ(RowsOf(Names[served]), QStringList({ "Offline", "too low", "Online" }));
+    EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "too low", "why", "Online" }));
 }
 
 // Live panels among many dead ones (their ports refuse every connection), all waiting for a place, then
