@@ -186,10 +186,18 @@ int TDescriptorBudget::Limit()
     return int(limit.rlim_cur);
 }
 
-bool TDescriptorBudget::BelowReserve(bool* counted)
+bool TDescriptorBudget::BelowReserve()
+{
+    return Room().WithPlaces <= 0;
+}
+
+TDescriptorBudget::TRoom TDescriptorBudget::Room()
 {
     const std::lock_guard lock(openingLock());
-    return static_cast<long long>(freeDescriptors(counted)) - owedRooms() + PlacesHeld() <= Kept;
+    TRoom room;
+    room.Free = static_cast<long long>(freeDescriptors(&room.Counted)) - owedRooms() - Kept;
+    room.WithPlaces = room.Free + PlacesHeld();
+    return room;
 }
 
 int TDescriptorBudget::Free()

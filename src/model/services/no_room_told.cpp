@@ -9,12 +9,17 @@ TNoRoomTold::TWhy TNoRoomTold::Refused()
     // flood the journal.
     if (FTold == TWhy::UsedUp)
         return TWhy::Nothing;
-    bool counted = true;
-    const TWhy now = TDescriptorBudget::BelowReserve(&counted) ? TWhy::TooLow : TWhy::UsedUp;
-    // What was told is taken back only for what is known: with no descriptor left to count those open, the
-    // room cannot be reckoned.
-    if (now == FTold || (FTold != TWhy::Nothing && !counted))
-        return TWhy::Nothing;
-    FTold = now;
-    return now;
+    const TDescriptorBudget::TRoom room = TDescriptorBudget::Room();
+    if (FTold == TWhy::Nothing) {
+        FTold = room.WithPlaces <= 0 ? TWhy::TooLow : TWhy::UsedUp;
+        return FTold;
+    }
+    // "Too low" is taken back only for what is known now: room has come (counted, not guessed: with no
+    // descriptor left to count those open, the room cannot be reckoned), and the links' places hold all of
+    // it. Room that is free at this moment (it came after the refusal) is the panel's next try's to take.
+    if (room.Counted && room.WithPlaces > 0 && room.Free <= 0) {
+        FTold = TWhy::UsedUp;
+        return FTold;
+    }
+    return TWhy::Nothing;
 }

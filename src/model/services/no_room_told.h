@@ -4,8 +4,8 @@
 // descriptors held then: the first refusal says whether the limit is too low for the program's reserve or
 // used up by the panels' connections. A program holds more descriptors while it starts (threads that end
 // a while later) than it does afterwards, so room may come that the first row denied: a panel that was
-// told "too low" and is refused once there is room, which other panels took, is told that the limit is
-// used up, once. Nothing more is told until the panel has had a place.
+// told "too low" and is refused once there is room, which the places of other panels hold, is told that
+// the limit is used up, once. Nothing more is told until the panel has had a place.
 class TNoRoomTold {
 public:
     enum class TWhy {
