@@ -146,6 +146,8 @@ TEST(CameraRequests, AFailedStartPutsTheRowBackAndIsToldAsTheCamerasFailure)
             QThread::msleep(2000);
         } else if (!c.mode.isEmpty()) {
             ASSERT_TRUE(relay.Control(QStringLiteral("mode ") + c.mode));
+            // It takes its time over the request, as a relay whose handler fails does.
+            ASSERT_TRUE(relay.Control(QStringLiteral("delay 1000")));
         }
         ASSERT_FALSE(camera->isPlaying());
         window.CameraButtons().Start(camera);

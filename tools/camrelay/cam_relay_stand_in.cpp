@@ -116,9 +116,17 @@ void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
     if (FMode == TMode::Silent
         || (FMode == TMode::StatusOnly && request.Verb != TCamRelayProtocol::VerbStatus))
         return;
+    const QPointer<QTcpSocket> target(socket);
     if (FMode == TMode::Hangup
         || (FMode == TMode::StatusHangup && request.Verb != TCamRelayProtocol::VerbStatus)) {
-        socket->disconnectFromHost();
+        const auto hangUp = [target] {
+            if (target)
+                target->disconnectFromHost();
+        };
+        if (FDelayMs > 0)
+            QTimer::singleShot(FDelayMs, this, hangUp);
+        else
+            hangUp();
         return;
     }
     // The camera is the argument's first field (a create request carries the whole address).
@@ -126,7 +134,6 @@ void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
     const QByteArray reply = valid
         ? Answer(request.Verb, camera)
         : TCamRelayProtocol::Reply(TCamRelayProtocol::OutcomeError, QStringLiteral("bad request"));
-    const QPointer<QTcpSocket> target(socket);
     const auto send = [target, reply] {
         if (!target)
             return;

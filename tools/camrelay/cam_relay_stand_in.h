@@ -13,7 +13,7 @@
 //                           statushangup: answers the "status" questions only, and reads every other
 //                           request and closes the connection without a reply, doing nothing of it (a
 //                           relay whose request handler fails)
-//   delay <ms>              wait before each answer
+//   delay <ms>              wait before each answer (and each hang-up)
 //   ping
 #include "standin_console.h"
 
