@@ -684,10 +684,11 @@ TEST_F(PollerTest, StopIsBoundedWhileAHostLookupIsNotAnswered)
 TEST(ModbusClientLookup, ALookupWhoseNameServerNeverAnswersIsToldAsTimedOut)
 {
     RunInNamespacesOfItsOwn(
-        QStringLiteral("ModbusClientLookup.DISABLED_ALookupWhoseNameServerNeverAnswersIsToldAsTimedOut"));
+        QStringLiteral("ModbusClientLookup.DISABLED_LookupsOfASilentNameServerInNamespacesOfTheirOwn"));
 }
 
-TEST(ModbusClientLookup, DISABLED_ALookupWhoseNameServerNeverAnswersIsToldAsTimedOut)
+// Run by the test above in a process of its own.
+TEST(ModbusClientLookup, DISABLED_LookupsOfASilentNameServerInNamespacesOfTheirOwn)
 {
     // The system's resolver gives up after 2 s.
     TSilentNameServer server(2);

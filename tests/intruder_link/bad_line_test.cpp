@@ -318,9 +318,7 @@ TEST_P(BadLine, EveryErrorRowNamesItsCause)
     Sink.Texts = { { "vostrel_error_21", "Panel error 0x21" },
         { "vostrel_error_51", "The panel refused the request or is busy" } };
     Sink.Journal = true;
-    TIntruderLinkTimings timings = badLineTimings();
-    timings.ErrorEndMs = 500;
-    Start(timings);
+    Start(badLineTimings());
     ASSERT_TRUE(TEventLogThread::WaitUntilWritten(5000));
     // The journal's rows from row after on, as "state|device|panel".
     const auto journal = [](int after) {

@@ -643,10 +643,11 @@ TEST(UDLConnector, EachAddressOfANameIsTriedInTurn)
 TEST(UDLConnector, ALookupWhoseNameServerNeverAnswersIsToldAsTimedOut)
 {
     vantor::test::RunInNamespacesOfItsOwn(
-        QStringLiteral("UDLConnector.DISABLED_ALookupWhoseNameServerNeverAnswersIsToldAsTimedOut"));
+        QStringLiteral("UDLConnector.DISABLED_LookupsOfASilentNameServerInNamespacesOfTheirOwn"));
 }
 
-TEST(UDLConnector, DISABLED_ALookupWhoseNameServerNeverAnswersIsToldAsTimedOut)
+// Run by the test above in a process of its own.
+TEST(UDLConnector, DISABLED_LookupsOfASilentNameServerInNamespacesOfTheirOwn)
 {
     // The system's resolver gives up after 2 s.
     vantor::test::TSilentNameServer server(2);
