@@ -229,8 +229,8 @@ protected:
     const QString FFamily;
 
 private:
-    // A panel refusal of the reply (codes −101 to −103, reported, with a text for its key) makes row one that
-    // waits for the operator's confirmation, of the "error" event type when its key has none of its own.
+    // When the reply's error is a panel refusal (codes −101 to −103, reported, with a text for its key), its
+    // row waits for the operator's confirmation, and takes the "error" event type when its key has none.
     void ReportError(const TUDLBulkReply& reply, TRow& row) const;
     // A reply with the command code expected and a panel not busy; a wrong code is logged with its
     // value in place of %1 of wrongCode.
