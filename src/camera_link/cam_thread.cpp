@@ -16,6 +16,7 @@ const QString TCamThread::CommandErrorText = QStringLiteral("CMDERROR");
 const QString TCamThread::KeyRelayNotOwn = QStringLiteral("log_event_camera_relay_not_own");
 const QString TCamThread::KeyRelayUnreachable = QStringLiteral("log_event_camera_relay_unreachable");
 const QString TCamThread::KeyRelaySilent = QStringLiteral("log_event_camera_relay_silent");
+const QString TCamThread::KeyRelayClosed = QStringLiteral("log_event_camera_relay_closed");
 const QString TCamThread::KeyFieldsRefused = QStringLiteral("log_event_camera_fields_refused");
 
 namespace {

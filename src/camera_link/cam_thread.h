@@ -78,10 +78,12 @@ public:
     // Why: the relay on the port is not the one this program started and the request carries the
     // camera's credentials; the relay cannot be reached (nothing listens on its port, or the connection
     // failed); the relay takes connections but does not answer (the request, or the request before it,
-    // got no reply within the read time-out); a field holds a character of the protocol.
+    // got no reply within the read time-out); the relay read the request and closed the connection
+    // without a reply; a field holds a character of the protocol.
     static const QString KeyRelayNotOwn; // "log_event_camera_relay_not_own"
     static const QString KeyRelayUnreachable; // "log_event_camera_relay_unreachable"
     static const QString KeyRelaySilent; // "log_event_camera_relay_silent"
+    static const QString KeyRelayClosed; // "log_event_camera_relay_closed"
     static const QString KeyFieldsRefused; // "log_event_camera_fields_refused"
 
     // GUI thread. Takes the camera list and registers the handler of message 1026 on the bridge at once,

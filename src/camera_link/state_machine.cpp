@@ -416,7 +416,17 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         notMade(QStringLiteral("no reply within the read time-out"), TCamThread::KeyRelaySilent);
         return;
     case TExchange::Closed:
-        Fail(QStringLiteral("no complete reply"));
+        // The relay read the request and hung up (its handler failed, or it restarted): what became of the
+        // request is not known, and nothing else would tell the operator.
+        if (operatorRequest)
+            TVantorLog::Warning("TstateMachine",
+                QStringLiteral(
+                    "camera %1: the camera relay on port %2 closed the connection without answering "
+                    "the request \"%3\"")
+                    .arg(entry.StringID)
+                    .arg(FSettings.Port)
+                    .arg(TScommand));
+        notMade(QStringLiteral("no complete reply"), TCamThread::KeyRelayClosed);
         return;
     case TExchange::Stopped:
         Fail(QStringLiteral("stopped"));

@@ -12,11 +12,12 @@
 // meanwhile never redirects a report.
 //
 // An operator's request (create, focus, stop) that is not made is reported to the window as
-// TCamThread::CommandErrorText with why: the relay cannot be reached, or it does not answer (it left
-// the request, or a state question just before it, without a reply within the read time-out). Unless
-// the relay has just answered, a state question goes ahead of the operator's request, and a relay that
-// leaves it unanswered is not sent the request at all: a hung relay keeps what it was sent and would
-// serve it when it wakes, long after the operator was told the request failed.
+// TCamThread::CommandErrorText with why: the relay cannot be reached, it does not answer (it left the
+// request, or a state question just before it, without a reply within the read time-out), or it closed
+// the connection without a reply to the request. Unless the relay has just answered, a state question
+// goes ahead of the operator's request, and a relay that leaves it unanswered is not sent the request at
+// all: a hung relay keeps what it was sent and would serve it when it wakes, long after the operator was
+// told the request failed.
 #include "camera_link/base_statemachine.h"
 #include "camera_link/cam_thread.h"
 #include "camera_link/camera_link_settings.h"

@@ -245,22 +245,25 @@ void TMbusManager::Cycle(TPanelObject& panel)
             const bool noConnection = FConnectFailure == TModbusClient::TFailure::NoDescriptor;
             if ((FConnectFailures == OfflineAfter || noConnection) && panel.CanReportStatus())
                 GoOffline(panel);
-            if (noConnection && !FToldNoConnection) {
-                FToldNoConnection = true;
-                // Used up by the panels' connections, or too low for what the program keeps for itself.
-                if (TDescriptorBudget::BelowReserve())
-                    FStates.CannotServe(panel, QStringLiteral("log_event_panel_limit_below_reserve"),
-                        QStringLiteral(
-                            "No connection to this panel can be opened: the program's open-files "
-                            "limit (%1) is too low, it leaves no room beyond the %2 descriptors the "
-                            "program keeps for itself. The panel is not polled."),
-                        { QString::number(TDescriptorBudget::Limit()),
-                            QString::number(TDescriptorBudget::Kept) });
-                else
-                    FStates.CannotServe(panel, QStringLiteral("log_event_panel_no_connection_left"),
-                        QStringLiteral(
-                            "No connection to this panel can be opened: the program's open-files limit "
-                            "is used up. The panel is not polled."));
+            // Used up by the panels' connections, or too low for what the program keeps for itself, as it
+            // stands now.
+            switch (noConnection ? FNoRoomTold.Refused() : TNoRoomTold::TWhy::Nothing) {
+            case TNoRoomTold::TWhy::TooLow:
+                FStates.CannotServe(panel, QStringLiteral("log_event_panel_limit_below_reserve"),
+                    QStringLiteral("No connection to this panel can be opened: the program's open-files "
+                                   "limit (%1) is too low, it leaves no room beyond the %2 descriptors the "
+                                   "program keeps for itself. The panel is not polled."),
+                    { QString::number(TDescriptorBudget::Limit()),
+                        QString::number(TDescriptorBudget::Kept) });
+                break;
+            case TNoRoomTold::TWhy::UsedUp:
+                FStates.CannotServe(panel, QStringLiteral("log_event_panel_no_connection_left"),
+                    QStringLiteral(
+                        "No connection to this panel can be opened: the program's open-files limit "
+                        "is used up. The panel is not polled."));
+                break;
+            case TNoRoomTold::TWhy::Nothing:
+                break;
             }
             if (FConnectFailures > FailureWrap)
                 FConnectFailures = 0;
@@ -286,7 +289,7 @@ void TMbusManager::Cycle(TPanelObject& panel)
             Wait(FOptions.ReconnectPauseMs);
             return;
         }
-        FToldNoConnection = false;
+        FNoRoomTold.Placed();
         Debug(QStringLiteral("CanReportStatus = false; RetryCounter: %1").arg(FConnectFailures));
         FStates.SetPanelOnline(panel, true);
         Executor->SetAcceptJobs(true);

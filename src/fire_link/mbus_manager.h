@@ -11,6 +11,7 @@
 #include "fire_link/modbus_client.h"
 #include "fire_link/modbus_stop.h"
 #include "fire_link/operations_enum.h"
+#include "model/services/no_room_told.h"
 #include "model/services/thread_base.h"
 
 #include <QString>
@@ -127,9 +128,9 @@ private:
     bool FFullRead = true;
     std::set<TRead> FDue;
     int FConnectFailures = 0;
-    // The operator was told that the link has no connection left for this panel; told again only after
-    // the panel was reached.
-    bool FToldNoConnection = false;
+    // The rows saying that the link has no connection left for this panel, since the panel was last
+    // reached.
+    TNoRoomTold FNoRoomTold;
     TModbusClient::TFailure FConnectFailure = TModbusClient::TFailure::None;
     int FSilentReads = 0;
     std::vector<std::int32_t> FZoneWords; // Unread: not known

@@ -365,7 +365,7 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
             if (!ReusesOpenConnection() && DebugMode())
                 Debug(QStringLiteral("Connected to %1").arg(where()));
             // The panel has its place among the connections: losing it later is told again.
-            FToldNoConnection = false;
+            FNoRoomTold.Placed();
             connected = true;
             break;
         } catch (const std::exception& e) {
@@ -377,24 +377,28 @@ bool TUDLCommandExecutor::Connect(TUDLBulkCommands& job)
             // No connection left for this panel is no passing trouble of the network: the panel is shown
             // offline at once, with a row that says why, and is tried again only after a longer pause.
             if (KindOf(e) == EUDLLinkError::TKind::NoDescriptor) {
-                if (!FToldNoConnection)
+                if (!FNoRoomTold.Told())
                     Log(QStringLiteral("Connect to %1 failed: %2").arg(where(), why));
                 if (!FLinkLost || job.IsWrite())
                     PanelLost(job, why);
-                if (!FToldNoConnection) {
-                    FToldNoConnection = true;
-                    // Used up by the panels' connections, or too low for what the program keeps for itself.
-                    if (TDescriptorBudget::BelowReserve())
-                        CannotServeRow("log_event_panel_limit_below_reserve",
-                            "No connection to this panel can be opened: the program's open-files limit (%1) "
-                            "is too low, it leaves no room beyond the %2 descriptors the program keeps for "
-                            "itself. The panel is not polled.",
-                            { QString::number(TDescriptorBudget::Limit()),
-                                QString::number(TDescriptorBudget::Kept) });
-                    else
-                        CannotServeRow("log_event_panel_no_connection_left",
-                            "No connection to this panel can be opened: the program's open-files limit is "
-                            "used up. The panel is not polled.");
+                // Used up by the panels' connections, or too low for what the program keeps for itself, as
+                // it stands now.
+                switch (FNoRoomTold.Refused()) {
+                case TNoRoomTold::TWhy::TooLow:
+                    CannotServeRow("log_event_panel_limit_below_reserve",
+                        "No connection to this panel can be opened: the program's open-files limit (%1) "
+                        "is too low, it leaves no room beyond the %2 descriptors the program keeps for "
+                        "itself. The panel is not polled.",
+                        { QString::number(TDescriptorBudget::Limit()),
+                            QString::number(TDescriptorBudget::Kept) });
+                    break;
+                case TNoRoomTold::TWhy::UsedUp:
+                    CannotServeRow("log_event_panel_no_connection_left",
+                        "No connection to this panel can be opened: the program's open-files limit is "
+                        "used up. The panel is not polled.");
+                    break;
+                case TNoRoomTold::TWhy::Nothing:
+                    break;
                 }
                 SleepUnlessTerminated(std::max(FTimings.ConnectRetryWaitMs, FTimings.NoDescriptorWaitMs));
                 return false;

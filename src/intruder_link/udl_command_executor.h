@@ -25,6 +25,7 @@
 #include "intruder_link/udl_replies_queue.h"
 #include "model/live/event_priority.h"
 #include "model/live/live_state.h"
+#include "model/services/no_room_told.h"
 #include "model/services/thread_base.h"
 
 #include <QHash>
@@ -236,9 +237,8 @@ private:
     // The panel was lost and has not answered since (executor thread): its offline row is written, its
     // online row is due at its first reply.
     bool FLinkLost = false;
-    // Whether the row saying that no connection is left for the panel was written since its last
-    // connection.
-    bool FToldNoConnection = false;
+    // The rows saying that no connection is left for the panel, since its last connection.
+    TNoRoomTold FNoRoomTold;
     // The panel has no usable address (NoAddress).
     std::atomic_bool FNoAddress { false };
     // Wakes the loop when a job arrives.

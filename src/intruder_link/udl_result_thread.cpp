@@ -453,7 +453,6 @@ void TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
     if (reply.Error && !reply.Error->Msg.isEmpty()) {
         // An operator command's error answers the operator: it is always shown, and at the panel too.
         if (TUDLBulkCommands::IsWriteType(reply.CommandType)) {
-            ReportError(reply);
             CreateLogItem(CommandErrorRow(reply));
             FSink->MsgError(TValueText::GuidToText(PanelId()) + QLatin1Char('|') + reply.Error->Msg);
             return;
@@ -462,7 +461,7 @@ void TUDLResultThread::HandleReply(const TUDLBulkReply& reply)
         // repeats counted. The callout at the panel answers the operator's commands only: a panel that
         // cannot be read is shown by its rows and, once lost, by its state.
         FoldedErrorRow(QStringLiteral("error %1 %2").arg(reply.Error->Code).arg(reply.Error->Msg),
-            reply.CommandType, CommandErrorRow(reply), [this, &reply] { ReportError(reply); });
+            reply.CommandType, CommandErrorRow(reply));
         return;
     }
     ReadsWentWell(reply.CommandType);
@@ -499,6 +498,7 @@ TUDLResultThread::TRow TUDLResultThread::CommandErrorRow(const TUDLBulkReply& re
         text = QStringLiteral("Error code: %1").arg(reply.Error->Code);
     TRow row = PanelErrorRow(text);
     row.eventType = RowEventType(reply.Error->Msg);
+    ReportError(reply, row);
     return row;
 }
 
@@ -511,7 +511,8 @@ TUDLResultThread::TRow TUDLResultThread::PanelErrorRow(const QString& text) cons
     row.L3 = Tr("log_message_label_panel", "Panel");
     row.R3 = PanelName();
     row.Color = TBitwiseOperationHelper::Firebrick;
-    row.Estate = errorLabel;
+    // The journal keeps the state, not the lines: it names the error, as an error byte's row does.
+    row.Estate = errorLabel + QStringLiteral(": ") + text;
     row.EPanel = PanelName();
     row.RowCount = 3;
     return row;
@@ -541,19 +542,14 @@ TUDLResultThread::TRow TUDLResultThread::ErrorByteRow(std::uint8_t status) const
     return row;
 }
 
-void TUDLResultThread::FoldedErrorRow(
-    const QString& key, std::int32_t commandType, const TRow& row, const std::function<void()>& first)
+void TUDLResultThread::FoldedErrorRow(const QString& key, std::int32_t commandType, const TRow& row)
 {
     if (FTimings.ErrorFoldMs <= 0) {
-        if (first)
-            first();
         CreateLogItem(row);
         return;
     }
     const auto found = FErrorRuns.find(key);
     if (found == FErrorRuns.end()) {
-        if (first)
-            first();
         CreateLogItem(row);
         TErrorRun& run = FErrorRuns[key];
         run.First = row;
@@ -603,13 +599,11 @@ void TUDLResultThread::ErrorRunRow(TErrorRun& run, bool ended)
     if (ended) {
         // The end of an error calls for no action: its row needs no confirmation and is not red.
         row.L2 = Tr("log_message_label_error_ended", "Error ended");
-        row.Estate = row.L2 + QStringLiteral(": ") + row.R2;
         row.Color = 0xFF000000u;
         row.EBothLogs = false;
-    } else if (run.First.Estate != run.First.L2) {
-        // A row whose state names the error (an error byte's) names its count too.
-        row.Estate = row.L2 + QStringLiteral(": ") + row.R2;
     }
+    // Every row of the run names the error, with its count.
+    row.Estate = row.L2 + QStringLiteral(": ") + row.R2;
     run.Folded = 0;
     run.LastRow.start();
     CreateLogItem(row);
@@ -630,19 +624,17 @@ void TUDLResultThread::FlushErrorRun(bool now)
     }
 }
 
-void TUDLResultThread::ReportError(const TUDLBulkReply& reply)
+void TUDLResultThread::ReportError(const TUDLBulkReply& reply, TRow& row) const
 {
     if (!reply.Error->report)
         return;
-    const QString text = Translate(reply.Error->Msg);
     const std::int32_t code = reply.Error->Code;
-    if (text.isEmpty() || code < -103 || code > -101)
+    if (Translate(reply.Error->Msg).isEmpty() || code < -103 || code > -101)
         return;
-    TRow row = PanelErrorRow(text);
-    row.EDevice = text;
+    // A panel's refusal waits for the operator in its one row (no second row says it again).
     row.EBothLogs = true;
-    row.eventType = EventId(QStringLiteral("error"));
-    CreateLogItem(row);
+    if (row.eventType == 0)
+        row.eventType = EventId(QStringLiteral("error"));
 }
 
 bool TUDLResultThread::IsAnswer(const QByteArray& bytes, std::uint8_t code, const QString& wrongCode) const

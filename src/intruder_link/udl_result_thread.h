@@ -10,8 +10,9 @@
 // one row when it starts, at most one row with the count of its failures so far per fold window while it
 // lasts, and one when it ends (with its count), once the reads it came from have read well for a while (an
 // error that comes back between good reads goes on; errors that alternate are folded each on its own); an
-// operator command's error always makes its rows; every error row names its panel; a reply too short for the
-// trouble registers is never decoded as troubles; one change makes one row and one set of mails, however many
+// operator command's error always makes its one row (a refusal's waits for the operator); every error row
+// names its panel, and its cause from the first row of its run on; a reply too short for the trouble
+// registers is never decoded as troubles; one change makes one row and one set of mails, however many
 // plans show the item; an alarm step (fire sound and mails) runs at most once per item per reply, only for an
 // alarm that rises, and its mails carry the alarm's own text; a panel trouble that clears and returns is
 // reported again, and troubles standing when a panel comes back are reported.
@@ -228,7 +229,9 @@ protected:
     const QString FFamily;
 
 private:
-    void ReportError(const TUDLBulkReply& reply);
+    // When the reply's error is a panel refusal (codes −101 to −103, reported, with a text for its key), its
+    // row waits for the operator's confirmation, and takes the "error" event type when its key has none.
+    void ReportError(const TUDLBulkReply& reply, TRow& row) const;
     // A reply with the command code expected and a panel not busy; a wrong code is logged with its
     // value in place of %1 of wrongCode.
     bool IsAnswer(const QByteArray& bytes, std::uint8_t code, const QString& wrongCode) const;
@@ -237,15 +240,15 @@ private:
     void CheckPanelStatus(std::uint8_t low, std::uint8_t high);
     TPanelTroubleTexts TroubleTexts() const;
 
-    // The row of one panel error byte, and of one error of a job.
+    // The row of one panel error byte, and the one row of one error of a job (a refusal's included).
     TRow ErrorByteRow(std::uint8_t status) const;
     TRow CommandErrorRow(const TUDLBulkReply& reply) const;
-    // The three-line error row of the panel: "Error" text, then the panel's name.
+    // The three-line error row of the panel: "Error" text, then the panel's name; its state is "Error: "
+    // and the text.
     TRow PanelErrorRow(const QString& text) const;
     // Writes row, or only counts it when the same error of the panel's reads is already shown (key names
-    // the error). first: runs with the row that starts an error.
-    void FoldedErrorRow(const QString& key, std::int32_t commandType, const TRow& row,
-        const std::function<void()>& first = {});
+    // the error).
+    void FoldedErrorRow(const QString& key, std::int32_t commandType, const TRow& row);
     // A reply of that command type was read without error: the errors of those reads end once they have
     // read well for the end time.
     void ReadsWentWell(std::int32_t commandType);

@@ -400,6 +400,8 @@ void TMonitorLifeCycle::CameraCommandError(int index, const QString& key)
                                   "relay cannot take: the request was not sent");
         if (key == TCamThread::KeyRelaySilent)
             return QStringLiteral("The camera relay does not answer its requests");
+        if (key == TCamThread::KeyRelayClosed)
+            return QStringLiteral("The camera relay closed the connection without answering the request");
         return QStringLiteral("The camera relay cannot be reached: the request was not sent");
     };
     const QString reason = TranslateOr(key, fallback());

@@ -620,6 +620,63 @@ TEST_F(CameraLinkTest, ARelayThatDoesNotAnswerIsReportedAndNeverServesTheRequest
     }
 }
 
+// A relay that reads an operator's request and closes the connection without a reply (its request handler
+// failed, or it restarted): the request is reported as failed with that cause, once, and logged; it is not
+// sent again, and the camera keeps the state the relay reports. Whether the relay goes on answering its
+// state questions meanwhile or hangs up on them too.
+TEST_F(CameraLinkTest, ARequestTheRelayTakesAndCutsOffIsReportedWithItsOwnCause)
+{
+    TsensorObject* gate = AddCamera(QStringLiteral("Gate"));
+    const QString cut = QStringLiteral("CMDERROR|log_event_camera_relay_closed|0| ended");
+    const auto sent = [&](const QString& request) {
+        int count = 0;
+        for (const QString& c : Relay->Commands())
+            count += c.startsWith(request) ? 1 : 0;
+        return count;
+    };
+    for (const char* mode : { "statushangup", "hangup" }) {
+        SCOPED_TRACE(mode);
+        Reports.clear();
+        StartRelay({ QStringLiteral("stopped") });
+        vantor::test::CapturedLog log;
+        StartLink();
+        ASSERT_GE(Relay->WaitForCommands(2).size(), 2);
+        ASSERT_TRUE(waitUntil([&] { return gate->CamStatus() == QStringLiteral("stopped"); }));
+        ASSERT_TRUE(Relay->Control(QStringLiteral("mode ") + QLatin1String(mode)));
+
+        PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
+        ASSERT_TRUE(waitUntil([&] { return CameraReports().count(cut) == 1; }, std::chrono::seconds(10)))
+            << CameraReports().join(QLatin1Char('\n')).toStdString();
+        PostCommand(QStringLiteral("CMD WRITE|focus|0|ended "));
+        ASSERT_TRUE(waitUntil([&] { return CameraReports().count(cut) == 2; }, std::chrono::seconds(10)))
+            << CameraReports().join(QLatin1Char('\n')).toStdString();
+
+        // The link asks on; the requests stay as they were, and nothing else is reported.
+        const int seen = static_cast<int>(Relay->Commands().size());
+        ASSERT_GE(Relay->WaitForCommands(seen + 4).size(), seen + 4);
+        EXPECT_EQ(sent(QStringLiteral("cmd:create")), 1)
+            << Relay->Commands().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(sent(QStringLiteral("cmd:focus:")), 1)
+            << Relay->Commands().join(QLatin1Char('\n')).toStdString();
+        QStringList reports = CameraReports();
+        reports.removeAll(QStringLiteral("UPDATE|0|Gate| ended "));
+        EXPECT_EQ(reports, (QStringList { cut, cut }));
+        EXPECT_EQ(gate->CamStatus(), QStringLiteral("stopped"));
+        const QString lines = log.Lines().join(QLatin1Char('\n'));
+        for (const char* verb : { "create", "focus" })
+            EXPECT_EQ(
+                lines.count(QStringLiteral("camera %1: the camera relay on port %2 closed the connection "
+                                           "without answering the request \"%3\"")
+                                .arg(gate->StringID())
+                                .arg(Relay->Port())
+                                .arg(QLatin1String(verb))),
+                1)
+                << lines.toStdString();
+        Machine.reset();
+        Relay.reset();
+    }
+}
+
 class DesignerCameraLinkTest : public CameraLinkTest {
 protected:
     DesignerCameraLinkTest() { Mode = TProgramMode::Designer; }

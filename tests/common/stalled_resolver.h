@@ -1,7 +1,8 @@
 #pragma once
 // A name resolver that does not answer, in the place of the system's while the guard lives: as a DNS
-// server that takes no requests, each lookup blocks until the guard answers it (Answer) or goes (then it
-// finds nothing). Counts the lookups asked of it and measures the CPU time of a thread.
+// server that takes no requests, each lookup blocks until the guard answers it (Answer), the resolver
+// gives up as the system's does when its servers never answer (GiveUp: timed out), or the guard goes
+// (then it finds nothing). Counts the lookups asked of it and measures the CPU time of a thread.
 #include "model/services/host_lookup.h"
 
 #include <QByteArray>
@@ -25,8 +26,15 @@ public:
         FPrevious = THostLookup::SetResolver([state = FState](const QByteArray&, int) {
             ++state->Asked;
             std::unique_lock lock(state->Lock);
-            state->Wake.wait(lock, [&state] { return state->Answered || state->Gone; });
-            return state->Gone ? std::vector<THostLookup::TAddress>() : state->Answer;
+            state->Wake.wait(lock, [&state] { return state->Answered || state->GivenUp || state->Gone; });
+            THostLookup::TAnswer answer;
+            if (state->Answered && !state->Gone) {
+                answer.Found = state->Answer;
+                answer.Outcome = THostLookup::TOutcome::Found;
+            } else if (state->GivenUp) {
+                answer.Outcome = THostLookup::TOutcome::TimedOut;
+            }
+            return answer;
         });
     }
     ~TStalledResolver()
@@ -56,6 +64,15 @@ public:
         }
         FState->Wake.notify_all();
     }
+    // From now on every lookup ends without an answer, timed out.
+    void GiveUp()
+    {
+        {
+            const std::lock_guard lock(FState->Lock);
+            FState->GivenUp = true;
+        }
+        FState->Wake.notify_all();
+    }
     // The lookups asked of it so far.
     int Asked() const { return FState->Asked; }
 
@@ -72,6 +89,7 @@ private:
         std::mutex Lock;
         std::condition_variable Wake;
         bool Answered = false;
+        bool GivenUp = false;
         bool Gone = false;
         std::vector<THostLookup::TAddress> Answer;
         std::atomic_int Asked { 0 };

@@ -10,6 +10,7 @@
 #include "model/services/log_file.h"
 #include "model/services/value_text.h"
 #include "sanitizers.h"
+#include "silent_name_server.h"
 #include "stalled_resolver.h"
 
 #include <gtest/gtest.h>
@@ -675,6 +676,45 @@ TEST_F(PollerTest, StopIsBoundedWhileAHostLookupIsNotAnswered)
     resolver.Answer();
     Start();
     EXPECT_TRUE(WaitIdle());
+}
+
+// A fire panel given by a host name whose name server never answers: the failed connect says the lookup
+// timed out, whether the connect's own wait ends first or the system's resolver gives up first, and also
+// when a later connect takes up the lookup left running and gets its end; never that the host is unknown.
+TEST(ModbusClientLookup, ALookupWhoseNameServerNeverAnswersIsToldAsTimedOut)
+{
+    RunInNamespacesOfItsOwn(
+        QStringLiteral("ModbusClientLookup.DISABLED_LookupsOfASilentNameServerInNamespacesOfTheirOwn"));
+}
+
+// Run by the test above in a process of its own.
+TEST(ModbusClientLookup, DISABLED_LookupsOfASilentNameServerInNamespacesOfTheirOwn)
+{
+    // The system's resolver gives up after 2 s.
+    TSilentNameServer server(2);
+    ASSERT_TRUE(server.Ready());
+    struct TCase {
+        const char* what;
+        int connectTimeoutMs;
+        int connects;
+    };
+    const TCase cases[] = {
+        { "the resolver gives up first", 4000, 1 },
+        { "the connect's wait ends first; the next connect takes the lookup up", 1200, 2 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TcommParams params;
+        params.IP = QStringLiteral("fire-panel.example");
+        params.Port = 502;
+        params.ConnectTimeOut = c.connectTimeoutMs;
+        params.TimeOut = 1000;
+        TModbusClient client(params, true, nullptr);
+        for (int i = 0; i < c.connects; ++i) {
+            EXPECT_FALSE(client.Connect());
+            EXPECT_EQ(client.LastError(), QStringLiteral("Host lookup of fire-panel.example timed out")) << i;
+        }
+    }
 }
 
 // ---- a process whose hard open-files limit keeps every descriptor below FD_SETSIZE ----

@@ -2,7 +2,15 @@
 // error that comes back between good reads is one run of rows, a burst of replies that cannot be read is
 // errors of those reads and no lost panel, and a panel none of whose replies can be read is lost once it
 // has been so for as long as a silent panel takes to be lost.
+#include "intruder_link/kelto_bulk_commands.h"
+#include "intruder_link/kelto_command_executor.h"
 #include "intruder_link/thread_manager_creator.h"
+#include "intruder_link/vostrel_bulk_commands.h"
+#include "intruder_link/vostrel_command_executor.h"
+#include "model/services/value_text.h"
+#include "records/event_log_thread.h"
+#include "records/scoped_connection.h"
+#include "records/vantor_database.h"
 
 #include "intruder_test_support.h"
 #include "test_support.h"
@@ -11,6 +19,8 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QThread>
 
 using namespace vantor::test;
@@ -60,17 +70,31 @@ protected:
         if (QString(GetParam()) == "vostrel") {
             TVostrelPanel* panel = Site.AddVostrel("P", Sim.Port());
             TVostrelArea* area = Site.AddArea(panel, "Hall", 0);
-            Site.AddZone(area, "Door", 5);
+            TVostrelZone* zone = Site.AddZone(area, "Door", 5);
             Site.AddPGM(area, "Light", 0);
             PanelLive = &panel->Live();
             AreaLive = &area->Live();
+            PanelId = panel->ID;
+            Bypass = [this, panel, zone] {
+                auto job
+                    = std::make_unique<TVostrelBulkCommands>(panel, TUDLBulkCommands::ZoneBypass, true, zone);
+                job->TainaMainaField = "1234";
+                return Manager->FindExecutorByPanelID(panel->ID)->Add(std::move(job));
+            };
         } else {
             TKeltoPanel* panel = Site.AddKelto("P", Sim.Port());
             TKeltoArea* area = Site.AddArea(panel, "Hall", 0);
-            Site.AddZone(area, "Door", 5);
+            TKeltoZone* zone = Site.AddZone(area, "Door", 5);
             Site.AddSiren(area, "Horn", 0);
             PanelLive = &panel->Live();
             AreaLive = &area->Live();
+            PanelId = panel->ID;
+            Bypass = [this, panel, zone] {
+                auto job
+                    = std::make_unique<TKeltoBulkCommands>(panel, TUDLBulkCommands::ZoneBypass, true, zone);
+                job->TainaMainaField = "1234";
+                return Manager->FindKeltoExecutorByPanelID(panel->ID)->Add(std::move(job));
+            };
         }
         Manager = std::make_unique<TThreadManagerCreator>(&Site.Master, &Sink, timings);
         Manager->start();
@@ -119,6 +143,9 @@ protected:
     TRecordingSink Sink;
     TLiveState* PanelLive = nullptr;
     TLiveState* AreaLive = nullptr;
+    QUuid PanelId;
+    // Queues the operator's bypass of the zone, with the user code 1234.
+    std::function<bool()> Bypass;
     std::unique_ptr<TThreadManagerCreator> Manager;
 };
 
@@ -136,7 +163,7 @@ TEST_P(BadLine, ErrorComingBackEveryOtherPollIsOneRun)
     ASSERT_TRUE(WaitWatchingLink([&] { return ZoneReads(Sim.Requests()) >= 24; }, wentOffline));
     QThread::msleep(100);
     // One failed read is one row, and a good read between two failed ones does not end the error.
-    EXPECT_EQ(Rows(), QStringList { "Error|Error code: -4" });
+    EXPECT_EQ(Rows(), QStringList { "Error: Error code: -4|Error code: -4" });
     EXPECT_FALSE(wentOffline) << "the panel's other reads are answered";
 
     QElapsedTimer cleared;
@@ -151,7 +178,7 @@ TEST_P(BadLine, ErrorComingBackEveryOtherPollIsOneRun)
     QThread::msleep(300);
     const QStringList rows = Rows();
     ASSERT_EQ(rows.size(), 2) << rows.join(", ").toStdString();
-    EXPECT_EQ(rows[0], "Error|Error code: -4");
+    EXPECT_EQ(rows[0], "Error: Error code: -4|Error code: -4");
     // Eleven failed reads or more, the first of them shown, the others counted.
     const QRegularExpressionMatch m
         = QRegularExpression(QStringLiteral("^Error ended: Error code: -4 \\((\\d+)\u00D7\\)\\|"))
@@ -184,9 +211,10 @@ TEST_P(BadLine, BurstOfCorruptRepliesIsNoLostPanel)
         EXPECT_TRUE(LinkRows().isEmpty());
         // The first failed read shown, the failed reads counted in the row that ends the error.
         EXPECT_EQ(Sink.States(),
-            QStringList({ "Error", QStringLiteral("Error ended: Error code: -4 (%1\u00D7)").arg(burst) }))
+            QStringList({ "Error: Error code: -4",
+                QStringLiteral("Error ended: Error code: -4 (%1\u00D7)").arg(burst) }))
             << Rows().join(", ").toStdString();
-        EXPECT_EQ(Rows().value(0), "Error|Error code: -4");
+        EXPECT_EQ(Rows().value(0), "Error: Error code: -4|Error code: -4");
         EXPECT_EQ(Status(*PanelLive), 1);
     }
 
@@ -201,7 +229,7 @@ TEST_P(BadLine, BurstOfCorruptRepliesIsNoLostPanel)
     EXPECT_EQ(AreaLive->Indicator().Picture, "gray_circle");
     QThread::msleep(500);
     EXPECT_EQ(LinkRows(), QStringList { "Offline" });
-    EXPECT_EQ(Sink.States().count("Error"), 1) << Rows().join(", ").toStdString();
+    EXPECT_EQ(Sink.States().count("Error: Error code: -4"), 1) << Rows().join(", ").toStdString();
 
     Sim.Command("fault 0 none");
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 1; }, 20000));
@@ -247,7 +275,8 @@ TEST_P(BadLine, ReadsAnsweredOnlyWithRepliesOfAnotherCodeFailAndLoseThePanel)
     bool wentOffline = false;
     ASSERT_TRUE(WaitWatchingLink([&] { return ZoneReads(Sim.Requests()) >= 4; }, wentOffline, 20000));
     QThread::msleep(100);
-    EXPECT_EQ(Rows(), QStringList { "Error|Error code: -4" }) << "each zone read failed, one row for all";
+    EXPECT_EQ(Rows(), QStringList { "Error: Error code: -4|Error code: -4" })
+        << "each zone read failed, one row for all";
     EXPECT_FALSE(wentOffline);
 
     // Every read: the panel is lost, not before a silent one would be.
@@ -260,12 +289,115 @@ TEST_P(BadLine, ReadsAnsweredOnlyWithRepliesOfAnotherCodeFailAndLoseThePanel)
     EXPECT_EQ(AreaLive->Indicator().Picture, "gray_circle");
     QThread::msleep(500);
     EXPECT_EQ(LinkRows(), QStringList { "Offline" });
-    EXPECT_EQ(Sink.States().count("Error"), 1) << Rows().join(", ").toStdString();
+    EXPECT_EQ(Sink.States().count("Error: Error code: -4"), 1) << Rows().join(", ").toStdString();
 
     Sim.Command("fault 0 none");
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 1; }, 20000));
     QThread::msleep(300);
     EXPECT_EQ(LinkRows(), QStringList({ "Offline", "Online" }));
+}
+
+// Every error row names its cause, in the event list and in the journal, from the first row of its run on:
+// a read answered with a reply of another code, a read that fails every third time (a reply too short for
+// what it reads, or an error byte), a status read refused. A run's rows are still folded: its first row and
+// the row that ends it with its count. An operator command the panel refuses (the user code is not the
+// panel's) gives one row, which names the refusal and waits for the operator, and the callout at the panel.
+TEST_P(BadLine, EveryErrorRowNamesItsCause)
+{
+    {
+        TScopedConnection con(QStringLiteral("setup"));
+        TVantorDatabase::create_db(con.Database(), TProgramMode::Monitor);
+    }
+    // The link and then the journal's writer end with the test, whatever its outcome: the next test has a
+    // database of its own.
+    const auto journalStop = qScopeGuard([this] {
+        Manager.reset();
+        TEventLogThread::Stop(5000);
+    });
+    // The texts of the program's language file for the panel's error bytes.
+    Sink.Texts = { { "vostrel_error_21", "Panel error 0x21" },
+        { "vostrel_error_51", "The panel refused the request or is busy" } };
+    Sink.Journal = true;
+    Start(badLineTimings());
+    ASSERT_TRUE(TEventLogThread::WaitUntilWritten(5000));
+    // The journal's rows from row after on, as "state|device|panel".
+    const auto journal = [](int after) {
+        TScopedConnection con(QStringLiteral("journal"));
+        QSqlQuery q(con.Database());
+        TVantorDatabase::Exec(
+            q, "SELECT state, sensor_name, panel_name FROM logs WHERE id > ? ORDER BY id", { after });
+        QStringList rows;
+        while (q.next())
+            rows << QStringList { q.value(0).toString(), q.value(1).toString(), q.value(2).toString() }.join(
+                '|');
+        return rows;
+    };
+    const auto lastJournalled = [] {
+        TScopedConnection con(QStringLiteral("last"));
+        QSqlQuery q(con.Database());
+        TVantorDatabase::Exec(q, "SELECT COALESCE(MAX(id), 0) FROM logs");
+        return q.next() ? q.value(0).toInt() : 0;
+    };
+
+    struct TCase {
+        const char* what;
+        const char* fault;
+        QString cause;
+    };
+    const TCase cases[] = {
+        { "another code answers the zone reads", "wrongcop only=0x14 sub=0", "Error code: -4" },
+        { "every third read is too short", "error every=3", "Error code: -4" },
+        { "every third read brings an error byte", "error byte=0x21 every=3", "Panel error 0x21" },
+        { "the zone reads are refused", "refuse only=0x14 sub=0", "Error code: -4" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = lastJournalled();
+        Sink.Clear();
+        Sim.Command(QStringLiteral("fault 0 ") + c.fault);
+        ASSERT_TRUE(Sink.WaitFor([](const TRecordingSink& s) { return !s.States().isEmpty(); }, 10000));
+        // A few more failures, folded into the run.
+        const int asked = static_cast<int>(Sim.Requests().size());
+        ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Sim.Requests().size() >= asked + 6; }));
+        Sim.Command("fault 0 none");
+        ASSERT_TRUE(Sink.WaitFor(
+            [](const TRecordingSink& s) { return !s.States().filter("Error ended").isEmpty(); }, 10000));
+        QThread::msleep(200);
+        const QStringList rows = Rows();
+        ASSERT_EQ(rows.size(), 2) << rows.join(", ").toStdString();
+        EXPECT_EQ(rows[0], "Error: " + c.cause + "|" + c.cause) << "the first row names the cause";
+        EXPECT_TRUE(QRegularExpression(
+            "^Error ended: " + QRegularExpression::escape(c.cause) + QStringLiteral(" \\(\\d+\u00D7\\)\\|"))
+                        .match(rows[1])
+                        .hasMatch())
+            << rows[1].toStdString();
+        EXPECT_EQ(Sink.Rows()[0].R3, "P") << "the row names its panel";
+        ASSERT_TRUE(TEventLogThread::WaitUntilWritten(5000));
+        const QStringList journalled = journal(before);
+        ASSERT_EQ(journalled.size(), 2) << journalled.join(", ").toStdString();
+        EXPECT_EQ(journalled[0], "Error: " + c.cause + "||P");
+        EXPECT_TRUE(journalled[1].startsWith("Error ended: " + c.cause + " ("))
+            << journalled[1].toStdString();
+        EXPECT_TRUE(LinkRows().isEmpty());
+    }
+
+    // An operator command the panel refuses: one row, to be confirmed, and the callout at the panel.
+    const int before = lastJournalled();
+    Sink.Clear();
+    Sim.Command("code 0 9876");
+    ASSERT_TRUE(Bypass());
+    ASSERT_TRUE(Sink.WaitFor([](const TRecordingSink& s) { return !s.Errors().isEmpty(); }, 10000));
+    QThread::msleep(500);
+    const std::vector<TRowCopy> rows = Sink.Rows();
+    ASSERT_EQ(rows.size(), 1u) << Rows().join(", ").toStdString();
+    EXPECT_EQ(rows[0].State, "Error: The panel refused the request or is busy");
+    EXPECT_EQ(rows[0].R2, "The panel refused the request or is busy");
+    EXPECT_EQ(rows[0].R3, "P");
+    EXPECT_TRUE(rows[0].Confirm) << "a refused command waits for the operator";
+    EXPECT_EQ(Sink.Errors(), QStringList { TValueText::GuidToText(PanelId) + "|vostrel_error_51" });
+    ASSERT_TRUE(TEventLogThread::WaitUntilWritten(5000));
+    EXPECT_EQ(journal(before), QStringList { "Error: The panel refused the request or is busy||P" });
+    EXPECT_EQ(Sim.Command("get 0 zone 5"), QStringList { "VALUE 0" }) << "the bypass was not carried out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, BadLine, ::testing::Values("vostrel", "kelto"));

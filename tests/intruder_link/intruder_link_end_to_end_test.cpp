@@ -492,7 +492,7 @@ TEST_P(ShortStatusReply, ReportsNoTroubles)
     ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.Rows().size() >= 1; }, 5000));
     EXPECT_EQ(sink.Rows().size(), 1u) << "one row for the failed reads, their repeats folded";
     for (const TRowCopy& r : sink.Rows()) {
-        EXPECT_EQ(r.State, "Error") << r.R2.toStdString() << " " << r.R3.toStdString();
+        EXPECT_EQ(r.State, "Error: " + r.R2) << "an error row names its cause";
         EXPECT_EQ(r.R3, "P") << "an error row names its panel";
         EXPECT_EQ(r.Panel, "P");
     }
@@ -567,7 +567,7 @@ TEST_P(UnreadablePanel, IsLostWithFoldedErrorRowsAndComesBack)
         list.sort();
         return list;
     };
-    EXPECT_EQ(rows(), QStringList({ "Error|Error code: -4", "Offline|P" }));
+    EXPECT_EQ(rows(), QStringList({ "Error: Error code: -4|Error code: -4", "Offline|P" }));
     EXPECT_EQ(Status(*panelLive), 4) << "never shown online while nothing can be read";
 
     sim.Command("fault 0 none");
@@ -579,7 +579,7 @@ TEST_P(UnreadablePanel, IsLostWithFoldedErrorRowsAndComesBack)
     EXPECT_EQ(after.filter("Offline").size(), 1);
     EXPECT_EQ(after.filter("Online").size(), 1);
     EXPECT_EQ(after.filter("Error ended").size(), 1) << after.join(", ").toStdString();
-    EXPECT_EQ(after.filter(QRegularExpression("^Error\\|")).size(), 1) << after.join(", ").toStdString();
+    EXPECT_EQ(after.filter(QRegularExpression("^Error: ")).size(), 1) << after.join(", ").toStdString();
     // The repeats that were folded are counted in the rows that end the errors.
     const QStringList ended = after.filter("Error ended: Error code: -4");
     ASSERT_EQ(ended.size(), 1);

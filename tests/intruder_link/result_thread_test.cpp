@@ -111,7 +111,7 @@ TEST(ResultThread, PanelErrorBytes)
     result->rwValue = Block(0x00, 0, {}, 0, 0, 0x51);
     refused->AddResult(std::move(result));
     r.Handle(*refused);
-    EXPECT_EQ(r.Sink.States(), QStringList { "Error" });
+    EXPECT_EQ(r.Sink.States(), QStringList { "Error: Error code: -4" });
     EXPECT_EQ(r.Sink.Rows()[0].R2, "Error code: -4");
     EXPECT_EQ(r.Sink.Rows()[0].R3, "V1") << "every error row names its panel";
     EXPECT_EQ(r.Sink.Rows()[0].Panel, "V1");
@@ -181,6 +181,8 @@ template <class TResults, class TReply, class TThread> void FoldsErrorRows()
     QThread::msleep(200);
     r.Results->FlushErrorRun(false);
     EXPECT_EQ(rows(), QStringList { "Error: |Error code: -4 (6" + times + ")" }) << "its failures so far";
+    EXPECT_EQ(r.Sink.Rows().back().State, "Error: Error code: -4 (6" + times + ")")
+        << "the row names the error";
     r.Handle(*readError());
     r.Handle(*readError());
     r.Results->FlushErrorRun(false);
@@ -300,27 +302,24 @@ TEST(ResultThread, CommandErrorsAndRefusals)
     r.Handle(*ErrorReply<TVostrelBulkReply>(TUDLBulkCommands::ZoneStatus, -4, "Can't send command"));
     EXPECT_EQ(r.Sink.Errors().size(), 1) << "a read job's error is not shown at the panel";
 
-    // A refusal with a translated key: its own row first (to confirm), then the command error row.
+    // A refusal with a translated key: one row, which names it and waits for the operator.
     r.Sink.Clear();
     r.Handle(*ErrorReply<TVostrelBulkReply>(TUDLBulkCommands::AreaSet, -103, "vostrel_error_51"));
     const std::vector<TRowCopy> rows = r.Sink.Rows();
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(rows[0].Confirm);
+    EXPECT_EQ(rows[0].L2, "Fehler: ");
     EXPECT_EQ(rows[0].R2, "Refused");
-    EXPECT_EQ(rows[0].Device, "Refused");
-    EXPECT_FALSE(rows[1].Confirm);
-    EXPECT_EQ(rows[1].R2, "Refused");
-    for (const TRowCopy& row : rows) {
-        EXPECT_EQ(row.L2, "Fehler: ");
-        EXPECT_EQ(row.State, "Fehler");
-        EXPECT_EQ(row.L3, "Zentrale: ");
-        EXPECT_EQ(row.R3, "V1");
-        EXPECT_EQ(row.Panel, "V1");
-    }
-    // Without report, or without a text, only the command error row.
+    EXPECT_EQ(rows[0].State, "Fehler: Refused");
+    EXPECT_EQ(rows[0].L3, "Zentrale: ");
+    EXPECT_EQ(rows[0].R3, "V1");
+    EXPECT_EQ(rows[0].Panel, "V1");
+    // Without report, or without a text, the row needs no confirmation.
     r.Sink.Clear();
     r.Handle(*ErrorReply<TVostrelBulkReply>(TUDLBulkCommands::AreaSet, -103, "vostrel_error_51", false));
-    EXPECT_EQ(r.Sink.Rows().size(), 1u);
+    ASSERT_EQ(r.Sink.Rows().size(), 1u);
+    EXPECT_FALSE(r.Sink.Rows()[0].Confirm);
+    EXPECT_EQ(r.Sink.Rows()[0].State, "Fehler: Refused");
 }
 
 // The event types are read once per process, at the first lookup: the test needs a process whose

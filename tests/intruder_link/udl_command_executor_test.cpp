@@ -19,10 +19,13 @@
 
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 
 using namespace vantor::test;
 
@@ -837,13 +840,84 @@ TEST_P(DescriptorReserve, ALostPanelGivesItsPlaceToAPanelThatWaits)
     room->Widen(8);
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(lost) == 1; }, 5000));
     link.reset();
-    EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "too low", "Online" }));
+    // Refused while the other held the one place there was, if it was tried meanwhile: the limit is used
+    // up, told once room came (ALimitRowSaysWhatHoldsWhenItIsWrittenAndRoomComesLater waits for it).
+    QStringList rows = RowsOf(Names[waits]);
+    if (rows.value(2) == "why")
+        rows.removeAt(2);
+    EXPECT_EQ(rows, QStringList({ "Offline", "too low", "Online" }));
     // Refused while the other holds the one place there is: the limit is used up (or, counted at the moment
-    // the place changed hands, when the other's descriptor was not yet open, too low).
-    QStringList rows = RowsOf(Names[lost]);
-    if (rows.value(4) == "too low")
+    // the place changed hands, when the other's descriptor was not yet open, too low, and then used up if it
+    // was tried again meanwhile).
+    rows = RowsOf(Names[lost]);
+    if (rows.value(4) == "too low" && rows.value(5) == "why")
+        rows.removeAt(4);
+    else if (rows.value(4) == "too low")
         rows[4] = "why";
     EXPECT_EQ(rows, QStringList({ "Offline", "too low", "Online", "Offline", "why", "Online" }));
+}
+
+// The program holds more descriptors while it starts than afterwards (threads that end a while later).
+// Each panel's first refusal is told as it stands then: the limit leaves no room beyond the reserve, even
+// with the place another link holds (a fire panel's connection), it is too low. Once two of the program's
+// descriptors go, there is room for one panel: the panel served has its online row, and the one still
+// waiting is told that the limit is used up, once, however often it is refused. With room for both, both
+// are served.
+TEST_P(DescriptorReserve, ALimitRowSaysWhatHoldsWhenItIsWrittenAndRoomComesLater)
+{
+    // The limit is the process's: no thread of another test may open or close anything meanwhile.
+    if (!InOwnProcess())
+        return;
+    ASSERT_TRUE(Sim.Ready()) << Sim.Errors().toStdString();
+    AddPanels();
+    // Another link's place.
+    const int place = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(place, 0);
+    TDescriptorBudget::Held(1);
+    const auto givePlaceBack = qScopeGuard([place] {
+        ::close(place);
+        TDescriptorBudget::Held(-1);
+    });
+    TScarceDescriptors scarce(-1);
+    if (!scarce.Set())
+        GTEST_SKIP() << "no open-files limit to work under";
+    auto link = std::make_unique<TThreadManagerCreator>(&Site.Master, &Sink, QuickTimings());
+    link->start();
+    ASSERT_TRUE(Sink.WaitFor(
+        [&](const TRecordingSink&) {
+            return RowsOf(Names[0]).contains("too low") && RowsOf(Names[1]).contains("too low");
+        },
+        10000));
+    // Two descriptors of the starting program; the room as it is now, the link's own descriptors counted.
+    std::vector<int> starting;
+    for (int i = 0; i < 2; ++i)
+        starting.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(starting.back(), 0);
+    std::optional<TScarceDescriptors> room(std::in_place, -1);
+    ASSERT_TRUE(room->Set());
+    QThread::msleep(600);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(RowsOf(Names[i]), QStringList({ "Offline", "too low" })) << "told once while it holds";
+
+    // They go: room for one panel.
+    for (int fd : starting)
+        ::close(fd);
+    ASSERT_TRUE(
+        Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(0) == 1 || StatusOf(1) == 1; }, 5000));
+    const int served = StatusOf(0) == 1 ? 0 : 1;
+    const int waits = 1 - served;
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return RowsOf(Names[waits]).size() >= 3; }, 5000));
+    // Refused again and again meanwhile: told once.
+    QThread::msleep(1000);
+    EXPECT_EQ(StatusOf(waits), 4);
+    EXPECT_EQ(RowsOf(Names[served]), QStringList({ "Offline", "too low", "Online" }));
+    EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "too low", "why" }));
+
+    room->Widen(8);
+    ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return StatusOf(waits) == 1; }, 5000));
+    link.reset();
+    EXPECT_EQ(RowsOf(Names[served]), QStringList({ "Offline", "too low", "Online" }));
+    EXPECT_EQ(RowsOf(Names[waits]), QStringList({ "Offline", "too low", "why", "Online" }));
 }
 
 // Live panels among many dead ones (their ports refuse every connection), all waiting for a place, then

@@ -9,6 +9,7 @@
 
 #include "intruder_test_support.h"
 #include "sanitizers.h"
+#include "silent_name_server.h"
 #include "stalled_resolver.h"
 #include "test_support.h"
 
@@ -634,6 +635,72 @@ TEST(UDLConnector, EachAddressOfANameIsTriedInTurn)
     } catch (const EUDLLinkError& e) {
         EXPECT_TRUE(e.Message().endsWith("Err: Host not found")) << e.Message().toStdString();
     }
+}
+
+// A host name whose name server never answers: the failed connect says the lookup timed out, whether the
+// connect's own wait ends first or the system's resolver gives up first, and also when a later connect takes
+// up the lookup left running and gets its end; never that the host was not found.
+TEST(UDLConnector, ALookupWhoseNameServerNeverAnswersIsToldAsTimedOut)
+{
+    vantor::test::RunInNamespacesOfItsOwn(
+        QStringLiteral("UDLConnector.DISABLED_LookupsOfASilentNameServerInNamespacesOfTheirOwn"));
+}
+
+// Run by the test above in a process of its own.
+TEST(UDLConnector, DISABLED_LookupsOfASilentNameServerInNamespacesOfTheirOwn)
+{
+    // The system's resolver gives up after 2 s.
+    vantor::test::TSilentNameServer server(2);
+    ASSERT_TRUE(server.Ready());
+    struct TCase {
+        const char* what;
+        int connectTimeoutMs;
+        int connects;
+    };
+    const TCase cases[] = {
+        { "the resolver gives up first", 4000, 1 },
+        { "the connect's wait ends first; the next connect takes the lookup up", 1200, 2 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TUDLConnector connector(c.connectTimeoutMs, 1000);
+        QStringList errors;
+        for (int i = 0; i < c.connects; ++i) {
+            try {
+                connector.ConnectSocket(QStringLiteral("panel.example"), 4000);
+                ADD_FAILURE() << "connected without an address";
+            } catch (const EUDLLinkError& e) {
+                errors << e.Message();
+            }
+        }
+        ASSERT_EQ(errors.size(), c.connects);
+        for (const QString& error : std::as_const(errors))
+            EXPECT_EQ(error,
+                QStringLiteral("Error connection to panel.example on port 4000. Err: Host lookup timed out"));
+    }
+}
+
+// The same with a resolver that gives up as the system's does when its servers never answer (where no
+// namespaces of its own can be made for the test above): the connect that takes up the lookup left running
+// by an earlier one gets its end, told as timed out.
+TEST(UDLConnector, ALookupTheResolverGivesUpIsToldAsTimedOut)
+{
+    vantor::test::TStalledResolver resolver;
+    TUDLConnector connector(300, 1000);
+    QStringList errors;
+    for (int i = 0; i < 2; ++i) {
+        try {
+            connector.ConnectSocket(QStringLiteral("panel.example"), 4000);
+            ADD_FAILURE() << "connected without an address";
+        } catch (const EUDLLinkError& e) {
+            errors << e.Message();
+        }
+        resolver.GiveUp();
+    }
+    EXPECT_EQ(resolver.Asked(), 1) << "the lookup left was taken up again";
+    EXPECT_EQ(errors,
+        QStringList(
+            2, QStringLiteral("Error connection to panel.example on port 4000. Err: Host lookup timed out")));
 }
 
 // An IPv6 address with a scope: a scope by interface name is that interface's index, and a name no

@@ -1,6 +1,6 @@
 // The operator's camera requests through the real camera link to the camera relay stand-in: a request
-// that fails (the relay gone, or hung) is told to the operator as a camera's failure, and the camera's
-// row does not stay "Starting".
+// that fails (the relay gone, hung, or closing the connection without a reply) is told to the operator as
+// a camera's failure, and the camera's row does not stay "Starting".
 #include "monitor_test_support.h"
 
 #include "camera_link/camera_link_settings.h"
@@ -122,11 +122,15 @@ TEST(CameraRequests, AFailedStartPutsTheRowBackAndIsToldAsTheCamerasFailure)
         QString cause;
         QString status; // what the relay last said of the camera
         QString circle; // the row's dot for it
+        QString mode; // the relay's mode once it said so ("hung": its process stopped)
     };
     const Case cases[] = {
-        { "the relay gone", "The camera relay cannot be reached", QString(), QString() },
+        { "the relay gone", "The camera relay cannot be reached", QString(), QString(), QString() },
         { "the relay hung", "The camera relay does not answer its requests", "stopped",
-            StatePictureName(TStatePicture::Green) },
+            StatePictureName(TStatePicture::Green), "hung" },
+        { "the relay cuts the request off",
+            "The camera relay closed the connection without answering the request", "stopped",
+            StatePictureName(TStatePicture::Green), "statushangup" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,9 +139,15 @@ TEST(CameraRequests, AFailedStartPutsTheRowBackAndIsToldAsTheCamerasFailure)
             ASSERT_TRUE(relay.Control(QStringLiteral("state %1 %2").arg(camera->StringID(), c.status)));
             ASSERT_TRUE(relay.Control(QStringLiteral("mode normal")));
             ASSERT_TRUE(waitUntil([&] { return camera->CamStatus() == c.status; }));
+        }
+        if (c.mode == QLatin1String("hung")) {
             ASSERT_EQ(::kill(static_cast<pid_t>(relay.Pid()), SIGSTOP), 0);
             // The link's question meanwhile goes unanswered.
             QThread::msleep(2000);
+        } else if (!c.mode.isEmpty()) {
+            ASSERT_TRUE(relay.Control(QStringLiteral("mode ") + c.mode));
+            // It takes its time over the request, as a relay whose handler fails does.
+            ASSERT_TRUE(relay.Control(QStringLiteral("delay 1000")));
         }
         ASSERT_FALSE(camera->isPlaying());
         window.CameraButtons().Start(camera);

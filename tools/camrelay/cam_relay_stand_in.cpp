@@ -42,7 +42,8 @@ bool TCamRelayStandIn::SetMode(const QString& name)
 {
     static const QHash<QString, TMode> modes { { QStringLiteral("normal"), TMode::Normal },
         { QStringLiteral("silent"), TMode::Silent }, { QStringLiteral("hangup"), TMode::Hangup },
-        { QStringLiteral("refuse"), TMode::Refuse }, { QStringLiteral("statusonly"), TMode::StatusOnly } };
+        { QStringLiteral("refuse"), TMode::Refuse }, { QStringLiteral("statusonly"), TMode::StatusOnly },
+        { QStringLiteral("statushangup"), TMode::StatusHangup } };
     if (!modes.contains(name))
         return false;
     FMode = modes.value(name);
@@ -117,8 +118,17 @@ void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
     if (FMode == TMode::Silent
         || (FMode == TMode::StatusOnly && request.Verb != TCamRelayProtocol::VerbStatus))
         return;
-    if (FMode == TMode::Hangup) {
-        socket->disconnectFromHost();
+    const QPointer<QTcpSocket> target(socket);
+    if (FMode == TMode::Hangup
+        || (FMode == TMode::StatusHangup && request.Verb != TCamRelayProtocol::VerbStatus)) {
+        const auto hangUp = [target] {
+            if (target)
+                target->disconnectFromHost();
+        };
+        if (FDelayMs > 0)
+            QTimer::singleShot(FDelayMs, this, hangUp);
+        else
+            hangUp();
         return;
     }
     // The camera is the argument's first field (a create request carries the whole address).
@@ -126,7 +136,6 @@ void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
     const QByteArray reply = valid
         ? Answer(request.Verb, camera)
         : TCamRelayProtocol::Reply(TCamRelayProtocol::OutcomeError, QStringLiteral("bad request"));
-    const QPointer<QTcpSocket> target(socket);
     const auto send = [target, reply] {
         if (!target)
             return;

@@ -7,10 +7,13 @@
 //   state <camera> <word>   the camera's state: "running", "stopped", "noconn" (answered
 //                           "error:no connection to camera~") or any other word (answered "ok:<word>~")
 //   raw <camera> [text]     answer exactly text to every request for the camera (nothing: back to states)
-//   mode normal|silent|hangup|refuse|statusonly
+//   mode normal|silent|hangup|refuse|statusonly|statushangup
 //                           silent: takes every request and never answers; statusonly: answers the
-//                           "status" questions only, and takes the other requests without an answer
-//   delay <ms>              wait before each answer
+//                           "status" questions only, and takes the other requests without an answer;
+//                           statushangup: answers the "status" questions only, and reads every other
+//                           request and closes the connection without a reply, doing nothing of it (a
+//                           relay whose request handler fails)
+//   delay <ms>              wait before each answer (and each hang-up)
 //   ping
 #include "standin_console.h"
 
@@ -24,7 +27,7 @@ class TCamRelayStandIn : public QObject {
     Q_OBJECT
 
 public:
-    enum class TMode { Normal, Silent, Hangup, Refuse, StatusOnly };
+    enum class TMode { Normal, Silent, Hangup, Refuse, StatusOnly, StatusHangup };
 
     TCamRelayStandIn(TStandInConsole& console, bool keepRunning, QObject* parent = nullptr);
     ~TCamRelayStandIn() override;

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         QStringLiteral("control"), QStringLiteral("Read control lines from stdin."));
     const QCommandLineOption keep(QStringLiteral("keep-running"), QStringLiteral("Do not end on shutdown."));
     const QCommandLineOption mode(QStringLiteral("mode"),
-        QStringLiteral("normal, silent, hangup, refuse or statusonly."), QStringLiteral("MODE"),
+        QStringLiteral("normal, silent, hangup, refuse, statusonly or statushangup."), QStringLiteral("MODE"),
         QStringLiteral("normal"));
     const QCommandLineOption state(
         QStringLiteral("state"), QStringLiteral("A camera's state."), QStringLiteral("CAMERA=WORD"));

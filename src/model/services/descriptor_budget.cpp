@@ -95,6 +95,22 @@ std::vector<TEntered>& entered()
     return connections;
 }
 
+// Descriptors the program may still open before the limit; counted: whether those open could be counted.
+int freeDescriptors(bool* counted)
+{
+    if (counted)
+        *counted = true;
+    const int limit = TDescriptorBudget::Limit();
+    if (limit < 0)
+        return INT_MAX;
+    const int open = openDescriptors();
+    if (counted)
+        *counted = open >= 0;
+    // Without the listing (no /proc, or no descriptor left for it) nothing is known: the limit itself is the
+    // only guard.
+    return open < 0 ? INT_MAX : limit - open;
+}
+
 void forget(const void* who)
 {
     std::vector<TEntered>& all = entered();
@@ -172,18 +188,21 @@ int TDescriptorBudget::Limit()
 
 bool TDescriptorBudget::BelowReserve()
 {
+    return Room().WithPlaces <= 0;
+}
+
+TDescriptorBudget::TRoom TDescriptorBudget::Room()
+{
     const std::lock_guard lock(openingLock());
-    return static_cast<long long>(Free()) - owedRooms() + PlacesHeld() <= Kept;
+    TRoom room;
+    room.Free = static_cast<long long>(freeDescriptors(&room.Counted)) - owedRooms() - Kept;
+    room.WithPlaces = room.Free + PlacesHeld();
+    return room;
 }
 
 int TDescriptorBudget::Free()
 {
-    const int limit = Limit();
-    if (limit < 0)
-        return INT_MAX;
-    const int open = openDescriptors();
-    // Without the listing (no /proc) nothing is known: the limit itself is the only guard.
-    return open < 0 ? INT_MAX : limit - open;
+    return freeDescriptors(nullptr);
 }
 
 int TDescriptorBudget::Open(

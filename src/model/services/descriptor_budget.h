@@ -68,6 +68,16 @@ public:
     // panels' connections.
     // (A room whose descriptor is gone but still owed to its link counts once.)
     static bool BelowReserve();
+    // The room beyond Kept as it stands, reckoned in one step: free now (a room owed to its link is not
+    // free), and with every place the links hold given back (BelowReserve when not above 0). Counted
+    // says whether the descriptors open could be counted; when they could not (none was left to list
+    // them), the room is taken to be large.
+    struct TRoom {
+        long long Free = 0;
+        long long WithPlaces = 0;
+        bool Counted = true;
+    };
+    static TRoom Room();
 
     // Descriptors the program may still open before the limit (the soft open-files limit less those open
     // now); a large number when there is no limit.

@@ -71,7 +71,7 @@ struct THostLookup::TRunning {
     std::mutex Lock;
     std::condition_variable Answered;
     bool Done = false;
-    std::vector<TAddress> Found;
+    TAnswer Answer;
 };
 
 THostLookup::THostLookup(int family)
@@ -87,17 +87,22 @@ THostLookup::TResolver THostLookup::SetResolver(TResolver resolver)
     return std::exchange(installedResolver(), std::move(resolver));
 }
 
-std::vector<THostLookup::TAddress> THostLookup::SystemResolver(const QByteArray& name, int family)
+THostLookup::TAnswer THostLookup::SystemResolver(const QByteArray& name, int family)
 {
     addrinfo hints {};
     hints.ai_family = family;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
-    if (::getaddrinfo(name.constData(), nullptr, &hints, &list) != 0 || !list)
-        return {};
-    std::vector<TAddress> found = addressesOf(list);
+    const int failure = ::getaddrinfo(name.constData(), nullptr, &hints, &list);
+    TAnswer answer;
+    if (failure != 0 || !list) {
+        answer.Outcome = failure == EAI_AGAIN ? TOutcome::TimedOut : TOutcome::NotFound;
+        return answer;
+    }
+    answer.Found = addressesOf(list);
     ::freeaddrinfo(list);
-    return found;
+    answer.Outcome = answer.Found.empty() ? TOutcome::NotFound : TOutcome::Found;
+    return answer;
 }
 
 THostLookup::TOutcome THostLookup::Find(
@@ -121,15 +126,15 @@ THostLookup::TOutcome THostLookup::Find(
             // The thread holds the shared part and its own copy of the resolver: it may outlive its owner,
             // and the resolver may be replaced meanwhile.
             std::thread([running, resolver = currentResolver(), family = FFamily] {
-                std::vector<TAddress> addresses;
+                TAnswer answer;
                 try {
-                    addresses = resolver(running->Name, family);
+                    answer = resolver(running->Name, family);
                 } catch (...) {
                     TVantorLog::Caught("THostLookup");
                 }
                 {
                     const std::lock_guard lock(running->Lock);
-                    running->Found = std::move(addresses);
+                    running->Answer = std::move(answer);
                     running->Done = true;
                 }
                 running->Answered.notify_all();
@@ -153,9 +158,13 @@ THostLookup::TOutcome THostLookup::Find(
             return TOutcome::TimedOut;
         FRunning->Answered.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(SliceMs)));
     }
-    found = std::move(FRunning->Found);
+    found = std::move(FRunning->Answer.Found);
+    const TOutcome outcome = FRunning->Answer.Outcome;
     lock.unlock();
     // The answer is taken: the next Find asks anew.
     FRunning.reset();
-    return found.empty() ? TOutcome::NotFound : TOutcome::Found;
+    if (!found.empty())
+        return TOutcome::Found;
+    // A resolver whose servers did not answer has timed out as surely as a wait for it does.
+    return outcome == TOutcome::TimedOut ? TOutcome::TimedOut : TOutcome::NotFound;
 }

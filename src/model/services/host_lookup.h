@@ -25,10 +25,17 @@ public:
         socklen_t Length = 0;
         int Family() const { return Address.ss_family; }
     };
-    // The lookup a lookup thread runs: the addresses of name in family (AF_INET, AF_INET6 or AF_UNSPEC),
-    // in the resolver's order; none when the name is unknown. It may block as long as it likes.
-    using TResolver = std::function<std::vector<TAddress>(const QByteArray& name, int family)>;
     enum class TOutcome { Found, NotFound, TimedOut, Stopped };
+    // What a resolver answers: the addresses found, in its order, or why there are none: NotFound (the
+    // name is unknown) or TimedOut (its name servers did not answer in time, or failed for the moment:
+    // the name may well exist).
+    struct TAnswer {
+        std::vector<TAddress> Found;
+        TOutcome Outcome = TOutcome::NotFound;
+    };
+    // The lookup a lookup thread runs: the addresses of name in family (AF_INET, AF_INET6 or AF_UNSPEC).
+    // It may block as long as it likes.
+    using TResolver = std::function<TAnswer(const QByteArray& name, int family)>;
 
     explicit THostLookup(int family = AF_UNSPEC);
     ~THostLookup();
@@ -37,15 +44,18 @@ public:
 
     // The addresses of name, into found. Waits at most timeoutMs (TimedOut), and ends within a slice
     // once stopped says true (Stopped). A lookup left so goes on: the next Find of the same name waits
-    // for it instead of starting another, so that one owner never has more than one lookup running.
+    // for it instead of starting another, so that one owner never has more than one lookup running. A
+    // lookup that ends without an address says why as the resolver does: NotFound, or TimedOut when the
+    // resolver's own servers did not answer.
     TOutcome Find(const QString& name, int timeoutMs, const std::function<bool()>& stopped,
         std::vector<TAddress>& found);
 
     // Puts resolver in the place of the system's for the lookups started from now on (empty: the
     // system's again) and returns the one it replaces. For tests.
     static TResolver SetResolver(TResolver resolver);
-    // The system's resolver (getaddrinfo).
-    static std::vector<TAddress> SystemResolver(const QByteArray& name, int family);
+    // The system's resolver (getaddrinfo): its "try again" (EAI_AGAIN, what it answers when no name server
+    // answered within its time-out) is TimedOut; every other failure is NotFound.
+    static TAnswer SystemResolver(const QByteArray& name, int family);
 
 private:
     struct TRunning;
