@@ -5,6 +5,8 @@
 // the loopback of that network up, listens on its port 53 and never answers, and mounts a resolv.conf of
 // its own over the system's, naming that server alone. The resolver then gives up as it does when its
 // servers never answer: after its time-out, with "try again" (EAI_AGAIN).
+#include "test_support.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -46,23 +48,7 @@ inline void RunInNamespacesOfItsOwn(const QString& name)
     probe.start(unshare, namespaces + QStringList { QStringLiteral("true") });
     if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         GTEST_SKIP() << "no namespaces of its own for a process here: " << probe.readAll().toStdString();
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(unshare,
-        namespaces
-            + QStringList { QCoreApplication::applicationFilePath(),
-                QStringLiteral("--gtest_also_run_disabled_tests"),
-                QStringLiteral("--gtest_filter=") + name });
-    // The tests run there take a few seconds; one that hangs is ended, not waited for.
-    if (!child.waitForFinished(60000)) {
-        child.kill();
-        child.waitForFinished(5000);
-        FAIL() << name.toStdString() << " did not end within 60 s: " << child.readAll().toStdString();
-    }
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    RunDisabledTestThrough(unshare, namespaces, name);
 }
 
 class TSilentNameServer {

@@ -119,35 +119,47 @@ void CapturedLog::Handle(QtMsgType type, const QMessageLogContext& context, cons
     FCurrent->FLines << text;
 }
 
+QByteArray RunDisabledTestThrough(const QString& launcher, const QStringList& arguments, const QString& name,
+    const QProcessEnvironment& extra)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(extra);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(launcher,
+        arguments
+            + QStringList { QCoreApplication::applicationFilePath(),
+                QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=") + name });
+    // The tests run there take a few seconds; one that hangs is ended, not waited for.
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        const QByteArray output = child.readAll();
+        ADD_FAILURE() << name.toStdString() << " did not end within 60 s: " << output.toStdString();
+        return output;
+    }
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    return output;
+}
+
 void RunOnAnXServer(const QString& name, const QProcessEnvironment& extra, const QString& screen)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfb.isEmpty())
         GTEST_SKIP() << "no xvfb-run";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = extra;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(extra);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfb,
-        { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
-            QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
-            QStringLiteral("--gtest_filter=") + name });
-    // The tests run there take a few seconds; one that hangs is ended, not waited for.
-    if (!child.waitForFinished(60000)) {
-        child.kill();
-        child.waitForFinished(5000);
-        FAIL() << name.toStdString() << " did not end within 60 s: " << child.readAll().toStdString();
-    }
-    const QByteArray output = child.readAll();
+    const QByteArray output = RunDisabledTestThrough(xvfb,
+        { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen }, name, env);
     // What the test there measured is told here too.
     for (const QByteArray& line : output.split('\n'))
         if (line.startsWith("On the X server: "))
             std::printf("%s\n", line.constData());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }
 
 bool InOwnProcess()

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the test programs.
+#include <QByteArray>
 #include <QLocale>
 #include <QMutex>
 #include <QProcessEnvironment>
@@ -93,6 +94,13 @@ private:
 // process that runs nothing but the current test, where the test goes on. Otherwise the current test
 // is run again in a new process of the test program, whose failures fail it here, and false is given.
 bool InOwnProcess();
+
+// Runs the disabled test name ("Suite.DISABLED_Case") of this program in a process of its own, started
+// through launcher (launcher's arguments, then the program and what makes it run that test alone), with
+// the variables of env set besides; fails the current test when it fails there or does not end within
+// 60 s. Returns what it wrote.
+QByteArray RunDisabledTestThrough(const QString& launcher, const QStringList& arguments, const QString& name,
+    const QProcessEnvironment& env = QProcessEnvironment());
 
 // Runs the disabled test name ("Suite.DISABLED_Case") of this program in a process of its own on an X
 // server of its own (xvfb-run), with the variables of env set besides, and fails the current test when it
