@@ -73,25 +73,6 @@ TCamRelayReply TCamRelayProtocol::ParseReply(const QString& text)
     return reply;
 }
 
-bool TCamRelayProtocol::ParseRequest(const QByteArray& line, TCamRelayRequest* request)
-{
-    QByteArray text = line;
-    while (text.endsWith('\n') || text.endsWith('\r'))
-        text.chop(1);
-    if (!text.startsWith("cmd:") || !text.endsWith('~'))
-        return false;
-    const QString body = QString::fromLatin1(text.mid(4, text.size() - 5));
-    const qsizetype colon = body.indexOf(QLatin1Char(':'));
-    request->Verb = colon < 0 ? body : body.left(colon);
-    request->Argument = colon < 0 ? QString() : body.mid(colon + 1);
-    return !request->Verb.isEmpty();
-}
-
-QByteArray TCamRelayProtocol::Reply(const QString& outcome, const QString& state)
-{
-    return ToAscii(outcome + QLatin1Char(':') + state + QLatin1Char('~'));
-}
-
 bool TCamRelayProtocol::IsSafeField(const QString& text)
 {
     for (const QChar c : text)

@@ -1,7 +1,7 @@
 #pragma once
 // The text exchange with the camera relay, apart from any socket: request lines and replies as the link
-// writes and reads them and as the relay stand-in reads and writes them, the camera fields that may go
-// into a request, and the form of a request fit for a log line, its secrets masked.
+// writes and reads them, the camera fields that may go into a request, and the form of a request fit for
+// a log line, its secrets masked.
 //
 // A request is one line, "cmd:" + verb + ":" + argument + "~" (or "cmd:shutdown~"), ended by CR LF. A
 // reply is read up to and including its first "~", carriage returns dropped; it holds two fields split at
@@ -33,12 +33,6 @@ struct TCamSecretForm {
 };
 using TCamSecretForms = std::vector<TCamSecretForm>;
 
-// A request as the relay reads it.
-struct TCamRelayRequest {
-    QString Verb;
-    QString Argument;
-};
-
 class TCamRelayProtocol {
 public:
     TCamRelayProtocol() = delete;
@@ -52,7 +46,6 @@ public:
     static const QString OutcomeOk; // "ok"
     static const QString OutcomeError; // "error"
 
-    // ---- the link's side ----
     // "cmd:" + verb + ":" + argument + "~" + CR LF, in ASCII.
     static QByteArray Request(const QString& verb, const QString& argument);
     // "cmd:shutdown~" + CR LF.
@@ -66,13 +59,6 @@ public:
     static bool AppendReply(QString& text, const QByteArray& read);
     // The reply kept from a complete reply text (with its "~").
     static TCamRelayReply ParseReply(const QString& text);
-
-    // ---- the relay's side ----
-    // A request line (line end optional); nothing when it is not "cmd:...~". "cmd:shutdown~" has no
-    // argument; the argument of a create request is everything after the verb.
-    static bool ParseRequest(const QByteArray& line, TCamRelayRequest* request);
-    // outcome + ":" + state + "~".
-    static QByteArray Reply(const QString& outcome, const QString& state);
 
     // ---- camera fields ----
     // A name, user or password the protocol can carry: none of ":", "|", "~", CR, LF or NUL (each would

@@ -9,15 +9,3 @@ QString TSoundRelayProtocol::VerbCommand(const QString& verb)
 {
     return QStringLiteral("cmd:") + verb + QLatin1Char('~');
 }
-
-QStringList TSoundRelayProtocol::SplitCommands(const QByteArray& received)
-{
-    QStringList commands;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < received.size(); ++i)
-        if (received.at(i) == '~') {
-            commands << QString::fromLatin1(received.mid(start, i - start + 1));
-            start = i + 1;
-        }
-    return commands;
-}

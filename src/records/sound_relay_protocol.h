@@ -1,9 +1,8 @@
 #pragma once
 // The command texts of the sound relay, apart from any socket: the client writes one per connection, in
-// ASCII, with no line end; the relay stand-in reads them back. Nothing is ever answered.
+// ASCII, with no line end. Nothing is ever answered.
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 class TSoundRelayProtocol {
 public:
@@ -15,7 +14,4 @@ public:
     static QString VerbCommand(const QString& verb);
     static QString StopCommand() { return VerbCommand(QStringLiteral("stop")); }
     static QString ShutdownCommand() { return VerbCommand(QStringLiteral("shutdown")); }
-
-    // The commands in what a client sent, each with its "~"; a tail without "~" is left out.
-    static QStringList SplitCommands(const QByteArray& received);
 };

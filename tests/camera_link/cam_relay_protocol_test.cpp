@@ -52,16 +52,6 @@ TEST(CamRelayProtocol, RequestsAndRepliesOnTheWire)
         EXPECT_EQ(r.Outcome(), QLatin1String(c.outcome)) << c.reply;
         EXPECT_EQ(r.State(), QLatin1String(c.state)) << c.reply;
     }
-
-    TCamRelayRequest request;
-    ASSERT_TRUE(TCamRelayProtocol::ParseRequest("cmd:create:id:Gate:u:p:rtsp://h:554/x~\r\n", &request));
-    EXPECT_EQ(request.Verb, QStringLiteral("create"));
-    EXPECT_EQ(request.Argument, QStringLiteral("id:Gate:u:p:rtsp://h:554/x"));
-    ASSERT_TRUE(TCamRelayProtocol::ParseRequest("cmd:shutdown~", &request));
-    EXPECT_EQ(request.Verb, QStringLiteral("shutdown"));
-    EXPECT_TRUE(request.Argument.isEmpty());
-    EXPECT_FALSE(TCamRelayProtocol::ParseRequest("status:x~", &request));
-    EXPECT_FALSE(TCamRelayProtocol::ParseRequest("cmd:status:x", &request));
 }
 
 TEST(CamRelayProtocol, FieldsARequestMayCarryAndTheirLogForm)

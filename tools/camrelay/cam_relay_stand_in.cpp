@@ -14,6 +14,32 @@ const QString NoConnection = QStringLiteral("noconn");
 // What stands for a secret in a printed request, as in the program's logs.
 const QString Masked = QStringLiteral("***");
 
+// The relay's side of the exchange, read off the protocol as the relay speaks it, not off the link's own
+// code, so that a fault of the link's requests or of its reading of replies shows against it.
+// A request: "cmd:" + verb + ":" + argument + "~" ("cmd:" + verb + "~" without an argument), one a line.
+struct TRequestLine {
+    QString Verb;
+    QString Argument;
+};
+
+bool ReadRequest(const QByteArray& line, TRequestLine* request)
+{
+    static const QByteArray start("cmd:");
+    if (!line.startsWith(start) || !line.endsWith('~') || line.size() <= start.size() + 1)
+        return false;
+    const QString body = QString::fromLatin1(line.mid(start.size(), line.size() - start.size() - 1));
+    const qsizetype colon = body.indexOf(QLatin1Char(':'));
+    request->Verb = body.left(colon);
+    request->Argument = colon < 0 ? QString() : body.mid(colon + 1);
+    return !request->Verb.isEmpty();
+}
+
+// A reply: outcome + ":" + state + "~", in ASCII.
+QByteArray ReplyLine(const QString& outcome, const QString& state)
+{
+    return (outcome + QLatin1Char(':') + state + QLatin1Char('~')).toLatin1();
+}
+
 } // namespace
 
 TCamRelayStandIn::TCamRelayStandIn(TStandInConsole& console, bool keepRunning, QObject* parent)
@@ -107,8 +133,8 @@ void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
     while (text.endsWith('\n') || text.endsWith('\r'))
         text.chop(1);
     FConsole.Record(QString::fromLatin1(text), Printed(text));
-    TCamRelayRequest request;
-    const bool valid = TCamRelayProtocol::ParseRequest(text, &request);
+    TRequestLine request;
+    const bool valid = ReadRequest(text, &request);
     if (valid && request.Verb == TCamRelayProtocol::VerbShutdown) {
         socket->disconnectFromHost();
         if (!FKeepRunning)
@@ -135,7 +161,7 @@ void TCamRelayStandIn::Handle(QTcpSocket* socket, const QByteArray& line)
     const QString camera = request.Argument.section(QLatin1Char(':'), 0, 0);
     const QByteArray reply = valid
         ? Answer(request.Verb, camera)
-        : TCamRelayProtocol::Reply(TCamRelayProtocol::OutcomeError, QStringLiteral("bad request"));
+        : ReplyLine(TCamRelayProtocol::OutcomeError, QStringLiteral("bad request"));
     const auto send = [target, reply] {
         if (!target)
             return;
@@ -193,9 +219,8 @@ QByteArray TCamRelayStandIn::StateReply(const QString& camera) const
         return FRaw.value(camera);
     const QString state = FStates.value(camera, QStringLiteral("no_such_camera"));
     if (state == NoConnection)
-        return TCamRelayProtocol::Reply(
-            TCamRelayProtocol::OutcomeError, QStringLiteral("no connection to camera"));
-    return TCamRelayProtocol::Reply(TCamRelayProtocol::OutcomeOk, state);
+        return ReplyLine(TCamRelayProtocol::OutcomeError, QStringLiteral("no connection to camera"));
+    return ReplyLine(TCamRelayProtocol::OutcomeOk, state);
 }
 
 QByteArray TCamRelayStandIn::Answer(const QString& verb, const QString& camera)
@@ -203,7 +228,7 @@ QByteArray TCamRelayStandIn::Answer(const QString& verb, const QString& camera)
     const bool create = verb == TCamRelayProtocol::VerbCreate || verb == TCamRelayProtocol::VerbCreateDirect;
     const bool stop = verb == TCamRelayProtocol::VerbStop;
     if (!create && !stop && verb != TCamRelayProtocol::VerbStatus && verb != TCamRelayProtocol::VerbFocus)
-        return TCamRelayProtocol::Reply(TCamRelayProtocol::OutcomeError, QStringLiteral("unknown command"));
+        return ReplyLine(TCamRelayProtocol::OutcomeError, QStringLiteral("unknown command"));
     // A camera the relay cannot reach stays so, whatever it is told.
     if (FStates.value(camera) != NoConnection && (create || stop))
         FStates.insert(camera, create ? QStringLiteral("running") : QStringLiteral("stopped"));

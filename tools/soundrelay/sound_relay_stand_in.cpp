@@ -1,14 +1,34 @@
 #include "sound_relay_stand_in.h"
 
 #include "../common/held_port.h"
-#include "records/sound_relay_protocol.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QStringList>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <sys/socket.h>
+
+namespace {
+
+// The commands in what a client sent, read off the protocol as the relay speaks it, not off the client's
+// own code: each "cmd:" + verb [+ ":" + argument] + "~", back to back, with no line end; a tail without
+// "~" is no command.
+QStringList Commands(const QByteArray& received)
+{
+    QStringList commands;
+    qsizetype start = 0;
+    for (qsizetype end = received.indexOf('~'); end >= 0; end = received.indexOf('~', start)) {
+        commands << QString::fromLatin1(received.mid(start, end + 1 - start));
+        start = end + 1;
+    }
+    return commands;
+}
+
+const QString ShutdownCommand = QStringLiteral("cmd:shutdown~");
+
+} // namespace
 
 TSoundRelayStandIn::TSoundRelayStandIn(TStandInConsole& console, bool keepRunning, QObject* parent)
     : QObject(parent)
@@ -99,9 +119,9 @@ void TSoundRelayStandIn::Finish(QTcpSocket* socket)
         return;
     socket->setProperty("finished", true);
     bool shutdown = false;
-    for (const QString& command : TSoundRelayProtocol::SplitCommands(socket->readAll())) {
+    for (const QString& command : Commands(socket->readAll())) {
         FConsole.Record(command);
-        shutdown = shutdown || command == TSoundRelayProtocol::ShutdownCommand();
+        shutdown = shutdown || command == ShutdownCommand;
     }
     socket->deleteLater();
     if (shutdown && !FKeepRunning)
