@@ -15,6 +15,7 @@
 #include "records/event_log_item.h"
 #include "test_support.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -32,6 +33,7 @@
 #include "x_pointer.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -43,27 +45,86 @@ using namespace vantor::test;
 
 namespace {
 
-// Notes, for each press that reaches one of the program's windows, whether it was held through a wait:
-// the window system's own deliveries are spontaneous, what the program delivers after a wait is not.
-class TPressWatch : public QObject {
+// XInput 2's types of a press and a motion, as the X server sends them in a generic event.
+constexpr std::uint16_t XIButtonPress = 4;
+constexpr std::uint16_t XIMotion = 6;
+
+enum class TPointerInput { Other, Press, Motion };
+
+TPointerInput pointerInputOf(const void* message)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_BUTTON_PRESS:
+        return TPointerInput::Press;
+    case XCB_MOTION_NOTIFY:
+        return TPointerInput::Motion;
+    case XCB_GE_GENERIC: {
+        const auto type = static_cast<const xcb_ge_generic_event_t*>(message)->event_type;
+        return type == XIButtonPress ? TPointerInput::Press
+            : type == XIMotion       ? TPointerInput::Motion
+                                     : TPointerInput::Other;
+    }
+    default:
+        return TPointerInput::Other;
+    }
+}
+
+// Tells whether the last press of the hand was held through a wait with a motion after it: the press
+// reached the program's window after the wait (the window system's own deliveries are spontaneous, what
+// the program delivers after a wait is not), and the program took a motion from the X server between
+// the press and that delivery. Only then did the motion come before the press was delivered, which is
+// what the gestures here try.
+class TPressWatch : public QObject, public QAbstractNativeEventFilter {
 public:
-    TPressWatch() { QCoreApplication::instance()->installEventFilter(this); }
-    ~TPressWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    TPressWatch()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~TPressWatch() override
+    {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
     TPressWatch(const TPressWatch&) = delete;
     TPressWatch& operator=(const TPressWatch&) = delete;
 
-    bool LastPressHeld() const { return FLastHeld; }
+    bool PressAndMotionHeld() const { return FPressHeld && FMotionBeforeDelivery; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        switch (pointerInputOf(message)) {
+        case TPointerInput::Press:
+            FPressDelivered = false;
+            FPressHeld = false;
+            FMotionBeforeDelivery = false;
+            break;
+        case TPointerInput::Motion:
+            FMotionBeforeDelivery = FMotionBeforeDelivery || !FPressDelivered;
+            break;
+        case TPointerInput::Other:
+            break;
+        }
+        return false;
+    }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress && receiver->isWindowType())
-            FLastHeld = !event->spontaneous();
+        if (event->type() == QEvent::MouseButtonPress && receiver->isWindowType() && !FPressDelivered) {
+            FPressDelivered = true;
+            FPressHeld = !event->spontaneous();
+        }
         return false;
     }
 
 private:
-    bool FLastHeld = false;
+    bool FPressDelivered = true;
+    bool FPressHeld = false;
+    bool FMotionBeforeDelivery = false;
 };
 
 // Tells when a widget was hidden.
@@ -112,8 +173,8 @@ public:
 
     // Opens the camera's popup with a right click on its row of the sites tree and clicks its Focus
     // button, all by hand; gesture runs on the hand's thread 20 ms after the Focus began its wait.
-    // Returns whether the press the gesture made was held through the wait (false: it came too late
-    // to try what is tested, and was taken as it came).
+    // Returns whether the press the gesture made and the motion after it were both held through the
+    // wait (false: they came too late to try what is tested, and were taken as they came).
     bool DuringFocusWait(const std::function<void(TXPointer&)>& gesture)
     {
         TFireDevicePopup& popup = FWindow.ObjectPopups()->FireDevicePopup();
@@ -154,7 +215,7 @@ public:
             gesture(hand);
         });
         LetTheLoopRun(400);
-        return FPresses.LastPressHeld();
+        return FPresses.PressAndMotionHeld();
     }
 
 private:
@@ -214,19 +275,21 @@ std::vector<TeventLogItem*> WaitingRows(TVantorMainWindow& window)
     return rows;
 }
 
-// A try of a gesture made during the wait: false when its press came too late for the wait.
+// A try of a gesture made during the wait: false when its press and motion came too late for the wait.
 using TTry = std::function<bool()>;
 
-// Tries a gesture until its press came during the wait (a busy machine may delay the hand past it).
+// Tries a gesture until its press and motion came during the wait (a busy machine may delay the hand past
+// it).
 void TryDuringTheWait(const char* name, const TTry& attempt)
 {
     constexpr int Tries = 4;
     for (int i = 1; i <= Tries; ++i)
         if (attempt()) {
-            std::printf("On the X server: %s: held through the wait at try %d\n", name, i);
+            std::printf("On the X server: %s: press and motion held through the wait at try %d\n", name, i);
             return;
         }
-    ADD_FAILURE() << name << ": the hand's press never came during the wait in " << Tries << " tries";
+    ADD_FAILURE() << name << ": the hand's press and motion never came during the wait in " << Tries
+                  << " tries";
 }
 
 } // namespace
@@ -350,10 +413,15 @@ TEST(InputDuringAWait, DISABLED_OnAnXServer)
     });
 }
 
+#endif
+
 TEST(InputDuringAWait, LandsExactlyWhereItWasGiven)
 {
+#ifdef VANTOR_TEST_XTEST
     RunOnAnXServer(QStringLiteral("InputDuringAWait.DISABLED_OnAnXServer"), QProcessEnvironment(),
         QStringLiteral("1600x900x24"));
-}
-
+#else
+    GTEST_SKIP()
+        << "built without xcb-xtest: no mouse to work on an X server (scripts/bootstrap installs it)";
 #endif
+}
