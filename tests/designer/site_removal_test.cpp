@@ -32,7 +32,9 @@
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/value_text.h"
 #include "model/vostrel/vostrel_area.h"
+#include "model/vostrel/vostrel_device.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
@@ -43,12 +45,14 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDialog>
+#include <QDirIterator>
 #include <QDrag>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMultiHash>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
@@ -869,7 +873,7 @@ TEST_F(SiteRemoval, ASubzoneOutlineEndsWithItsZone)
 
 // A sub-zone whose fire zone is gone stays on its plan, and keeps a row however many panels go, also after a
 // save and a reopen with no panel left. No saved record names a sub-zone that is gone: one removed by its
-// row's button or with its plan, with the detectors placed in it.
+// row's button or with its plan, with the detectors and the intruder items of every kind placed in it.
 TEST_F(SiteRemoval, ASubzoneWhoseZoneIsGoneKeepsItsRowAndNoRecordNamesOneThatIsGone)
 {
     QUuid zoneId;
@@ -911,11 +915,51 @@ TEST_F(SiteRemoval, ASubzoneWhoseZoneIsGoneKeepsItsRowAndNoRecordNamesOneThatIsG
     for (const auto& sub : plan->SubZonesList)
         EXPECT_TRUE(reachable(window, sub.get())) << "reopened, a sub-zone has no row";
 
-    // A sub-zone with detectors placed in it goes, by its row's button or with its plan; saved and
-    // reopened, no detector's or camera's record names it.
-    writeProject(removalSite());
+    // A sub-zone with detectors, a Vostrel zone, output and bus device and a Kelto zone and siren placed in
+    // it goes, by its row's button or with its plan; saved and reopened, no record names it.
+    const auto intruderInSubZone = [](vantor::fixture::TSite& site) {
+        const QUuid first = site.Plans[0].SubZones.first()->ID;
+        for (const auto& panel : site.VostrelPanels)
+            for (const auto& area : panel->VostrelAreas())
+                for (TVostrelPGM* output : area->VostrelPGMs())
+                    if (output->Added)
+                        output->SubZoneId = first;
+        for (const auto& panel : site.KeltoPanels)
+            for (const auto& area : panel->KeltoAreas())
+                if (TKeltoSirenList* sirens = area->KeltoSirens())
+                    for (const auto& siren : *sirens)
+                        if (siren->Added)
+                            siren->SubZoneId = first;
+    };
+    // What the intruder items name as their sub-zone, by kind.
+    const auto intruderSubZones = [](TMainWindow& w) {
+        QMultiHash<QString, QUuid> named;
+        for (TVostrelPanel* panel : w.VostrelMasterObject()->VostrelPanels())
+            for (const auto& area : panel->VostrelAreas()) {
+                for (TVostrelZone* zone : area->VostrelZones())
+                    named.insert(QStringLiteral("Vostrel zone"), zone->SubZoneId);
+                for (TVostrelPGM* output : area->VostrelPGMs())
+                    named.insert(QStringLiteral("Vostrel output"), output->SubZoneId);
+                for (TVostrelDevice* device : area->VostrelDevices())
+                    named.insert(QStringLiteral("Vostrel device"), device->SubZoneId);
+            }
+        for (TKeltoPanel* panel : w.KeltoMasterObject()->KeltoPanels())
+            for (const auto& area : panel->KeltoAreas()) {
+                if (TKeltoZoneList* zones = area->KeltoZones())
+                    for (const auto& zone : *zones)
+                        named.insert(QStringLiteral("Kelto zone"), zone->SubZoneId);
+                if (TKeltoSirenList* sirens = area->KeltoSirens())
+                    for (const auto& siren : *sirens)
+                        named.insert(QStringLiteral("Kelto siren"), siren->SubZoneId);
+            }
+        return named;
+    };
+    const QStringList kinds { QStringLiteral("Vostrel zone"), QStringLiteral("Vostrel output"),
+        QStringLiteral("Vostrel device"), QStringLiteral("Kelto zone"), QStringLiteral("Kelto siren") };
+    writeProject(removalSite(), intruderInSubZone);
     for (const char* how : { "by its row's button", "with its plan" }) {
         SCOPED_TRACE(how);
+        QString goneText;
         {
             TMainWindow& w = OpenSite();
             TVirtualZoneSubObject* sub = nullptr;
@@ -924,6 +968,11 @@ TEST_F(SiteRemoval, ASubzoneWhoseZoneIsGoneKeepsItsRowAndNoRecordNamesOneThatIsG
                     sub = s->SubZone();
             ASSERT_NE(sub, nullptr);
             const QUuid id = sub->ID;
+            goneText = TValueText::GuidToText(id);
+            const QMultiHash<QString, QUuid> before = intruderSubZones(w);
+            for (const QString& kind : kinds)
+                ASSERT_TRUE(before.values(kind).contains(id))
+                    << "no " << kind.toStdString() << " in the sub-zone";
             TvirtualZoneObject* owner = w.PlanDesk()->FindPlanOfSubzone(sub);
             ASSERT_NE(owner, nullptr);
             BoxAnswerer boxes;
@@ -937,12 +986,24 @@ TEST_F(SiteRemoval, ASubzoneWhoseZoneIsGoneKeepsItsRowAndNoRecordNamesOneThatIsG
             ASSERT_TRUE(waitUntil([&] { return !subZoneIds(w).contains(id); }));
             ASSERT_TRUE(Save());
         }
+        // No saved file names it.
+        for (QDirIterator files(QStringLiteral("."), QDir::Files, QDirIterator::Subdirectories);
+             files.hasNext();) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains(goneText, Qt::CaseInsensitive))
+                << file.fileName().toStdString() << " names the sub-zone that is gone";
+        }
         TMainWindow& w = OpenSite();
         const QSet<QUuid> existing = subZoneIds(w);
         for (TsensorObject* s : w.master()->getAllSensorsFromAllZones() + w.master()->AllCameras())
             EXPECT_TRUE(s->SubZoneId().isNull() || existing.contains(s->SubZoneId()))
                 << s->Name().toStdString() << " names a sub-zone that is gone";
-        writeProject(removalSite());
+        const QMultiHash<QString, QUuid> named = intruderSubZones(w);
+        for (auto it = named.cbegin(); it != named.cend(); ++it)
+            EXPECT_TRUE(it.value().isNull() || existing.contains(it.value()))
+                << "a " << it.key().toStdString() << " names a sub-zone that is gone";
+        writeProject(removalSite(), intruderInSubZone);
     }
 }
 
