@@ -378,7 +378,11 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         if (operatorRequest && !th.Terminated())
             th.ReportCommandError(entry.ID, key);
     };
-    if (operatorRequest && !RelayAnswers(entry)) {
+    // The stop of a camera that left the list goes out even to a relay that does not answer: that relay
+    // was sent the camera's create and serves it when it wakes, and the stop must then follow, however
+    // late.
+    const bool leaving = index < 0;
+    if (operatorRequest && !leaving && !RelayAnswers(entry)) {
         if (th.Terminated()) {
             Fail(QStringLiteral("stopped"));
             return;

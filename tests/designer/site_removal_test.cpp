@@ -1060,6 +1060,8 @@ TEST_F(SiteRemoval, ACameraThatGoesWhileItsTestRunsHasItsStreamStopped)
             false, true, true },
         { "its create never answered, by the camera editor's Delete", "mode statusonly", TGoes::CreateWritten,
             false, false, true },
+        { "its create never answered, the relay answering nothing, by the camera editor's Delete",
+            "mode silent", TGoes::CreateWritten, false, false, true },
         { "its create waiting for the relay to listen, by the camera editor's Delete", "mode refuse",
             TGoes::CreateHeld, false, false, false },
         { "its create not made, by the camera editor's Delete", "mode refuse", TGoes::CreateFailed, false,
@@ -1138,9 +1140,12 @@ TEST_F(SiteRemoval, ACameraThatGoesWhileItsTestRunsHasItsStreamStopped)
             form->Del_btn->click();
         }
         ASSERT_FALSE(window.master()->AllCameras().contains(camera));
-        // The relay listens and answers again.
+        // The relay listens and answers again; one that answers nothing stays so until it has the stop.
+        const bool silent = QByteArray(c.relay) == "mode silent";
         ASSERT_TRUE(relay.Control(QStringLiteral("delay 0")));
-        ASSERT_TRUE(relay.Control(QStringLiteral("mode normal")));
+        if (!silent) {
+            ASSERT_TRUE(relay.Control(QStringLiteral("mode normal")));
+        }
         if (c.stopDue) {
             // A stop after the last create the relay read.
             EXPECT_TRUE(waitUntil([&] {
@@ -1157,6 +1162,7 @@ TEST_F(SiteRemoval, ACameraThatGoesWhileItsTestRunsHasItsStreamStopped)
             EXPECT_EQ(creates(), createsAtDelete) << "a camera that was deleted was created";
             EXPECT_EQ(relay.Commands().count(stop), stopsBefore) << "a camera not shown was told to stop";
         }
+        ASSERT_TRUE(relay.Control(QStringLiteral("mode normal")));
     }
 }
 
