@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <utility>
 
 const QString TCamThread::StartText = QStringLiteral("TH START");
 const QString TCamThread::CommandErrorText = QStringLiteral("CMDERROR");
@@ -141,16 +142,23 @@ void TCamThread::RefreshCameras()
         if (!entry.ID.isNull())
             known.insert(entry.ID, &entry);
     // A camera that leaves while the relay may show it (its test stream runs) is stopped: the stream
-    // would otherwise run on until the relay ends.
+    // would otherwise run on until the relay ends. One whose create request is in flight waits for the
+    // end of that exchange, which tells whether the request reached the relay.
     QSet<QUuid> staying;
     for (const TCamEntry& entry : std::as_const(fresh))
         staying.insert(entry.ID);
-    for (const TCamEntry& entry : std::as_const(FcamList))
-        if (!entry.ID.isNull() && !staying.contains(entry.ID) && FCreated.contains(entry.ID)) {
+    for (const TCamEntry& entry : std::as_const(FcamList)) {
+        if (entry.ID.isNull() || staying.contains(entry.ID))
+            continue;
+        if (FCreated.contains(entry.ID)) {
             FCreated.remove(entry.ID);
             FLeaving.append(entry);
             MessageQueue.push_back(TmessageQue_Plon(-1, TCamRelayProtocol::VerbStop, entry.ID));
+        } else if (entry.ID == FCreating && !FCreatingLeft) {
+            FCreatingLeft = true;
+            FLeaving.append(entry);
         }
+    }
     for (TCamEntry& entry : fresh) {
         const TCamEntry* old = known.value(entry.ID);
         if (old) {
@@ -241,11 +249,38 @@ bool TCamThread::FindCamera(const QUuid& id, TCamEntry* entry, int* index) const
     return false;
 }
 
-void TCamThread::NoteCreated(const QUuid& id)
+bool TCamThread::BeginCreate(const QUuid& id)
 {
     QMutexLocker lock(&cSection);
-    if (!id.isNull())
-        FCreated.insert(id);
+    if (id.isNull()
+        || std::none_of(FcamList.cbegin(), FcamList.cend(), [&id](const TCamEntry& e) { return e.ID == id; }))
+        return false;
+    FCreating = id;
+    FCreatingLeft = false;
+    return true;
+}
+
+void TCamThread::EndCreate(const QUuid& id, bool sent)
+{
+    QMutexLocker lock(&cSection);
+    if (id.isNull() || id != FCreating)
+        return;
+    FCreating = QUuid();
+    const bool left = std::exchange(FCreatingLeft, false);
+    if (!left) {
+        // A camera shown before that left meanwhile has had its stop queued already.
+        if (sent && std::any_of(FcamList.cbegin(), FcamList.cend(), [&id](const TCamEntry& e) {
+                return e.ID == id;
+            }))
+            FCreated.insert(id);
+        return;
+    }
+    // It left while the request was in flight: a request the relay read may show it, and is stopped; one
+    // that never reached the relay leaves nothing to stop.
+    if (sent)
+        MessageQueue.push_back(TmessageQue_Plon(-1, TCamRelayProtocol::VerbStop, id));
+    else
+        FLeaving.removeIf([&id](const TCamEntry& entry) { return entry.ID == id; });
 }
 
 void TCamThread::NoteStopped(const QUuid& id)

@@ -9,7 +9,10 @@
 // and remove cameras while it runs. A queued command names its camera by GUID as well as by position,
 // so that a change of the list never sends it, nor its report, to another camera. A camera that leaves
 // the list while the relay may show it (it was sent a create request and no stop since: a test stream)
-// is sent a stop: the link keeps what the request needs until the stop has gone out.
+// is sent a stop: the link keeps what the request needs until the stop has gone out. So is one that
+// leaves while its create request is being written or waits for the relay's reply, once that exchange
+// has ended, answered or not; a create that did not go out brings no stop, and the create of a camera
+// that left before its request was written is not sent.
 #include "camera_link/cam_relay_protocol.h"
 #include "camera_link/camera_link_settings.h"
 #include "model/services/messaging.h"
@@ -127,8 +130,13 @@ private:
     // The camera and its position in the list now; false when it has left the list. A camera that left
     // the list and waits for its stop is found too, at position -1.
     bool FindCamera(const QUuid& id, TCamEntry* entry, int* index) const;
-    // A create request for the camera was written to the relay: it may show the camera from now on.
-    void NoteCreated(const QUuid& id);
+    // A create request for the camera is about to be written: until EndCreate, a leave of the camera
+    // waits for the exchange's end. False when the camera has left the list: nothing is to be sent.
+    bool BeginCreate(const QUuid& id);
+    // The create request's exchange has ended; sent: the request reached the relay (answered or not), so
+    // the relay may show the camera from now on. A camera that left meanwhile is queued its stop if the
+    // request was sent, and forgotten if it was not.
+    void EndCreate(const QUuid& id, bool sent);
     // A stop request for the camera was made: the relay is not asked to show it any more.
     void NoteStopped(const QUuid& id);
     void SetCurrentState(const QUuid& id, const QString& state);
@@ -174,9 +182,13 @@ private:
     const bool FKeepSecrets;
     QList<TCamEntry> FSecretsPending;
     // The cameras the relay was sent a create request for and no stop since, and those of them that left
-    // the list while their stop waits in the queue.
+    // the list while their stop waits in the queue (or while their create request is in flight).
     QSet<QUuid> FCreated;
     QList<TCamEntry> FLeaving;
+    // The camera whose create request is in flight (between BeginCreate and EndCreate), and whether it
+    // left the list meanwhile.
+    QUuid FCreating;
+    bool FCreatingLeft = false;
     // Always 0: commands are taken from the front.
     const int currentMessage = 0;
 

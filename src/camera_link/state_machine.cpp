@@ -308,6 +308,11 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         Fail(QStringLiteral("the camera is not in the camera list"));
         return;
     }
+    // A camera that left the list waits for its stop only: it is neither shown nor focused any more.
+    if (index < 0 && TScommand != TCamRelayProtocol::VerbStop && TScommand != TCamRelayProtocol::VerbStatus) {
+        Fail(QStringLiteral("the camera has left the camera list"));
+        return;
+    }
 
     QString verb = TScommand;
     QString argument;
@@ -373,7 +378,11 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
         if (operatorRequest && !th.Terminated())
             th.ReportCommandError(entry.ID, key);
     };
-    if (operatorRequest && !RelayAnswers(entry)) {
+    // The stop of a camera that left the list goes out even to a relay that does not answer: that relay
+    // was sent the camera's create and serves it when it wakes, and the stop must then follow, however
+    // late.
+    const bool leaving = index < 0;
+    if (operatorRequest && !leaving && !RelayAnswers(entry)) {
         if (th.Terminated()) {
             Fail(QStringLiteral("stopped"));
             return;
@@ -388,13 +397,20 @@ void TstateMachine::Read_write_socket(const QString& TScommand, const QUuid& cam
             TCamThread::KeyRelaySilent);
         return;
     }
+    // The camera may have left the list while the relay was waited for or asked: it is not created any
+    // more. From here on a leave waits for the exchange's end, which tells whether it needs a stop.
+    const bool create = TScommand == TCamRelayProtocol::VerbCreate;
+    if (create && !th.BeginCreate(entry.ID)) {
+        Fail(QStringLiteral("the camera has left the camera list"));
+        return;
+    }
     QString text;
     const TExchange exchange = Exchange(TCamRelayProtocol::Request(verb, argument), logged, &text);
     // A create request that reached the relay may show the camera, answered or not.
-    if (TScommand == TCamRelayProtocol::VerbCreate
-        && (exchange == TExchange::Answered || exchange == TExchange::Silent
-            || exchange == TExchange::Closed))
-        th.NoteCreated(entry.ID);
+    if (create)
+        th.EndCreate(entry.ID,
+            exchange == TExchange::Answered || exchange == TExchange::Silent
+                || exchange == TExchange::Closed);
     switch (exchange) {
     case TExchange::Answered:
         break;

@@ -17,7 +17,8 @@
 // the connection without a reply to the request. Unless the relay has just answered, a state question
 // goes ahead of the operator's request, and a relay that leaves it unanswered is not sent the request at
 // all: a hung relay keeps what it was sent and would serve it when it wakes, long after the operator was
-// told the request failed.
+// told the request failed. The stop of a camera that left the list (see TCamThread) is the exception: it
+// goes out regardless, since a late stop is what the camera needs.
 #include "camera_link/base_statemachine.h"
 #include "camera_link/cam_thread.h"
 #include "camera_link/camera_link_settings.h"

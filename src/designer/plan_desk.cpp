@@ -774,22 +774,8 @@ bool TPlanDesk::RemoveSubzone(TVirtualZoneSubObject* subZone)
         if (sensor->added() && (sensor->SubZone() == subZone || sensor->SubZoneId() == subZone->ID))
             inside << sensor;
     TogglePlanSensors(inside);
-    // Intruder items centred in it stay placed, on the plan without a sub-zone.
-    for (TVostrelDevice* p : std::as_const(plan->VostrelDevices))
-        if (p->SubZoneId == subZone->ID)
-            p->SubZoneId = QUuid();
-    for (TVostrelZone* p : std::as_const(plan->VostrelZones))
-        if (p->SubZoneId == subZone->ID)
-            p->SubZoneId = QUuid();
-    for (TVostrelPGM* p : std::as_const(plan->VostrelPGMs))
-        if (p->SubZoneId == subZone->ID)
-            p->SubZoneId = QUuid();
-    for (TKeltoZone* p : std::as_const(plan->KeltoZones))
-        if (p->SubZoneId == subZone->ID)
-            p->SubZoneId = QUuid();
-    for (TKeltoSiren* p : std::as_const(plan->KeltoSirens))
-        if (p->SubZoneId == subZone->ID)
-            p->SubZoneId = QUuid();
+    // Intruder items centred in it stay placed, on the plan; the removal has every item that names the
+    // sub-zone forget it (ForgetRemoved), whichever way a sub-zone goes.
     TRemovedObjects gone;
     gone.AddSubzone(*subZone);
     Removing(gone);

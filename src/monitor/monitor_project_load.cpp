@@ -111,7 +111,8 @@ void TMonitorProjectLoad::SetUpWQF_UI()
     for (TPanelObject* panel : FMaster.Panels())
         panel->setCommparams();
     // A plan's sub-zones belong to its fire zone: those of a zone the site no longer holds (its panel was
-    // removed in the designer) stay on their plan, drawn as not supervised.
+    // removed in the designer) stay on their plan, outlined as not supervised; an alarm of a device placed
+    // in one (of a zone that is there) still fills it.
     QSet<QUuid> zones;
     for (TPanelObject* panel : FMaster.Panels())
         for (const TzoneObject* zone : panel->Zones())

@@ -223,9 +223,8 @@ QSet<const TVirtualZoneSubObject*> TPlanView::AlarmedSubZones() const
         if (!image || !image->Sensor || image->Sensor->SubZoneId().isNull()
             || image->Sensor->GeneralState() != AlarmState)
             continue;
-        // A sub-zone that is not supervised shows no state.
-        if (const TVirtualZoneSubObject* sub = FPlan->FindSubByID(image->Sensor->SubZoneId());
-            sub && sub->Supervised)
+        // Also a sub-zone whose fire zone is gone: the detector in alarm belongs to a zone that is there.
+        if (const TVirtualZoneSubObject* sub = FPlan->FindSubByID(image->Sensor->SubZoneId()))
             alarmed.insert(sub);
     }
     return alarmed;

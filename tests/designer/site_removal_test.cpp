@@ -11,6 +11,7 @@
 #include "designer_window_fixture.h"
 #include "relay_stand_in.h"
 
+#include "camera_link/state_machine.h"
 #include "designer/camera_form.h"
 #include "designer/designer_header.h"
 #include "designer/designer_tree.h"
@@ -31,7 +32,9 @@
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "model/plans/virtual_zone_sub_object.h"
+#include "model/services/value_text.h"
 #include "model/vostrel/vostrel_area.h"
+#include "model/vostrel/vostrel_device.h"
 #include "model/vostrel/vostrel_master.h"
 #include "model/vostrel/vostrel_panel.h"
 #include "model/vostrel/vostrel_pgm.h"
@@ -42,14 +45,18 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDialog>
+#include <QDirIterator>
 #include <QDrag>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMultiHash>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -866,7 +873,7 @@ TEST_F(SiteRemoval, ASubzoneOutlineEndsWithItsZone)
 
 // A sub-zone whose fire zone is gone stays on its plan, and keeps a row however many panels go, also after a
 // save and a reopen with no panel left. No saved record names a sub-zone that is gone: one removed by its
-// row's button or with its plan, with the detectors placed in it.
+// row's button or with its plan, with the detectors and the intruder items of every kind placed in it.
 TEST_F(SiteRemoval, ASubzoneWhoseZoneIsGoneKeepsItsRowAndNoRecordNamesOneThatIsGone)
 {
     QUuid zoneId;
@@ -908,11 +915,51 @@ TEST_F(SiteRemoval, ASubzoneWhoseZoneIsGoneKeepsItsRowAndNoRecordNamesOneThatIsG
     for (const auto& sub : plan->SubZonesList)
         EXPECT_TRUE(reachable(window, sub.get())) << "reopened, a sub-zone has no row";
 
-    // A sub-zone with detectors placed in it goes, by its row's button or with its plan; saved and
-    // reopened, no detector's or camera's record names it.
-    writeProject(removalSite());
+    // A sub-zone with detectors, a Vostrel zone, output and bus device and a Kelto zone and siren placed in
+    // it goes, by its row's button or with its plan; saved and reopened, no record names it.
+    const auto intruderInSubZone = [](vantor::fixture::TSite& site) {
+        const QUuid first = site.Plans[0].SubZones.first()->ID;
+        for (const auto& panel : site.VostrelPanels)
+            for (const auto& area : panel->VostrelAreas())
+                for (TVostrelPGM* output : area->VostrelPGMs())
+                    if (output->Added)
+                        output->SubZoneId = first;
+        for (const auto& panel : site.KeltoPanels)
+            for (const auto& area : panel->KeltoAreas())
+                if (TKeltoSirenList* sirens = area->KeltoSirens())
+                    for (const auto& siren : *sirens)
+                        if (siren->Added)
+                            siren->SubZoneId = first;
+    };
+    // What the intruder items name as their sub-zone, by kind.
+    const auto intruderSubZones = [](TMainWindow& w) {
+        QMultiHash<QString, QUuid> named;
+        for (TVostrelPanel* panel : w.VostrelMasterObject()->VostrelPanels())
+            for (const auto& area : panel->VostrelAreas()) {
+                for (TVostrelZone* zone : area->VostrelZones())
+                    named.insert(QStringLiteral("Vostrel zone"), zone->SubZoneId);
+                for (TVostrelPGM* output : area->VostrelPGMs())
+                    named.insert(QStringLiteral("Vostrel output"), output->SubZoneId);
+                for (TVostrelDevice* device : area->VostrelDevices())
+                    named.insert(QStringLiteral("Vostrel device"), device->SubZoneId);
+            }
+        for (TKeltoPanel* panel : w.KeltoMasterObject()->KeltoPanels())
+            for (const auto& area : panel->KeltoAreas()) {
+                if (TKeltoZoneList* zones = area->KeltoZones())
+                    for (const auto& zone : *zones)
+                        named.insert(QStringLiteral("Kelto zone"), zone->SubZoneId);
+                if (TKeltoSirenList* sirens = area->KeltoSirens())
+                    for (const auto& siren : *sirens)
+                        named.insert(QStringLiteral("Kelto siren"), siren->SubZoneId);
+            }
+        return named;
+    };
+    const QStringList kinds { QStringLiteral("Vostrel zone"), QStringLiteral("Vostrel output"),
+        QStringLiteral("Vostrel device"), QStringLiteral("Kelto zone"), QStringLiteral("Kelto siren") };
+    writeProject(removalSite(), intruderInSubZone);
     for (const char* how : { "by its row's button", "with its plan" }) {
         SCOPED_TRACE(how);
+        QString goneText;
         {
             TMainWindow& w = OpenSite();
             TVirtualZoneSubObject* sub = nullptr;
@@ -921,6 +968,11 @@ TEST_F(SiteRemoval, ASubzoneWhoseZoneIsGoneKeepsItsRowAndNoRecordNamesOneThatIsG
                     sub = s->SubZone();
             ASSERT_NE(sub, nullptr);
             const QUuid id = sub->ID;
+            goneText = TValueText::GuidToText(id);
+            const QMultiHash<QString, QUuid> before = intruderSubZones(w);
+            for (const QString& kind : kinds)
+                ASSERT_TRUE(before.values(kind).contains(id))
+                    << "no " << kind.toStdString() << " in the sub-zone";
             TvirtualZoneObject* owner = w.PlanDesk()->FindPlanOfSubzone(sub);
             ASSERT_NE(owner, nullptr);
             BoxAnswerer boxes;
@@ -934,17 +986,32 @@ TEST_F(SiteRemoval, ASubzoneWhoseZoneIsGoneKeepsItsRowAndNoRecordNamesOneThatIsG
             ASSERT_TRUE(waitUntil([&] { return !subZoneIds(w).contains(id); }));
             ASSERT_TRUE(Save());
         }
+        // No saved file names it.
+        for (QDirIterator files(QStringLiteral("."), QDir::Files, QDirIterator::Subdirectories);
+             files.hasNext();) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains(goneText, Qt::CaseInsensitive))
+                << file.fileName().toStdString() << " names the sub-zone that is gone";
+        }
         TMainWindow& w = OpenSite();
         const QSet<QUuid> existing = subZoneIds(w);
         for (TsensorObject* s : w.master()->getAllSensorsFromAllZones() + w.master()->AllCameras())
             EXPECT_TRUE(s->SubZoneId().isNull() || existing.contains(s->SubZoneId()))
                 << s->Name().toStdString() << " names a sub-zone that is gone";
-        writeProject(removalSite());
+        const QMultiHash<QString, QUuid> named = intruderSubZones(w);
+        for (auto it = named.cbegin(); it != named.cend(); ++it)
+            EXPECT_TRUE(it.value().isNull() || existing.contains(it.value()))
+                << "a " << it.key().toStdString() << " names a sub-zone that is gone";
+        writeProject(removalSite(), intruderInSubZone);
     }
 }
 
 // A camera deleted while its test stream runs has its stream stopped first: the relay is told to stop it,
-// whether the camera editor's Delete takes it or its panel's removal does.
+// whether the camera editor's Delete takes it or its panel's removal does, and whenever it goes once its
+// create was written: after the relay's reply, before it, or when no reply comes. A create that did not go
+// out brings no stop: a camera deleted while its create waits for the relay to listen is not created at all,
+// and one whose create could not be made is not told to stop.
 TEST_F(SiteRemoval, ACameraThatGoesWhileItsTestRunsHasItsStreamStopped)
 {
     writeProject(removalSite());
@@ -959,41 +1026,102 @@ TEST_F(SiteRemoval, ACameraThatGoesWhileItsTestRunsHasItsStreamStopped)
     settings->TrustedRelayPid = relay.Pid();
     settings->ReplyDelayMs = 20;
     settings->ReadPassMs = 10;
-    settings->ReadTimeoutMs = 1500;
+    settings->ReadTimeoutMs = 2500;
     settings->ConnectTimeoutMs = 1000;
+    settings->RelayStartWaitMs = 4000;
     settings->StepPauseMs = 30;
     settings->UiStepPauseMs = 20;
     settings->UpdatePauseMs = 20;
     CameraSettings = settings;
 
+    // When the camera goes.
+    enum class TGoes {
+        Untested, // its test never started
+        Running, // the relay shows it running
+        CreateWritten, // the relay has read its create request
+        CreateHeld, // its create waits for the relay to listen
+        CreateFailed, // its create was not made: nothing listened
+    };
     const struct {
         const char* what;
-        bool tested; // its test started
-        bool stopped; // and stopped by the editor's Stop before it goes
+        const char* relay; // how the relay answers meanwhile
+        TGoes goes;
+        bool stopped; // stopped by the editor's Stop before it goes
         bool withPanel; // it goes with its panel, not by the editor's Delete
+        bool stopDue; // the relay may show it when it goes: it is told to stop
     } cases[] = {
-        { "its test running, by the camera editor's Delete", true, false, false },
-        { "its test running, with its panel", true, false, true },
-        { "its test stopped, by the camera editor's Delete", true, true, false },
-        { "never tested, by the camera editor's Delete", false, false, false },
+        { "its test running, by the camera editor's Delete", "", TGoes::Running, false, false, true },
+        { "its test running, with its panel", "", TGoes::Running, false, true, true },
+        { "its test stopped, by the camera editor's Delete", "", TGoes::Running, true, false, false },
+        { "never tested, by the camera editor's Delete", "", TGoes::Untested, false, false, false },
+        { "its create waiting for the relay's reply, by the camera editor's Delete", "delay 1000",
+            TGoes::CreateWritten, false, false, true },
+        { "its create waiting for the relay's reply, with its panel", "delay 1000", TGoes::CreateWritten,
+            false, true, true },
+        { "its create never answered, by the camera editor's Delete", "mode statusonly", TGoes::CreateWritten,
+            false, false, true },
+        { "its create never answered, the relay answering nothing, by the camera editor's Delete",
+            "mode silent", TGoes::CreateWritten, false, false, true },
+        { "its create waiting for the relay to listen, by the camera editor's Delete", "mode refuse",
+            TGoes::CreateHeld, false, false, false },
+        { "its create not made, by the camera editor's Delete", "mode refuse", TGoes::CreateFailed, false,
+            false, false },
     };
+    // The link's own log tells when it takes the create request and when it gives it up.
+    const auto logged = [](const QString& text) {
+        QFile log(TstateMachine::LogFileName);
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).count(text) : 0;
+    };
+    const QString taken = QStringLiteral("Writing to socket with command: create");
+    const QString notMade = QStringLiteral("not created: nothing listens");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TMainWindow& window = OpenSite();
         const TSitePick pick = fireCamera(window);
         ASSERT_NE(pick.Object, nullptr);
         auto* camera = static_cast<TsensorObject*>(const_cast<void*>(pick.Object));
-        const QString stop = QStringLiteral("cmd:stop:") + camera->StringID() + QStringLiteral("~");
+        const QString stringId = camera->StringID();
+        const QString stop = QStringLiteral("cmd:stop:") + stringId + QStringLiteral("~");
+        const auto isCreate = [stringId](const QString& line) {
+            return line.startsWith(QStringLiteral("cmd:create:") + stringId + QLatin1Char(':'))
+                || line.startsWith(QStringLiteral("cmd:create-direct:") + stringId + QLatin1Char(':'));
+        };
+        const auto creates = [&] {
+            const QStringList commands = relay.Commands();
+            return std::count_if(commands.cbegin(), commands.cend(), isCreate);
+        };
         TCameraForm* form = window.CameraForm();
         form->Prepare(window.master(), window.DesignerTree(), camera);
         auto* entry = dynamic_cast<TsensorListItem*>(form->CamerasListBox->currentItem());
         ASSERT_TRUE(entry && entry->Sensor() == camera);
         form->listboxItemClick(entry);
-        if (c.tested) {
+        if (*c.relay) {
+            ASSERT_TRUE(relay.Control(QString::fromLatin1(c.relay)));
+        }
+        const qsizetype createsBefore = creates();
+        const int takenBefore = logged(taken);
+        const int notMadeBefore = logged(notMade);
+        if (c.goes != TGoes::Untested) {
             ASSERT_TRUE(form->Start_Test_btn->isEnabled());
             form->Start_Test_btn->click();
+        }
+        switch (c.goes) {
+        case TGoes::Untested:
+            break;
+        case TGoes::Running:
             ASSERT_TRUE(waitUntil([&] { return camera->CamStatus().toLower() == QLatin1String("running"); }))
                 << relay.Commands().join('\n').toStdString();
+            break;
+        case TGoes::CreateWritten:
+            ASSERT_TRUE(waitUntil([&] { return creates() > createsBefore; }))
+                << relay.Commands().join('\n').toStdString();
+            break;
+        case TGoes::CreateHeld:
+            ASSERT_TRUE(waitUntil([&] { return logged(taken) > takenBefore; }));
+            break;
+        case TGoes::CreateFailed:
+            ASSERT_TRUE(waitUntil([&] { return logged(notMade) > notMadeBefore; }));
+            break;
         }
         if (c.stopped) {
             const qsizetype stops = relay.Commands().count(stop);
@@ -1004,6 +1132,7 @@ TEST_F(SiteRemoval, ACameraThatGoesWhileItsTestRunsHasItsStreamStopped)
             ASSERT_TRUE(waitUntil([&] { return relay.Commands().count(stop) > stops; }));
         }
         const qsizetype stopsBefore = relay.Commands().count(stop);
+        const qsizetype createsAtDelete = creates();
         if (c.withPanel) {
             form->Close_btn->click();
             ASSERT_TRUE(window.RemovePanel(pick.Family, pick.PanelId));
@@ -1011,15 +1140,29 @@ TEST_F(SiteRemoval, ACameraThatGoesWhileItsTestRunsHasItsStreamStopped)
             form->Del_btn->click();
         }
         ASSERT_FALSE(window.master()->AllCameras().contains(camera));
-        if (c.tested && !c.stopped) {
-            EXPECT_TRUE(waitUntil([&] { return relay.Commands().count(stop) > stopsBefore; }))
-                << "the relay was not told to stop the stream: " << relay.Commands().join('\n').toStdString();
+        // The relay listens and answers again; one that answers nothing stays so until it has the stop.
+        const bool silent = QByteArray(c.relay) == "mode silent";
+        ASSERT_TRUE(relay.Control(QStringLiteral("delay 0")));
+        if (!silent) {
+            ASSERT_TRUE(relay.Control(QStringLiteral("mode normal")));
+        }
+        if (c.stopDue) {
+            // A stop after the last create the relay read.
+            EXPECT_TRUE(waitUntil([&] {
+                const QStringList commands = relay.Commands();
+                const auto lastCreate = std::find_if(commands.crbegin(), commands.crend(), isCreate);
+                return commands.count(stop) > stopsBefore
+                    && commands.lastIndexOf(stop) > commands.crend() - lastCreate - 1;
+            })) << "the relay was not told to stop the stream: "
+                << relay.Commands().join('\n').toStdString();
         } else {
-            // A stop would go out before the next questions of the link's round.
+            // A create or a stop would go out before the next questions of the link's round.
             const qsizetype asked = relay.Commands().size();
             ASSERT_TRUE(waitUntil([&] { return relay.Commands().size() >= asked + 3; }));
+            EXPECT_EQ(creates(), createsAtDelete) << "a camera that was deleted was created";
             EXPECT_EQ(relay.Commands().count(stop), stopsBefore) << "a camera not shown was told to stop";
         }
+        ASSERT_TRUE(relay.Control(QStringLiteral("mode normal")));
     }
 }
 

@@ -713,8 +713,10 @@ TEST_F(MainWindow, CaptionsOfItemsCloseTogetherDoNotCoverEachOther)
 }
 
 // A sub-zone whose plan's fire zone is gone from the site (its panel removed in the designer) stays on its
-// plan and shows no state: its outline is drawn grey, as what is not supervised is, and a fire of a detector
-// placed in it does not fill it. A sub-zone whose zone is in the site shows its colour and the fire.
+// plan and at rest shows no state of its own: its outline is drawn grey, as what is not supervised is. The
+// gone zone's detectors left the site with it, so a detector still placed in it belongs to a zone that is
+// supervised: its fire fills the sub-zone as any sub-zone is filled, the outline staying grey. A sub-zone
+// whose zone is in the site shows its colour and the fire.
 TEST_F(MainWindow, ASubZoneWhoseZoneIsGoneIsDrawnAsNotSupervised)
 {
     const QString top = QDir::currentPath();
@@ -748,27 +750,43 @@ TEST_F(MainWindow, ASubZoneWhoseZoneIsGoneIsDrawnAsNotSupervised)
                 if (!burning && sensor->added() && sensor->SubZoneId() == room->ID)
                     burning = sensor;
             ASSERT_NE(burning, nullptr);
-            burning->SetGeneralState(2);
             window.ShowPlan(plan);
-            // Plan picture pixels: on the room's upper edge (the line is 5 wide), and inside it.
+            // Plan picture pixels: on the room's upper edge (the line is 5 wide), and inside it. The picture
+            // with the sub-zones drawn on it is made on another thread.
             const QPoint onLine(200, 99);
             const QPoint inside(200, 200);
-            const auto picture = [&window] { return window.PlanView()->Scene()->PlanPicture()->Look().Icon; };
-            const auto red = [&] {
-                const QColor c = picture().pixelColor(inside);
-                return c.red() > 180 && c.green() < 120 && c.blue() < 120;
+            const auto pixel = [&window](QPoint at) {
+                const TPlanScene* scene = window.PlanView()->Scene();
+                const QImage icon
+                    = scene && scene->PlanPicture() ? scene->PlanPicture()->Look().Icon : QImage();
+                return icon.valid(at) ? icon.pixelColor(at) : QColor();
             };
-            if (zoneThere) {
-                EXPECT_TRUE(waitUntil(red)) << "the fire does not show";
-                EXPECT_EQ(picture().pixelColor(onLine), QColor::fromRgba(room->LineColor));
-            } else {
-                waitUntil([] { return false; }, std::chrono::milliseconds(300));
-                EXPECT_FALSE(red()) << "a sub-zone that is not supervised shows a fire";
-                const QColor line = picture().pixelColor(onLine);
-                EXPECT_NE(line, QColor::fromRgba(room->LineColor));
-                EXPECT_TRUE(line.red() == line.green() && line.green() == line.blue())
-                    << "the outline is not grey: " << line.name().toStdString();
-            }
+            const auto red = [&] {
+                const QColor c = pixel(inside);
+                return c.isValid() && c.red() > 180 && c.green() < 120 && c.blue() < 120;
+            };
+            const auto outlineShown = [&] {
+                const QColor c = pixel(onLine);
+                return c.isValid() && c != plan->Image.pixelColor(onLine);
+            };
+            const auto checkOutline = [&] {
+                const QColor line = pixel(onLine);
+                if (zoneThere) {
+                    EXPECT_EQ(line, QColor::fromRgba(room->LineColor));
+                } else {
+                    EXPECT_NE(line, QColor::fromRgba(room->LineColor));
+                    EXPECT_TRUE(line.red() == line.green() && line.green() == line.blue())
+                        << "the outline is not grey: " << line.name().toStdString();
+                }
+            };
+            // At rest.
+            ASSERT_TRUE(waitUntil(outlineShown)) << "the sub-zone is not drawn";
+            checkOutline();
+            EXPECT_FALSE(red()) << "a sub-zone at rest shows a fire";
+            // A fire of the detector placed in it.
+            burning->SetGeneralState(2);
+            EXPECT_TRUE(waitUntil(red)) << "the fire does not show";
+            checkOutline();
             run.Boxes.Answer("Yes");
             EXPECT_TRUE(run.Close());
         }

@@ -152,7 +152,7 @@ void TVirtualZoneSubObject::DrawOn(QPainter& painter, bool alarm) const
     painter.setPen(QColor::fromRgba(0xFFFFFFFFu));
     painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, FName);
 
-    if (alarm && Supervised) {
+    if (alarm) {
         painter.setPen(Qt::NoPen);
         painter.setOpacity(0.8);
         painter.setBrush(QColor::fromRgba(0xFFFF0000u));

@@ -40,8 +40,10 @@ public:
     std::vector<TSubZonePoint> Points;
     TSubZonePoint LabelPos;
     // Whether a screen that supervises the site shows it as supervised. A sub-zone whose plan's fire zone
-    // is gone from the site stays on its plan but shows no state: the monitor clears this when it reads
-    // the project, and the sub-zone is drawn grey and never in alarm. Not saved.
+    // is gone from the site stays on its plan: the monitor clears this when it reads the project, and the
+    // outline is drawn grey, so that nothing suggests the gone zone is supervised. The zone's detectors
+    // left the site with it, and any device still placed in the sub-zone belongs to a zone that is there:
+    // its alarm fills the sub-zone as any other. Not saved.
     bool Supervised = true;
 
     // Writes the six PROPERTY elements of the sub-zone into the element the writer is inside.
@@ -50,9 +52,9 @@ public:
     // coordinate; what was read before stays.
     void LoadFromXML(const QDomNode& node);
 
-    // Outline, name box and name; the polygon filled red when alarm is set. A sub-zone not supervised is
-    // drawn in the grey of its line colour's lightness, as the items of a lost panel are, and never filled.
-    // An empty sub-zone draws nothing.
+    // Outline, name box and name; the polygon filled red when alarm is set. The outline of a sub-zone not
+    // supervised is drawn in the grey of its line colour's lightness, as the items of a lost panel are, in
+    // alarm too. An empty sub-zone draws nothing.
     void DrawOnBitmap(QImage& bmp, bool alarm) const;
     // The same with a painter of one's own, in the plan picture's pixels (a painter scaled to a smaller
     // picture of the plan draws it smaller); the painter is left as it was.

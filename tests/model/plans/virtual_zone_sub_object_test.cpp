@@ -163,7 +163,7 @@ TEST(VirtualZoneSubObject, RectangleAndCentre)
     EXPECT_EQ(s.GetRect(), QRectF(QPointF(-1, -2), QPointF(5, 9)));
 }
 
-TEST(VirtualZoneSubObject, DrawOnBitmapFillsOnlyASupervisedSubZoneInAlarm)
+TEST(VirtualZoneSubObject, DrawOnBitmapFillsASubZoneInAlarmAndOutlinesOneNotSupervisedInGrey)
 {
     TVirtualZoneSubObject s;
     s.Points = { { 20, 20 }, { 180, 20 }, { 180, 180 }, { 20, 180 } };
@@ -184,16 +184,24 @@ TEST(VirtualZoneSubObject, DrawOnBitmapFillsOnlyASupervisedSubZoneInAlarm)
     EXPECT_LT(inside.blue(), 60);
     EXPECT_EQ(alarm.pixelColor(195, 195), paper);
 
-    // Not supervised (its zone gone from the site): a grey outline, and no fill in alarm either.
+    // Not supervised (its fire zone gone from the site): a grey outline, at rest and in alarm; a device
+    // placed in it belongs to a zone that is there, and its alarm fills it as any other. The pixel checked
+    // lies on the outer half of the line, outside the fill.
     s.Supervised = false;
-    QImage grey(200, 200, QImage::Format_ARGB32);
-    grey.fill(paper);
-    s.DrawOnBitmap(grey, true);
-    EXPECT_EQ(grey.pixelColor(100, 100), paper);
-    const QColor outline = grey.pixelColor(20, 100);
-    EXPECT_TRUE(outline.red() == outline.green() && outline.green() == outline.blue())
-        << outline.name().toStdString();
-    EXPECT_NE(outline, paper);
+    for (const bool alarmed : { false, true }) {
+        SCOPED_TRACE(alarmed ? "in alarm" : "at rest");
+        QImage grey(200, 200, QImage::Format_ARGB32);
+        grey.fill(paper);
+        s.DrawOnBitmap(grey, alarmed);
+        const QColor outline = grey.pixelColor(18, 100);
+        EXPECT_TRUE(outline.red() == outline.green() && outline.green() == outline.blue())
+            << outline.name().toStdString();
+        EXPECT_NE(outline, paper);
+        EXPECT_EQ(grey.pixelColor(100, 100) == paper, !alarmed);
+        if (alarmed) {
+            EXPECT_EQ(grey.pixelColor(100, 100), inside);
+        }
+    }
 
     // An empty sub-zone draws nothing and does not fail.
     TVirtualZoneSubObject empty;
