@@ -603,8 +603,9 @@ TEST_F(CameraLinkTest, ARelayThatDoesNotAnswerIsReportedAndNeverServesTheRequest
         PostCommand(QStringLiteral("CMD WRITE|stop|0|ended "));
         ASSERT_TRUE(waitUntil([&] { return reported() == 2; }, std::chrono::seconds(10)));
 
-        if (c.hung)
+        if (c.hung) {
             ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        }
         wake.dismiss();
         // The relay serves what it holds and the link asks it again: the requests stay as they were.
         const int seen = static_cast<int>(Relay->Commands().size());

@@ -374,8 +374,9 @@ TEST_F(EmailOptionsForm, ReceiverGridShowsSeveralRowsThatReadInBothLooks)
             EXPECT_GT(std::abs(text.lightness() - background.lightness()), 100)
                 << background.name().toStdString() << " under " << text.name().toStdString();
         }
-        if (look == TStyleBook::Dark)
+        if (look == TStyleBook::Dark) {
             EXPECT_EQ(text, QColor(Qt::white));
+        }
     }
     qApp->setStyleSheet(QString());
 }

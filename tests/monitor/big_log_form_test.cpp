@@ -274,10 +274,12 @@ TEST_F(BigLogFormTest, EveryHeaderShowsItsWholeText)
         Form->show();
         ASSERT_TRUE(Form->WaitForFill());
         const QHeaderView* header = Form->stringGrid_log->horizontalHeader();
-        for (int c = 0; c < header->count(); ++c)
-            if (!header->isSectionHidden(c))
+        for (int c = 0; c < header->count(); ++c) {
+            if (!header->isSectionHidden(c)) {
                 EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
                     << Form->stringGrid_log->horizontalHeaderItem(c)->text().toStdString();
+            }
+        }
     }
 }
 

@@ -174,8 +174,9 @@ TEST(EventStormBenchmark, DISABLED_TwelveHundredAlarmsOnFourHundredPanels)
         std::fflush(stdout);
         EXPECT_LE(stormMs, StormWithinMs) << name;
         // A paced storm times the switches it is made for.
-        if (pace.count() > 0)
+        if (pace.count() > 0) {
             EXPECT_GE(planSwitches, 2) << name;
+        }
         EXPECT_LE(worstGapMs, answerWithinMs)
             << name << " on " << QGuiApplication::platformName().toStdString();
     };

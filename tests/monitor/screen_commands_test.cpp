@@ -260,11 +260,13 @@ protected:
         // Every link has read its panel once.
         ASSERT_TRUE(
             waitUntil([&] { return FirePanel->ManualOnlineStatus() && !Fire.Command("log").isEmpty(); }));
-        for (auto* live : { &VostrelPanel->Live(), &KeltoPanel->Live() })
-            if (keltoReads || live != &KeltoPanel->Live())
+        for (auto* live : { &VostrelPanel->Live(), &KeltoPanel->Live() }) {
+            if (keltoReads || live != &KeltoPanel->Live()) {
                 ASSERT_TRUE(waitUntil([&] {
                     return live->Read([](const TLiveValues& v) { return v.Link.ZoneCounter >= 0; });
                 }));
+            }
+        }
     }
     ~ScreenCommands() override
     {

@@ -226,8 +226,9 @@ void CheckPlanItems(TVantorMainWindow& window, TvirtualZoneObject& plan, TPlanFa
             facts.DetectorsInSubZone += sensor->Sensor->SubZoneId().isNull() ? 0 : 1;
         if (!presentation)
             continue;
-        if (const auto* zone = dynamic_cast<const TVostrelZone*>(presentation))
+        if (const auto* zone = dynamic_cast<const TVostrelZone*>(presentation)) {
             EXPECT_TRUE(zone->IsSet) << "a copy not in use is drawn: " << zone->Name.toStdString();
+        }
         if (const auto* pgm = dynamic_cast<const TVostrelPGM*>(presentation)) {
             EXPECT_TRUE(pgm->IsSet) << "a copy not in use is drawn: " << pgm->Name.toStdString();
             facts.Captioned += look.CaptionVisible && !look.Caption.isEmpty() ? 1 : 0;
