@@ -446,7 +446,11 @@ TEST(IntruderLink, PanelsLostAndBackReportTheTroublesStandingThen)
         // The items show again what they showed before, at the panel's first reply.
         EXPECT_EQ(zoneLive->Indicator().Picture, "green_circle");
         EXPECT_EQ(sink.States().count("AC Loss"), 1);
-        EXPECT_TRUE(sink.ProgressShown().contains(false)) << "the load progress overlay is hidden again";
+        // The result thread hides the overlay just after it marks the panel online.
+        EXPECT_TRUE(sink.WaitFor([](const TRecordingSink& s) {
+            const QList<bool> shown = s.ProgressShown();
+            return !shown.isEmpty() && !shown.last();
+        })) << "the load progress overlay is hidden again";
     }
 }
 
