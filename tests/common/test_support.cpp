@@ -24,10 +24,14 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
 {
     QElapsedTimer timer;
     timer.start();
+    // The event loop is served at least once, however late this thread came to run after the start: a
+    // wait that only lets the loop run a while (a predicate that never holds) still lets it run.
+    bool served = false;
     while (!pred()) {
-        if (timer.elapsed() > timeout.count())
+        if (served && timer.elapsed() > timeout.count())
             return pred();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        served = true;
         QThread::msleep(1);
     }
     return true;

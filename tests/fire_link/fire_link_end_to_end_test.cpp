@@ -212,6 +212,9 @@ TEST_F(FireLinkEndToEnd, StandingFireIsNotAnnouncedAgainAfterTheLinkWasDown)
     sim.Command("mode normal");
     ASSERT_TRUE(WaitFor([&] { return panel->State() == 1; }));
     ASSERT_TRUE(WaitFor([&] { return sink.Rows().size() >= 2; }));
+    // The fault's row comes with the first reads after the return, and its mails through the mail server
+    // (checked below).
+    WaitFor([&] { return sink.Rows().size() >= 3 && smtp.Mails().size() >= 2 + 2; });
     QThread::msleep(3 * options.PollPeriodMs);
 
     QStringList rows;

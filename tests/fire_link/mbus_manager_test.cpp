@@ -285,6 +285,8 @@ TEST_F(PollerTest, ZoneWordsGiveOneRowAndOneSetOfMailsWhateverThePlans)
     auto waitRows = [&](int count) { return WaitFor([&] { return sink.Rows().size() >= count; }); };
     sim->Command("zone 1 2");
     ASSERT_TRUE(waitRows(1));
+    // The mail and the word the zone remembers follow the row (checked below).
+    WaitFor([&] { return !sink.Mails().isEmpty() && zone->isDisabled() == 2; });
     QThread::msleep(400);
     auto rows = sink.Rows();
     ASSERT_EQ(rows.size(), 1);
@@ -423,6 +425,8 @@ TEST_F(PollerTest, ThreeFailedConnectsTakeThePanelOfflineOnceAndItsReturnReports
     sim->Command("mode normal");
     ASSERT_TRUE(WaitFor([&] { return !RowsWithState("Online").isEmpty(); }));
     ASSERT_TRUE(WaitFor([&] { return panel->State() == 1; }));
+    // The poller hides the progress just after it marks the panel online (checked below).
+    WaitFor([&] { return sink.ProgressHidden() >= 1; });
     EXPECT_EQ(RowsWithState("Online").size(), 1);
     EXPECT_EQ(RowsWithState("Online")[0].TextColor, 0xFF228B22u);
     EXPECT_FALSE(RowsWithState("Online")[0].BothLogs);

@@ -161,6 +161,8 @@ TEST_P(BadLine, ErrorComingBackEveryOtherPollIsOneRun)
     Sim.Command("fault 0 badheader only=0x14 sub=0 every=2");
     bool wentOffline = false;
     ASSERT_TRUE(WaitWatchingLink([&] { return ZoneReads(Sim.Requests()) >= 24; }, wentOffline));
+    // The result thread's row of the first failed read is in (checked below).
+    WaitWatchingLink([&] { return !Rows().isEmpty(); }, wentOffline, 10000);
     QThread::msleep(100);
     // One failed read is one row, and a good read between two failed ones does not end the error.
     EXPECT_EQ(Rows(), QStringList { "Error: Error code: -4|Error code: -4" });
@@ -227,12 +229,16 @@ TEST_P(BadLine, BurstOfCorruptRepliesIsNoLostPanel)
     const qint64 lostAfter = noise.elapsed();
     EXPECT_GE(lostAfter, timings.SilentPanelLostMs() - 200) << "not before a silent panel would be";
     EXPECT_EQ(AreaLive->Indicator().Picture, "gray_circle");
+    // The offline row is written just after the panel is shown offline (checked below).
+    Sink.WaitFor([&](const TRecordingSink&) { return !LinkRows().isEmpty(); });
     QThread::msleep(500);
     EXPECT_EQ(LinkRows(), QStringList { "Offline" });
     EXPECT_EQ(Sink.States().count("Error: Error code: -4"), 1) << Rows().join(", ").toStdString();
 
     Sim.Command("fault 0 none");
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 1; }, 20000));
+    // The online row is written just after the panel is shown online (checked below).
+    Sink.WaitFor([&](const TRecordingSink&) { return LinkRows().size() >= 2; });
     QThread::msleep(300);
     EXPECT_EQ(LinkRows(), QStringList({ "Offline", "Online" }));
     EXPECT_NE(AreaLive->Indicator().Picture, "gray_circle");
@@ -274,6 +280,8 @@ TEST_P(BadLine, ReadsAnsweredOnlyWithRepliesOfAnotherCodeFailAndLoseThePanel)
     Sim.Command("fault 0 wrongcop only=0x14 sub=0");
     bool wentOffline = false;
     ASSERT_TRUE(WaitWatchingLink([&] { return ZoneReads(Sim.Requests()) >= 4; }, wentOffline, 20000));
+    // The result thread's row of the first failed read is in (checked below).
+    WaitWatchingLink([&] { return !Rows().isEmpty(); }, wentOffline, 10000);
     QThread::msleep(100);
     EXPECT_EQ(Rows(), QStringList { "Error: Error code: -4|Error code: -4" })
         << "each zone read failed, one row for all";
@@ -287,12 +295,16 @@ TEST_P(BadLine, ReadsAnsweredOnlyWithRepliesOfAnotherCodeFailAndLoseThePanel)
         << Rows().join(", ").toStdString();
     EXPECT_GE(clock.elapsed(), timings.SilentPanelLostMs() - 200);
     EXPECT_EQ(AreaLive->Indicator().Picture, "gray_circle");
+    // The offline row is written just after the panel is shown offline (checked below).
+    Sink.WaitFor([&](const TRecordingSink&) { return !LinkRows().isEmpty(); });
     QThread::msleep(500);
     EXPECT_EQ(LinkRows(), QStringList { "Offline" });
     EXPECT_EQ(Sink.States().count("Error: Error code: -4"), 1) << Rows().join(", ").toStdString();
 
     Sim.Command("fault 0 none");
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 1; }, 20000));
+    // The online row is written just after the panel is shown online (checked below).
+    Sink.WaitFor([&](const TRecordingSink&) { return LinkRows().size() >= 2; });
     QThread::msleep(300);
     EXPECT_EQ(LinkRows(), QStringList({ "Offline", "Online" }));
 }

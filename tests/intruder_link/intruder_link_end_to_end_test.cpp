@@ -168,7 +168,13 @@ TEST(IntruderLink, KeltoPollerAndPanelsWithoutAddress)
         return panel->Live().Read([](const TLiveValues& v) { return v.Link.ZoneCounter; }) == 40;
     }));
     sim.Command("clearlog 0");
-    QThread::msleep(800);
+    // Two passes of the poller, and the panels without an address shown so by their own threads (checked
+    // below, whether they came or not).
+    waitUntil([&] {
+        const auto seen = sim.Requests();
+        return Blocks(seen, 0x00).size() >= 4 && !Blocks(seen, 0x20).isEmpty()
+            && !Blocks(seen, 0x80).isEmpty() && Status(noIp->Live()) == 4 && Status(noPort->Live()) == 4;
+    });
     const auto requests = sim.Requests();
     const QList<int> zones = Blocks(requests, 0x00);
     ASSERT_GE(zones.size(), 4);
@@ -359,6 +365,8 @@ TEST(IntruderLink, ZoneAlarmGivesRowsPicturesSoundsJournalAndMails)
 
     sim.Set(0, "zone", 5, 0x09);
     ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return s.States().size() >= 2; }));
+    // The alarm's sound comes after its rows (checked below).
+    sink.WaitFor([](const TRecordingSink& s) { return s.Songs().size() >= 2; });
     QThread::msleep(700); // later polls add nothing
     const std::vector<TRowCopy> rows = sink.Rows();
     ASSERT_EQ(rows.size(), 2u);
@@ -446,7 +454,11 @@ TEST(IntruderLink, PanelsLostAndBackReportTheTroublesStandingThen)
         // The items show again what they showed before, at the panel's first reply.
         EXPECT_EQ(zoneLive->Indicator().Picture, "green_circle");
         EXPECT_EQ(sink.States().count("AC Loss"), 1);
-        EXPECT_TRUE(sink.ProgressShown().contains(false)) << "the load progress overlay is hidden again";
+        // The result thread hides the overlay just after it marks the panel online.
+        EXPECT_TRUE(sink.WaitFor([](const TRecordingSink& s) {
+            const QList<bool> shown = s.ProgressShown();
+            return !shown.isEmpty() && !shown.last();
+        })) << "the load progress overlay is hidden again";
     }
 }
 
@@ -559,7 +571,6 @@ TEST_P(UnreadablePanel, IsLostWithFoldedErrorRowsAndComesBack)
     // Reads go on failing for a while: no further rows.
     sim.Command("clearlog 0");
     ASSERT_TRUE(waitUntil([&] { return sim.Requests().size() >= 9; }, std::chrono::seconds(10)));
-    QThread::msleep(100);
     const auto rows = [&sink] {
         QStringList list;
         for (const TRowCopy& r : sink.Rows())
@@ -567,6 +578,10 @@ TEST_P(UnreadablePanel, IsLostWithFoldedErrorRowsAndComesBack)
         list.sort();
         return list;
     };
+    // The error row (from the result thread) and the offline row (written after the panel is shown
+    // offline) are in (checked below).
+    waitUntil([&] { return rows().size() >= 2; });
+    QThread::msleep(100);
     EXPECT_EQ(rows(), QStringList({ "Error: Error code: -4|Error code: -4", "Offline|P" }));
     EXPECT_EQ(Status(*panelLive), 4) << "never shown online while nothing can be read";
 
@@ -615,7 +630,15 @@ TEST(IntruderLink, ErrorBytesNeverHoldAnAlarmBack)
     sim.Command("fault 0 error byte=0x21 only=0x14 sub=0x40");
     QElapsedTimer errors;
     errors.start();
-    QThread::msleep(2500);
+    // Error rows for a while, some with their repeats counted (checked below), before the alarm comes.
+    const auto errorRowsSoFar = [&sink](bool foldedOnly) {
+        int n = 0;
+        for (const TRowCopy& r : sink.Rows())
+            n += r.State.startsWith("Error") && (!foldedOnly || r.R2.contains(QChar(0x00D7))) ? 1 : 0;
+        return n;
+    };
+    waitUntil(
+        [&] { return errors.elapsed() >= 2500 && errorRowsSoFar(false) >= 3 && errorRowsSoFar(true) >= 1; });
 
     sim.Set(0, "zone", 5, 0x09);
     const auto raised = std::chrono::steady_clock::now();
@@ -676,14 +699,18 @@ TEST(IntruderLink, StandingAlarmIsNotAnnouncedAgainAfterTheLinkWasDown)
             sink.WaitFor([](const TRecordingSink& s) { return s.States().contains("Burglary alarm"); }));
         ASSERT_TRUE(
             sink.WaitFor([](const TRecordingSink& s) { return s.States().count("Area disarmed") == 2; }));
-        QThread::msleep(300);
-        // The picture the alarm posted for the zone's views.
+        // The picture the alarm posted for the zone's views (just after its row).
         const QString zoneKey = TValueText::GuidToText(zoneLive->Key());
-        QString alarmPicture;
-        for (const QString& text : sink.Indicators())
-            if (text.section(':', 1, 1) == zoneKey)
-                alarmPicture = text.section(':', 2);
-        ASSERT_FALSE(alarmPicture.isEmpty());
+        const auto postedPicture = [&] {
+            QString picture;
+            for (const QString& text : sink.Indicators())
+                if (text.section(':', 1, 1) == zoneKey)
+                    picture = text.section(':', 2);
+            return picture;
+        };
+        ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) { return !postedPicture().isEmpty(); }));
+        QThread::msleep(300);
+        const QString alarmPicture = postedPicture();
         // As the window does with a posted picture.
         zoneLive->Update([&](TLiveValues& v) { v.Indicator.Picture = v.Indicator.Name = alarmPicture; });
         sink.Clear();
@@ -735,26 +762,34 @@ TEST_P(ZoneCopies, OneAlarmMakesOneRowOneJournalEntryAndOneSetOfMails)
     TvirtualZoneObject* overview = site.AddPlan("Overview");
     QList<TPlanItemPresentation*> copies;
     TLiveState* panelLive = nullptr;
+    QList<TLiveState*> areaLives;
     if (kelto) {
         TKeltoPanel* panel = site.AddKelto("P", sim.Port());
         panel->SetEmailSettings(TIntruderSite::Receivers({ "guard@site.test", "chief@site.test" }));
-        copies << site.AddZone(site.AddArea(panel, "Hall", 0), "Door", 5)
-               << site.AddZone(site.AddArea(panel, "Store", 1), "Door", 5);
+        TKeltoArea* hall = site.AddArea(panel, "Hall", 0);
+        TKeltoArea* store = site.AddArea(panel, "Store", 1);
+        copies << site.AddZone(hall, "Door", 5) << site.AddZone(store, "Door", 5);
+        areaLives << &hall->Live() << &store->Live();
         panelLive = &panel->Live();
     } else {
         TVostrelPanel* panel = site.AddVostrel("P", sim.Port());
         panel->SetEmailSettings(TIntruderSite::Receivers({ "guard@site.test", "chief@site.test" }));
-        TVostrelZone* inUse = site.AddZone(site.AddArea(panel, "Hall", 0), "Door", 5);
+        TVostrelArea* hall = site.AddArea(panel, "Hall", 0);
+        TVostrelArea* store = site.AddArea(panel, "Store", 1);
+        TVostrelZone* inUse = site.AddZone(hall, "Door", 5);
         inUse->IsSet = true;
-        copies << inUse << site.AddZone(site.AddArea(panel, "Store", 1), "Door", 5);
+        copies << inUse << site.AddZone(store, "Door", 5);
+        areaLives << &hall->Live() << &store->Live();
         panelLive = &panel->Live();
     }
     copies[0]->VZoneID = ground->ID();
     copies[1]->VZoneID = overview->ID();
     TThreadManagerCreator manager(&site.Master, &sink, linkTimings());
     manager.start();
+    // Every item read once (its rows follow at once).
     ASSERT_TRUE(sink.WaitFor([&](const TRecordingSink&) {
         return copies[0]->Live().OldRegisterValue() == 0x01 && copies[1]->Live().OldRegisterValue() == 0x01
+            && areaLives[0]->OldRegisterValue() == 0x03 && areaLives[1]->OldRegisterValue() == 0x03
             && Status(*panelLive) == 1;
     }));
     QThread::msleep(700); // the first polls' rows are in
@@ -773,6 +808,14 @@ TEST_P(ZoneCopies, OneAlarmMakesOneRowOneJournalEntryAndOneSetOfMails)
 
     sim.Set(0, "zone", 5, 0x09);
     ASSERT_TRUE(sink.WaitFor([](const TRecordingSink& s) { return !s.Mails().isEmpty(); }));
+    // The second mail, and the second copy's state and picture, come after the first mail (checked below).
+    sink.WaitFor([&](const TRecordingSink& s) {
+        const QStringList posts = s.Indicators();
+        return s.Mails().size() >= 2
+            && std::all_of(copies.begin(), copies.end(), [&](TPlanItemPresentation* c) {
+                   return !posts.filter(TValueText::GuidToText(c->ID) + ":siren").isEmpty();
+               });
+    });
     QThread::msleep(700); // later polls add nothing
     const QStringList rows = sink.States();
     EXPECT_EQ(rows.count("Burglary alarm"), 1) << rows.join(", ").toStdString();

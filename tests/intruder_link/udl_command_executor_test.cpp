@@ -370,8 +370,18 @@ TEST_P(LostPanel, StaysOfflineUntilItAnswersWithOneRowEachWay)
     poller.start();
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Sim.Requests().size() >= 2; }));
 
+    const auto linkRows = [this] {
+        QStringList rows;
+        for (const TRowCopy& r : Sink.Rows())
+            if (r.State == "Offline" || r.State == "Online")
+                rows << r.State + "|" + r.R2 + "|" + (r.Confirm ? "confirm" : "-");
+        return rows;
+    };
+
     Sim.Command(lose);
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(Panel->Live()) == 4; }, 10000));
+    // The offline row is written just after the panel is shown offline (checked below).
+    Sink.WaitFor([&](const TRecordingSink&) { return !linkRows().isEmpty(); });
     // The poller keeps asking: the executor keeps connecting (or trying to) and never hears an answer.
     QElapsedTimer clock;
     clock.start();
@@ -383,18 +393,13 @@ TEST_P(LostPanel, StaysOfflineUntilItAnswersWithOneRowEachWay)
         QThread::msleep(5);
     }
     EXPECT_FALSE(green) << "a panel that does not answer is never shown online";
-    const auto linkRows = [this] {
-        QStringList rows;
-        for (const TRowCopy& r : Sink.Rows())
-            if (r.State == "Offline" || r.State == "Online")
-                rows << r.State + "|" + r.R2 + "|" + (r.Confirm ? "confirm" : "-");
-        return rows;
-    };
     EXPECT_EQ(linkRows(), QStringList { "Offline|V1|confirm" });
 
     Sim.Command(heal);
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(Panel->Live()) == 1; }, 10000));
     EXPECT_EQ(Area1->Live().Indicator().Picture, "green_circle");
+    // The online row is written just after the panel is shown online (checked below).
+    Sink.WaitFor([&](const TRecordingSink&) { return linkRows().size() >= 2; });
     QThread::msleep(300);
     EXPECT_EQ(linkRows(), QStringList({ "Offline|V1|confirm", "Online|V1|-" }));
     for (const TRowCopy& r : Sink.Rows())
@@ -907,6 +912,8 @@ TEST_P(DescriptorReserve, ALimitRowSaysWhatHoldsWhenItIsWrittenAndRoomComesLater
     const int served = StatusOf(0) == 1 ? 0 : 1;
     const int waits = 1 - served;
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return RowsOf(Names[waits]).size() >= 3; }, 5000));
+    // The served panel's online row is written just after it is shown online (checked below).
+    Sink.WaitFor([&](const TRecordingSink&) { return RowsOf(Names[served]).contains("Online"); }, 5000);
     // Refused again and again meanwhile: told once.
     QThread::msleep(1000);
     EXPECT_EQ(StatusOf(waits), 4);

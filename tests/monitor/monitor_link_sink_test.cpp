@@ -82,6 +82,8 @@ TEST(MonitorLinkSink, LinkCallsReachTheWindowOnTheGuiThreadInOrderAndNeverAWindo
             "error {5A17E002-1D2C-4B3A-8F01-020304050607}|err_busy", "greyed", "restore", "hide progress" }));
     EXPECT_TRUE(minimized);
     EXPECT_TRUE(host.OnGuiThread);
+    // The indicator is a posted message: it may be delivered after the last call ran (checked below).
+    waitUntil([&] { return !indicators.isEmpty(); });
     EXPECT_EQ(indicators, QStringList { "sensor:{5A17E001-1D2C-4B3A-8F01-020304050607}:red_circle" });
 
     // Calls still queued when the window goes are dropped.

@@ -380,8 +380,11 @@ TEST_F(PlanView, ASubZoneIsRedWhileADeviceInItIsInFireAlarmAndAtRestAfter)
         const QColor room = View->Scene()->PlanPicture()->Look().Icon.pixelColor(200, 100);
         return room != QColor(Qt::white);
     };
+    // Until the pictures asked of the maker's thread have come and been taken up.
     const auto settle = [&notices] {
         notices.Deliver();
+        QApplication::processEvents();
+        TPlanPictureMaker::WaitForMaking();
         QApplication::processEvents();
     };
     ASSERT_FALSE(red());
