@@ -110,7 +110,7 @@ endfunction()
 # A missing folder or dependency stops the configuration, as for the libraries. A list of folders
 # (the site model's test rooms) makes one program.
 function(vantor_tests name dir)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "SHARDS" "DEPS" ${ARGN})
   set(srcs)
   foreach(d IN LISTS dir)
     if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${d})
@@ -140,7 +140,18 @@ function(vantor_tests name dir)
                                              VANTOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
-  add_test(NAME ${name}.WholeProgram COMMAND ${name})
-  set_tests_properties(${name}.WholeProgram PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
-                                                      LABELS whole_program)
+  # A long program runs whole as SHARDS runs of every SHARDS-th test each (the test main's --shard): each
+  # ends within the time-out even when the sanitizers and a loaded machine make it several times slower.
+  if(NOT ARG_SHARDS OR ARG_SHARDS EQUAL 1)
+    add_test(NAME ${name}.WholeProgram COMMAND ${name})
+    set(whole ${name}.WholeProgram)
+  else()
+    set(whole)
+    foreach(i RANGE 1 ${ARG_SHARDS})
+      add_test(NAME ${name}.WholeProgram.${i}of${ARG_SHARDS} COMMAND ${name} --shard=${i}/${ARG_SHARDS})
+      list(APPEND whole ${name}.WholeProgram.${i}of${ARG_SHARDS})
+    endforeach()
+  endif()
+  set_tests_properties(${whole} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
+                                           LABELS whole_program)
 endfunction()

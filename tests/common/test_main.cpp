@@ -2,6 +2,8 @@
 // its settings home, under a Qt application object (made as the programs make theirs) on the offscreen
 // platform. A test program run whole gives each test the same start as a process of its own would
 // (ctest runs every test both ways).
+//   --shard=I/N  runs only every N-th test of the program, from its I-th (1 to N) on: a long program run
+//                whole is split into N runs that each end in good time on a loaded machine.
 #include "test_support.h"
 
 #include "model/services/thread_base.h"
@@ -13,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <cstring>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <utility>
 
 #ifdef VANTOR_TEST_WIDGETS
@@ -69,11 +74,57 @@ private:
     std::unique_ptr<QTemporaryDir> FFolder;
 };
 
+// Takes "--shard=I/N" out of the arguments and limits the run to every N-th test from the I-th on, in
+// the program's own order. False (with a message) on a malformed shard or one given with a filter.
+bool TakeShard(int& argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        static constexpr const char* kFlag = "--shard=";
+        if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) != 0)
+            continue;
+        const QString value = QString::fromLocal8Bit(argv[i] + std::strlen(kFlag));
+        for (int j = i; j < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        bool indexOk = false;
+        bool countOk = false;
+        const int index = value.section('/', 0, 0).toInt(&indexOk);
+        const int count = value.section('/', 1, 1).toInt(&countOk);
+        if (!indexOk || !countOk || value.count('/') != 1 || count < 1 || index < 1 || index > count) {
+            std::cerr << "--shard takes I/N with 1 <= I <= N, not " << value.toStdString() << "\n";
+            return false;
+        }
+        if (GTEST_FLAG_GET(filter) != "*") {
+            std::cerr << "--shard cannot be given with --gtest_filter\n";
+            return false;
+        }
+        std::string filter;
+        int n = 0;
+        const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
+        for (int s = 0; s < all.total_test_suite_count(); ++s) {
+            const ::testing::TestSuite& suite = *all.GetTestSuite(s);
+            for (int t = 0; t < suite.total_test_count(); ++t, ++n) {
+                if (n % count != index - 1)
+                    continue;
+                if (!filter.empty())
+                    filter += ':';
+                filter += std::string(suite.name()) + '.' + suite.GetTestInfo(t)->name();
+            }
+        }
+        // A shard without tests runs none (the filter names no test).
+        GTEST_FLAG_SET(filter, filter.empty() ? std::string("-*") : filter);
+        return true;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!TakeShard(argc, argv))
+        return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir work;
