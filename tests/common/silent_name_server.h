@@ -114,4 +114,16 @@ private:
     bool FReady = false;
 };
 
+// The two ways a lookup of an unanswered name ends, for a link's connect: each case connects `connects`
+// times with a connect time-out of `connectTimeoutMs` against a resolver that gives up after 2 s.
+struct TSilentLookupCase {
+    const char* what;
+    int connectTimeoutMs;
+    int connects;
+};
+inline constexpr TSilentLookupCase kSilentLookupCases[] = {
+    { "the resolver gives up first", 4000, 1 },
+    { "the connect's wait ends first; the next connect takes the lookup up", 1200, 2 },
+};
+
 } // namespace vantor::test

@@ -697,16 +697,7 @@ TEST(ModbusClientLookup, DISABLED_LookupsOfASilentNameServerInNamespacesOfTheirO
     // The system's resolver gives up after 2 s.
     TSilentNameServer server(2);
     ASSERT_TRUE(server.Ready());
-    struct TCase {
-        const char* what;
-        int connectTimeoutMs;
-        int connects;
-    };
-    const TCase cases[] = {
-        { "the resolver gives up first", 4000, 1 },
-        { "the connect's wait ends first; the next connect takes the lookup up", 1200, 2 },
-    };
-    for (const TCase& c : cases) {
+    for (const TSilentLookupCase& c : kSilentLookupCases) {
         SCOPED_TRACE(c.what);
         TcommParams params;
         params.IP = QStringLiteral("fire-panel.example");

@@ -652,16 +652,7 @@ TEST(UDLConnector, DISABLED_LookupsOfASilentNameServerInNamespacesOfTheirOwn)
     // The system's resolver gives up after 2 s.
     vantor::test::TSilentNameServer server(2);
     ASSERT_TRUE(server.Ready());
-    struct TCase {
-        const char* what;
-        int connectTimeoutMs;
-        int connects;
-    };
-    const TCase cases[] = {
-        { "the resolver gives up first", 4000, 1 },
-        { "the connect's wait ends first; the next connect takes the lookup up", 1200, 2 },
-    };
-    for (const TCase& c : cases) {
+    for (const vantor::test::TSilentLookupCase& c : vantor::test::kSilentLookupCases) {
         SCOPED_TRACE(c.what);
         TUDLConnector connector(c.connectTimeoutMs, 1000);
         QStringList errors;
