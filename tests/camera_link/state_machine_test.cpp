@@ -326,6 +326,9 @@ TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
     TCameraLinkSettings settings = FastSettings();
     settings.Port = port;
     settings.TrustedRelayPid = relay.Pid();
+    // The wait is what is checked here, not its bound: on a machine loaded by other work a relay built
+    // with the sanitizers has taken longer than the program's 10 s to open its port.
+    settings.RelayStartWaitMs = 60000;
     StartLink(settings);
     PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
 
@@ -335,7 +338,7 @@ TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
         QFile file(record);
         return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(create);
     };
-    EXPECT_TRUE(waitUntil(created, std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil(created, std::chrono::seconds(70)));
 }
 
 #ifdef VANTOR_SOUNDRELAY
