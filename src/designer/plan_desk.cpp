@@ -775,7 +775,7 @@ bool TPlanDesk::RemoveSubzone(TVirtualZoneSubObject* subZone)
             inside << sensor;
     TogglePlanSensors(inside);
     // Intruder items centred in it stay placed, on the plan; the removal has every item that names the
-    // sub-zone forget it (ForgetRemoved), whichever way a sub-zone goes.
+    // sub-zone forget it (TPlanItemPlacer::ForgetSubZones), whichever way a sub-zone goes.
     TRemovedObjects gone;
     gone.AddSubzone(*subZone);
     Removing(gone);
