@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <chrono>
 
 #include <csignal>
 
@@ -89,13 +91,18 @@ TEST(RelayProcess, ARelayIsWaitedForToListenOnlyWhileItStarts)
     TRelayProcess relay(vantor::test::camRelay(), { QStringLiteral("--port"), QString::number(port) });
     EXPECT_FALSE(relay.WaitListening(port, 5000)) << "nothing started";
     ASSERT_TRUE(relay.Start());
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(relay.WaitListening(port, 10000));
 
+    // Given 2 s from its start: a relay that has run 1 s is waited for about 1 s more, then not at all.
+    // Each bound lies halfway between the right wait and the wrong one, so that load does not decide.
+    while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(1000))
+        QThread::msleep(20);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(relay.WaitListening(elsewhere, 600));
+    EXPECT_FALSE(relay.WaitListening(elsewhere, 2000));
     EXPECT_LT(clock.elapsed(), 1500) << "waited from its start, not from the call";
     clock.restart();
-    EXPECT_FALSE(relay.WaitListening(elsewhere, 600));
-    EXPECT_LT(clock.elapsed(), 300) << "no longer starting";
+    EXPECT_FALSE(relay.WaitListening(elsewhere, 2000));
+    EXPECT_LT(clock.elapsed(), 1000) << "no longer starting";
 }

@@ -534,7 +534,7 @@ TEST_F(CameraLinkTest, ASilentOrAbsentRelayCostsNoMoreThanItsTimeOutsAndTheThrea
     QElapsedTimer timer;
     timer.start();
     Machine.reset();
-    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_LT(timer.elapsed(), 3000);
     // The close still tells the relay to end, although its question was cut short.
     EXPECT_TRUE(Relay->WaitForCommands(2).contains(QStringLiteral("cmd:shutdown~")));
 

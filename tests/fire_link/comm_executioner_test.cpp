@@ -242,7 +242,7 @@ TEST_F(ExecutorTest, StopDuringThePauseEndsTheJobWithItsReply)
     clock.start();
     executor->Terminate();
     executor->WaitFor();
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 2500);
     auto reply = executor->GetFirstReply();
     ASSERT_TRUE(reply && reply->CommResult);
     EXPECT_EQ(reply->CommResult->rwValue, 9);

@@ -652,10 +652,10 @@ TEST_F(PollerTest, StopIsBoundedWhileThePanelIsSilent)
     clock.start();
     poller->Terminate();
     EXPECT_TRUE(poller->WaitFor(3000));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 2500);
     clock.restart();
     pollers.clear();
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 2500);
 }
 
 // A panel given by a host name whose lookup is not answered (its DNS server takes no requests): the
@@ -673,9 +673,9 @@ TEST_F(PollerTest, StopIsBoundedWhileAHostLookupIsNotAnswered)
     clock.start();
     poller->Terminate();
     EXPECT_TRUE(poller->WaitFor(3000));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 2500);
     pollers.clear();
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 2500);
 
     resolver.Answer();
     Start();

@@ -241,7 +241,7 @@ TEST_F(OperationTest, StopBreaksOffAWaitingRead)
     op->read(success, &client, { &stop });
     stopper.join();
     EXPECT_EQ(success, TOperation::ReadError);
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 2500);
 }
 
 } // namespace

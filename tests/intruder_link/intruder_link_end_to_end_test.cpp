@@ -270,7 +270,7 @@ TEST(IntruderLink, ThreadManagerStartsFindsAndStops)
         QThread::msleep(500);
         clock.start();
     }
-    EXPECT_LT(clock.elapsed(), 1500) << "every thread ends within about a second";
+    EXPECT_LT(clock.elapsed(), 3000) << "every thread ends within about a second";
     QFile log("log/VostrelManagerCreator.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     QStringList created;

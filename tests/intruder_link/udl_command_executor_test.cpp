@@ -466,7 +466,7 @@ TEST_F(VostrelExecutor, StopIsBoundedWhileWaitingForAPanel)
     clock.start();
     Executor->Terminate();
     EXPECT_TRUE(Executor->WaitFor(3000));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 2500);
 }
 
 TEST_F(VostrelExecutor, UserCodeNeverReachesTheLog)

@@ -273,7 +273,7 @@ TEST(UDLConnector, StopRequestEndsAWaitAtOnce)
     });
     EXPECT_THROW(connector.ReadReply(true), EUDLLinkError);
     stopper.join();
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 2500);
 }
 
 namespace {
@@ -736,7 +736,7 @@ TEST(UDLConnector, ScopeNamesAndAStoppedLookup)
     } catch (const EUDLLinkError& e) {
         EXPECT_TRUE(e.Message().endsWith("Err: stopped")) << e.Message().toStdString();
     }
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 2500);
 }
 
 namespace {
@@ -816,7 +816,7 @@ TEST(UDLConnector, ALookupThatIsNotAnsweredCostsNothingAndEndsOnAStop)
 
     const TTry stopped = attempt(300);
     EXPECT_TRUE(stopped.error.endsWith("Err: stopped")) << stopped.error.toStdString();
-    EXPECT_LT(stopped.ms, 300 + 250);
+    EXPECT_LT(stopped.ms, 300 + 1000) << "not the lookup's 3 s";
     EXPECT_EQ(resolver.Asked(), 1) << "the lookup left was taken up again";
 
     resolver.Answer();

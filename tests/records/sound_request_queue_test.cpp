@@ -123,8 +123,9 @@ TEST(SoundRequestQueue, AHungRelayHoldsUpNoCallerAndAStopGoesThroughOnceItAnswer
         "hung relay: %d requests from a link thread took %lld ms\n", calls, static_cast<long long>(linkMs));
     std::printf("hung relay: %d requests and a stop from the GUI thread took %lld ms\n", calls,
         static_cast<long long>(guiMs));
-    EXPECT_LT(linkMs, 100);
-    EXPECT_LT(guiMs, 100);
+    // A caller held up by the relay would wait a time-out (1 s) at least.
+    EXPECT_LT(linkMs, 500);
+    EXPECT_LT(guiMs, 500);
     // The relay did hang meanwhile: the queue had to give way.
     EXPECT_GT(TSoundRequestQueue::Instance().DroppedCount(), droppedBefore);
 

@@ -112,14 +112,14 @@ TEST(VaVodHelper, ARelayThatIsAwaySilentOrRefusingCostsAtMostTheTimeOuts)
         if (c.mode) {
             ASSERT_TRUE(relay.Control(QStringLiteral("mode ") + QLatin1String(c.mode))) << c.name;
         }
-        TVaVodHelper helper(c.host, c.port, 300, 300);
+        TVaVodHelper helper(c.host, c.port, 1000, 1000);
         QElapsedTimer timer;
         timer.start();
         EXPECT_NO_THROW(helper.PlaySong(3, QStringLiteral("play"), true)) << c.name;
         EXPECT_NO_THROW(helper.StopSound()) << c.name;
-        // Asking never waits; sending gives up after the time-outs.
-        EXPECT_LT(timer.elapsed(), 300) << c.name;
-        EXPECT_TRUE(TVaVodHelper::WaitIdle(1500)) << c.name;
+        // Asking never waits (a wait would last a time-out at least); sending gives up after the time-outs.
+        EXPECT_LT(timer.elapsed(), 700) << c.name;
+        EXPECT_TRUE(TVaVodHelper::WaitIdle(5000)) << c.name;
     }
     EXPECT_TRUE(relay.Commands().isEmpty());
 

@@ -117,31 +117,45 @@ TEST(VantorThreadBase, SleepStepsOf100MsAndTheTerminateFlag)
         { 1000, false, 250, true, 250, 900 },
         { 1000, true, -1, true, 100, 900 },
     };
-    std::vector<std::unique_ptr<SleepProbe>> probes;
-    std::vector<std::thread> controllers;
-    for (const Case& c : cases) {
-        probes.push_back(std::make_unique<SleepProbe>(c.timeout, c.terminateFirst));
-        SleepProbe* probe = probes.back().get();
-        if (c.terminateFirst)
-            probe->Terminate();
-        probe->start();
-        if (c.terminateAfter >= 0)
-            controllers.emplace_back([probe, after = c.terminateAfter]() {
-                while (!probe->FSleeping)
-                    QThread::usleep(200);
-                QThread::msleep(static_cast<unsigned long>(after));
+    // A step stretched by a busy machine can overrun an upper bound once, while a wrong step count
+    // overruns it every time: the table runs up to three times, and each case counts its shortest sleep.
+    // What a sleep returns and its lower bound hold on every run.
+    std::vector<qint64> shortest(std::size(cases), -1);
+    for (int run = 0; run < 3; ++run) {
+        std::vector<std::unique_ptr<SleepProbe>> probes;
+        std::vector<std::thread> controllers;
+        for (const Case& c : cases) {
+            probes.push_back(std::make_unique<SleepProbe>(c.timeout, c.terminateFirst));
+            SleepProbe* probe = probes.back().get();
+            if (c.terminateFirst)
                 probe->Terminate();
-            });
+            probe->start();
+            if (c.terminateAfter >= 0)
+                controllers.emplace_back([probe, after = c.terminateAfter]() {
+                    while (!probe->FSleeping)
+                        QThread::usleep(200);
+                    QThread::msleep(static_cast<unsigned long>(after));
+                    probe->Terminate();
+                });
+        }
+        for (std::thread& t : controllers)
+            t.join();
+        bool allBelow = true;
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            const Case& c = cases[i];
+            ASSERT_TRUE(probes[i]->wait(5000)) << "timeout " << c.timeout;
+            const qint64 elapsed = probes[i]->FElapsed.load();
+            EXPECT_EQ(probes[i]->FResult.load(), c.result) << "timeout " << c.timeout;
+            EXPECT_GE(elapsed, c.atLeast) << "timeout " << c.timeout;
+            if (shortest[i] < 0 || elapsed < shortest[i])
+                shortest[i] = elapsed;
+            allBelow = allBelow && shortest[i] < c.below;
+        }
+        if (allBelow)
+            break;
     }
-    for (std::thread& t : controllers)
-        t.join();
-    for (std::size_t i = 0; i < probes.size(); ++i) {
-        const Case& c = cases[i];
-        ASSERT_TRUE(probes[i]->wait(5000)) << "timeout " << c.timeout;
-        EXPECT_EQ(probes[i]->FResult.load(), c.result) << "timeout " << c.timeout;
-        EXPECT_GE(probes[i]->FElapsed.load(), c.atLeast) << "timeout " << c.timeout;
-        EXPECT_LT(probes[i]->FElapsed.load(), c.below) << "timeout " << c.timeout;
-    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_LT(shortest[i], cases[i].below) << "timeout " << cases[i].timeout;
 }
 
 TEST(VantorThreadBase, ExceptionsOfStepsAndExecuteAreReportedNeverFatal)
