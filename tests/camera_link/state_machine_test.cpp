@@ -19,6 +19,7 @@
 #include <cstdio>
 
 using vantor::test::CameraLinkTest;
+using vantor::test::ProcessSnapshot;
 using vantor::test::waitUntil;
 
 TEST_F(CameraLinkTest, AsksEachCameraInTurnAndReportsEachChangeOnce)
@@ -338,7 +339,7 @@ TEST_F(CameraLinkTest, CredentialsReachTheRelayStartedJustBeforeTheLink)
         QFile file(record);
         return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(create);
     };
-    EXPECT_TRUE(waitUntil(created, std::chrono::seconds(70)));
+    EXPECT_TRUE(waitUntil(created, std::chrono::seconds(70))) << ProcessSnapshot(relay.Pid()).toStdString();
 }
 
 #ifdef VANTOR_SOUNDRELAY
@@ -437,6 +438,7 @@ TEST_F(CameraLinkTest, AfterACrashTheRestartedProgramsCamerasOpen)
     TCameraLinkSettings settings = FastSettings();
     settings.Port = port;
     settings.TrustedRelayPid = relay.Pid();
+    settings.RelayStartWaitMs = 60000; // as above: the relay's start under load is not what is checked
     StartLink(settings);
     PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
     const QString create
@@ -446,7 +448,8 @@ TEST_F(CameraLinkTest, AfterACrashTheRestartedProgramsCamerasOpen)
             QFile file(record);
             return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(create);
         },
-        std::chrono::seconds(20)));
+        std::chrono::seconds(70)))
+        << ProcessSnapshot(relay.Pid()).toStdString();
     Machine.reset();
 }
 

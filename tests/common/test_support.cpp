@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -205,6 +206,27 @@ void RunTestEndFunctions()
             ADD_FAILURE() << "stopping a process-wide service after the test failed: " << e.what();
         }
     }
+}
+
+QString ProcessSnapshot(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return QStringLiteral("process %1: gone").arg(pid);
+    // pid (name) state ppid ... utime stime: the fields after the name's closing parenthesis.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    const qint64 cpuMs
+        = f.size() > 12 && ticks > 0 ? (f.at(11).toLongLong() + f.at(12).toLongLong()) * 1000 / ticks : -1;
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+    const QString waiting
+        = wchan.open(QIODevice::ReadOnly) ? QString::fromLatin1(wchan.readAll()) : QString();
+    return QStringLiteral("process %1: state %2, %3 ms of CPU, waiting in %4")
+        .arg(pid)
+        .arg(QString::fromLatin1(f.value(0)))
+        .arg(cpuMs)
+        .arg(waiting.isEmpty() ? QStringLiteral("?") : waiting);
 }
 
 } // namespace vantor::test

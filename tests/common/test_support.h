@@ -109,6 +109,10 @@ QByteArray RunDisabledTestThrough(const QString& launcher, const QStringList& ar
 void RunOnAnXServer(const QString& name, const QProcessEnvironment& env = QProcessEnvironment(),
     const QString& screen = QStringLiteral("640x480x24"));
 
+// What a process is doing, for a failure's message: "process 123: state S, 40 ms of CPU, waiting in
+// do_epoll_wait", or that it is gone.
+QString ProcessSnapshot(qint64 pid);
+
 // Runs fn at the end of every test, before its working folder goes: a test program registers there
 // how process-wide services that keep a folder open are stopped between tests.
 void AtEachTestEnd(std::function<void()> fn);
