@@ -8,10 +8,10 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
-#include <chrono>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 TEST(RelayProcess, StartsTheRelayByPathAndKnowsItsListener)
 {
@@ -96,8 +96,7 @@ TEST(RelayProcess, ARelayIsWaitedForToListenOnlyWhileItStarts)
 
     // Given 2 s from its start: a relay that has run 1 s is waited for about 1 s more, then not at all.
     // Each bound lies halfway between the right wait and the wrong one, so that load does not decide.
-    while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(1000))
-        QThread::msleep(20);
+    std::this_thread::sleep_until(started + std::chrono::seconds(1));
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(relay.WaitListening(elsewhere, 2000));
