@@ -7,6 +7,8 @@
 #include "records/event_log_item.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -37,7 +39,11 @@ TEventListView::TEventListView(
     if (FScroll) {
         FScroll->setWidgetResizable(true);
         FScroll->setWidget(this);
+        // The pointer leaving the list lets it catch up at once.
+        FScroll->installEventFilter(this);
     }
+    FCatchUp.setInterval(CatchUpIntervalMs);
+    connect(&FCatchUp, &QTimer::timeout, this, [this] { CatchUp(); });
     TEventListHooks& hooks = FModel.Hooks();
     hooks.RowAdded = [this](TeventLogItem* row) { RowAdded(row); };
     hooks.RowRemoved = [this](TeventLogItem* row) { RowRemoved(row); };
@@ -192,9 +198,13 @@ std::unique_ptr<TEventRowFace> TEventListView::MakeFace(TeventLogItem* row)
         int& height = FHeights[static_cast<std::size_t>(index)];
         const int now = face->Height(width(), font());
         if (now != height) {
+            const int anchor = AnchorIndex();
+            const int delta = now - height;
             height = now;
             RepaintFrom(index);
             ColumnChanged();
+            if (anchor > index)
+                ShiftView(delta);
         } else {
             update(QRect(0, TopOf(index), width(), height));
         }
@@ -224,11 +234,16 @@ void TEventListView::RowAdded(TeventLogItem* row)
         return;
     const int place = PlaceOf(row);
     const bool newest = place == ShownRows();
+    // A row added below the last moves none on the screen; one that came back into the list goes among
+    // them.
+    const int anchor = newest ? -1 : AnchorIndex();
     FFaces.insert(FFaces.begin() + place, MakeFace(row));
     FHeights.insert(
         FHeights.begin() + place, FFaces[static_cast<std::size_t>(place)]->Height(width(), font()));
     RepaintFrom(place);
     ColumnChanged();
+    if (anchor >= place)
+        ShiftView(FHeights[static_cast<std::size_t>(place)]);
     if (OnRowShown)
         OnRowShown(row);
     // The newest row comes into view once the scroll box has given the column its new height; a row
@@ -239,19 +254,93 @@ void TEventListView::RowAdded(TeventLogItem* row)
 
 void TEventListView::QueueScrollToNewest()
 {
+    FScrollPending = true;
     if (FScroll && !FScrollQueued) {
         FScrollQueued = true;
         QTimer::singleShot(0, this, [this] {
             FScrollQueued = false;
-            if (FScroll)
-                FScroll->verticalScrollBar()->setValue(FScroll->verticalScrollBar()->maximum());
+            CatchUp();
         });
     }
+}
+
+void TEventListView::CatchUp()
+{
+    if (!FScrollPending || !FScroll) {
+        FCatchUp.stop();
+        return;
+    }
+    if (KeepsItsPlace()) {
+        if (!FCatchUp.isActive())
+            FCatchUp.start();
+        return;
+    }
+    FCatchUp.stop();
+    FScrollPending = false;
+    FScroll->verticalScrollBar()->setValue(FScroll->verticalScrollBar()->maximum());
+}
+
+bool TEventListView::KeepsItsPlace() const
+{
+    return KeepsItsPlace(QCursor::pos());
+}
+
+bool TEventListView::KeepsItsPlace(const QPoint& pointer) const
+{
+    if (!FScroll || !isVisible())
+        return false;
+    // A left button down on a row waits for its release on the same row; input held back by a wait was
+    // given to the list as it stood.
+    if ((FPressed && (QGuiApplication::mouseButtons() & Qt::LeftButton))
+        || TVantorThreadBase::HoldsUserInput())
+        return true;
+    // The pointer on the list, its scroll bar included: where it rests is where the next press goes.
+    return FScroll->rect().contains(FScroll->mapFromGlobal(pointer));
+}
+
+int TEventListView::AnchorIndex() const
+{
+    if (FFaces.empty())
+        return -1;
+    // The window system is asked where the pointer is now: its motions may be held back by a wait.
+    const QPoint pointer = QCursor::pos();
+    if (!KeepsItsPlace(pointer))
+        return -1;
+    const QWidget* view = FScroll->viewport();
+    // The column's top lies above the view by the scroll offset.
+    const int y
+        = view->rect().contains(view->mapFromGlobal(pointer)) ? mapFromGlobal(pointer).y() : -pos().y();
+    int top = 0;
+    for (std::size_t i = 0; i < FFaces.size(); ++i) {
+        top += FHeights[i];
+        if (y < top)
+            return static_cast<int>(i);
+    }
+    return ShownRows();
+}
+
+void TEventListView::ShiftView(int delta)
+{
+    if (!FScroll || delta == 0)
+        return;
+    // The scroll box would give the column its new height on the next turn of the event loop, and a
+    // press taken before that must find the rows where they were: it is given now.
+    resize(width(), std::max(TopOf(ShownRows()), FScroll->viewport()->height()));
+    QScrollBar* bar = FScroll->verticalScrollBar();
+    bar->setValue(bar->value() + delta);
+}
+
+bool TEventListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FScroll && event->type() == QEvent::Leave && FScrollPending)
+        QTimer::singleShot(0, this, [this] { CatchUp(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void TEventListView::RowsReset()
 {
     FPressed = nullptr;
+    FScrollPending = false;
     FFaces.clear();
     FHeights.clear();
     FFaces.reserve(FModel.Rows().size());
@@ -277,10 +366,16 @@ void TEventListView::RowRemoved(TeventLogItem* row)
         return;
     if (FPressed == row)
         FPressed = nullptr;
+    const int anchor = AnchorIndex();
+    const int height = FHeights[static_cast<std::size_t>(index)];
     RepaintFrom(index);
     FFaces.erase(FFaces.begin() + index);
     FHeights.erase(FHeights.begin() + index);
     ColumnChanged();
+    // Rows below a row that leaves move up, unless the row under the pointer lies below it: then those
+    // above it move down.
+    if (anchor > index)
+        ShiftView(-height);
 }
 
 void TEventListView::paintEvent(QPaintEvent* event)
@@ -317,6 +412,8 @@ void TEventListView::mouseReleaseEvent(QMouseEvent* event)
     const TeventLogItem* pressed = FPressed;
     FPressed = nullptr;
     QWidget::mouseReleaseEvent(event);
+    if (FScrollPending)
+        QTimer::singleShot(0, this, [this] { CatchUp(); });
     if (event->button() != Qt::LeftButton || !pressed)
         return;
     TeventLogItem* row = RowAt(event->position().toPoint());
@@ -330,6 +427,18 @@ QString TEventListView::ConfirmQuestion() const
     return text.isEmpty() ? QStringLiteral("Are you sure?") : text;
 }
 
+QString TEventListView::ConfirmQuestion(const TeventLogItem& row) const
+{
+    // The operator reads what Yes confirms: the event's time, panel, device and state, as its row has them.
+    QStringList lines { (row.DateLabelText().trimmed() + u' ' + row.TimeLabelText().trimmed()).trimmed() };
+    for (const QString& line :
+        { row.Line2L() + row.Line2R(), row.Line3L() + row.Line3R(), row.Line4L() + row.Line4R() })
+        lines << line.trimmed();
+    lines.removeAll(QString());
+    return lines.isEmpty() ? ConfirmQuestion()
+                           : ConfirmQuestion() + QStringLiteral("\n\n") + lines.join(u'\n');
+}
+
 void TEventListView::RowClick(TeventLogItem* row)
 {
     if (row && FModel.Contains(row))
@@ -340,12 +449,13 @@ void TEventListView::RowRightDown(TeventLogItem* row)
 {
     if (!row || !FModel.Contains(row))
         return;
-    if ((row->sensor() || !row->ItemID().isNull()) && FHost.ShowRowSensor)
-        FHost.ShowRowSensor(row);
+    const QString question = ConfirmQuestion(*row);
     // The box runs an event loop: rows come and go meanwhile, and a full list may let this one go (its
     // address may even be taken by a new row). It is found again by its own ID.
     const QUuid id = row->ID();
-    if (FHost.Ask && !FHost.Ask(ConfirmQuestion()))
+    if ((row->sensor() || !row->ItemID().isNull()) && FHost.ShowRowSensor)
+        FHost.ShowRowSensor(row);
+    if (FHost.Ask && !FHost.Ask(question))
         return;
     TeventLogItem* still = FModel.Find(id);
     if (!still)

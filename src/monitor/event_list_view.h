@@ -5,8 +5,14 @@
 // TEventListModel's. Rows that need no confirmation are journalled but get no face here.
 // The column is one widget that draws the faces of the rows in view and nothing else: a row that comes
 // or goes costs a repaint of what moved, never a layout pass over the whole column.
+// A press acts on the row that was under the pointer when the press was made: while the pointer is over
+// the list, a left button is down on it, or input that a wait held back is still to be delivered, the
+// list keeps its place. The newest row is brought into view once that is over, and rows that come back
+// into the list, leave it or grow above the row under the pointer (or above the view) move the view
+// with them, so that the row under the pointer stays where it is on the screen.
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +41,9 @@ struct TEventListViewHost {
 class TEventListView : public QWidget {
     Q_OBJECT
 public:
+    // How often a list that keeps its place looks whether it may bring the newest row into view.
+    static constexpr int CatchUpIntervalMs = 100;
+
     // Takes over scroll's contents and drives confirmAll; the model outlives the view.
     TEventListView(
         TEventListModel& model, QScrollArea* scroll, QPushButton* confirmAll, TEventListViewHost host);
@@ -68,6 +77,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RowAdded(TeventLogItem* row);
@@ -78,6 +88,17 @@ private:
     // Where the face of a listed row goes among the faces.
     int PlaceOf(const TeventLogItem* row) const;
     void QueueScrollToNewest();
+    // Brings the newest row into view, unless the list keeps its place: then once it no longer does.
+    void CatchUp();
+    // Whether rows on the screen must stay where they are (see above); the window system is asked where
+    // the pointer is, as its motions may be held back by a wait.
+    bool KeepsItsPlace() const;
+    bool KeepsItsPlace(const QPoint& pointer) const;
+    // The face whose place on the screen is kept: the one under the pointer, or the first in view when
+    // the pointer is elsewhere (ShownRows() below the last row); -1 when the list need not keep its place.
+    int AnchorIndex() const;
+    // Moves the view by delta pixels at once, the column's new height taken first.
+    void ShiftView(int delta);
     int IndexOf(const TeventLogItem* row) const;
     // Where face index starts in the column.
     int TopOf(int index) const;
@@ -86,6 +107,8 @@ private:
     void RepaintFrom(int index);
     void ColumnChanged();
     QString ConfirmQuestion() const;
+    // The question before a row's confirmation: ConfirmQuestion() and the row's texts as its face shows them.
+    QString ConfirmQuestion(const TeventLogItem& row) const;
 
     TEventListModel& FModel;
     QPointer<QScrollArea> FScroll;
@@ -100,4 +123,7 @@ private:
     bool FConfirmingAll = false;
     // A burst of rows scrolls the list once, on the next turn of the event loop.
     bool FScrollQueued = false;
+    // The newest row waits to be brought into view; the timer looks again while the list keeps its place.
+    bool FScrollPending = false;
+    QTimer FCatchUp;
 };

@@ -1,5 +1,6 @@
 #include "monitor/password_prompt.h"
 
+#include "model/services/typed_ahead_keys.h"
 #include "monitor/form_host.h"
 
 #include <QHBoxLayout>
@@ -50,6 +51,8 @@ TpasswordPrompt::TpasswordPrompt(TFormHost& host, QWidget* parent)
     connect(pass_edit, &QLineEdit::returnPressed, this, &TpasswordPrompt::OkBtnClick);
 }
 
+TpasswordPrompt::~TpasswordPrompt() = default;
+
 void TpasswordPrompt::Translate()
 {
     label->setText(FHost.Caption(QStringLiteral("label_vostrel_command_password")));
@@ -65,6 +68,16 @@ void TpasswordPrompt::showEvent(QShowEvent* event)
     Translate();
     QDialog::showEvent(event);
     pass_edit->setFocus();
+    // The code field takes what is typed from now on, also before the window system has given the prompt
+    // the keyboard.
+    if (!FTypedAhead)
+        FTypedAhead = std::make_unique<TTypedAheadKeys>(windowHandle());
+}
+
+void TpasswordPrompt::hideEvent(QHideEvent* event)
+{
+    FTypedAhead.reset();
+    QDialog::hideEvent(event);
 }
 
 void TpasswordPrompt::OkBtnClick()

@@ -1,14 +1,18 @@
 #pragma once
 // The code prompt before an intruder panel command: the panel user code, digits only and at most six,
 // typed masked. The caller reads TainaMaina after the prompt closes: the code, or "CANCELED" when the
-// operator backed out. The code is never logged.
+// operator backed out. The code is never logged. While it is shown, keys typed for the windows it blocks
+// are its own (a code typed straight after the command's click, before the prompt has the keyboard).
 #include <QDialog>
 #include <QString>
+
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TFormHost;
+class TTypedAheadKeys;
 
 class TpasswordPrompt : public QDialog {
     Q_OBJECT
@@ -17,6 +21,7 @@ public:
     static constexpr int MaxDigits = 6;
 
     explicit TpasswordPrompt(TFormHost& host, QWidget* parent = nullptr);
+    ~TpasswordPrompt() override;
 
     // The answer of the last showing: the code typed, or "CANCELED".
     const QString& TainaMaina() const { return FTainaMaina; }
@@ -36,6 +41,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void Translate();
@@ -43,4 +49,5 @@ private:
     TFormHost& FHost;
     QString FTainaMaina;
     bool FCanceled = false;
+    std::unique_ptr<TTypedAheadKeys> FTypedAhead;
 };

@@ -1,8 +1,9 @@
 #pragma once
-// A user's mouse on an X server, worked from an X connection of its own: motions and buttons go through
-// the server's own input devices (the XTEST extension), so the program under test gets them exactly as it
-// gets a real mouse's, with the server's time stamps, XInput 2 and core events alike. Header-only: for the
-// test programs that run on an X server (built with xcb and xcb-xtest).
+// A user's mouse and keyboard on an X server, worked from an X connection of its own: motions, buttons
+// and keys go through the server's own input devices (the XTEST extension), so the program under test
+// gets them exactly as it gets a real mouse's and keyboard's, with the server's time stamps, XInput 2 and
+// core events alike. Header-only: for the test programs that run on an X server (built with xcb and
+// xcb-xtest).
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -42,7 +43,39 @@ public:
         Release(button);
     }
 
+    // A key of the keyboard pressed and let go, named by the symbol it types unshifted ('1', 'a', or an X
+    // key symbol such as 0xff0d for Return); false when the server's keyboard has no such key.
+    bool Type(std::uint32_t symbol)
+    {
+        const std::uint8_t code = KeyCodeOf(symbol);
+        if (code == 0)
+            return false;
+        Fake(XCB_KEY_PRESS, code, 0, 0);
+        Fake(XCB_KEY_RELEASE, code, 0, 0);
+        return true;
+    }
+
 private:
+    // The key that types symbol without a modifier, from the server's keyboard mapping; 0 when none.
+    std::uint8_t KeyCodeOf(std::uint32_t symbol)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(FConnection);
+        const int first = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(FConnection,
+            xcb_get_keyboard_mapping(FConnection, setup->min_keycode, std::uint8_t(count)), nullptr);
+        if (map == nullptr)
+            return 0;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
+        const int perKey = map->keysyms_per_keycode;
+        std::uint8_t found = 0;
+        for (int i = 0; i < count && found == 0 && perKey > 0; ++i)
+            if (symbols[i * perKey] == symbol)
+                found = std::uint8_t(first + i);
+        std::free(map);
+        return found;
+    }
+
     void Fake(std::uint8_t type, std::uint8_t detail, int x, int y)
     {
         // Time 0: the server's current time. Device 0: the core pointer.

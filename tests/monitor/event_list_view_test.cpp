@@ -6,17 +6,23 @@
 #include "monitor/event_list_model.h"
 #include "monitor/event_row_face.h"
 #include "records/event_log_item.h"
+#include "test_support.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+using namespace vantor::test;
 
 namespace {
 
@@ -144,7 +150,10 @@ TEST_F(EventListView, ARightClickConfirmsOnlyOnYesAndOnlyARowStillListed)
 {
     TeventLogItem* row = Add("door", true);
     Press(row, Qt::RightButton);
-    EXPECT_EQ(Questions, QStringList { "Are you sure?" });
+    // The question names the row as it shows: its time and its lines.
+    EXPECT_EQ(Questions,
+        QStringList { "Are you sure?\n\n" + row->DateLabelText().trimmed() + " "
+            + row->TimeLabelText().trimmed() + "\nDevice: door" });
     EXPECT_TRUE(Model->Contains(row));
     EXPECT_TRUE(Confirmations.isEmpty());
 
@@ -194,6 +203,59 @@ TEST_F(EventListView, RowsBelowMoveUpWhenOneGoesAndAClickActsOnTheRowUnderTheMou
     Press(third, Qt::LeftButton, true);
     EXPECT_EQ(focused, QList<QUuid> { zone });
     EXPECT_EQ(Model->Rows().size(), 2u) << "a left click confirms nothing";
+}
+
+// While the pointer rests on the list, the row under it stays where it is on the screen: a new row waits
+// below until the pointer has left, and rows that leave, come back or grow above it move the view with
+// them. Once the pointer has left, the newest row comes into view.
+TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsUntilThePointerLeaves)
+{
+    // The pointer goes back where it was: other tests' windows heed it too.
+    struct TPointerBack {
+        QPoint At = QCursor::pos();
+        ~TPointerBack() { QCursor::setPos(At); }
+    } const back;
+    const QPoint away = Scroll.mapToGlobal(QPoint(Scroll.width() + 200, Scroll.height() + 200));
+    QCursor::setPos(away);
+    // A full list: one row more and the oldest waiting one is held back.
+    std::vector<TeventLogItem*> rows;
+    for (std::size_t i = 0; i < TEventListModel::MaxPendingRows; ++i)
+        rows.push_back(Add(QString("row %1").arg(i), true));
+    QScrollBar* bar = Scroll.verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    const QPoint at = Scroll.viewport()->mapToGlobal(Scroll.viewport()->rect().center());
+    QCursor::setPos(at);
+    const TeventLogItem* under = View->RowAt(View->mapFromGlobal(at));
+    ASSERT_NE(under, nullptr);
+    const auto settle = [] {
+        const QDeadlineTimer end(3 * TEventListView::CatchUpIntervalMs);
+        waitUntil([&end] { return end.hasExpired(); });
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const Case cases[] = {
+        { "a new row", [&] { Add("new", true); } },
+        { "the oldest row held back by a full list", [&] { Add("one more", true); } },
+        { "a row above confirmed and the held row back at the top",
+            [&] { Model->Confirm(rows[TEventListModel::MaxPendingRows - 8], "bob"); } },
+        { "a row in view just above confirmed",
+            [&] { Model->Confirm(rows[TEventListModel::MaxPendingRows - 4], "bob"); } },
+        { "a row above grows",
+            [&] { rows[TEventListModel::MaxPendingRows - 7]->SetLine3R(QString(300, 'w')); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Change();
+        EXPECT_EQ(View->RowAt(View->mapFromGlobal(at)), under);
+        settle();
+        EXPECT_EQ(View->RowAt(View->mapFromGlobal(at)), under);
+        EXPECT_LT(bar->value(), bar->maximum()) << "the newest row waits below";
+    }
+    QCursor::setPos(away);
+    EXPECT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }))
+        << "the newest row comes into view";
 }
 
 // A text too long for the column is wrapped and its row grows to show it whole (a word wider than the

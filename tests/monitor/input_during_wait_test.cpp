@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
 #include <QTreeWidget>
@@ -36,7 +37,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <thread>
+#include <utility>
 #endif
 
 using namespace vantor::test;
@@ -91,6 +94,10 @@ public:
     TPressWatch& operator=(const TPressWatch&) = delete;
 
     bool PressAndMotionHeld() const { return FPressHeld && FMotionBeforeDelivery; }
+    // The last press reached the program after a wait, not as the window system delivered it.
+    bool PressHeld() const { return FPressHeld; }
+    // Runs as the next press held through a wait is delivered to a window, before any widget has it.
+    std::function<void()> AtPressDelivery;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
@@ -117,6 +124,8 @@ protected:
         if (event->type() == QEvent::MouseButtonPress && receiver->isWindowType() && !FPressDelivered) {
             FPressDelivered = true;
             FPressHeld = !event->spontaneous();
+            if (FPressHeld && AtPressDelivery)
+                std::exchange(AtPressDelivery, nullptr)();
         }
         return false;
     }
@@ -218,6 +227,9 @@ public:
         return FPresses.PressAndMotionHeld();
     }
 
+    // Works the hand while the GUI thread serves its event loop; act may hand calls to the GUI thread.
+    void Act(const std::function<void(TXPointer&)>& act) { RunHand(act); }
+
 private:
     QTreeWidgetItem* CameraRow() const
     {
@@ -248,12 +260,30 @@ private:
     TXPointer FHand;
 };
 
+QString AlarmDevice(int number)
+{
+    return QStringLiteral("Alarm %1").arg(number);
+}
+
 std::unique_ptr<TeventLogItem> Alarm(int number)
 {
     auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
     row->SetEventState("Burglary alarm");
-    row->SetEventDevice(QStringLiteral("Alarm %1").arg(number));
+    row->SetEventDevice(AlarmDevice(number));
+    row->SetLine2L("Device: ");
+    row->SetLine2R(AlarmDevice(number));
+    row->SetLine3L("State: ");
+    row->SetLine3R("Burglary alarm");
     return row;
+}
+
+// Whether the alarm of that device has a row in the event column.
+bool Listed(TVantorMainWindow& window, const QString& device)
+{
+    for (const auto& row : window.EventList())
+        if (row->EventDevice() == device)
+            return window.EventListView()->RowRect(row.get()).isValid();
+    return false;
 }
 
 // Whether the alarm of that device still waits for its confirmation.
@@ -285,19 +315,16 @@ void TryDuringTheWait(const char* name, const TTry& attempt)
     constexpr int Tries = 4;
     for (int i = 1; i <= Tries; ++i)
         if (attempt()) {
-            std::printf("On the X server: %s: press and motion held through the wait at try %d\n", name, i);
+            std::printf("On the X server: %s: held through the wait at try %d\n", name, i);
             return;
         }
     ADD_FAILURE() << name << ": the hand's press and motion never came during the wait in " << Tries
                   << " tries";
 }
 
-} // namespace
-
-TEST(InputDuringAWait, DISABLED_OnAnXServer)
+// The site of the tests here: a fire panel with a detector and a camera on one plan.
+void WriteSite()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "run by InputDuringAWait.LandsExactlyWhereItWasGiven";
     QApplication::setQuitOnLastWindowClosed(false);
     CopyLanguageFiles();
     vantor::fixture::TSiteOptions options;
@@ -310,13 +337,28 @@ TEST(InputDuringAWait, DISABLED_OnAnXServer)
     options.PlanPictureHeight = 2000;
     WriteProject(options);
     AddSilentAccount(UserLevelAdministrator);
-    Journal links;
-    MonitorRun run(links);
+}
+
+void ShowWindow(MonitorRun& run)
+{
     ASSERT_TRUE(run.WaitLoaded());
     TVantorMainWindow& window = run.Window();
     window.move(0, 0);
     window.resize(1500, 860);
     ASSERT_TRUE(waitUntil([&window] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+}
+
+} // namespace
+
+TEST(InputDuringAWait, DISABLED_OnAnXServer)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run by InputDuringAWait.LandsExactlyWhereItWasGiven";
+    WriteSite();
+    Journal links;
+    MonitorRun run(links);
+    ASSERT_NO_FATAL_FAILURE(ShowWindow(run));
+    TVantorMainWindow& window = run.Window();
     for (int i = 0; i < 30; ++i)
         window.AddToLog(Alarm(i));
     LetTheLoopRun(500);
@@ -414,6 +456,180 @@ TEST(InputDuringAWait, DISABLED_OnAnXServer)
 }
 
 #endif
+
+namespace {
+
+// Alarms as the links bring them in a storm: one every 10 to 40 ms, from a thread of their own.
+class TStorm {
+public:
+    TStorm(TVantorMainWindow& window, int first)
+        : FNext(first)
+        , FThread([this, &window] {
+            std::mt19937 random(7);
+            while (!FStop) {
+                QThread::msleep(std::uniform_int_distribution<int>(10, 40)(random));
+                const int number = FNext++;
+                QMetaObject::invokeMethod(
+                    &window, [&window, number] { window.AddToLog(Alarm(number)); }, Qt::QueuedConnection);
+            }
+        })
+    {
+    }
+    ~TStorm()
+    {
+        FStop = true;
+        FThread.join();
+    }
+    TStorm(const TStorm&) = delete;
+    TStorm& operator=(const TStorm&) = delete;
+
+private:
+    std::atomic_int FNext;
+    std::atomic_bool FStop { false };
+    std::thread FThread;
+};
+
+// The middle of the event column's view, on the screen.
+QPoint MiddleOfTheList(TVantorMainWindow& window)
+{
+    QWidget* view = window.EventListView()->parentWidget();
+    return view->mapToGlobal(view->rect().center());
+}
+
+// The device of the alarm drawn at a point of the screen.
+QString DeviceAt(TVantorMainWindow& window, const QPoint& global)
+{
+    TEventListView* list = window.EventListView();
+    const TeventLogItem* row = list->RowAt(list->mapFromGlobal(global));
+    return row ? row->EventDevice() : QString();
+}
+
+} // namespace
+
+// A right press on an alarm row confirms the alarm that was under the pointer when the press was made, and
+// the question names it, whatever the list did before the press was taken up: an alarm that arrived
+// during a wait of the GUI thread, and alarms arriving in a storm while the hand rests on a row.
+TEST(InputDuringAWait, DISABLED_ArrivalsOnAnXServer)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run by InputDuringAWait.ThePressedAlarmIsConfirmedWhateverArrivesMeanwhile";
+    WriteSite();
+    Journal links;
+    MonitorRun run(links);
+    ASSERT_NO_FATAL_FAILURE(ShowWindow(run));
+    TVantorMainWindow& window = run.Window();
+    int next = 0;
+    for (; next < 30; ++next)
+        window.AddToLog(Alarm(next));
+    LetTheLoopRun(500);
+    TPressWatch presses;
+    TOperator user(window, presses);
+    ASSERT_TRUE(user.Usable()) << "no X server that takes input from its clients (XTEST)";
+    TEventListView* list = window.EventListView();
+    auto* column = qobject_cast<QScrollArea*>(list->parentWidget()->parentWidget());
+    ASSERT_NE(column, nullptr);
+    QScrollBar* scroll = column->verticalScrollBar();
+
+    // A right click on the last row during the camera's Focus wait, and an alarm that arrives inside the
+    // wait, after the press: the list would bring the new row into view where the press was made.
+    TryDuringTheWait("press as an alarm arrives", [&] {
+        const std::vector<TeventLogItem*> rows = WaitingRows(window);
+        if (rows.empty()) {
+            ADD_FAILURE() << "no rows";
+            return true;
+        }
+        const QString pressed = rows.back()->EventDevice();
+        const QRect rect = list->RowRect(rows.back());
+        const QPoint at = list->mapToGlobal(rect.center());
+        const int arriving = next++;
+        const QString arrived = AlarmDevice(arriving);
+        bool arrivedFirst = false;
+        presses.AtPressDelivery = [&] { arrivedFirst = Listed(window, arrived); };
+        const qsizetype boxes = run.Boxes.Seen.size();
+        run.Boxes.Answer("Yes");
+        user.DuringFocusWait([at, arriving, &window](TXPointer& hand) {
+            hand.MoveTo(at.x(), at.y());
+            hand.Press(3);
+            QThread::msleep(25);
+            QMetaObject::invokeMethod(
+                &window, [&window, arriving] { window.AddToLog(Alarm(arriving)); }, Qt::QueuedConnection);
+            QThread::msleep(10);
+            hand.Release(3);
+        });
+        waitUntil([&] { return run.Boxes.Seen.size() > boxes; }, std::chrono::seconds(3));
+        LetTheLoopRun(200);
+        presses.AtPressDelivery = nullptr;
+        EXPECT_EQ(run.Boxes.Seen.size(), boxes + 1) << "one box asks";
+        if (run.Boxes.Seen.size() > boxes) {
+            const QString question = run.Boxes.Seen.at(boxes).Text;
+            EXPECT_TRUE(question.contains(pressed) && question.contains("Burglary alarm"))
+                << "the question names the alarm pressed: " << question.toStdString();
+            EXPECT_FALSE(question.contains(arrived)) << question.toStdString();
+        }
+        EXPECT_FALSE(Waiting(window, pressed)) << "the alarm pressed is confirmed";
+        EXPECT_TRUE(Waiting(window, arrived)) << "the alarm that arrived after the press still waits";
+        return presses.PressHeld() && arrivedFirst;
+    });
+
+    // The hand away from the list, the newest alarm comes into view.
+    user.Act([](TXPointer& hand) { hand.MoveTo(5, 5); });
+    EXPECT_TRUE(waitUntil([&] { return scroll->value() == scroll->maximum(); }, std::chrono::seconds(3)))
+        << "the newest alarm is brought into view once the pointer left the list";
+
+    // A storm of alarms, the hand on the middle of the list for a while before it presses, and away
+    // from the list between presses; every other press is made during the camera's Focus wait. The
+    // alarm under the pointer is told on the GUI thread once the hand is there.
+    std::mt19937 random(11);
+    const TStorm storm(window, 1000);
+    int heldPresses = 0;
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const bool duringWait = i % 2 == 1;
+        const int rest = std::uniform_int_distribution<int>(0, duringWait ? 50 : 300)(random);
+        const QPoint at = MiddleOfTheList(window);
+        QString under;
+        const qsizetype boxes = run.Boxes.Seen.size();
+        run.Boxes.Answer("Yes");
+        const auto gesture = [&window, &under, at, rest](TXPointer& hand) {
+            hand.MoveTo(at.x(), at.y());
+            QMetaObject::invokeMethod(
+                &window, [&] { under = DeviceAt(window, at); }, Qt::BlockingQueuedConnection);
+            QThread::msleep(static_cast<unsigned long>(rest));
+            hand.Press(3);
+            QThread::msleep(10);
+            hand.Release(3);
+        };
+        if (duringWait) {
+            user.DuringFocusWait(gesture);
+            heldPresses += presses.PressHeld() ? 1 : 0;
+        } else
+            user.Act(gesture);
+        waitUntil([&] { return run.Boxes.Seen.size() > boxes; }, std::chrono::seconds(3));
+        LetTheLoopRun(100);
+        ASSERT_FALSE(under.isEmpty()) << "no alarm under the pointer";
+        ASSERT_EQ(run.Boxes.Seen.size(), boxes + 1) << "one box asks";
+        const QString question = run.Boxes.Seen.at(boxes).Text;
+        EXPECT_TRUE(question.contains(under + "\n") || question.endsWith(under))
+            << "the question names the alarm under the pointer, " << under.toStdString() << ": "
+            << question.toStdString();
+        EXPECT_FALSE(Waiting(window, under)) << "the alarm under the pointer is confirmed";
+        user.Act([](TXPointer& hand) { hand.MoveTo(5, 5); });
+        LetTheLoopRun(100);
+    }
+    std::printf(
+        "On the X server: %d of 6 presses in the storm were held through the Focus wait\n", heldPresses);
+}
+
+TEST(InputDuringAWait, ThePressedAlarmIsConfirmedWhateverArrivesMeanwhile)
+{
+#ifdef VANTOR_TEST_XTEST
+    RunOnAnXServer(QStringLiteral("InputDuringAWait.DISABLED_ArrivalsOnAnXServer"), QProcessEnvironment(),
+        QStringLiteral("1600x900x24"));
+#else
+    GTEST_SKIP()
+        << "built without xcb-xtest: no mouse to work on an X server (scripts/bootstrap installs it)";
+#endif
+}
 
 TEST(InputDuringAWait, LandsExactlyWhereItWasGiven)
 {

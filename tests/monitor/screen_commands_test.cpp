@@ -41,6 +41,17 @@
 #include "shell/custom_tool_tip.h"
 #include "test_support.h"
 
+#ifdef VANTOR_TEST_XTEST
+#include "x_pointer.h"
+
+#include <QThread>
+#include <QWindow>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#endif
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -569,6 +580,106 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
     ASSERT_TRUE(waitUntil([&] { return callout->IsShown(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(waitUntil([&] { return !callout->IsShown(); }));
 }
+
+#ifdef VANTOR_TEST_XTEST
+
+// A code typed straight after the click that opens the code prompt, as a hand used to the command types
+// it, reaches the prompt whole: nothing of it goes to the tree that had the keyboard before, and the
+// panel takes the command. Arm and disarm in turn, the code typed 0 to 60 ms after the click, with the
+// mouse and keyboard worked from another X client.
+TEST_F(ScreenCommands, DISABLED_ACodeTypedAheadOnAnXServer)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run by ScreenCommands.ACodeTypedRightAfterTheClickReachesThePrompt";
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TVantorMainWindow& window = Window();
+    window.move(0, 0);
+    window.resize(1500, 860);
+    ASSERT_TRUE(waitUntil([&window] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    TXPointer hand;
+    ASSERT_TRUE(hand.Usable()) << "no X server that takes input from its clients (XTEST)";
+    const auto act = [](const std::function<void()>& fn) {
+        std::atomic_bool done { false };
+        std::thread worker([&] {
+            fn();
+            done = true;
+        });
+        waitUntil([&done] { return done.load(); }, std::chrono::seconds(20));
+        worker.join();
+    };
+    // A prompt left open (its Return went elsewhere) is closed after a while, with what it had.
+    QStringList leftOpen;
+    QTimer watchdog;
+    watchdog.setInterval(3000);
+    QObject::connect(&watchdog, &QTimer::timeout, [&leftOpen] {
+        auto* prompt = qobject_cast<TpasswordPrompt*>(QApplication::activeModalWidget());
+        if (prompt == nullptr || !prompt->isVisible())
+            return;
+        if (!prompt->property("seen").toBool()) {
+            prompt->setProperty("seen", true);
+            return;
+        }
+        leftOpen << prompt->pass_edit->text();
+        prompt->CancelBtnClick();
+    });
+    watchdog.start();
+    QTreeWidget* sites = window.TreeView1();
+    TVostrelArea* area = VostrelPanel->VostrelAreas().front().get();
+    TIntruderAreaPopup& popup = Popups->VostrelAreaPopup();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const bool arm = round % 2 == 0;
+        const int delayMs = round * 60 / 7;
+        QTreeWidgetItem* row = RowOf(sites, area->ID);
+        ASSERT_NE(row, nullptr);
+        sites->scrollToItem(row);
+        waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        const QRect rect = sites->visualItemRect(row);
+        const QPoint onRow = sites->viewport()->mapToGlobal(QPoint(rect.left() + 40, rect.center().y()));
+        act([&] {
+            hand.MoveTo(onRow.x(), onRow.y());
+            hand.Click(3);
+        });
+        ASSERT_TRUE(waitUntil([&] { return popup.PopUpVostrelAREA->isVisible(); }));
+        QPushButton* command = arm ? popup.EareaFullBtn : popup.EareaDisarmBtn;
+        ASSERT_TRUE(command->isEnabled()) << "the area shows the state the last command left";
+        waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        const QTreeWidgetItem* current = sites->currentItem();
+        const qsizetype boxes = Run->Boxes.Seen.size();
+        const QPoint onCommand = command->mapToGlobal(command->rect().center());
+        act([&] {
+            hand.MoveTo(onCommand.x(), onCommand.y());
+            hand.Click(1);
+            QThread::msleep(static_cast<unsigned long>(delayMs));
+            for (const char digit : { '2', '5', '8', '0' })
+                hand.Type(std::uint32_t(digit));
+            hand.Type(0xff0d); // Return
+        });
+        const QString state = arm ? "VALUE 3" : "VALUE 1";
+        EXPECT_TRUE(
+            waitUntil([&] { return VostrelArea(area->IndexPosition) == state; }, std::chrono::seconds(10)))
+            << "the panel took the command with the code typed " << delayMs << " ms after the click";
+        EXPECT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_EQ(Run->Boxes.Seen.size(), boxes)
+            << "a box: " << (Run->Boxes.Seen.size() > boxes ? Run->Boxes.Seen.last().Text.toStdString() : "");
+        EXPECT_EQ(sites->currentItem(), current) << "the tree took keys typed for the prompt";
+        EXPECT_TRUE(leftOpen.isEmpty())
+            << "the prompt stayed open with \"" << leftOpen.join(',').toStdString() << "\" in it";
+        leftOpen.clear();
+        // The area's state on the screen follows the panel before the next command is offered.
+        ASSERT_TRUE(waitUntil(
+            [&] { return area->Live().Read([](const TLiveValues& v) { return v.isFullArmed(); }) == arm; }));
+        Popups->timer_popupsTimer();
+    }
+}
+
+TEST(ScreenCommandsOnAnXServer, ACodeTypedRightAfterTheClickReachesThePrompt)
+{
+    RunOnAnXServer(QStringLiteral("ScreenCommands.DISABLED_ACodeTypedAheadOnAnXServer"),
+        QProcessEnvironment(), QStringLiteral("1600x900x24"));
+}
+
+#endif
 
 #if defined(VANTOR_DEMOSITE)
 

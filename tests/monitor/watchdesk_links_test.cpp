@@ -162,12 +162,18 @@ TEST_F(WatchdeskLinks, AFireOnASimulatedPanelReachesTheWindowAndTheCloseStopsThe
         EXPECT_EQ(window.currentFelkTarvoFirePriority(), 1);
         // The operator confirms it with a right click.
         const QString device = alarm->EventDevice();
+        const QStringList shown { alarm->Line2L() + alarm->Line2R(), alarm->Line3L() + alarm->Line3R(),
+            alarm->Line4L() + alarm->Line4R() };
         run.Boxes.Answer("Yes");
         window.EventListView()->RowRightDown(alarm);
         ASSERT_FALSE(run.Boxes.Seen.isEmpty());
         // The one confirmation question of both programs, asked of a row here and of deletes in the
-        // designer, fits either.
-        EXPECT_EQ(run.Boxes.Seen.last().Text, "Are you sure?");
+        // designer, fits either; here it names the alarm as its row shows it: panel, device and state.
+        const QString question = run.Boxes.Seen.last().Text;
+        EXPECT_TRUE(question.startsWith("Are you sure?\n\n")) << question.toStdString();
+        EXPECT_TRUE(question.endsWith("\n" + shown.join('\n'))) << question.toStdString();
+        EXPECT_TRUE(shown.join('\n').contains(smoke->CustomName()) && shown.join('\n').contains("Fire"))
+            << shown.join('\n').toStdString();
         EXPECT_FALSE(window.EventListModel().Contains(alarm));
         ASSERT_TRUE(TEventLogThread::WaitUntilWritten(10000));
         {

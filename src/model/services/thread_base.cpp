@@ -1,6 +1,7 @@
 #include "model/services/thread_base.h"
 
 #include "model/services/quiet_event_dispatcher.h"
+#include "model/services/typed_ahead_keys.h"
 
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
@@ -110,24 +111,6 @@ std::unique_ptr<QEvent> heldCopy(const QEvent* event)
     return copy;
 }
 
-// Whether a modal window keeps input from window now, as Qt's own delivery would decide.
-bool blockedByModalWindow(const QWindow* window)
-{
-    const QWindow* modal = QGuiApplication::modalWindow();
-    if (modal == nullptr || modal == window)
-        return false;
-    // A window the modal window brought up (a box over the box) is not blocked.
-    for (const QWindow* w = window; w != nullptr; w = w->transientParent())
-        if (w == modal)
-            return false;
-    if (modal->modality() == Qt::ApplicationModal)
-        return true;
-    for (const QWindow* w = modal->transientParent(); w != nullptr; w = w->transientParent())
-        if (w == window)
-            return true;
-    return false;
-}
-
 // Holds back every event a user causes that reaches an object of the GUI thread while it waits (for a
 // thread, or in a pass serving events), and delivers it, in its order, once the GUI thread is out of
 // every wait. The wait runs inside whatever the GUI thread was doing (often freeing a window's parts): a
@@ -144,10 +127,17 @@ class TUserInputHold : public QObject {
 public:
     static TUserInputHold& Instance()
     {
-        static QPointer<TUserInputHold> instance;
+        QPointer<TUserInputHold>& instance = Current();
         if (instance.isNull())
             instance = new TUserInputHold(QCoreApplication::instance());
         return *instance;
+    }
+
+    // Whether input a user gave waits here to be delivered.
+    static bool Holding()
+    {
+        const QPointer<TUserInputHold>& instance = Current();
+        return !instance.isNull() && !instance->FHeld.empty();
     }
 
     void Enter()
@@ -210,6 +200,12 @@ private:
     {
     }
 
+    static QPointer<TUserInputHold>& Current()
+    {
+        static QPointer<TUserInputHold> instance;
+        return instance;
+    }
+
     static QEvent::Type DeliverType()
     {
         static const auto type = QEvent::Type(QEvent::registerEventType());
@@ -227,14 +223,21 @@ private:
             FHeld.pop_front();
             if (held.Receiver.isNull())
                 continue;
-            // Input that a modal window opened since keeps from its window is dropped, as Qt drops it.
-            const auto* window = qobject_cast<const QWindow*>(held.Receiver.data());
-            if (window != nullptr && blockedByModalWindow(window))
-                continue;
+            // Input that a modal window opened since keeps from its window is dropped, as Qt drops it;
+            // keys typed ahead for a window that a command opened go to that window.
+            QObject* receiver = held.Receiver.data();
+            const auto* window = qobject_cast<const QWindow*>(receiver);
+            if (window != nullptr && TTypedAheadKeys::BlockedByModalWindow(window)) {
+                const bool key
+                    = held.Event->type() == QEvent::KeyPress || held.Event->type() == QEvent::KeyRelease;
+                receiver = key ? TTypedAheadKeys::ReceiverFor(window) : nullptr;
+                if (receiver == nullptr)
+                    continue;
+            }
             if (!FHeld.empty())
                 PostDelivery();
             ++FDelivering;
-            QCoreApplication::sendEvent(held.Receiver.data(), held.Event.get());
+            QCoreApplication::sendEvent(receiver, held.Event.get());
             --FDelivering;
         }
         RemoveWhenIdle();
@@ -417,6 +420,11 @@ void TVantorThreadBase::ServeEventsHoldingInput()
     }
     const THoldScope hold;
     QCoreApplication::processEvents();
+}
+
+bool TVantorThreadBase::HoldsUserInput()
+{
+    return servesEventsWhileWaiting() && TUserInputHold::Holding();
 }
 
 bool TVantorThreadBase::ChooseOwnEventLoop()

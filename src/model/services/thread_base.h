@@ -73,6 +73,9 @@ public:
     // leave Qt's X11 platform to set it aside until some later pass without that flag, and an idle
     // program might never make one.
     static void ServeEventsHoldingInput();
+    // True on the GUI thread while input that a wait held back has not yet been delivered: what the
+    // user pointed at must stay where it is until it is.
+    static bool HoldsUserInput();
 
     // Makes the program's application object (QGuiApplication, QApplication) with Qt's own event loop
     // instead of GLib's (Qt's default here): each pass takes the window system's events after the posted
