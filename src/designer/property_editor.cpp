@@ -390,6 +390,16 @@ QWidget* TPropertyEditor::ShownPanel() const
     return nullptr;
 }
 
+TsensorObject* TPropertyEditor::ShownSensor() const
+{
+    return ShownPanel() == FSensorPanel ? FSensor : nullptr;
+}
+
+TzoneObject* TPropertyEditor::ShownZone() const
+{
+    return ShownPanel() == FZonePanel ? FZone : nullptr;
+}
+
 void TPropertyEditor::PlanShown(const TvirtualZoneObject* plan)
 {
     const QUuid id = plan ? plan->ID() : QUuid();
