@@ -785,7 +785,10 @@ TEST_F(SiteRemoval, ADragThatPlacesNothingLeavesTheHighlightAndThePanelAsTheyWer
             if (over)
                 endTreeDragOver(over, drag, release);
         });
-        // A drop places its item a moment later: long enough for one that would.
+        // A drop places its item a moment later; the other endings leave nothing waiting to be placed.
+        if (c.places) {
+            EXPECT_TRUE(waitUntil([&] { return dragged->added() != draggedWasPlaced; }));
+        }
         settle(std::chrono::milliseconds(TPlanDesk::DropDelayMs * 3));
 
         TsensorObject* expected = c.places ? dragged : shown;
