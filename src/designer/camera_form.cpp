@@ -5,6 +5,7 @@
 
 #include "camera_link/cam_relay_protocol.h"
 #include "designer/designer_tree.h"
+#include "designer/device_catalogue.h"
 #include "designer/fire_tree_builder.h"
 #include "designer/form_guard.h"
 #include "designer/intruder_tree_builder.h"
@@ -860,13 +861,7 @@ void TCameraForm::Cancel_btnClick()
     chVisible->setChecked(true);
     cameraSize_trackbar->setValue(3);
     fontCombo->setCurrentIndex(4);
-    QImage picture;
-    if (QFileInfo::exists(QStringLiteral("images/cameraNoBorder.png")))
-        picture.load(QStringLiteral("images/cameraNoBorder.png"));
-    // Without the file, the camera picture of the program (not the picture of a missing file).
-    if (picture.isNull())
-        picture = TJorvImageHelpers::loadImageFromResource(QStringLiteral("camDefault"));
-    SetPreview(picture);
+    SetPreview(TDeviceCatalogue::CameraPicture());
     TsensorObject* keep = FCamera;
     FCamera = nullptr;
     SetColor(0xFFFFFFFFu);

@@ -9,6 +9,7 @@
 #include "designer/designer_tree.h"
 #include "designer/designer_tree_item.h"
 #include "designer/main_window.h"
+#include "designer/property_editor.h"
 #include "designer/property_pane.h"
 #include "designer/site_removal.h"
 #include "designer/sub_zone_name_form.h"
@@ -80,21 +81,21 @@ TaddRemoveSensor* TDesignerDialogs::AddRemoveSensorForm()
 
 void TDesignerDialogs::ShowAddRemoveSensorClick()
 {
-    TDesignerTreeItem* row = FContext.TreePane->CurrentRow();
-    if (!row)
+    // The button acts on the item the property panel shows (its caption says what it does for that
+    // item), never on a row the highlight may have reached some other way.
+    TPropertyEditor* editor = FContext.PropertyPane->PropertyEditor();
+    if (!editor)
         return;
-    if (TzoneObject* zone = row->As<TzoneObject>()) {
+    if (TzoneObject* zone = editor->ShownZone()) {
         if (TaddRemoveSensor* form = AddRemoveSensorForm())
             form->ShowFor(zone);
         return;
     }
-    TsensorObject* sensor = row->As<TsensorObject>();
+    TsensorObject* sensor = editor->ShownSensor();
     if (!sensor || sensor->SensorGroup() == QLatin1String("CAMERA"))
         return;
     const QUuid id = sensor->ID();
-    if (FContext.Boxes->Quotation(
-            TDesignerBoxes::Translate(QStringLiteral("label_remove_sensor_from_plan_quot")))
-        != mrYes)
+    if (FContext.Boxes->Quotation(RemovalQuestion(*sensor)) != mrYes)
         return;
     // The question ran an event loop: the device is looked up again.
     TMasterObject* master = FContext.Master();
@@ -103,6 +104,16 @@ void TDesignerDialogs::ShowAddRemoveSensorClick()
             RemoveSensorFromPlan(still);
             break;
         }
+}
+
+QString TDesignerDialogs::RemovalQuestion(const TsensorObject& sensor) const
+{
+    // The installer sees which device goes: its name as its row shows it, below the question.
+    TDesignerTree* tree = FContext.TreePane->Tree();
+    const QTreeWidgetItem* row = tree ? tree->ItemOf(&sensor) : nullptr;
+    const QString name = row ? row->text(0).trimmed() : sensor.CustomName();
+    return TDesignerBoxes::Translate(QStringLiteral("label_remove_sensor_from_plan_quot"))
+        + QStringLiteral("\n\n") + name;
 }
 
 bool TDesignerDialogs::RemoveSensorFromPlan(TsensorObject* sensor)
@@ -144,10 +155,10 @@ void TDesignerDialogs::CameraStatusChanged(int index)
 void TDesignerDialogs::CamerabtnClick()
 {
     FContext.CameraList->clearSelection();
-    // The editor starts from the designer's current item: a camera opens with its fields filled.
-    TsensorObject* current = nullptr;
-    if (TDesignerTreeItem* row = FContext.TreePane->CurrentRow())
-        current = row->As<TsensorObject>();
+    // The editor starts from the device or camera the property panel shows: a camera opens with its
+    // fields filled.
+    TPropertyEditor* editor = FContext.PropertyPane->PropertyEditor();
+    TsensorObject* current = editor ? editor->ShownSensor() : nullptr;
     CameraForm()->Open(FContext.Master(), FContext.TreePane->Tree(), current);
 }
 

@@ -6,6 +6,7 @@
 #include "shell/style_switch.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -65,9 +66,12 @@ public:
 
     // ---- adding and removing devices (toolbar button ShowAddRemoveSensor) ----
     TaddRemoveSensor* AddRemoveSensorForm();
-    // A fire zone selected in the tree: the add-device form for it; a device that is no camera: the
-    // question, then the device off its plan and out of its zone.
+    // A fire zone's panel shown: the add-device form for that zone; the panel of a device that is no
+    // camera: the question (naming the device), then the device off its plan and out of its zone.
     void ShowAddRemoveSensorClick();
+    // The question before a device's removal: the language's text and the device's name as its row shows
+    // it.
+    QString RemovalQuestion(const TsensorObject& sensor) const;
     bool RemoveSensorFromPlan(TsensorObject* sensor);
 
     // ---- camera editor (toolbar button Camerabtn, a camera row's double-click) ----

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,37 @@ QString designationOf(int code)
         if (TSensorTypeTable::GetSensorTypeIdByDesc(designation) == hex)
             return designation;
     return hex;
+}
+
+// Every type the program draws a picture of, with its product line: the catalogue's rows first, then the
+// device type table's codes ("00", no device, has none). A code listed twice is drawn as listed first.
+QList<std::pair<QString, QString>> programPictures()
+{
+    QList<std::pair<QString, QString>> pictures; // code, product line
+    for (const TDeviceCatalogueRow& row : TDeviceCatalogue::Rows())
+        pictures.append({ TDeviceCatalogue::TypeText(row.Code), row.Line });
+    for (int i = 0; !TSensorTypeTable::CodeOf(i).isEmpty(); ++i) {
+        const QString code = TSensorTypeTable::CodeOf(i);
+        if (code != QLatin1String("00"))
+            pictures.append({ code, QString() });
+    }
+    return pictures;
+}
+
+// The picture file below the working folder, when it is there and can be read; a null image otherwise.
+QImage readPictureFile(const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        return {};
+    QImage picture;
+    try {
+        picture = TJorvImageHelpers::loadImageFromFile(
+            QFileInfo(file).path(), QFileInfo(file).completeBaseName(), QFileInfo(file).suffix());
+    } catch (const std::exception&) {
+        // An unreadable file counts as a missing one.
+        picture = QImage();
+    }
+    return picture;
 }
 
 } // namespace
@@ -115,23 +147,40 @@ bool TDeviceCatalogue::WriteIcons(const QString& root)
     const QString folder = QDir(root).filePath(QStringLiteral("images"));
     if (!QDir().mkpath(folder))
         return false;
-    QList<std::pair<QString, QString>> pictures; // code, product line
-    for (const TDeviceCatalogueRow& row : Rows())
-        pictures.append({ TypeText(row.Code), row.Line });
-    for (int i = 0; !TSensorTypeTable::CodeOf(i).isEmpty(); ++i) {
-        const QString code = TSensorTypeTable::CodeOf(i);
-        if (code != QLatin1String("00"))
-            pictures.append({ code, QString() });
-    }
     bool ok = true;
     const auto write = [&ok, &folder](const QString& name, const QImage& picture) {
         const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
         if (!QFileInfo::exists(file))
             ok = picture.save(file, "PNG") && ok;
     };
-    for (const auto& [code, line] : pictures)
+    for (const auto& [code, line] : programPictures())
         write(code, DrawIcon(code, line));
     write(QStringLiteral("cameraNoBorder"),
         TJorvImageHelpers::loadImageFromResource(QStringLiteral("camDefault")));
     return ok;
+}
+
+QImage TDeviceCatalogue::TypePicture(const QString& code)
+{
+    // A code that would leave the folder names no file there.
+    const bool plain = !code.isEmpty() && !code.contains(QLatin1Char('/'))
+        && !code.contains(QLatin1Char('\\')) && !code.contains(QLatin1String(".."));
+    if (plain) {
+        const QImage picture = readPictureFile(QStringLiteral("images/") + code + QStringLiteral(".png"));
+        if (!picture.isNull())
+            return picture;
+    }
+    // A type the program knows keeps a picture of its type: the one the program writes for it.
+    for (const auto& [known, line] : programPictures())
+        if (known == code)
+            return DrawIcon(code, line);
+    return TJorvImageHelpers::loadImageFromResource(QStringLiteral("unknown_img"));
+}
+
+QImage TDeviceCatalogue::CameraPicture()
+{
+    const QImage picture = readPictureFile(QStringLiteral("images/cameraNoBorder.png"));
+    // Without the file, the camera picture of the program (not the picture of a missing file).
+    return picture.isNull() ? TJorvImageHelpers::loadImageFromResource(QStringLiteral("camDefault"))
+                            : picture;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The fire devices an installer can add by hand: 52 types in a fixed order, each with its type code, the
 // product line word, a model text and the icon file it shows ("images/" + the code in upper-case hex +
-// ".png", the placeholder picture when there is none). The program writes its own pictures of the types
-// into the working folder where an installation left none.
+// ".png", the placeholder picture when there is none). The program writes its own pictures of the types,
+// and of a camera, into the working folder where an installation left none.
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -32,4 +32,11 @@ public:
     // table, and the camera's "images/cameraNoBorder.png"; files that exist are left alone. False when
     // one cannot be written.
     static bool WriteIcons(const QString& root);
+    // The picture a device of the type (code as a device keeps it) goes back to: "images/<code>.png" from
+    // the working folder; without a readable file there, for a type the program draws (WriteIcons), its
+    // own drawing of that type. Only a type the program does not know gets the placeholder "unknown_img".
+    static QImage TypePicture(const QString& code);
+    // The picture a new camera gets: "images/cameraNoBorder.png" from the working folder when it can be
+    // read, else the program's own camera picture "camDefault".
+    static QImage CameraPicture();
 };

@@ -293,8 +293,8 @@ public:
     TCameraForm* CameraForm();
 
     // ---- adding and removing devices (toolbar button ShowAddRemoveSensor) ----
-    // A fire zone selected in the tree: the add-device form for it; a device that is no camera: the
-    // question, then the device off its plan and out of its zone.
+    // A fire zone's panel shown: the add-device form for that zone; the panel of a device that is no
+    // camera: the question (naming the device), then the device off its plan and out of its zone.
     void ShowAddRemoveSensorClick();
     TaddRemoveSensor* AddRemoveSensorForm();
     bool RemoveSensorFromPlan(TsensorObject* sensor);

@@ -980,10 +980,10 @@ void TPlanDesk::WatchTree(QTreeWidget& tree)
     FTreeDrag->Watch(tree);
 }
 
-void TPlanDesk::DropOnPlan()
+void TPlanDesk::DropOnPlan(const QUuid& id)
 {
     FViewEvents->CancelDrop();
-    if (TsensorObject* sensor = FTreeDrag->DroppedSensor())
+    if (TsensorObject* sensor = FTreeDrag->DroppedSensor(id))
         ToggleSensorFromTree(*sensor);
 }
 

@@ -171,8 +171,9 @@ public:
 
     // ---- dragging fire items from the tree ----
     void WatchTree(QTreeWidget& tree);
-    // The dropped item: placed (or taken off) DropDelayMs after a drop on the plan view.
-    void DropOnPlan();
+    // The item a drop on the plan view carried (its GUID): placed (or taken off) DropDelayMs after the
+    // drop, when the tree still has it; it then becomes the highlighted row and its panel is shown.
+    void DropOnPlan(const QUuid& id);
 
     // ---- locating ----
     void LocateSensor(TsensorObject& sensor);

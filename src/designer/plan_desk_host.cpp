@@ -99,8 +99,9 @@ TPlanDesk* TPlanDeskHost::MakePlanDesk(QGraphicsView& view)
     if (QToolButton* newSubzone = c.Header->ToolbarButton(QStringLiteral("btnNewSubzone")))
         connect(newSubzone, &QToolButton::clicked, this, [this, desk] {
             GuardedStep("btnNewSubzoneClick", [this, desk] {
-                // The fire zone of the tree's current row (a zone, or the zone of a detector).
-                desk->StartSubZone(FContext.TreePane->CurrentFireZone(FContext.Master()));
+                // The fire zone whose panel is shown (the button shows only with it).
+                TPropertyEditor* editor = FContext.PropertyPane->PropertyEditor();
+                desk->StartSubZone(editor ? editor->ShownZone() : nullptr);
             });
         });
     connect(c.TreePane->TreeView1(), &QTreeWidget::itemClicked, this, [desk](QTreeWidgetItem* item) {
@@ -209,9 +210,14 @@ void TPlanDeskHost::cameraDblClick(TsensorObject& camera)
 {
     if (camera.SensorGroup() != QLatin1String("CAMERA"))
         return;
+    // The editor opens on the camera whose panel is shown: the camera's row and panel, which the
+    // double-click's first click has shown, show it.
     TDesignerTree* tree = FContext.TreePane->Tree();
     if (TDesignerTreeItem* row = tree ? tree->ItemOf(&camera) : nullptr)
-        FContext.TreePane->TreeView1()->setCurrentItem(row);
+        FContext.TreePane->TreeView1()->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
+    if (TPropertyEditor* editor = FContext.PropertyPane->PropertyEditor();
+        editor && editor->ShownSensor() != &camera)
+        GuardedStep("sensClicked", [editor, &camera] { editor->sensClicked(camera); });
     // The double-click's own handling ends first.
     QTimer::singleShot(
         0, this, [this] { GuardedStep("cameraDblClick", [this] { FContext.Dialogs->CamerabtnClick(); }); });

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <exception>
 
@@ -31,18 +32,24 @@ void TPlanTreeDrag::Watch(QTreeWidget& tree)
     FTreeViewport->installEventFilter(this);
 }
 
-TsensorObject* TPlanTreeDrag::DroppedSensor() const
+TsensorObject* TPlanTreeDrag::DroppedSensor(const QUuid& id) const
 {
-    if (!FWatchedTree)
+    if (!FWatchedTree || id.isNull())
         return nullptr;
-    auto* row = dynamic_cast<TDesignerTreeItem*>(FWatchedTree->currentItem());
-    if (!row || !row->isSelected())
-        row = nullptr;
-    if (!row) {
-        const QList<QTreeWidgetItem*> selected = FWatchedTree->selectedItems();
-        row = selected.isEmpty() ? nullptr : dynamic_cast<TDesignerTreeItem*>(selected.first());
+    // Looked up by its GUID: the item may have left the site between the drag and the drop.
+    for (QTreeWidgetItemIterator it(FWatchedTree); *it; ++it) {
+        auto* row = dynamic_cast<TDesignerTreeItem*>(*it);
+        if (TsensorObject* sensor = row ? row->As<TsensorObject>() : nullptr; sensor && sensor->ID() == id)
+            return sensor;
     }
-    return row ? row->As<TsensorObject>() : nullptr;
+    return nullptr;
+}
+
+QUuid TPlanTreeDrag::CarriedId(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(TPlanDesk::ItemMimeType))
+        return {};
+    return QUuid::fromString(QLatin1String(data->data(TPlanDesk::ItemMimeType)));
 }
 
 void TPlanTreeDrag::StartDrag(TsensorObject& sensor)
@@ -84,11 +91,11 @@ bool TPlanTreeDrag::eventFilter(QObject* watched, QEvent* event)
                 if (std::abs(d.x()) > TPlanDesk::TreeDragDistance
                     || std::abs(d.y()) > TPlanDesk::TreeDragDistance) {
                     FTreeMouseDown = false;
+                    // The pressed row stays as it is: the highlight is the item the property panel shows,
+                    // and only a drop that places the dragged item moves both to it.
                     auto* row = dynamic_cast<TDesignerTreeItem*>(FWatchedTree->itemAt(FTreePress));
-                    if (TsensorObject* sensor = row ? row->As<TsensorObject>() : nullptr) {
-                        FWatchedTree->setCurrentItem(row);
+                    if (TsensorObject* sensor = row ? row->As<TsensorObject>() : nullptr)
                         StartDrag(*sensor);
-                    }
                 }
             } else if (event->type() == QEvent::MouseButtonRelease) {
                 FTreeMouseDown = false;

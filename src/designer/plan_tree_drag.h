@@ -1,17 +1,20 @@
 #pragma once
 // Dragging fire items from the object tree towards the plan view: a move of more than TreeDragDistance
 // pixels with the right button held on a fire item's row starts a drag that carries the item's GUID under
-// ItemMimeType. The row a drop stands for is the tree's current row when it is selected, else its first
-// selected row. GUI thread only.
+// ItemMimeType. The drag leaves the tree's highlighted row alone (it is the item whose property panel is
+// shown): a drag that places nothing changes neither, and a drop stands for the item it carries. GUI
+// thread only.
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 
 class QDrag;
 class QEvent;
+class QMimeData;
 class QTreeWidget;
 class QWidget;
 class TsensorObject;
@@ -25,8 +28,11 @@ public:
 
     // Watches tree from now on (and no other tree).
     void Watch(QTreeWidget& tree);
-    // The fire item of the row a drop stands for, or none.
-    TsensorObject* DroppedSensor() const;
+    // The fire item (or camera) of the watched tree that a drop carrying id stands for; none when the tree
+    // has no row of it (any more).
+    TsensorObject* DroppedSensor(const QUuid& id) const;
+    // The GUID a drag's data carries; null when it carries none.
+    static QUuid CarriedId(const QMimeData* data);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

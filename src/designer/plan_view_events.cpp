@@ -1,6 +1,7 @@
 #include "designer/plan_view_events.h"
 
 #include "designer/plan_desk.h"
+#include "designer/plan_tree_drag.h"
 #include "model/services/vantor_error.h"
 #include "model/services/vantor_log.h"
 
@@ -13,6 +14,7 @@
 #include <QWheelEvent>
 
 #include <exception>
+#include <utility>
 
 TPlanViewEvents::TPlanViewEvents(
     TPlanDesk& desk, QGraphicsView& view, std::function<void(const QString&)> error, QObject* parent)
@@ -26,7 +28,7 @@ TPlanViewEvents::TPlanViewEvents(
     FDropTimer->setInterval(TPlanDesk::DropDelayMs);
     connect(FDropTimer, &QTimer::timeout, this, [this] {
         try {
-            FDesk.DropOnPlan();
+            FDesk.DropOnPlan(std::exchange(FDropped, QUuid()));
         } catch (...) {
             TVantorLog::Caught("TPlanDesk: drop");
         }
@@ -40,6 +42,7 @@ TPlanViewEvents::TPlanViewEvents(
 void TPlanViewEvents::CancelDrop()
 {
     FDropTimer->stop();
+    FDropped = QUuid();
 }
 
 bool TPlanViewEvents::eventFilter(QObject* watched, QEvent* event)
@@ -54,6 +57,7 @@ bool TPlanViewEvents::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
     case QEvent::DragEnter:
     case QEvent::DragMove:
+    case QEvent::DragLeave:
     case QEvent::Drop:
         break;
     default:
@@ -91,15 +95,21 @@ bool TPlanViewEvents::eventFilter(QObject* watched, QEvent* event)
                 if (e->mimeData() && e->mimeData()->hasFormat(TPlanDesk::ItemMimeType)) {
                     e->setDropAction(Qt::LinkAction);
                     e->accept();
+                    FDragTaken = true;
                     return true;
                 }
                 return false;
             }
+            case QEvent::DragLeave:
+                // A drag the desk took (the view never saw it enter) leaves the desk too, placing nothing.
+                return std::exchange(FDragTaken, false);
             case QEvent::Drop: {
                 auto* e = static_cast<QDropEvent*>(event);
                 if (e->mimeData() && e->mimeData()->hasFormat(TPlanDesk::ItemMimeType)) {
                     e->setDropAction(Qt::LinkAction);
                     e->accept();
+                    FDragTaken = false;
+                    FDropped = TPlanTreeDrag::CarriedId(e->mimeData());
                     FDropTimer->start();
                     return true;
                 }

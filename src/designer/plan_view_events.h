@@ -1,11 +1,12 @@
 #pragma once
 // The plan view's own events as a TPlanDesk's calls: the pointer's press, move, release and double-click
 // in scene coordinates, the wheel's zoom steps, and fire items dragged from the tree and dropped on the
-// view, which the desk places DropDelayMs after the drop. A press that grabs an item, a move while
-// dragging or panning, and a double-click go no further than the desk. GUI thread only.
+// view, which the desk places DropDelayMs after the drop (the item the drop carries). A press that grabs an
+// item, a move while dragging or panning, and a double-click go no further than the desk. GUI thread only.
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 
@@ -36,4 +37,8 @@ private:
     // destroyed, when it can no longer be asked for its viewport.
     QPointer<QWidget> FViewport;
     QTimer* FDropTimer = nullptr;
+    // The GUID the waiting drop carried.
+    QUuid FDropped;
+    // A drag of a tree item is over the view (its enter was the desk's, not the view's).
+    bool FDragTaken = false;
 };

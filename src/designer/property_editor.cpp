@@ -1,6 +1,7 @@
 #include "designer/property_editor.h"
 
 #include "designer/designer_tree.h"
+#include "designer/device_catalogue.h"
 #include "designer/fire_tree_builder.h"
 #include "designer/intruder_item_panes.h"
 #include "designer/intruder_tree_builder.h"
@@ -13,7 +14,6 @@
 #include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
-#include "model/items/jorv_image_helpers.h"
 #include "model/kelto/kelto_area.h"
 #include "model/kelto/kelto_panel.h"
 #include "model/kelto/kelto_siren.h"
@@ -390,6 +390,16 @@ QWidget* TPropertyEditor::ShownPanel() const
     return nullptr;
 }
 
+TsensorObject* TPropertyEditor::ShownSensor() const
+{
+    return ShownPanel() == FSensorPanel ? FSensor : nullptr;
+}
+
+TzoneObject* TPropertyEditor::ShownZone() const
+{
+    return ShownPanel() == FZonePanel ? FZone : nullptr;
+}
+
 void TPropertyEditor::PlanShown(const TvirtualZoneObject* plan)
 {
     const QUuid id = plan ? plan->ID() : QUuid();
@@ -522,21 +532,14 @@ void TPropertyEditor::resetBtnClick()
     TvirtualZoneObject* plan = FContext.ShownPlan();
     if (!plan)
         return;
-    // Every fire device of the plan, detectors and cameras alike, goes back to the defaults and to the
-    // picture of its type.
+    // Every fire device of the plan, detectors and cameras of every family alike, goes back to the
+    // defaults and to the picture of its kind: a camera to the picture a new camera gets (no type file
+    // holds one), a detector to its type's. A known device never becomes an unknown one.
     const QList<TsensorObject*> sensors = plan->sensors;
     for (TsensorObject* sensor : sensors) {
         ApplySensorSettings(sensor, true);
-        // Back to the picture of the device's type, or the unknown-type picture.
-        QImage typePicture;
-        try {
-            typePicture = TJorvImageHelpers::loadImageFromFile(
-                QStringLiteral("images"), sensor->sensType(), QStringLiteral("png"));
-        } catch (...) {
-            TVantorLog::Caught("resetBtnClick type picture");
-            typePicture = TJorvImageHelpers::loadImageFromResource(QStringLiteral("unknown_img"));
-        }
-        sensor->SetIcon(typePicture);
+        sensor->SetIcon(isCamera(*sensor) ? TDeviceCatalogue::CameraPicture()
+                                          : TDeviceCatalogue::TypePicture(sensor->sensType()));
         sensor->SetFilename(QString());
         FContext.RefreshSensor(*sensor);
     }

@@ -111,6 +111,10 @@ public:
     void CopySettings(int mode);
 
     // ---- selections ----
+    // The item whose panel is shown now (none while another panel, or none, is shown): what the toolbar's
+    // commands act on. The tree's highlighted row shows the same item.
+    TsensorObject* ShownSensor() const;
+    TzoneObject* ShownZone() const;
     TsensorObject* GlblSensorObject() const { return FSensor; }
     TsensorObject* GlblCameraObject() const { return FCamera; }
     TzoneObject* GlblZoneObject() const { return FZone; }

@@ -1,12 +1,8 @@
 #include "designer/tree_pane.h"
 
 #include "designer/designer_tree.h"
-#include "designer/designer_tree_item.h"
 #include "designer/fire_tree_builder.h"
 #include "designer/intruder_tree_builder.h"
-#include "model/fire/panel_object.h"
-#include "model/fire/sensor_object.h"
-#include "model/fire/zone_object.h"
 #include "model/plans/master_object.h"
 #include "model/plans/virtual_zone_object.h"
 #include "shell/pane_frame.h"
@@ -99,20 +95,4 @@ void TTreePane::BuildKeltoTree(TMasterObject& master)
 {
     if (FTree)
         TIntruderTreeBuilder(*FTree, master).BuildKeltoTree();
-}
-
-TDesignerTreeItem* TTreePane::CurrentRow() const
-{
-    return dynamic_cast<TDesignerTreeItem*>(FTreeView1->currentItem());
-}
-
-TzoneObject* TTreePane::CurrentFireZone(TMasterObject* master) const
-{
-    TDesignerTreeItem* row = CurrentRow();
-    TzoneObject* zone = row ? row->As<TzoneObject>() : nullptr;
-    if (TsensorObject* sensor = row && !zone ? row->As<TsensorObject>() : nullptr) {
-        TPanelObject* panel = nullptr;
-        zone = master ? master->FindZoneByID(sensor->PanelID(), sensor->ZoneID(), panel) : nullptr;
-    }
-    return zone;
 }

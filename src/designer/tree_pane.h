@@ -1,8 +1,9 @@
 #pragma once
 // The tree pane of plandesk's window, left of the plan: the object tree (TreeView1) above the property
 // area (Holder_layout_settings), in a splitter. It keeps the site's TDesignerTree, made anew with each
-// site, builds the fire and intruder rows into it as the loading and the import ask, and tells which site
-// object the current row stands for. Its widgets belong to the body they are made in.
+// site, and builds the fire and intruder rows into it as the loading and the import ask. The highlighted
+// row is the item whose property panel is shown: what a command acts on is asked of the property editor.
+// Its widgets belong to the body they are made in.
 #include "designer/designer_tree_view.h"
 #include "shell/style_switch.h"
 
@@ -16,12 +17,10 @@ class QTreeWidget;
 class QWidget;
 class TDesignerTree;
 class TDesignerTreeHandlers;
-class TDesignerTreeItem;
 class TMasterObject;
 class TPlanScene;
 class TSiteRemoval;
 class TvirtualZoneObject;
-class TzoneObject;
 
 class TTreePane {
 public:
@@ -44,11 +43,6 @@ public:
     void AttachSubzoneItems(TMasterObject& master);
     void BuildVostrelTree(TMasterObject& master);
     void BuildKeltoTree(TMasterObject& master);
-
-    // ---- the current row ----
-    TDesignerTreeItem* CurrentRow() const;
-    // The fire zone of the current row: a zone, or the zone of a detector; none for any other row.
-    TzoneObject* CurrentFireZone(TMasterObject* master) const;
 
     QFrame* TreeviewHolder() const { return FHolder; }
     QTreeWidget* TreeView1() const { return FTreeView1; }

@@ -1056,16 +1056,16 @@ TEST_F(DesignerWindow, CamerasOfIntruderAreasArePlacedDraggedEditedSavedAndRemov
         stored = QPointF(placed->PosX(), placed->PosY());
         EXPECT_NE(stored, QPointF(50, 50));
 
-        // A Vostrel camera dropped on the plan from its row, as a right-button drag from the tree ends.
+        // A Vostrel camera dropped on the plan from its row, as a right-button drag from the tree ends: the
+        // drop carries its GUID.
         TsensorObject* dropped = nullptr;
         for (TsensorObject* camera : window.master()->VostrelCameras())
             if (!dropped && !camera->added())
                 dropped = camera;
         ASSERT_NE(dropped, nullptr);
         droppedId = dropped->ID();
-        QTreeWidgetItem* droppedRow = shownRow(window, dropped);
-        window.TreeView1()->setCurrentItem(droppedRow, 0, QItemSelectionModel::ClearAndSelect);
-        desk->DropOnPlan();
+        ASSERT_NE(shownRow(window, dropped), nullptr);
+        desk->DropOnPlan(dropped->ID());
         EXPECT_TRUE(dropped->added());
         EXPECT_TRUE(window.DesignerTree()->GraphicOf(dropped)->isVisible());
         expectRows(cameras, plan);

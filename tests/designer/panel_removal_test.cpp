@@ -400,9 +400,10 @@ TEST_F(PanelRemovalWindow, AnItemPanelClosedByARemovalTakesItsRowsHighlightAlong
     }
 }
 
-// The toolbar's forms open on the tree's selection: the device removal asks first and takes the detector
-// out; a zone opens the add-device form for that zone; the mail settings and the camera editor open.
-TEST_F(PanelRemovalWindow, ToolbarFormsFollowTheTreeSelection)
+// The toolbar's forms open on the item a row's click shows in the property panel: the device removal asks
+// first and takes the detector out; a zone opens the add-device form for that zone; the mail settings and
+// the camera editor open.
+TEST_F(PanelRemovalWindow, ToolbarFormsFollowTheItemThePanelShows)
 {
     {
         QDir().mkpath(QStringLiteral("config/images"));
@@ -423,11 +424,16 @@ TEST_F(PanelRemovalWindow, ToolbarFormsFollowTheTreeSelection)
     const auto rowOf
         = [&](const void* object) -> QTreeWidgetItem* { return window.DesignerTree()->ItemOf(object); };
     const auto click = [&](const char* button) { window.ToolbarButton(button)->click(); };
+    // A row clicked as the installer's left click does: highlighted, its item's panel shown.
+    const auto clickRowOf = [&](const void* object) {
+        tree->setCurrentItem(rowOf(object));
+        Q_EMIT tree->itemClicked(rowOf(object), 0);
+    };
 
     // A camera row: the removal does nothing, not even ask.
     {
         BoxAnswerer boxes;
-        tree->setCurrentItem(rowOf(camera));
+        clickRowOf(camera);
         click("ShowAddRemoveSensor");
         QApplication::processEvents();
         EXPECT_TRUE(boxes.Seen.isEmpty());
@@ -439,8 +445,7 @@ TEST_F(PanelRemovalWindow, ToolbarFormsFollowTheTreeSelection)
         SCOPED_TRACE(answer);
         BoxAnswerer boxes;
         boxes.Answer(answer);
-        tree->setCurrentItem(rowOf(detector));
-        Q_EMIT tree->itemClicked(rowOf(detector), 0);
+        clickRowOf(detector);
         ASSERT_TRUE(addRemove->isVisibleTo(&window));
         click("ShowAddRemoveSensor");
         ASSERT_EQ(boxes.Seen.size(), 1);
@@ -468,7 +473,7 @@ TEST_F(PanelRemovalWindow, ToolbarFormsFollowTheTreeSelection)
         QTimer::singleShot(0, poll);
     };
     QWidget* seen = nullptr;
-    tree->setCurrentItem(rowOf(zone));
+    clickRowOf(zone);
     whileOpen([&](QWidget* modal) { seen = modal; });
     click("ShowAddRemoveSensor");
     ASSERT_NE(seen, nullptr);
@@ -482,7 +487,7 @@ TEST_F(PanelRemovalWindow, ToolbarFormsFollowTheTreeSelection)
     EXPECT_EQ(seen->objectName(), "EmailOptionsFrm");
 
     seen = nullptr;
-    tree->setCurrentItem(rowOf(camera));
+    clickRowOf(camera);
     QString url;
     whileOpen([&](QWidget* modal) {
         seen = modal;

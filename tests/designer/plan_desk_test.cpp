@@ -558,9 +558,8 @@ TEST(PlanDesk, TreeDragsStartWithTheRightButtonAndDropsPlaceTheItem)
     send(QEvent::MouseMove, at + QPoint(11, 0), Qt::NoButton, Qt::RightButton);
     EXPECT_EQ(carried, s->ID().toString().toLatin1());
 
-    // The drop places the selected item a moment later.
-    row->setSelected(true);
-    f.Widget.setCurrentItem(row);
+    // The drop places the item it carries a moment later, whatever row is highlighted.
+    f.Widget.setCurrentItem(f.Tree.ItemOf(f.Sensors(2).last()));
     QMimeData mime;
     mime.setData(TPlanDesk::ItemMimeType, carried);
     QDragEnterEvent enter(QPoint(100, 100), Qt::LinkAction, &mime, Qt::RightButton, Qt::NoModifier);
@@ -572,6 +571,7 @@ TEST(PlanDesk, TreeDragsStartWithTheRightButtonAndDropsPlaceTheItem)
     EXPECT_FALSE(s->added());
     EXPECT_TRUE(waitUntil([s] { return s->added(); }));
     EXPECT_EQ(s->VzoneID(), plan->ID());
+    EXPECT_FALSE(f.Sensors(2).last()->added());
 }
 
 TEST(PlanDesk, LocatingSwitchesPlanAndBlinksUntilDoneOrLeft)

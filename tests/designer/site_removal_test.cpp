@@ -6,12 +6,15 @@
 // icons of what it removes and no others, ends the sub-zone outline drawn for a zone that goes and the
 // test stream of a camera that goes, and leaves no saved record naming a sub-zone that is gone; a fire
 // panel the tree cannot show leaves the site the same way. Also: the highlighted row is the item the panel
-// shows whatever the mouse button or key, a right-button drag from the tree places its item whichever
-// event filter came first, and a button's callout and accessible name say what it does now.
+// shows whatever the mouse button or key, a right-button drag from the tree places its item whichever event
+// filter came first and changes neither when it places nothing, the toolbar's commands act on the item the
+// panel shows (the removal's question names it), and a button's callout and accessible name say what it
+// does now.
 #include "designer_window_fixture.h"
 #include "relay_stand_in.h"
 
 #include "camera_link/state_machine.h"
+#include "designer/add_remove_sensor.h"
 #include "designer/camera_form.h"
 #include "designer/designer_header.h"
 #include "designer/designer_tree.h"
@@ -44,6 +47,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QDrag>
@@ -293,6 +297,15 @@ bool reachable(TMainWindow& window, const void* object)
     return window.TreeView1()->indexOfTopLevelItem(row) >= 0;
 }
 
+// Whether the site still holds a device or camera of that GUID.
+bool inSite(TMainWindow& window, const QUuid& id)
+{
+    for (TsensorObject* s : window.master()->getAllSensorsFromAllZones() + window.master()->AllCameras())
+        if (s->ID() == id)
+            return true;
+    return false;
+}
+
 // The configuration archive of the site the window holds, made by the toolbar's export.
 QString exportArchive(TMainWindow& window)
 {
@@ -315,28 +328,39 @@ void importArchive(TMainWindow& window, const QString& archive)
         waitUntil([&] { return window.AnimationInit() && !window.PanelHolderLoadProgress()->isVisible(); }));
 }
 
-// A right-button drag from the object's row onto the plan view, as the installer's hand makes it: the press
-// on the row, a move past the drag distance, and the drop in the middle of the plan view where the drag
-// ends (Qt's own drag loop needs a window system; the plan view gets the events that loop would send).
-void rightDragOntoPlan(TMainWindow& window, const void* object)
+// How a drag from the tree ends over target, as Qt's own drag loop tells the widget under the pointer (the
+// loop needs a window system): the drag enters it and, when the widget takes it, moves over it; then the
+// button is released there (a drop) or Escape is pressed (the drag leaves). A widget that does not take
+// the drag gets no drop.
+void endTreeDragOver(QWidget* target, QDrag& drag, bool release)
+{
+    const QPoint to = target->rect().center();
+    QDragEnterEvent enter(to, Qt::LinkAction, drag.mimeData(), Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDragMoveEvent move(to, Qt::LinkAction, drag.mimeData(), Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (release) {
+        QDropEvent drop(QPointF(to), Qt::LinkAction, drag.mimeData(), Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    } else {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+    }
+}
+
+// A right-button drag from the object's row as the installer's hand makes it: the press on the row, a move
+// past the drag distance, the drag's end (end: what the drag loop tells the widgets meanwhile), and the
+// release.
+void rightDragFromRow(TMainWindow& window, const void* object, std::function<void(QDrag&)> end)
 {
     QTreeWidget* tree = window.TreeView1();
     QTreeWidgetItem* row = shownRow(window, object);
     ASSERT_NE(row, nullptr);
     const QRect rect = tree->visualItemRect(row);
     const QPoint at(rect.right() - 4, rect.center().y());
-    QWidget* plan = window.PlanView()->viewport();
-    window.PlanDesk()->Hooks.ExecDrag = [plan](QDrag& drag) {
-        const QPoint to = plan->rect().center();
-        QDragEnterEvent enter(to, Qt::LinkAction, drag.mimeData(), Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(plan, &enter);
-        if (!enter.isAccepted())
-            return;
-        QDragMoveEvent move(to, Qt::LinkAction, drag.mimeData(), Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(plan, &move);
-        QDropEvent drop(QPointF(to), Qt::LinkAction, drag.mimeData(), Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(plan, &drop);
-    };
+    window.PlanDesk()->Hooks.ExecDrag = std::move(end);
     const auto send = [tree](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(
             type, QPointF(p), tree->viewport()->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
@@ -346,6 +370,13 @@ void rightDragOntoPlan(TMainWindow& window, const void* object)
     send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
     send(QEvent::MouseMove, past, Qt::NoButton, Qt::RightButton);
     send(QEvent::MouseButtonRelease, past, Qt::RightButton, Qt::NoButton);
+}
+
+// A right-button drag from the object's row dropped in the middle of the plan view.
+void rightDragOntoPlan(TMainWindow& window, const void* object)
+{
+    QWidget* plan = window.PlanView()->viewport();
+    rightDragFromRow(window, object, [plan](QDrag& drag) { endTreeDragOver(plan, drag, true); });
 }
 
 // What a screen reader says the widget is.
@@ -703,6 +734,197 @@ TEST_F(SiteRemoval, ARightDragFromTheTreePlacesWhicheverEventFilterCameFirst)
             EXPECT_EQ(window.TreeView1()->selectedItems(), QList<QTreeWidgetItem*>({ sensorRow }));
             EXPECT_TRUE(heldObjects(window).contains(sensor));
         }
+    }
+}
+
+// A right-button drag from the tree that places nothing leaves the highlighted row and the property panel on
+// the item shown before, however it ends: dropped on the tree or on a plan card, Escape over the plan or
+// before the drag reached a widget; one that drops its detector on the plan shows that detector in both.
+// Then the toolbar's "Remove the device" removes the device the panel shows, and its question names it.
+TEST_F(SiteRemoval, ADragThatPlacesNothingLeavesTheHighlightAndThePanelAsTheyWere)
+{
+    writeProject(removalSite());
+    // Where the drag ends: over a widget (none: Escape before it reached one), released there or not.
+    using TOver = std::function<QWidget*(TMainWindow&)>;
+    const TOver planView = [](TMainWindow& w) -> QWidget* { return w.PlanView()->viewport(); };
+    const TOver tree = [](TMainWindow& w) -> QWidget* { return w.TreeView1()->viewport(); };
+    const TOver card = [this](TMainWindow&) -> QWidget* { return Cards().value(1); };
+    const TOver nowhere = [](TMainWindow&) -> QWidget* { return nullptr; };
+    const struct {
+        const char* what;
+        bool camera; // the dragged row is a fire camera's, else an unplaced detector's
+        TOver over;
+        bool release;
+        bool places;
+    } cases[] = {
+        { "a detector dropped on the plan", false, planView, true, true },
+        { "a detector dropped on the tree", false, tree, true, false },
+        { "a detector dropped on a plan card", false, card, true, false },
+        { "a detector, Escape over the plan", false, planView, false, false },
+        { "a detector, Escape before the drag reached a widget", false, nowhere, false, false },
+        { "a camera dropped on the tree", true, tree, true, false },
+        { "a camera dropped on a plan card", true, card, true, false },
+        { "a camera, Escape over the plan", true, planView, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMainWindow& window = OpenSite();
+        window.PlanDesk()->Hooks.ChooseSubZone
+            = [](TvirtualZoneObject&) -> TVirtualZoneSubObject* { return nullptr; };
+        clickOn(Cards()[0]);
+        auto* shown = static_cast<TsensorObject*>(const_cast<void*>(detector(window, true).Object));
+        const TSitePick pick = c.camera ? fireCamera(window) : detector(window, false);
+        auto* dragged = static_cast<TsensorObject*>(const_cast<void*>(pick.Object));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(dragged, nullptr);
+        ShowPanelOf(window, shown);
+        const bool draggedWasPlaced = dragged->added();
+        QWidget* over = c.over(window);
+        const bool release = c.release;
+        rightDragFromRow(window, dragged, [over, release](QDrag& drag) {
+            if (over)
+                endTreeDragOver(over, drag, release);
+        });
+        // A drop places its item a moment later; the other endings leave nothing waiting to be placed.
+        if (c.places) {
+            EXPECT_TRUE(waitUntil([&] { return dragged->added() != draggedWasPlaced; }));
+        }
+        settle(std::chrono::milliseconds(TPlanDesk::DropDelayMs * 3));
+
+        TsensorObject* expected = c.places ? dragged : shown;
+        TsensorObject* other = c.places ? shown : dragged;
+        EXPECT_EQ(dragged->added(), c.places ? !draggedWasPlaced : draggedWasPlaced);
+        QTreeWidgetItem* row = window.DesignerTree()->ItemOf(expected);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(window.TreeView1()->currentItem(), row)
+            << "the highlight is on another item than the panel";
+        EXPECT_EQ(window.TreeView1()->selectedItems(), QList<QTreeWidgetItem*>({ row }));
+        EXPECT_EQ(window.PropertyEditor()->ShownPanel(), window.PropertyEditor()->SensorPanel());
+        EXPECT_EQ(window.PropertyEditor()->GlblSensorObject(), expected);
+
+        // "Remove the device" takes the device the panel shows, and its question says which.
+        const QString name = row->text(0).trimmed();
+        const QUuid goingId = expected->ID();
+        const QUuid stayingId = other->ID();
+        QToolButton* device = window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor"));
+        ASSERT_TRUE(device->isVisible());
+        BoxAnswerer boxes;
+        boxes.Answer(QStringLiteral("Yes"));
+        clickOn(device);
+        settle();
+        EXPECT_FALSE(inSite(window, goingId)) << "the device the panel showed is still there";
+        EXPECT_TRUE(inSite(window, stayingId)) << "another item than the one the panel showed was removed";
+        ASSERT_EQ(boxes.Seen.size(), 1);
+        EXPECT_TRUE(boxes.Seen[0].Text.contains(
+            TLanguageStore::Instance().TextOrKey(QStringLiteral("label_remove_sensor_from_plan_quot"))));
+        EXPECT_TRUE(boxes.Seen[0].Text.contains(name))
+            << "the question names no device: " << boxes.Seen[0].Text.toStdString();
+    }
+}
+
+// The other toolbar commands that act on an item act on the one the property panel shows, also after a drag
+// from the tree that placed nothing (Escape over the plan) left the dragged row where it was: with a fire
+// zone's panel, the device button opens the add-device form for that zone and the new sub-zone is drawn
+// for it; with a camera's panel, the camera editor opens on that camera and the device button stays hidden.
+TEST_F(SiteRemoval, TheToolbarsCommandsActOnTheItemThePanelShows)
+{
+    vantor::fixture::TSiteOptions options = removalSite();
+    options.VostrelPanels = 0;
+    options.KeltoPanels = 0;
+    writeProject(options);
+    for (const bool zonePanel : { true, false }) {
+        SCOPED_TRACE(zonePanel ? "a fire zone's panel" : "a camera's panel");
+        TMainWindow& window = OpenSite();
+        clickOn(Cards()[0]);
+        TvirtualZoneObject* plan = window.GlblVirtualZoneObject();
+        ASSERT_NE(plan, nullptr);
+        // The shown item, and a detector of another zone dragged from its row.
+        TzoneObject* zone = window.master()->Panels().At(0)->Zones().first();
+        auto* camera = static_cast<TsensorObject*>(const_cast<void*>(fireCamera(window).Object));
+        ASSERT_NE(camera, nullptr);
+        TsensorObject* dragged = window.master()->Panels().At(1)->Zones().first()->sensors().first();
+        const void* shown = zonePanel ? static_cast<const void*>(zone) : camera;
+        ShowPanelOf(window, shown);
+        QWidget* view = window.PlanView()->viewport();
+        rightDragFromRow(window, dragged, [view](QDrag& drag) { endTreeDragOver(view, drag, false); });
+        settle(std::chrono::milliseconds(TPlanDesk::DropDelayMs * 3));
+        EXPECT_EQ(window.TreeView1()->currentItem(), window.DesignerTree()->ItemOf(shown));
+        // Whatever the program shows instead is answered No.
+        BoxAnswerer boxes;
+        QToolButton* device = window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor"));
+        if (zonePanel) {
+            TzoneObject* formZone = nullptr;
+            bool opened = false;
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* form = qobject_cast<TaddRemoveSensor*>(QApplication::activeModalWidget());
+                if (opened || !form || !form->isVisible())
+                    return;
+                opened = true;
+                formZone = form->ZoneGlbl;
+                form->CancelBtn->click();
+            });
+            poll.start();
+            ASSERT_TRUE(device->isVisible());
+            clickOn(device);
+            settle();
+            EXPECT_TRUE(opened) << "the add-device form did not open";
+            EXPECT_EQ(formZone, zone) << "the add-device form is for another zone";
+            EXPECT_TRUE(boxes.Seen.isEmpty())
+                << "the device button asked: " << boxes.Seen.value(0).Text.toStdString();
+            EXPECT_TRUE(inSite(window, dragged->ID()));
+
+            QToolButton* newSubzone = window.ToolbarButton(QStringLiteral("btnNewSubzone"));
+            ASSERT_TRUE(newSubzone->isVisible());
+            clickOn(newSubzone);
+            EXPECT_TRUE(window.PlanDesk()->IsDrawArea());
+            EXPECT_EQ(plan->ZoneID, zone->ID()) << "the new sub-zone is drawn for another zone";
+        } else {
+            EXPECT_FALSE(device->isVisible());
+            TsensorObject* edited = nullptr;
+            bool opened = false;
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* form = qobject_cast<TCameraForm*>(QApplication::activeModalWidget());
+                if (opened || !form || !form->isVisible())
+                    return;
+                opened = true;
+                edited = form->F2GlblCameraObject();
+                form->Close_btn->click();
+            });
+            poll.start();
+            clickOn(window.ToolbarButton(QStringLiteral("Camerabtn")));
+            settle();
+            EXPECT_TRUE(opened) << "the camera editor did not open";
+            EXPECT_EQ(edited, camera) << "the camera editor opened on another item than the panel shows";
+        }
+    }
+}
+
+// The question before a device's removal names the device as its row shows it, in every language; No
+// keeps the device.
+TEST_F(SiteRemoval, TheDeviceRemovalsQuestionNamesTheDevice)
+{
+    writeProject(removalSite());
+    TMainWindow& window = OpenSite();
+    auto* sensor = static_cast<TsensorObject*>(const_cast<void*>(detector(window, true).Object));
+    ASSERT_NE(sensor, nullptr);
+    const QString name = window.DesignerTree()->ItemOf(sensor)->text(0).trimmed();
+    for (const char* language : { "English", "Deutsch" }) {
+        SCOPED_TRACE(language);
+        window.ComboBox2()->setCurrentIndex(window.ComboBox2()->findText(QString::fromLatin1(language)));
+        ShowPanelOf(window, sensor);
+        BoxAnswerer boxes;
+        clickOn(window.ToolbarButton(QStringLiteral("ShowAddRemoveSensor")));
+        ASSERT_EQ(boxes.Seen.size(), 1);
+        const QString question
+            = TLanguageStore::Instance().TextOrKey(QStringLiteral("label_remove_sensor_from_plan_quot"));
+        ASSERT_NE(question, QStringLiteral("label_remove_sensor_from_plan_quot"));
+        EXPECT_TRUE(boxes.Seen[0].Text.startsWith(question)) << boxes.Seen[0].Text.toStdString();
+        EXPECT_TRUE(boxes.Seen[0].Text.contains(name)) << boxes.Seen[0].Text.toStdString();
+        EXPECT_TRUE(inSite(window, sensor->ID())) << "No removed the device";
     }
 }
 
