@@ -17,8 +17,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 TEventListView::TEventListView(
     TEventListModel& model, QScrollArea* scroll, QPushButton* confirmAll, TEventListViewHost host)
@@ -99,7 +101,7 @@ int TEventListView::ShownRows() const
 
 int TEventListView::TopOf(int index) const
 {
-    int top = 0;
+    int top = FTopGap;
     for (int i = 0; i < index && i < ShownRows(); ++i)
         top += FHeights[static_cast<std::size_t>(i)];
     return top;
@@ -115,9 +117,9 @@ QRect TEventListView::RowRect(const TeventLogItem* row) const
 
 TeventLogItem* TEventListView::RowAt(const QPoint& at) const
 {
-    if (at.y() < 0 || at.x() < 0 || at.x() >= width())
+    if (at.y() < FTopGap || at.x() < 0 || at.x() >= width())
         return nullptr;
-    int top = 0;
+    int top = FTopGap;
     for (std::size_t i = 0; i < FFaces.size(); ++i) {
         top += FHeights[i];
         if (at.y() < top)
@@ -135,7 +137,7 @@ int TEventListView::heightForWidth(int width) const
 {
     if (width == this->width())
         return TopOf(ShownRows());
-    int height = 0;
+    int height = FTopGap;
     for (const auto& face : FFaces)
         height += face->Height(width, font());
     return height;
@@ -158,8 +160,9 @@ void TEventListView::Remeasure()
 void TEventListView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Texts wrap at the new width.
-    Remeasure();
+    // Texts wrap at the new width; a new height alone changes no row.
+    if (event->size().width() != event->oldSize().width())
+        Remeasure();
 }
 
 void TEventListView::changeEvent(QEvent* event)
@@ -266,7 +269,7 @@ void TEventListView::QueueScrollToNewest()
 
 void TEventListView::CatchUp()
 {
-    if (!FScrollPending || !FScroll) {
+    if ((!FScrollPending && FTopGap == 0) || !FScroll) {
         FCatchUp.stop();
         return;
     }
@@ -276,18 +279,38 @@ void TEventListView::CatchUp()
         return;
     }
     FCatchUp.stop();
-    FScrollPending = false;
-    FScroll->verticalScrollBar()->setValue(FScroll->verticalScrollBar()->maximum());
+    QScrollBar* bar = FScroll->verticalScrollBar();
+    if (FTopGap > 0) {
+        // The band kept for rows that left above goes; the rows in view stay where they are.
+        const int was = bar->value();
+        const int gap = std::exchange(FTopGap, 0);
+        TakeNewHeight();
+        bar->setValue(std::max(0, was - gap));
+        ColumnChanged();
+        update();
+    }
+    if (std::exchange(FScrollPending, false)) {
+        TakeNewHeight();
+        bar->setValue(bar->maximum());
+    }
 }
 
 bool TEventListView::KeepsItsPlace() const
 {
-    return KeepsItsPlace(QCursor::pos());
+    return MayKeepItsPlace() && KeepsItsPlace(QCursor::pos());
+}
+
+bool TEventListView::MayKeepItsPlace() const
+{
+    // A window that is minimised or not shown shows no row under the pointer.
+    const QWidget* top = window();
+    return FScroll && isVisible() && !top->isMinimized() && top->windowHandle()
+        && top->windowHandle()->isExposed();
 }
 
 bool TEventListView::KeepsItsPlace(const QPoint& pointer) const
 {
-    if (!FScroll || !isVisible())
+    if (!MayKeepItsPlace())
         return false;
     // A left button down on a row waits for its release on the same row; input held back by a wait was
     // given to the list as it stood.
@@ -300,7 +323,7 @@ bool TEventListView::KeepsItsPlace(const QPoint& pointer) const
 
 int TEventListView::AnchorIndex() const
 {
-    if (FFaces.empty())
+    if (FFaces.empty() || !MayKeepItsPlace())
         return -1;
     // The window system is asked where the pointer is now: its motions may be held back by a wait.
     const QPoint pointer = QCursor::pos();
@@ -310,7 +333,7 @@ int TEventListView::AnchorIndex() const
     // The column's top lies above the view by the scroll offset.
     const int y
         = view->rect().contains(view->mapFromGlobal(pointer)) ? mapFromGlobal(pointer).y() : -pos().y();
-    int top = 0;
+    int top = FTopGap;
     for (std::size_t i = 0; i < FFaces.size(); ++i) {
         top += FHeights[i];
         if (y < top)
@@ -323,16 +346,36 @@ void TEventListView::ShiftView(int delta)
 {
     if (!FScroll || delta == 0)
         return;
+    // Taken before the column's new height: the scroll box clamps its offset to the new range at once.
+    QScrollBar* bar = FScroll->verticalScrollBar();
+    const int was = bar->value();
+    // A row that came above fills the band kept for rows that left there first.
+    if (delta > 0 && FTopGap > 0) {
+        const int filled = std::min(delta, FTopGap);
+        FTopGap -= filled;
+        delta -= filled;
+    }
+    // What the view cannot move by, with no more rows above it, stays a blank band above the rows.
+    int target = was + delta;
+    if (target < 0) {
+        FTopGap -= target;
+        target = 0;
+    }
+    TakeNewHeight();
+    bar->setValue(target);
+}
+
+void TEventListView::TakeNewHeight()
+{
     // The scroll box would give the column its new height on the next turn of the event loop, and a
     // press taken before that must find the rows where they were: it is given now.
-    resize(width(), std::max(TopOf(ShownRows()), FScroll->viewport()->height()));
-    QScrollBar* bar = FScroll->verticalScrollBar();
-    bar->setValue(bar->value() + delta);
+    if (FScroll)
+        resize(width(), std::max(TopOf(ShownRows()), FScroll->viewport()->height()));
 }
 
 bool TEventListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FScroll && event->type() == QEvent::Leave && FScrollPending)
+    if (watched == FScroll && event->type() == QEvent::Leave && (FScrollPending || FTopGap > 0))
         QTimer::singleShot(0, this, [this] { CatchUp(); });
     return QWidget::eventFilter(watched, event);
 }
@@ -341,6 +384,7 @@ void TEventListView::RowsReset()
 {
     FPressed = nullptr;
     FScrollPending = false;
+    FTopGap = 0;
     FFaces.clear();
     FHeights.clear();
     FFaces.reserve(FModel.Rows().size());
@@ -373,9 +417,15 @@ void TEventListView::RowRemoved(TeventLogItem* row)
     FHeights.erase(FHeights.begin() + index);
     ColumnChanged();
     // Rows below a row that leaves move up, unless the row under the pointer lies below it: then those
-    // above it move down.
+    // above it move down. The first row leaving from under the pointer on its own (a full list lets the
+    // oldest go) leaves its band blank, so that nothing slides under the pointer; a row the operator
+    // confirmed goes as it did.
     if (anchor > index)
         ShiftView(-height);
+    else if (anchor == 0 && index == 0 && !FConfirming) {
+        FTopGap += height;
+        ColumnChanged();
+    }
 }
 
 void TEventListView::paintEvent(QPaintEvent* event)
@@ -384,7 +434,7 @@ void TEventListView::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     const QRect dirty = event->rect();
-    int top = 0;
+    int top = FTopGap;
     for (std::size_t i = 0; i < FFaces.size() && top <= dirty.bottom(); ++i) {
         const int height = FHeights[i];
         if (top + height > dirty.top())
@@ -412,7 +462,7 @@ void TEventListView::mouseReleaseEvent(QMouseEvent* event)
     const TeventLogItem* pressed = FPressed;
     FPressed = nullptr;
     QWidget::mouseReleaseEvent(event);
-    if (FScrollPending)
+    if (FScrollPending || FTopGap > 0)
         QTimer::singleShot(0, this, [this] { CatchUp(); });
     if (event->button() != Qt::LeftButton || !pressed)
         return;
@@ -460,7 +510,9 @@ void TEventListView::RowRightDown(TeventLogItem* row)
     TeventLogItem* still = FModel.Find(id);
     if (!still)
         return;
+    FConfirming = true;
     FModel.Confirm(still, FHost.UserName ? FHost.UserName() : QString());
+    FConfirming = false;
 }
 
 void TEventListView::ConfirmAll_BtnClick()

@@ -9,7 +9,9 @@
 // the list, a left button is down on it, or input that a wait held back is still to be delivered, the
 // list keeps its place. The newest row is brought into view once that is over, and rows that come back
 // into the list, leave it or grow above the row under the pointer (or above the view) move the view
-// with them, so that the row under the pointer stays where it is on the screen.
+// with them, so that the row under the pointer stays where it is on the screen; what the view cannot
+// move by (no rows left above it), and the first row leaving from under the pointer on its own, stay a
+// blank band above the rows until the list may catch up.
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -94,11 +96,15 @@ private:
     // the pointer is, as its motions may be held back by a wait.
     bool KeepsItsPlace() const;
     bool KeepsItsPlace(const QPoint& pointer) const;
+    // Whether the list is on the screen at all, so that it could keep its place.
+    bool MayKeepItsPlace() const;
     // The face whose place on the screen is kept: the one under the pointer, or the first in view when
     // the pointer is elsewhere (ShownRows() below the last row); -1 when the list need not keep its place.
     int AnchorIndex() const;
     // Moves the view by delta pixels at once, the column's new height taken first.
     void ShiftView(int delta);
+    // Gives the column its height now instead of on the scroll box's next pass.
+    void TakeNewHeight();
     int IndexOf(const TeventLogItem* row) const;
     // Where face index starts in the column.
     int TopOf(int index) const;
@@ -126,4 +132,9 @@ private:
     // The newest row waits to be brought into view; the timer looks again while the list keeps its place.
     bool FScrollPending = false;
     QTimer FCatchUp;
+    // A blank band above the first row, kept while the list keeps its place for rows that left from
+    // above the view when it had no rows above it to move into.
+    int FTopGap = 0;
+    // The operator's own confirmation takes its row out (the rows below move up under the pointer).
+    bool FConfirming = false;
 };

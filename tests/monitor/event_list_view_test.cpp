@@ -207,7 +207,11 @@ TEST_F(EventListView, RowsBelowMoveUpWhenOneGoesAndAClickActsOnTheRowUnderTheMou
 
 // While the pointer rests on the list, the row under it stays where it is on the screen: a new row waits
 // below until the pointer has left, and rows that leave, come back or grow above it move the view with
-// them. Once the pointer has left, the newest row comes into view.
+// them; with no rows left above the view, what left stays a blank band, and the first row leaving from
+// under the pointer on its own (a full list lets the oldest go) leaves nothing under it. A row the
+// operator confirms goes as always. Once the pointer has left, the band goes and the newest row comes
+// into view. Rows differ in height (every fifth has a text that wraps), and the view starts at the bottom
+// or at the top of a full list.
 TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsUntilThePointerLeaves)
 {
     // The pointer goes back where it was: other tests' windows heed it too.
@@ -216,46 +220,108 @@ TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsUntilThePointerLeaves)
         ~TPointerBack() { QCursor::setPos(At); }
     } const back;
     const QPoint away = Scroll.mapToGlobal(QPoint(Scroll.width() + 200, Scroll.height() + 200));
-    QCursor::setPos(away);
-    // A full list: one row more and the oldest waiting one is held back.
-    std::vector<TeventLogItem*> rows;
-    for (std::size_t i = 0; i < TEventListModel::MaxPendingRows; ++i)
-        rows.push_back(Add(QString("row %1").arg(i), true));
     QScrollBar* bar = Scroll.verticalScrollBar();
-    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
-    const QPoint at = Scroll.viewport()->mapToGlobal(Scroll.viewport()->rect().center());
-    QCursor::setPos(at);
-    const TeventLogItem* under = View->RowAt(View->mapFromGlobal(at));
-    ASSERT_NE(under, nullptr);
     const auto settle = [] {
         const QDeadlineTimer end(3 * TEventListView::CatchUpIntervalMs);
         waitUntil([&end] { return end.hasExpired(); });
     };
+    const int last = static_cast<int>(TEventListModel::MaxPendingRows) - 1;
+    std::vector<TeventLogItem*> rows;
+    const auto rowAfter = [&](const TeventLogItem* row) -> const TeventLogItem* {
+        const auto it = std::find(rows.begin(), rows.end(), row);
+        return it == rows.end() || it + 1 == rows.end() ? nullptr : *(it + 1);
+    };
     struct Case {
         const char* Name;
         std::function<void()> Change;
+        // The row under the pointer afterwards, given the one before; the same row when not given.
+        std::function<const TeventLogItem*(const TeventLogItem*)> Under;
     };
-    const Case cases[] = {
-        { "a new row", [&] { Add("new", true); } },
-        { "the oldest row held back by a full list", [&] { Add("one more", true); } },
-        { "a row above confirmed and the held row back at the top",
-            [&] { Model->Confirm(rows[TEventListModel::MaxPendingRows - 8], "bob"); } },
-        { "a row in view just above confirmed",
-            [&] { Model->Confirm(rows[TEventListModel::MaxPendingRows - 4], "bob"); } },
-        { "a row above grows",
-            [&] { rows[TEventListModel::MaxPendingRows - 7]->SetLine3R(QString(300, 'w')); } },
+    const auto nothing = [](const TeventLogItem*) -> const TeventLogItem* { return nullptr; };
+    struct Start {
+        const char* Name;
+        bool AtTop;
+        // Where the pointer rests, from the view's top.
+        int PointerY;
+        std::vector<Case> Cases;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        c.Change();
-        EXPECT_EQ(View->RowAt(View->mapFromGlobal(at)), under);
-        settle();
-        EXPECT_EQ(View->RowAt(View->mapFromGlobal(at)), under);
-        EXPECT_LT(bar->value(), bar->maximum()) << "the newest row waits below";
+    const Start starts[] = {
+        { "at the bottom", false, 200,
+            {
+                { "a new row: the oldest, a tall one, leaves", [&] { Add("new", true); }, {} },
+                { "one more", [&] { Add("one more", true); }, {} },
+                { "a row above confirmed and the oldest back at the top",
+                    [&] { Model->Confirm(rows[last - 12], "bob"); }, {} },
+                { "a row in view just above confirmed", [&] { Model->Confirm(rows[last - 3], "bob"); }, {} },
+                { "a row above grows",
+                    [&] {
+                        rows[last - 6]->SetLine3R(QString(300, 'w'));
+                        rows[last - 6]->Repaint();
+                    },
+                    {} },
+                { "the row under the pointer confirmed by the operator",
+                    [&] {
+                        Answer = true;
+                        Press(
+                            View->RowAt(View->mapFromGlobal(Scroll.viewport()->mapToGlobal(QPoint(5, 200)))),
+                            Qt::RightButton);
+                        Answer = false;
+                    },
+                    rowAfter },
+            } },
+        { "at the top", true, 300,
+            {
+                { "a new row: the oldest, a tall one, leaves above", [&] { Add("new", true); }, {} },
+                { "one more", [&] { Add("one more", true); }, {} },
+                { "a row below confirmed and the oldest back at the top",
+                    [&] { Model->Confirm(rows[40], "bob"); }, {} },
+            } },
+        { "at the top, on the first row", true, 20,
+            {
+                { "a new row: the row under the pointer, the oldest, leaves", [&] { Add("new", true); },
+                    nothing },
+            } },
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.Name);
+        QCursor::setPos(away);
+        Model->ConfirmAll("bob", {});
+        rows.clear();
+        // A full list: one row more and the oldest waiting one is held back.
+        for (int i = 0; i <= last; ++i) {
+            rows.push_back(Add(QString("row %1").arg(i), true));
+            if (i % 5 == 0) {
+                rows.back()->SetLine3R(QString(120, 'x'));
+                rows.back()->Repaint();
+            }
+        }
+        ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+        if (start.AtTop)
+            bar->setValue(0);
+        const QPoint at
+            = Scroll.viewport()->mapToGlobal(QPoint(Scroll.viewport()->width() / 2, start.PointerY));
+        QCursor::setPos(at);
+        const TeventLogItem* under = View->RowAt(View->mapFromGlobal(at));
+        ASSERT_NE(under, nullptr);
+        for (const Case& c : start.Cases) {
+            SCOPED_TRACE(c.Name);
+            const int before = bar->value();
+            if (c.Under)
+                under = c.Under(under);
+            c.Change();
+            EXPECT_EQ(View->RowAt(View->mapFromGlobal(at)), under);
+            settle();
+            EXPECT_EQ(View->RowAt(View->mapFromGlobal(at)), under);
+            if (!start.AtTop)
+                EXPECT_LT(bar->value(), bar->maximum()) << "the newest row waits below";
+            else
+                EXPECT_EQ(bar->value(), before) << "the view stays at the top";
+        }
+        QCursor::setPos(away);
+        EXPECT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }))
+            << "the newest row comes into view";
+        EXPECT_EQ(View->RowRect(Model->Rows().front().get()).top(), 0) << "no blank band is left";
     }
-    QCursor::setPos(away);
-    EXPECT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }))
-        << "the newest row comes into view";
 }
 
 // A text too long for the column is wrapped and its row grows to show it whole (a word wider than the
