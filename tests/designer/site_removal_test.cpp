@@ -44,6 +44,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QDrag>
