@@ -54,6 +54,7 @@ set(VANTOR_COMPILED_ALONE
   tests/project/project_file_set_test.cpp
   tests/records/va_vod_helper_test.cpp)
 option(VANTOR_UNITY_BUILD "Compile each library and test program in batches of files" ON)
+option(VANTOR_UNITY_REVERSED "Put the files of each batch in the opposite order" OFF)
 
 function(vantor_unity name)
   if(NOT VANTOR_UNITY_BUILD)
@@ -72,6 +73,49 @@ function(vantor_unity name)
       set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+  # A file of a batch also sees what the files before it included: one that uses a class its own includes
+  # only declare compiles there, and not alone (-DVANTOR_UNITY_BUILD=OFF). The sanitizer run
+  # (scripts/test --sanitize) builds the same batches with their files in the opposite order: a file that
+  # leans on what a file before it included has that file after it there, and fails unless a file on its
+  # other side includes the same. (Compiling every file alone besides takes more than the whole build.)
+  if(VANTOR_UNITY_REVERSED)
+    # Once the files added to the target later (tests/CMakeLists.txt) are in; the deferred call reads its
+    # arguments only when it runs, so the target's name is written into it now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+                                             CALL vantor_reverse_batches [[${name}]])")
+  endif()
+endfunction()
+
+# The target's batches of 16 files as CMake forms them (in the order of its sources, leaving out the files
+# compiled alone), each with its files in the opposite order.
+function(vantor_reverse_batches name)
+  get_target_property(srcs ${name} SOURCES)
+  get_target_property(dir ${name} SOURCE_DIR)
+  set(batched)
+  set(others)
+  foreach(src IN LISTS srcs)
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${dir}/${src})
+    endif()
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${src})
+    if(src MATCHES "\\.cpp$" AND NOT relative IN_LIST VANTOR_COMPILED_ALONE)
+      list(APPEND batched ${src})
+    else()
+      list(APPEND others ${src})
+    endif()
+  endforeach()
+  if(NOT batched)
+    return()
+  endif()
+  set(order)
+  list(LENGTH batched count)
+  math(EXPR last "${count} - 1")
+  foreach(first RANGE 0 ${last} 16)
+    list(SUBLIST batched ${first} 16 batch)
+    list(REVERSE batch)
+    list(APPEND order ${batch})
+  endforeach()
+  set_property(TARGET ${name} PROPERTY SOURCES ${order} ${others})
 endfunction()
 
 # One static library per source folder. Its dependencies must be targets already defined (libraries

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,6 +57,30 @@ int wheelSteps(const QWheelEvent* wheel)
     const int steps = delta / 120;
     return steps != 0 ? steps : (delta > 0 ? 1 : -1);
 }
+
+// The page number and total, as wide from the start as the widest count of a journal of fewer than a
+// million pages (100 million rows): ">>" beside it stays where it is as the count appears, grows and shrinks.
+class TPageCountLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return Widest(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return Widest(QLabel::minimumSizeHint()); }
+
+private:
+    QSize Widest(QSize size) const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        int digit = 0;
+        for (char c = '0'; c <= '9'; ++c)
+            digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+        const QMargins margins = contentsMargins();
+        const int width = 12 * digit + metrics.horizontalAdvance(QLatin1Char('/')) + margins.left()
+            + margins.right() + 2 * margin();
+        size.setWidth(std::max(size.width(), width));
+        size.setHeight(std::max(size.height(), metrics.height() + margins.top() + margins.bottom()));
+        return size;
+    }
+};
 
 } // namespace
 
@@ -149,9 +174,10 @@ TBigLogForm::TBigLogForm(TFormHost& host, QWidget* parent)
     RightPage_button->setObjectName(QStringLiteral("RightPage_button"));
     auto* pagesLabel = new QLabel(this);
     pagesLabel->setObjectName(QStringLiteral("PagesLabel"));
-    PageLabel_lbl = new QLabel(this);
+    PageLabel_lbl = new TPageCountLabel(this);
     PageLabel_lbl->setObjectName(QStringLiteral("PageLabel_lbl"));
     PageLabel_lbl->setTextFormat(Qt::PlainText);
+    PageLabel_lbl->setAlignment(Qt::AlignCenter);
     PrintBtn = new QPushButton(this);
     PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
     CloseBtn = new QPushButton(this);

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
+#include <QPoint>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -44,16 +46,22 @@ void WorkIn(const QString& folder)
     QDir::setCurrent(folder);
 }
 
-// A folder of its own for every test, removed when the test ends.
+// A folder of its own for every test, removed when the test ends, and the pointer where a fresh process
+// has it.
 class TFolderPerTest : public ::testing::EmptyTestEventListener {
 public:
     explicit TFolderPerTest(QString root)
         : FRoot(std::move(root))
+        , FPointer(QCursor::pos())
     {
     }
 
     void OnTestStart(const ::testing::TestInfo&) override
     {
+        // The pointer where a fresh process has it: a test that moved it would otherwise leave it over
+        // the next test's window, whose first wait then holds the pointer's arrival, and the input the
+        // test sends right after behind it.
+        QCursor::setPos(FPointer);
         FFolder = std::make_unique<QTemporaryDir>(QDir(FRoot).filePath(QStringLiteral("test-XXXXXX")));
         if (!FFolder->isValid()) {
             ADD_FAILURE() << "no temporary folder for the test: " << FFolder->errorString().toStdString();
@@ -71,6 +79,7 @@ public:
 
 private:
     QString FRoot;
+    QPoint FPointer;
     std::unique_ptr<QTemporaryDir> FFolder;
 };
 

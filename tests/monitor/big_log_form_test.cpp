@@ -375,6 +375,61 @@ TEST_F(BigLogFormTest, ControlsKeepTheirPlacesWhileAPageIsRead)
         EXPECT_EQ(Place(controls[i]), shown[i]) << controls[i]->objectName().toStdString();
 }
 
+// The page count appears once a big journal's first page is read, and grows and shrinks as pages turn: no
+// button moves for it, so a click lands where the button was seen.
+TEST_F(BigLogFormTest, NoButtonMovesAsThePageCountAppearsAndChanges)
+{
+    {
+        QSqlQuery q(Connection.Database());
+        TVantorDatabase::Exec(q, "BEGIN");
+        for (int i = 0; i < 1050; ++i)
+            AddRow(QDateTime(Day, QTime(0, 0).addSecs(60 * i)), QStringLiteral("row %1").arg(i));
+        TVantorDatabase::Exec(q, "COMMIT");
+    }
+    const QList<QPushButton*> buttons = Form->findChildren<QPushButton*>();
+    for (const QPushButton* b :
+        { Form->RefreshBtn, Form->LeftPage_button, Form->RightPage_button, Form->PrintBtn, Form->CloseBtn })
+        ASSERT_TRUE(buttons.contains(b));
+    const auto places = [&] {
+        // Laid out as the event loop would before the form is painted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QList<QRect> list;
+        for (const QPushButton* b : buttons)
+            list << Place(b);
+        return list;
+    };
+
+    Form->ShowRangeOnce(QDateTime(Day, QTime(0, 0)), QDateTime(Day, QTime(23, 59)));
+    Form->show();
+    ASSERT_TRUE(Form->Filling());
+    ASSERT_EQ(Label(), "") << "no count before the first page is read";
+    const QList<QRect> before = places();
+
+    // The count appears ("1/11", then the oldest page "11/11"), then turns round and back.
+    const struct {
+        void (TBigLogForm::*turn)();
+        const char* label;
+    } steps[] = {
+        { nullptr, "11/11" },
+        { &TBigLogForm::RightPage_buttonClick, "1/11" },
+        { &TBigLogForm::LeftPage_buttonClick, "11/11" },
+    };
+    for (const auto& s : steps) {
+        if (s.turn)
+            (Form.get()->*s.turn)();
+        ASSERT_TRUE(Form->WaitForFill());
+        ASSERT_EQ(Label(), s.label);
+        const QList<QRect> after = places();
+        for (int i = 0; i < buttons.size(); ++i)
+            EXPECT_EQ(after[i], before[i])
+                << buttons[i]->objectName().toStdString() << " at " << s.label << ": left " << before[i].x()
+                << " to " << after[i].x() << ", top " << before[i].y() << " to " << after[i].y();
+    }
+    const QLabel* count = Form->PageLabel_lbl;
+    EXPECT_LE(count->fontMetrics().horizontalAdvance(count->text()), count->contentsRect().width())
+        << "the count is shown whole";
+}
+
 TEST_F(BigLogFormTest, ReportAndPrintOfThePageOnScreen)
 {
     qputenv("XDG_CACHE_HOME", QDir::current().filePath("cache").toUtf8());

@@ -3,6 +3,7 @@
 #include "monitor_test_support.h"
 
 #include "form_test_support.h"
+#include "model/fire/panel_object.h"
 #include "model/fire/sensor_object.h"
 #include "model/fire/zone_object.h"
 #include "model/items/vantor_artwork.h"
