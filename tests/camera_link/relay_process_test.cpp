@@ -80,8 +80,10 @@ TEST(RelayProcess, ARelayThatDoesNotEndWhenToldIsEndedByItsProcess)
     EXPECT_EQ(TRelayProcess::StartTime(0), 0u);
 }
 
-// A close may wait for a relay still starting to listen, but only while it starts: one that has run for
-// the time given without listening on the port asked is not waited for.
+// A close may wait for a relay still starting to listen, but only while it starts: for what is left of the
+// time given since the relay's start, so that one that has run that long without listening on the port
+// asked is not waited for. The verdicts rest on the wait the program chose and on whether it waited it
+// out, not on how long the machine took: load can only make the relay seem older and a call longer.
 TEST(RelayProcess, ARelayIsWaitedForToListenOnlyWhileItStarts)
 {
     const vantor::test::HandedPort held;
@@ -89,19 +91,25 @@ TEST(RelayProcess, ARelayIsWaitedForToListenOnlyWhileItStarts)
     const auto port = static_cast<quint16>(held.Port());
     const auto elsewhere = static_cast<quint16>(nobody.Port());
     TRelayProcess relay(vantor::test::camRelay(), { QStringLiteral("--port"), QString::number(port) });
-    EXPECT_FALSE(relay.WaitListening(port, 5000)) << "nothing started";
+    int waitMs = -1;
+    EXPECT_FALSE(relay.WaitListening(port, 5000, &waitMs)) << "nothing started";
+    EXPECT_EQ(waitMs, 0);
     ASSERT_TRUE(relay.Start());
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(relay.WaitListening(port, 10000));
+    EXPECT_TRUE(relay.WaitListening(port, 60000, &waitMs)) << "waited for while it starts";
 
-    // Given 2 s from its start: a relay that has run 1 s is waited for about 1 s more, then not at all.
-    // Each bound lies halfway between the right wait and the wrong one, so that load does not decide.
+    // Given 2 s from its start, a relay that has run 1 s is waited for what is left of the 2 s, at most
+    // 1 s (counted from the call the wait would be 2 s), and the call waits it out.
     std::this_thread::sleep_until(started + std::chrono::seconds(1));
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(relay.WaitListening(elsewhere, 2000));
-    EXPECT_LT(clock.elapsed(), 1500) << "waited from its start, not from the call";
-    clock.restart();
-    EXPECT_FALSE(relay.WaitListening(elsewhere, 2000));
-    EXPECT_LT(clock.elapsed(), 1000) << "no longer starting";
+    EXPECT_FALSE(relay.WaitListening(elsewhere, 2000, &waitMs));
+    const qint64 tookMs = clock.elapsed();
+    EXPECT_LE(waitMs, 1000) << "waited from its start, not from the call";
+    EXPECT_GE(tookMs, waitMs) << "gave up before the wait it chose";
+
+    // That wait took it to the end of its 2 s: it is no longer starting, and not waited for at all.
+    ASSERT_TRUE(TRelayProcess::Running(relay.Pid()));
+    EXPECT_FALSE(relay.WaitListening(elsewhere, 2000, &waitMs));
+    EXPECT_EQ(waitMs, 0) << "no longer starting";
 }

@@ -529,7 +529,9 @@ TEST_F(CameraLinkTest, ASilentOrAbsentRelayCostsNoMoreThanItsTimeOutsAndTheThrea
     AddCamera(QStringLiteral("Gate"));
     StartRelay({ QStringLiteral("running") }, { QStringLiteral("--mode"), QStringLiteral("silent") });
     TCameraLinkSettings settings = FastSettings();
-    settings.ReadTimeoutMs = 5000; // the protocol's own limit
+    // Beyond the protocol's own limit (5 s): a close that waited for the reply would take a minute, far
+    // beyond the bound of a prompt close however busy the machine.
+    settings.ReadTimeoutMs = 60000;
     settings.ReplyDelayMs = 300;
     StartLink(settings);
     Relay->WaitForCommands(1);
@@ -551,12 +553,16 @@ TEST_F(CameraLinkTest, ASilentOrAbsentRelayCostsNoMoreThanItsTimeOutsAndTheThrea
     EXPECT_GE(Relay->Commands().size(), before + 5);
     Machine.reset();
     Relay.reset();
-    timer.restart();
-    StartLink(settings); // the port is closed now
+    // The port is closed now; time-outs of a minute, so that a close that waited out a connect or a
+    // reply would take that long.
+    settings.ConnectTimeoutMs = 60000;
+    settings.ReadTimeoutMs = 60000;
+    StartLink(settings);
     QThread::msleep(300);
     QCoreApplication::processEvents();
+    timer.restart();
     Machine.reset();
-    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_TRUE(CameraReports().isEmpty()) << CameraReports().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -601,11 +607,13 @@ TEST_F(CameraLinkTest, ARelayThatDoesNotAnswerIsReportedAndNeverServesTheRequest
         QElapsedTimer took;
         took.start();
         PostCommand(QStringLiteral("CMD WRITE|create|0|ended "));
-        ASSERT_TRUE(waitUntil([&] { return reported() == 1; }, std::chrono::seconds(10)))
+        ASSERT_TRUE(waitUntil([&] { return reported() == 1; }, std::chrono::seconds(30)))
             << CameraReports().join(QLatin1Char('\n')).toStdString();
         // Within the read time-outs of the question in flight, of the one asked ahead of the request and
-        // of the request.
-        EXPECT_LT(took.elapsed(), 3 * FastSettings().ReadTimeoutMs + 1000);
+        // of the request (3 * 1.5 s), with as much again for a busy machine: a link that waited with the
+        // protocol's own time-out (5 s) would take three times that, one that waited for the relay to
+        // wake would never report.
+        EXPECT_LT(took.elapsed(), 2 * 3 * FastSettings().ReadTimeoutMs);
         PostCommand(QStringLiteral("CMD WRITE|stop|0|ended "));
         ASSERT_TRUE(waitUntil([&] { return reported() == 2; }, std::chrono::seconds(10)));
 

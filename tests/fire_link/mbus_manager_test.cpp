@@ -172,16 +172,17 @@ TEST_F(PollerTest, IdlePanelIsAskedOnlyForItsChangeRegisterOncePerPeriod)
     EXPECT_EQ(names, QStringList({ "READ_PANEL_ADDRESS_597", "READ_PANEL_ADDRESS_598" }));
 
     sim->Clear();
-    QThread::msleep(5 * 300 + 150);
+    QElapsedTimer window;
+    window.start();
+    ASSERT_TRUE(WaitFor([&] { return sim->Log().size() >= 10; }, std::chrono::seconds(60)))
+        << "the poller goes on reading";
+    const QList<TFirePanelSim::TLogged> log = sim->Log();
+    const qint64 windowMs = window.elapsed();
     const auto requests = sim->Requests();
     EXPECT_EQ(requests.keys(), QStringList { "4 596 1" });
-    const QList<TFirePanelSim::TLogged> log = sim->Log();
-    // One read per period: never sooner, and not much later on a busy machine.
-    ASSERT_GE(log.size(), 3);
-    EXPECT_LE(log.size(), 6);
-    for (int i = 1; i < log.size(); ++i)
-        EXPECT_GE(log[i].Ms - log[i - 1].Ms, 300 - 30);
-    EXPECT_LE(static_cast<double>(log.last().Ms - log.first().Ms) / (log.size() - 1), 450.0);
+    // One read per period, never sooner: in a window of n periods no more than n + 1 reads. (A busy
+    // machine only makes the reads later, and fewer.)
+    EXPECT_LE(log.size(), windowMs / 300 + 1) << windowMs << " ms";
     EXPECT_TRUE(TakeReplies().empty());
 }
 
@@ -639,9 +640,11 @@ TEST_F(PollerTest, PanelWithoutAddressGoesOfflineOnceAndIsNeverPolled)
     EXPECT_EQ(global->getQueueCount(TCommExecutionerBase::PriorityQueue), 0);
 }
 
+// The panel's time-out is a minute: a stop that waited for the answer would take that long, far beyond
+// the bound of a prompt stop however busy the machine.
 TEST_F(PollerTest, StopIsBoundedWhileThePanelIsSilent)
 {
-    Build(0, 6000);
+    Build(0, 60000);
     options.PollPeriodMs = 3000;
     TMbusManager* poller = Start();
     ASSERT_TRUE(WaitIdle());
@@ -664,7 +667,7 @@ TEST_F(PollerTest, StopIsBoundedWhileThePanelIsSilent)
 TEST_F(PollerTest, StopIsBoundedWhileAHostLookupIsNotAnswered)
 {
     TStalledResolver resolver;
-    Build(0, 6000);
+    Build(0, 60000);
     panel->CommParams()->IP = QStringLiteral("fire-panel.example");
     TMbusManager* poller = Start();
     ASSERT_TRUE(WaitFor([&] { return resolver.Asked() >= 1; }));

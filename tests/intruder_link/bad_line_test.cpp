@@ -227,7 +227,10 @@ TEST_P(BadLine, BurstOfCorruptRepliesIsNoLostPanel)
     noise.start();
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 4; }, 30000));
     const qint64 lostAfter = noise.elapsed();
-    EXPECT_GE(lostAfter, timings.SilentPanelLostMs() - 200) << "not before a silent panel would be";
+    // Not before a silent panel would be (3 s), counted from the last good read: one that a busy machine
+    // may have made a while before the noise began. A link that gave up at the first few failed reads
+    // would have given up within a few polls (0.1 s each).
+    EXPECT_GE(lostAfter, timings.SilentPanelLostMs() / 2) << "not before a silent panel would be";
     EXPECT_EQ(AreaLive->Indicator().Picture, "gray_circle");
     // The offline row is written just after the panel is shown offline (checked below).
     Sink.WaitFor([&](const TRecordingSink&) { return !LinkRows().isEmpty(); });
@@ -293,7 +296,7 @@ TEST_P(BadLine, ReadsAnsweredOnlyWithRepliesOfAnotherCodeFailAndLoseThePanel)
     clock.start();
     ASSERT_TRUE(Sink.WaitFor([&](const TRecordingSink&) { return Status(*PanelLive) == 4; }, 30000))
         << Rows().join(", ").toStdString();
-    EXPECT_GE(clock.elapsed(), timings.SilentPanelLostMs() - 200);
+    EXPECT_GE(clock.elapsed(), timings.SilentPanelLostMs() / 2) << "not before a silent panel would be";
     EXPECT_EQ(AreaLive->Indicator().Picture, "gray_circle");
     // The offline row is written just after the panel is shown offline (checked below).
     Sink.WaitFor([&](const TRecordingSink&) { return !LinkRows().isEmpty(); });

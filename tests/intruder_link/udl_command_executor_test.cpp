@@ -778,7 +778,7 @@ TEST_P(DescriptorReserve, PanelsBeyondTheReserveAreOfflineOnceWithWhyAndServedAs
     // With no descriptor left at all, not even for counting those open, the row says the limit is used up,
     // or too low when it can count them.
     const auto told = [&](int i) { return RowsOf(names[i]).size() >= 5; };
-    while (clock.elapsed() < 5000 && (!told(0) || !told(1)))
+    while (clock.elapsed() < 30000 && (!told(0) || !told(1)))
         QThread::msleep(10);
     scarce.UseUp(false);
     ASSERT_TRUE(

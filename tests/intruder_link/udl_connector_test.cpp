@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -779,12 +780,16 @@ TEST(UDLConnector, ALookupThatIsNotAnsweredCostsNothingAndEndsOnAStop)
         QString error;
         bool connected = false;
         qint64 ms = 0;
+        // From the stop request to the end of the connect.
+        qint64 afterStopMs = 0;
         double cpuMs = 0;
     };
     // A connect on a link thread; stopAfterMs >= 0: a stop request comes that long after its start.
     const auto attempt = [&](int stopAfterMs) {
         TTry t;
         stop = false;
+        std::chrono::steady_clock::time_point stoppedAt;
+        std::chrono::steady_clock::time_point ended;
         TLinkThread thread([&] {
             QElapsedTimer clock;
             clock.start();
@@ -796,15 +801,18 @@ TEST(UDLConnector, ALookupThatIsNotAnsweredCostsNothingAndEndsOnAStop)
                 t.error = e.Message();
             }
             t.ms = clock.elapsed();
+            ended = std::chrono::steady_clock::now();
             t.cpuMs = vantor::test::TStalledResolver::ThreadCpuMs() - cpu;
             connector.LeaveSeat();
         });
         thread.start();
         if (stopAfterMs >= 0) {
             QThread::msleep(stopAfterMs);
+            stoppedAt = std::chrono::steady_clock::now();
             stop = true;
         }
         EXPECT_TRUE(thread.WaitFor(10000));
+        t.afterStopMs = std::chrono::duration_cast<std::chrono::milliseconds>(ended - stoppedAt).count();
         return t;
     };
 
@@ -816,7 +824,8 @@ TEST(UDLConnector, ALookupThatIsNotAnsweredCostsNothingAndEndsOnAStop)
 
     const TTry stopped = attempt(300);
     EXPECT_TRUE(stopped.error.endsWith("Err: stopped")) << stopped.error.toStdString();
-    EXPECT_LT(stopped.ms, 300 + 1000) << "not the lookup's 3 s";
+    // At once, however late the stop came: not at the end of the lookup's 3 s.
+    EXPECT_LT(stopped.afterStopMs, 1000) << "not the lookup's 3 s";
     EXPECT_EQ(resolver.Asked(), 1) << "the lookup left was taken up again";
 
     resolver.Answer();

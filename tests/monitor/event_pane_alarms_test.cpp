@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace vantor::test;
 
 namespace {
@@ -175,6 +177,18 @@ TEST_F(EventPaneAlarms, ConfirmAllOfAFullListIsDoneAtOnceOnAShownWindow)
     QPushButton* confirmAll = window.findChild<QPushButton*>("ConfirmAll_Btn");
     ASSERT_TRUE(confirmAll->isEnabled());
 
+    // How the view is told: once for the whole list, or row by row (which took seconds).
+    TEventListHooks& hooks = window.EventListModel().Hooks();
+    int resets = 0;
+    int rowsRemoved = 0;
+    hooks.RowsReset = [reset = hooks.RowsReset, &resets] {
+        ++resets;
+        reset();
+    };
+    hooks.RowRemoved = [remove = hooks.RowRemoved, &rowsRemoved](TeventLogItem* row) {
+        ++rowsRemoved;
+        remove(row);
+    };
     // The question box is answered at once (within a few ticks of the answering timer).
     run.Boxes.Answer("Yes");
     QElapsedTimer clock;
@@ -184,9 +198,13 @@ TEST_F(EventPaneAlarms, ConfirmAllOfAFullListIsDoneAtOnceOnAShownWindow)
     window.EventListView()->repaint();
     QApplication::processEvents();
     const qint64 confirmMs = clock.elapsed();
+    std::printf("confirm all of %d rows, drawn: %lld ms\n", int(TEventListModel::MaxPendingRows),
+        static_cast<long long>(confirmMs));
     EXPECT_EQ(window.EventListView()->ShownRows(), 0);
     EXPECT_EQ(window.EventListModel().WaitingCount(), 0);
     EXPECT_FALSE(confirmAll->isEnabled());
+    EXPECT_EQ(resets, 1) << "the view is drawn again once";
+    EXPECT_EQ(rowsRemoved, 0) << "not row by row";
     EXPECT_LT(confirmMs, 2000);
     run.Boxes.Answer("Yes");
     EXPECT_TRUE(run.Close());

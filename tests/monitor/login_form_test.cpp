@@ -79,10 +79,14 @@ TEST_F(LoginFormTest, WrongPasswordsAreRefusedAndSlowDown)
         const char* user;
         const char* password;
     } wrong[] = { { "admin", "LUMEK" }, { "admin", "lumek " }, { "maint", "" } };
+    QElapsedTimer paused;
     for (const auto& w : wrong) {
         ASSERT_TRUE(waitUntil([&] { return !Form->LoginPaused(); }, std::chrono::seconds(5)));
         const int errorsBefore = int(Host.Errors.size());
         Enter(w.user, w.password);
+        // Timed from before the click: the pause begins inside it, and a busy machine can take a while
+        // between its start and the checks below.
+        paused.start();
         Form->LoginBtnClick();
         EXPECT_TRUE(Form->IsLoginFailed()) << w.user << " / " << w.password;
         EXPECT_FALSE(Session->LoggedIn());
@@ -100,10 +104,9 @@ TEST_F(LoginFormTest, WrongPasswordsAreRefusedAndSlowDown)
     }
     EXPECT_TRUE(Host.Rows.empty()) << "a failed login makes no event row";
 
-    QElapsedTimer paused;
-    paused.start();
+    // The third pause, 300 ms: halfway between it and the first pause's 200 ms.
     ASSERT_TRUE(waitUntil([&] { return !Form->LoginPaused(); }, std::chrono::seconds(5)));
-    EXPECT_GE(paused.elapsed(), 200) << "the pause grew (up to its longest)";
+    EXPECT_GE(paused.elapsed(), 250) << "the pause grew (up to its longest)";
     EXPECT_TRUE(Form->LoginBtn->isEnabled());
     Enter("admin", "lumek");
     Form->LoginBtnClick();

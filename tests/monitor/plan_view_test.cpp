@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,35 @@
 namespace {
 
 using vantor::test::waitUntil;
+
+// The turns of a timer: each of its ticks is one, from its delivery until the timer's last timeout
+// handler has run (this one's, connected after the program's).
+class TTimerTurns : public QObject {
+public:
+    explicit TTimerTurns(QTimer* timer)
+        : FTimer(timer)
+    {
+        timer->installEventFilter(this);
+        connect(timer, &QTimer::timeout, this, [this] { FInTurn = false; });
+    }
+    // The turn that runs now; -1 outside the timer's ticks.
+    qint64 Current() const { return FInTurn ? FTurns : -1; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FTimer && event->type() == QEvent::Timer) {
+            ++FTurns;
+            FInTurn = true;
+        }
+        return false;
+    }
+
+private:
+    QTimer* FTimer;
+    qint64 FTurns = 0;
+    bool FInTurn = false;
+};
 
 TEST(PlanZoom, ZoomStepsTruncateAndFitKeepsTheAspectRatio)
 {
@@ -227,14 +257,20 @@ TEST_F(PlanView, BlinkingDevicesToggleTogetherAndAFocusAgainRestartsTheBlink)
     QPointer<TPlanItemGraphic> smoke = View->SensorGraphic(Smoke);
     QPointer<TPlanItemGraphic> other = View->SensorGraphic(heat);
     ASSERT_TRUE(smoke && other);
-    QElapsedTimer clock;
-    clock.start();
+    // Each toggle is stamped with the turn of the fire devices' blink clock it came in (-1: outside its
+    // turns), however late a busy machine lets the turns come.
+    QTimer* fireBlinkClock = nullptr;
+    for (QTimer* timer : View->findChildren<QTimer*>())
+        if (timer->interval() == TPlanView::FireBlinkPeriodMs)
+            fireBlinkClock = timer;
+    ASSERT_NE(fireBlinkClock, nullptr);
+    const TTimerTurns turns(fireBlinkClock);
     std::vector<qint64> smokeToggles;
     std::vector<qint64> otherToggles;
     QObject::connect(
-        smoke, &QGraphicsObject::visibleChanged, [&] { smokeToggles.push_back(clock.elapsed()); });
+        smoke, &QGraphicsObject::visibleChanged, [&] { smokeToggles.push_back(turns.Current()); });
     QObject::connect(
-        other, &QGraphicsObject::visibleChanged, [&] { otherToggles.push_back(clock.elapsed()); });
+        other, &QGraphicsObject::visibleChanged, [&] { otherToggles.push_back(turns.Current()); });
 
     // The second alarm comes while the first blinks: both toggle in the same turns, so a burst of alarms
     // costs one repaint a toggle.
@@ -247,11 +283,10 @@ TEST_F(PlanView, BlinkingDevicesToggleTogetherAndAFocusAgainRestartsTheBlink)
     ASSERT_FALSE(otherToggles.empty());
     // While both blink (the first ends a tick before the second).
     for (const qint64 at : otherToggles) {
+        EXPECT_GE(at, 0) << "a toggle outside the blink clock's turns";
         if (at <= smokeToggles.back()) {
-            // Ticks are 150 ms apart: toggles a few milliseconds apart belong to one tick.
-            EXPECT_TRUE(std::any_of(
-                smokeToggles.begin(), smokeToggles.end(), [at](qint64 s) { return std::abs(s - at) <= 5; }))
-                << "a toggle at " << at << " ms that the other blink did not share";
+            EXPECT_TRUE(std::find(smokeToggles.begin(), smokeToggles.end(), at) != smokeToggles.end())
+                << "a toggle in turn " << at << " that the other blink did not share";
         }
     }
     EXPECT_TRUE(smoke->isVisible());

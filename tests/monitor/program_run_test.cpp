@@ -1,6 +1,7 @@
 // The watchdesk program as scripts/run starts it: on the demo site, with the relay stand-ins it starts
 // itself, without anybody at the screen; it saves a picture of the loaded window and closes in order.
 #include "model/services/descriptor_budget.h"
+#include "model/services/relay_process.h"
 
 #include "demo_program_run.h"
 #include "monitor_test_support.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -353,8 +355,8 @@ public:
                 ::setrlimit(RLIMIT_NOFILE, &limit);
             }
         });
-        const QString program = qEnvironmentVariable("VANTOR_BENCH_WATCHDESK", VANTOR_WATCHDESK);
-        Program.start(program,
+        FProgramPath = qEnvironmentVariable("VANTOR_BENCH_WATCHDESK", VANTOR_WATCHDESK);
+        Program.start(FProgramPath,
             { "--screenshot", Work + "/screenshot.png", "--screenshot-delay", QString::number(delayMs) });
         Program.waitForStarted(10000);
     }
@@ -439,6 +441,17 @@ public:
                       .size())
             : -1;
     }
+    // Whether the program started runs still, as itself: its process has not ended (an ended process
+    // not yet reaped, which QProcess notices only in a wait, reads as one thread, no open files and a
+    // processor time that no longer grows) and runs the program's file (not another process given its
+    // number).
+    bool Runs() const
+    {
+        const qint64 pid = Program.processId();
+        return pid > 0 && TRelayProcess::Running(pid)
+            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()
+            == QFileInfo(FProgramPath).canonicalFilePath();
+    }
     // The processor time the program has used so far, in seconds.
     double CpuSeconds() const
     {
@@ -470,6 +483,7 @@ public:
     }
 
 private:
+    QString FProgramPath;
     // Declared before the program: they are let go only after it has gone.
     HandedPort FCamPortHeld;
     HandedPort FSoundPortHeld;
@@ -681,14 +695,18 @@ TEST(ProgramRun, DISABLED_Benchmark_IdleCpuOfAFourHundredPanelSite)
     const int idleMs = qEnvironmentVariableIntValue("VANTOR_BENCH_IDLE_MS") > 0
         ? qEnvironmentVariableIntValue("VANTOR_BENCH_IDLE_MS")
         : 15000;
+    constexpr int askedWithinMs = 90000;
+    constexpr int settleMs = 8000;
     LargeSite site;
     ASSERT_TRUE(site.Write());
-    site.Start(idleMs + 60000);
+    // The program closes only after every wait below has run out (the test ends it itself before).
+    site.Start(askedWithinMs + settleMs + idleMs + 60000);
     std::printf("watchdesk runs as process %lld\n", static_cast<long long>(site.Program.processId()));
     std::fflush(stdout);
-    ASSERT_TRUE(waitUntil([&] { return site.EveryPanelAsked(); }, std::chrono::seconds(90)));
+    ASSERT_TRUE(waitUntil([&] { return site.EveryPanelAsked(); }, std::chrono::milliseconds(askedWithinMs)));
     // Every poll has settled: the first full reads and identifications are over.
-    QThread::msleep(8000);
+    QThread::msleep(settleMs);
+    ASSERT_TRUE(site.Runs()) << "watchdesk ended before the window";
     const double before = site.CpuSeconds();
     QElapsedTimer window;
     window.start();
@@ -697,8 +715,16 @@ TEST(ProgramRun, DISABLED_Benchmark_IdleCpuOfAFourHundredPanelSite)
     const double seconds = double(window.elapsed()) / 1000.0;
     const int threads = site.Threads();
     const int files = site.OpenFiles();
+    // What was measured is the program, running to the window's end: a thread set per panel and a
+    // connection to each.
+    const bool ran = site.Runs();
     site.Program.terminate();
     site.Finish(30000);
+    ASSERT_TRUE(ran) << "watchdesk ended during the window: " << threads << " threads, " << files
+                     << " open files";
+    ASSERT_GE(before, 0.0);
+    EXPECT_GT(threads, LargeSite::Vostrel + LargeSite::Kelto);
+    EXPECT_GT(files, LargeSite::Vostrel + LargeSite::Kelto);
     std::printf("BENCH watchdesk idle, %d fire + %d Vostrel + %d Kelto panels: %.1f %% of one core "
                 "(goal < 10 %%), %d threads, %d open files\n",
         LargeSite::Fire, LargeSite::Vostrel, LargeSite::Kelto, 100.0 * cpu / seconds, threads, files);

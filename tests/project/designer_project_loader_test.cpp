@@ -548,7 +548,7 @@ TEST(DesignerProjectLoading, FreeingTheLoadingWhilePanelFilesLoadStopsEveryLoade
     // No event is served meanwhile, so nothing can have been handed over yet.
     QElapsedTimer started;
     started.start();
-    while (TmyWorker::ActiveCount() < 2 && started.elapsed() < 5000)
+    while (TmyWorker::ActiveCount() < 2 && started.elapsed() < 30000)
         QThread::msleep(1);
     QThread::msleep(100);
     ASSERT_GE(TmyWorker::ActiveCount(), 2);

@@ -40,6 +40,25 @@ QString play(int songN)
     return QStringLiteral("cmd:play:%1~").arg(songN);
 }
 
+// The connect time-out of the requests a test holds the worker on: far longer than any burst a test
+// sends meanwhile, however loaded the machine, so that the worker stays on that one request until the
+// relay answers again.
+constexpr int HeldConnectTimeoutMs = 60000;
+
+// Against a relay in "hang" mode: two requests fill its listen queue, and the worker is left waiting on
+// the connect of a third (nothing pending, one request under way). The commands of the three.
+QStringList holdWorkerOnAConnect(TVaVodHelper& helper)
+{
+    TSoundRequestQueue& queue = TSoundRequestQueue::Instance();
+    helper.PlaySong(1000, QStringLiteral("play"));
+    helper.PlaySong(1001, QStringLiteral("play"));
+    EXPECT_TRUE(TVaVodHelper::WaitIdle(10000));
+    helper.PlaySong(1002, QStringLiteral("play"));
+    EXPECT_TRUE(waitUntil([&] { return queue.PendingCommands().isEmpty(); }));
+    EXPECT_FALSE(TVaVodHelper::WaitIdle(0)) << "the worker is not held on the third request";
+    return { play(1000), play(1001), play(1002) };
+}
+
 // Whether every text of part appears in whole, in the same order.
 bool isOrderedPartOf(const QStringList& part, const QStringList& whole)
 {
@@ -92,8 +111,10 @@ TEST(SoundRequestQueue, AHungRelayHoldsUpNoCallerAndAStopGoesThroughOnceItAnswer
     RelayStandIn relay(soundRelay(), hangableRelayArguments());
     ASSERT_TRUE(relay.Running());
     ASSERT_TRUE(relay.Control(QStringLiteral("mode hang")));
-    TVaVodHelper helper(QStringLiteral("127.0.0.1"), relay.Port(), 1000, 1000);
-    const std::uint64_t droppedBefore = TSoundRequestQueue::Instance().DroppedCount();
+    TVaVodHelper helper(QStringLiteral("127.0.0.1"), relay.Port(), HeldConnectTimeoutMs, 1000);
+    TSoundRequestQueue& queue = TSoundRequestQueue::Instance();
+    const QStringList before = holdWorkerOnAConnect(helper);
+    const std::uint64_t droppedBefore = queue.DroppedCount();
 
     // A link thread, then the GUI thread, each asks for 100 sounds (all different) while the relay hangs.
     constexpr int calls = 100;
@@ -115,7 +136,7 @@ TEST(SoundRequestQueue, AHungRelayHoldsUpNoCallerAndAStopGoesThroughOnceItAnswer
         helper.PlaySong(i, QStringLiteral("play"), true);
     helper.StopSound();
     const qint64 guiMs = timer.elapsed();
-    const QStringList pending = TSoundRequestQueue::Instance().PendingCommands();
+    const QStringList pending = queue.PendingCommands();
     for (int i = calls; i < 2 * calls; ++i)
         asked << play(i);
     asked << QStringLiteral("cmd:stop~");
@@ -123,28 +144,27 @@ TEST(SoundRequestQueue, AHungRelayHoldsUpNoCallerAndAStopGoesThroughOnceItAnswer
         "hung relay: %d requests from a link thread took %lld ms\n", calls, static_cast<long long>(linkMs));
     std::printf("hung relay: %d requests and a stop from the GUI thread took %lld ms\n", calls,
         static_cast<long long>(guiMs));
-    // A caller held up by the relay would wait a time-out (1 s) at least.
-    EXPECT_LT(linkMs, 500);
-    EXPECT_LT(guiMs, 500);
-    // The relay did hang meanwhile: the queue had to give way.
-    EXPECT_GT(TSoundRequestQueue::Instance().DroppedCount(), droppedBefore);
+    // A caller held up by the relay would wait out the worker's connect (HeldConnectTimeoutMs) at least.
+    EXPECT_LT(linkMs, HeldConnectTimeoutMs / 4);
+    EXPECT_LT(guiMs, HeldConnectTimeoutMs / 4);
 
-    // What waits is the newest of what was asked, in the order asked, the stop last.
+    // The worker took nothing of the burst: what waits is the newest of what was asked, in the order
+    // asked, the stop last, and every older request was dropped to make room for it.
     const QStringList newest = asked.mid(asked.size() - TSoundRequestQueue::Capacity);
     EXPECT_EQ(pending, newest);
+    EXPECT_EQ(queue.DroppedCount() - droppedBefore, static_cast<std::uint64_t>(asked.size() - newest.size()));
 
-    // The relay answers again: the stop reaches it, after what the queue kept, and nothing that was
-    // not asked. (Which of the connections made while it hung it still takes is up to it and the
-    // system: it may take some all at once, in an order of its own, or lose them; the order they were
-    // sent in is the queue's, shown above.)
+    // The relay answers again: the stop reaches it, and so does everything the queue kept, and nothing
+    // that was not asked. (Which of the connections made while it hung it still takes is up to it and
+    // the system: it may take some all at once, in an order of its own, or lose them.)
     ASSERT_TRUE(relay.Control(QStringLiteral("mode normal")));
-    ASSERT_TRUE(TVaVodHelper::WaitIdle(10000));
+    ASSERT_TRUE(TVaVodHelper::WaitIdle(HeldConnectTimeoutMs));
     EXPECT_TRUE(waitUntil([&] { return relay.Commands().contains(QStringLiteral("cmd:stop~")); }));
     const QStringList received = relay.Commands();
-    EXPECT_GE(received.size(), TSoundRequestQueue::Capacity / 2) << received.join(u' ').toStdString();
-    EXPECT_LE(received.size(), TSoundRequestQueue::Capacity + 3);
+    for (const QString& command : pending)
+        EXPECT_TRUE(received.contains(command)) << command.toStdString();
     for (const QString& command : received)
-        EXPECT_TRUE(asked.contains(command)) << command.toStdString();
+        EXPECT_TRUE(asked.contains(command) || before.contains(command)) << command.toStdString();
 }
 
 TEST(SoundRequestQueue, ABurstAgainstAHungRelayKeepsTheCapEveryStopAndOneOfEachRepeat)
@@ -152,15 +172,9 @@ TEST(SoundRequestQueue, ABurstAgainstAHungRelayKeepsTheCapEveryStopAndOneOfEachR
     RelayStandIn relay(soundRelay(), hangableRelayArguments());
     ASSERT_TRUE(relay.Running());
     ASSERT_TRUE(relay.Control(QStringLiteral("mode hang")));
-    TVaVodHelper helper(QStringLiteral("127.0.0.1"), relay.Port(), 3000, 1000);
+    TVaVodHelper helper(QStringLiteral("127.0.0.1"), relay.Port(), HeldConnectTimeoutMs, 1000);
     TSoundRequestQueue& queue = TSoundRequestQueue::Instance();
-
-    // Two requests fill the relay's listen queue; the worker waits on the connect of the third.
-    helper.PlaySong(1000, QStringLiteral("play"));
-    helper.PlaySong(1001, QStringLiteral("play"));
-    ASSERT_TRUE(TVaVodHelper::WaitIdle(5000));
-    helper.PlaySong(1002, QStringLiteral("play"));
-    ASSERT_TRUE(waitUntil([&] { return queue.PendingCommands().isEmpty(); }));
+    const QStringList before = holdWorkerOnAConnect(helper);
 
     const std::uint64_t droppedBefore = queue.DroppedCount();
     CapturedLog log;
@@ -192,7 +206,7 @@ TEST(SoundRequestQueue, ABurstAgainstAHungRelayKeepsTheCapEveryStopAndOneOfEachR
         EXPECT_FALSE(
             pending.at(i) == pending.at(i - 1) && pending.at(i).startsWith(QLatin1String("cmd:play")))
             << "repeated at " << i;
-    // 40 fire alarms queued once; every other play kept or counted as dropped.
+    // 40 fire alarms queued once; every other play kept or counted as dropped (the worker took none).
     const auto queuedPlays = static_cast<std::uint64_t>(1000 - stops - 39);
     EXPECT_EQ(queue.DroppedCount() - droppedBefore, queuedPlays - (pending.size() - stops));
     const QStringList warnings = log.Lines();
@@ -202,14 +216,13 @@ TEST(SoundRequestQueue, ABurstAgainstAHungRelayKeepsTheCapEveryStopAndOneOfEachR
 
     // Once the relay answers, the queue empties and it gets what was kept, as far as it takes them.
     ASSERT_TRUE(relay.Control(QStringLiteral("mode normal")));
-    ASSERT_TRUE(TVaVodHelper::WaitIdle(20000));
+    ASSERT_TRUE(TVaVodHelper::WaitIdle(HeldConnectTimeoutMs));
     EXPECT_TRUE(queue.PendingCommands().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return relay.Commands().contains(QStringLiteral("cmd:stop~")); }));
     const QStringList received = relay.Commands();
     for (const QString& command : received)
-        EXPECT_TRUE(command.startsWith(QLatin1String("cmd:play:100")) || pending.contains(command))
-            << command.toStdString();
-    EXPECT_LE(received.size() - pending.size(), 3);
+        EXPECT_TRUE(before.contains(command) || pending.contains(command)) << command.toStdString();
+    EXPECT_LE(received.size() - pending.size(), before.size());
 }
 
 TEST(SoundRequestQueue, ShutDownFollowsWhatWasAskedBeforeAndAHungRelayCannotHoldUpTheEnd)
@@ -226,13 +239,18 @@ TEST(SoundRequestQueue, ShutDownFollowsWhatWasAskedBeforeAndAHungRelayCannotHold
         EXPECT_EQ(relay.WaitForCommands(3), (QStringList { "cmd:play:3~", "cmd:stop~", "cmd:shutdown~" }));
     }
 
-    // A relay that never answers again, with the time-outs programs use.
+    // A relay that never answers again, with the time-outs programs use, and more sounds queued than it
+    // could be sent within many times the bounds of the end: a caller of either that waited for the
+    // relay would wait a connect time-out for each.
     RelayStandIn relay(soundRelay(), hangableRelayArguments());
     ASSERT_TRUE(relay.Running());
     ASSERT_TRUE(relay.Control(QStringLiteral("mode hang")));
     TVaVodHelper helper(QStringLiteral("127.0.0.1"), relay.Port());
-    for (int i = 0; i < 10; ++i)
+    constexpr int queued = 50;
+    for (int i = 0; i < queued; ++i)
         helper.PlaySong(i, QStringLiteral("play"));
+    const std::uint64_t droppedBefore = TSoundRequestQueue::Instance().DroppedCount();
+    CapturedLog log;
     QElapsedTimer timer;
     timer.start();
     helper.ShutDown();
@@ -242,10 +260,22 @@ TEST(SoundRequestQueue, ShutDownFollowsWhatWasAskedBeforeAndAHungRelayCannotHold
     const qint64 stopMs = timer.elapsed();
     std::printf("hung relay: ShutDown returned after %lld ms\n", static_cast<long long>(shutDownMs));
     std::printf("hung relay: the queue's stop returned after %lld ms\n", static_cast<long long>(stopMs));
-    EXPECT_LT(shutDownMs, TVaVodHelper::ShutDownWaitMs + 1000);
-    // The stop's own bound and one request's time-outs under way.
-    EXPECT_LT(
-        stopMs, TSoundRequestQueue::DefaultStopTimeoutMs + 2 * TSounder::DefaultConnectTimeoutMs + 1000);
+    // Each gave up on the relay, as its bound told it: the shut-down was not waited for beyond its time,
+    // and the stop dropped what was still queued.
+    const QString warnings = log.Lines().join(u'\n');
+    EXPECT_EQ(warnings.count(QStringLiteral("has not taken the shut-down yet")), 1) << warnings.toStdString();
+    EXPECT_EQ(warnings.count(QStringLiteral("not sent: the sound relay did not take them in time")), 1)
+        << warnings.toStdString();
+    EXPECT_GT(TSoundRequestQueue::Instance().DroppedCount(), droppedBefore);
+    EXPECT_GE(shutDownMs, TVaVodHelper::ShutDownWaitMs) << "the shut-down was not given its time";
+    // Within its bound, 3 s (the stop within its own and one request's time-outs, 7 s), with as much again
+    // for a loaded machine: far below what a wait for the relay would take, a connect time-out for each
+    // request queued (100 s).
+    constexpr qint64 stopBoundMs
+        = TSoundRequestQueue::DefaultStopTimeoutMs + 2 * TSounder::DefaultConnectTimeoutMs;
+    static_assert(queued * TSounder::DefaultConnectTimeoutMs > 4 * 2 * stopBoundMs);
+    EXPECT_LT(shutDownMs, 2 * TVaVodHelper::ShutDownWaitMs);
+    EXPECT_LT(stopMs, 2 * stopBoundMs);
     EXPECT_TRUE(TVaVodHelper::WaitIdle(0));
     EXPECT_TRUE(TSoundRequestQueue::Instance().PendingCommands().isEmpty());
 }

@@ -6,7 +6,6 @@
 #include "shell/form_fade.h"
 
 #include <QAbstractAnimation>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
@@ -36,24 +35,26 @@ struct TForm {
     QFrame* Panel = nullptr;
 };
 
+// What the fades show at a point of their run is read by setting their time there: at once, so that
+// what is seen does not depend on how soon the machine lets the test look.
 TEST(FormFade, OpeningWaitsThenFadesInAndGrowsToTheLayoutsWidth)
 {
     TForm f;
-    QElapsedTimer clock;
-    clock.start();
     QAbstractAnimation* opening = TFormFade::FadeIn(f.Panel, 400, 300, 200);
     ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->totalDuration(), 200 + 300);
     EXPECT_EQ(f.Panel->maximumWidth(), 0);
     EXPECT_DOUBLE_EQ(opacityOf(f.Panel), 0.0);
     EXPECT_TRUE(TFormFade::Running(f.Panel));
-    // Halfway through the fade (after the pause) the panel is partly there.
-    ASSERT_TRUE(waitUntil([&] { return clock.elapsed() >= 350; }));
-    EXPECT_GT(opacityOf(f.Panel), 0.0);
-    EXPECT_LT(opacityOf(f.Panel), 1.0);
-    EXPECT_GT(f.Panel->maximumWidth(), 0);
-    EXPECT_LT(f.Panel->maximumWidth(), 400);
+    // During the pause nothing is shown yet.
+    opening->setCurrentTime(150);
+    EXPECT_DOUBLE_EQ(opacityOf(f.Panel), 0.0);
+    EXPECT_EQ(f.Panel->maximumWidth(), 0);
+    // Halfway through the fade (after the pause) the panel is half there.
+    opening->setCurrentTime(350);
+    EXPECT_NEAR(opacityOf(f.Panel), 0.5, 0.01);
+    EXPECT_NEAR(f.Panel->maximumWidth(), 200, 2);
     ASSERT_TRUE(waitUntil([&] { return !TFormFade::Running(f.Panel); }));
-    EXPECT_GE(clock.elapsed(), 500);
     // Fully there: no width limit and no opacity effect left to slow its painting.
     EXPECT_EQ(f.Panel->maximumWidth(), QWIDGETSIZE_MAX);
     EXPECT_EQ(f.Panel->graphicsEffect(), nullptr);
@@ -64,11 +65,16 @@ TEST(FormFade, ClosingShrinksFadesOutAndFinishesOnceEvenWhenTheOpeningStillRuns)
     for (const bool cutShort : { false, true }) {
         SCOPED_TRACE(cutShort ? "closed while opening" : "closed when open");
         TForm f;
-        TFormFade::FadeIn(f.Panel, 400, 300);
-        if (!cutShort)
+        QAbstractAnimation* opening = TFormFade::FadeIn(f.Panel, 400, 300);
+        ASSERT_NE(opening, nullptr);
+        if (!cutShort) {
             ASSERT_TRUE(waitUntil([&] { return !TFormFade::Running(f.Panel); }));
-        else
-            ASSERT_TRUE(waitUntil([&] { return opacityOf(f.Panel) > 0.2; }));
+        } else {
+            // Closed halfway through the opening, still running.
+            opening->setCurrentTime(150);
+            ASSERT_TRUE(TFormFade::Running(f.Panel));
+            ASSERT_NEAR(opacityOf(f.Panel), 0.5, 0.01);
+        }
         const double from = opacityOf(f.Panel);
         int finished = 0;
         QAbstractAnimation* closing = TFormFade::FadeOut(f.Panel, 200, [&] { ++finished; });

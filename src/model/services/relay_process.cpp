@@ -5,6 +5,7 @@
 #include "model/services/vantor_settings.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,22 +14,103 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <vector>
 
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// The inodes of the sockets in LISTEN state on port that a connection to 127.0.0.1 can reach: bound to
-// 127.0.0.1 or to every address, over IPv4 or (mapped or unspecified) IPv6.
-QSet<quint64> loopbackListeners(std::uint16_t port)
+// The kernel's number of the TCP state LISTEN (include/net/tcp_states.h).
+constexpr unsigned int TcpListenState = 10;
+
+// Whether a listener's local address is one a connection to 127.0.0.1 reaches: 127.0.0.1 or every
+// address, over IPv4 or (mapped or unspecified) IPv6. address holds the address in network order.
+bool reachesLoopback(int family, const std::uint32_t (&address)[4])
+{
+    if (family == AF_INET)
+        return address[0] == htonl(INADDR_LOOPBACK) || address[0] == htonl(INADDR_ANY);
+    const bool unspecified = address[0] == 0 && address[1] == 0 && address[2] == 0 && address[3] == 0;
+    const bool mappedLoopback = address[0] == 0 && address[1] == 0 && address[2] == htonl(0xffff)
+        && address[3] == htonl(INADDR_LOOPBACK);
+    return unspecified || mappedLoopback;
+}
+
+// The kernel's listening sockets of family on port that reach 127.0.0.1, asked over a socket diagnostics
+// netlink socket for the LISTEN state alone: the kernel then walks only its listeners, so that the answer
+// costs the same however many connections the machine holds (the /proc tables list every connection,
+// those in TIME_WAIT too: on a machine that makes many connections a read of them took a tenth of a
+// second and more under load). False when the kernel could not be asked.
+bool askKernelForListeners(int family, std::uint16_t port, QSet<quint64>& inodes)
+{
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return false;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message {};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    message.request.sdiag_family = static_cast<__u8>(family);
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = 1U << TcpListenState;
+    sockaddr_nl kernel {};
+    kernel.nl_family = AF_NETLINK;
+    bool done = ::sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel)
+        == static_cast<ssize_t>(sizeof message);
+    bool answered = false;
+    // Room for the largest part the kernel sends of a dump; a longer one (MSG_TRUNC gives its length)
+    // counts as no answer.
+    std::vector<nlmsghdr> buffer(65536 / sizeof(nlmsghdr));
+    const std::size_t room = buffer.size() * sizeof(nlmsghdr);
+    while (done && !answered) {
+        const ssize_t length = ::recv(fd, buffer.data(), room, MSG_TRUNC);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length <= 0 || static_cast<std::size_t>(length) > room) {
+            done = false;
+            break;
+        }
+        auto remaining = static_cast<unsigned int>(length);
+        for (nlmsghdr* part = buffer.data(); NLMSG_OK(part, remaining); part = NLMSG_NEXT(part, remaining)) {
+            if (part->nlmsg_type == NLMSG_DONE) {
+                answered = true;
+                break;
+            }
+            if (part->nlmsg_type == NLMSG_ERROR) {
+                done = false;
+                break;
+            }
+            if (part->nlmsg_type != SOCK_DIAG_BY_FAMILY
+                || part->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+                continue;
+            const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(part));
+            if (ntohs(socket->id.idiag_sport) == port && socket->idiag_inode != 0
+                && reachesLoopback(socket->idiag_family, socket->id.idiag_src))
+                inodes.insert(socket->idiag_inode);
+        }
+    }
+    ::close(fd);
+    return done && answered;
+}
+
+// The same read from the /proc tables, for a kernel that cannot be asked.
+void readListenerTables(std::uint16_t port, QSet<quint64>& inodes)
 {
     static const QSet<QString> ipv4 { QStringLiteral("0100007F"), QStringLiteral("00000000") };
     static const QSet<QString> ipv6 { QStringLiteral("00000000000000000000000000000000"),
         QStringLiteral("0000000000000000FFFF00000100007F") };
-    QSet<quint64> inodes;
     const auto scan = [&](const QString& table, const QSet<QString>& addresses) {
         QFile file(table);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -51,6 +133,16 @@ QSet<quint64> loopbackListeners(std::uint16_t port)
     };
     scan(QStringLiteral("/proc/net/tcp"), ipv4);
     scan(QStringLiteral("/proc/net/tcp6"), ipv6);
+}
+
+// The inodes of the sockets in LISTEN state on port that a connection to 127.0.0.1 can reach.
+QSet<quint64> loopbackListeners(std::uint16_t port)
+{
+    QSet<quint64> inodes;
+    if (askKernelForListeners(AF_INET, port, inodes) && askKernelForListeners(AF_INET6, port, inodes))
+        return inodes;
+    inodes.clear();
+    readListenerTables(port, inodes);
     return inodes;
 }
 
@@ -179,8 +271,10 @@ bool TRelayProcess::End(int graceMs)
     return false;
 }
 
-bool TRelayProcess::WaitListening(std::uint16_t port, int withinMs) const
+bool TRelayProcess::WaitListening(std::uint16_t port, int withinMs, int* waitMs) const
 {
+    if (waitMs != nullptr)
+        *waitMs = 0;
     if (FPid <= 0 || !Running(FPid))
         return false;
     if (OwnsListener(port))
@@ -190,37 +284,52 @@ bool TRelayProcess::WaitListening(std::uint16_t port, int withinMs) const
     const int timeoutMs = int(std::max<long long>(0, withinMs - running.count()));
     if (timeoutMs == 0)
         return false;
+    if (waitMs != nullptr)
+        *waitMs = timeoutMs;
     TVantorLog::Warning("TRelayProcess::WaitListening",
         QStringLiteral("%1 (process %2) does not listen on port %3 yet: waiting up to %4 ms")
             .arg(FPath)
             .arg(FPid)
             .arg(port)
             .arg(timeoutMs));
-    TVantorThreadBase::WaitUntil([&] { return OwnsListener(port) || !Running(FPid); }, timeoutMs);
-    return OwnsListener(port);
+    // No check begins once the time is up, and none follows the wait: what the last one found stands,
+    // so that the wait chosen bounds the call.
+    const QDeadlineTimer deadline(timeoutMs);
+    bool listening = false;
+    TVantorThreadBase::WaitUntil([&] {
+        if (deadline.hasExpired())
+            return true;
+        listening = OwnsListener(port);
+        return listening || !Running(FPid);
+    });
+    return listening;
 }
 
 bool TRelayProcess::ListenerOwnedBy(std::uint16_t port, qint64 pid)
 {
     if (pid <= 0)
         return false;
-    const QSet<quint64> listeners = loopbackListeners(port);
-    if (listeners.isEmpty())
+    QSet<quint64> unclaimed = loopbackListeners(port);
+    if (unclaimed.isEmpty())
         return false;
-    QSet<quint64> owned;
-    for (qint64 member : processFamily(pid)) {
+    // The relay itself listens, as a rule: its own descriptors are read first, and the whole process
+    // table only for a listener they do not hold (one of a process it started).
+    const auto claim = [&unclaimed](qint64 member) {
         const QString folder = QStringLiteral("/proc/%1/fd").arg(member);
         const QStringList fds = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& fd : fds) {
             const QString link = linkText(folder + QLatin1Char('/') + fd); // "socket:[inode]"
-            if (!link.startsWith(QLatin1String("socket:[")))
-                continue;
-            const quint64 inode = QStringView(link).mid(8, link.size() - 9).toULongLong();
-            if (listeners.contains(inode))
-                owned.insert(inode);
+            if (link.startsWith(QLatin1String("socket:[")))
+                unclaimed.remove(QStringView(link).mid(8, link.size() - 9).toULongLong());
         }
-    }
-    return owned == listeners;
+    };
+    claim(pid);
+    if (unclaimed.isEmpty())
+        return true;
+    for (qint64 member : processFamily(pid))
+        if (member != pid)
+            claim(member);
+    return unclaimed.isEmpty();
 }
 
 bool TRelayProcess::Listened(std::uint16_t port)

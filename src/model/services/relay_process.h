@@ -51,7 +51,8 @@ public:
     // A relay still starting: while the process runs and does not yet listen on 127.0.0.1:port, waits
     // until withinMs have passed since it was started (a relay that runs longer without listening is not
     // starting: no wait). Whether it listens (false at once when it was never started or has ended).
-    bool WaitListening(std::uint16_t port, int withinMs) const;
+    // waitMs, when given, is set to the wait chosen (0 when there was none).
+    bool WaitListening(std::uint16_t port, int withinMs, int* waitMs = nullptr) const;
 
     // Whether every socket listening for 127.0.0.1:port belongs to process pid or to a process it
     // started. False when pid is 0, when nothing listens, or when any such listener is another's.
