@@ -7,7 +7,6 @@
 #include "records/event_log_item.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -17,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -32,6 +32,8 @@ TEventListView::TEventListView(
 {
     setObjectName(QStringLiteral("EventScrollBoxContents"));
     setCursor(Qt::PointingHandCursor);
+    // Motions without a button tell the list where the operator aims.
+    setMouseTracking(true);
     // Each face paints its whole band; what lies below the last row is the column's own background.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // The scroll box asks the column's height for its width (rows wrap their texts).
@@ -41,8 +43,10 @@ TEventListView::TEventListView(
     if (FScroll) {
         FScroll->setWidgetResizable(true);
         FScroll->setWidget(this);
-        // The pointer leaving the list lets it catch up at once.
+        // The pointer leaving the list lets it catch up at once; the scroll bar is the list's too.
         FScroll->installEventFilter(this);
+        FScroll->verticalScrollBar()->setMouseTracking(true);
+        FScroll->verticalScrollBar()->installEventFilter(this);
     }
     FCatchUp.setInterval(CatchUpIntervalMs);
     connect(&FCatchUp, &QTimer::timeout, this, [this] { CatchUp(); });
@@ -101,7 +105,7 @@ int TEventListView::ShownRows() const
 
 int TEventListView::TopOf(int index) const
 {
-    int top = FTopGap;
+    int top = 0;
     for (int i = 0; i < index && i < ShownRows(); ++i)
         top += FHeights[static_cast<std::size_t>(i)];
     return top;
@@ -117,9 +121,9 @@ QRect TEventListView::RowRect(const TeventLogItem* row) const
 
 TeventLogItem* TEventListView::RowAt(const QPoint& at) const
 {
-    if (at.y() < FTopGap || at.x() < 0 || at.x() >= width())
+    if (at.y() < 0 || at.x() < 0 || at.x() >= width())
         return nullptr;
-    int top = FTopGap;
+    int top = 0;
     for (std::size_t i = 0; i < FFaces.size(); ++i) {
         top += FHeights[i];
         if (at.y() < top)
@@ -137,7 +141,7 @@ int TEventListView::heightForWidth(int width) const
 {
     if (width == this->width())
         return TopOf(ShownRows());
-    int height = FTopGap;
+    int height = 0;
     for (const auto& face : FFaces)
         height += face->Height(width, font());
     return height;
@@ -269,7 +273,7 @@ void TEventListView::QueueScrollToNewest()
 
 void TEventListView::CatchUp()
 {
-    if ((!FScrollPending && FTopGap == 0) || !FScroll) {
+    if (!FScrollPending || !FScroll) {
         FCatchUp.stop();
         return;
     }
@@ -279,25 +283,10 @@ void TEventListView::CatchUp()
         return;
     }
     FCatchUp.stop();
+    FScrollPending = false;
+    TakeNewHeight();
     QScrollBar* bar = FScroll->verticalScrollBar();
-    if (FTopGap > 0) {
-        // The band kept for rows that left above goes; the rows in view stay where they are.
-        const int was = bar->value();
-        const int gap = std::exchange(FTopGap, 0);
-        TakeNewHeight();
-        bar->setValue(std::max(0, was - gap));
-        ColumnChanged();
-        update();
-    }
-    if (std::exchange(FScrollPending, false)) {
-        TakeNewHeight();
-        bar->setValue(bar->maximum());
-    }
-}
-
-bool TEventListView::KeepsItsPlace() const
-{
-    return MayKeepItsPlace() && KeepsItsPlace(QCursor::pos());
+    bar->setValue(bar->maximum());
 }
 
 bool TEventListView::MayKeepItsPlace() const
@@ -308,32 +297,48 @@ bool TEventListView::MayKeepItsPlace() const
         && top->windowHandle()->isExposed();
 }
 
-bool TEventListView::KeepsItsPlace(const QPoint& pointer) const
+bool TEventListView::KeepsItsPlace() const
 {
     if (!MayKeepItsPlace())
         return false;
-    // A left button down on a row waits for its release on the same row; input held back by a wait was
-    // given to the list as it stood.
+    // A left button down on a row waits for its release on the same row, the scroll bar's handle is where
+    // the operator drags it, and input held back by a wait was given to the list as it stood.
     if ((FPressed && (QGuiApplication::mouseButtons() & Qt::LeftButton))
-        || TVantorThreadBase::HoldsUserInput())
+        || FScroll->verticalScrollBar()->isSliderDown() || TVantorThreadBase::HoldsUserInput())
         return true;
-    // The pointer on the list, its scroll bar included: where it rests is where the next press goes.
-    return FScroll->rect().contains(FScroll->mapFromGlobal(pointer));
+    // The pointer moved over the list a moment ago: the operator aims at a row. A pointer at rest does
+    // not keep new alarms out of view.
+    return FPointer && FAimed.isValid() && FAimed.elapsed() < FAimHoldMs;
+}
+
+void TEventListView::Aimed(const QPoint& global)
+{
+    FPointer = global;
+    FAimed.start();
+}
+
+std::optional<QPoint> TEventListView::Pointer() const
+{
+    // Motions that a wait holds back have not reached the list yet; the newest of them is where the
+    // pointer is.
+    if (const std::optional<QPoint> held = TVantorThreadBase::HeldPointer())
+        return held;
+    return FPointer;
 }
 
 int TEventListView::AnchorIndex() const
 {
-    if (FFaces.empty() || !MayKeepItsPlace())
-        return -1;
-    // The window system is asked where the pointer is now: its motions may be held back by a wait.
-    const QPoint pointer = QCursor::pos();
-    if (!KeepsItsPlace(pointer))
+    if (FFaces.empty() || !KeepsItsPlace())
         return -1;
     const QWidget* view = FScroll->viewport();
     // The column's top lies above the view by the scroll offset.
-    const int y
-        = view->rect().contains(view->mapFromGlobal(pointer)) ? mapFromGlobal(pointer).y() : -pos().y();
-    int top = FTopGap;
+    int y = -pos().y();
+    if (const std::optional<QPoint> pointer = Pointer()) {
+        const QPoint inView = view->mapFromGlobal(*pointer);
+        if (view->rect().contains(inView))
+            y += inView.y();
+    }
+    int top = 0;
     for (std::size_t i = 0; i < FFaces.size(); ++i) {
         top += FHeights[i];
         if (y < top)
@@ -348,19 +353,7 @@ void TEventListView::ShiftView(int delta)
         return;
     // Taken before the column's new height: the scroll box clamps its offset to the new range at once.
     QScrollBar* bar = FScroll->verticalScrollBar();
-    const int was = bar->value();
-    // A row that came above fills the band kept for rows that left there first.
-    if (delta > 0 && FTopGap > 0) {
-        const int filled = std::min(delta, FTopGap);
-        FTopGap -= filled;
-        delta -= filled;
-    }
-    // What the view cannot move by, with no more rows above it, stays a blank band above the rows.
-    int target = was + delta;
-    if (target < 0) {
-        FTopGap -= target;
-        target = 0;
-    }
+    const int target = std::max(0, bar->value() + delta);
     TakeNewHeight();
     bar->setValue(target);
 }
@@ -375,8 +368,28 @@ void TEventListView::TakeNewHeight()
 
 bool TEventListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FScroll && event->type() == QEvent::Leave && (FScrollPending || FTopGap > 0))
-        QTimer::singleShot(0, this, [this] { CatchUp(); });
+    if (FScroll && watched == FScroll->verticalScrollBar()) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::Enter:
+            if (event->isSinglePointEvent())
+                Aimed(static_cast<QSinglePointEvent*>(event)->globalPosition().toPoint());
+            break;
+        case QEvent::MouseButtonRelease:
+            // The handle let go: the newest row may come.
+            if (FScrollPending)
+                QTimer::singleShot(0, this, [this] { CatchUp(); });
+            break;
+        default:
+            break;
+        }
+    } else if (watched == FScroll && event->type() == QEvent::Leave) {
+        FPointer.reset();
+        if (FScrollPending)
+            QTimer::singleShot(0, this, [this] { CatchUp(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -384,7 +397,6 @@ void TEventListView::RowsReset()
 {
     FPressed = nullptr;
     FScrollPending = false;
-    FTopGap = 0;
     FFaces.clear();
     FHeights.clear();
     FFaces.reserve(FModel.Rows().size());
@@ -417,24 +429,52 @@ void TEventListView::RowRemoved(TeventLogItem* row)
     FHeights.erase(FHeights.begin() + index);
     ColumnChanged();
     // Rows below a row that leaves move up, unless the row under the pointer lies below it: then those
-    // above it move down. The first row leaving from under the pointer on its own (a full list lets the
-    // oldest go) leaves its band blank, so that nothing slides under the pointer; a row the operator
-    // confirmed goes as it did.
+    // above it move down, as far as the view can move.
     if (anchor > index)
         ShiftView(-height);
-    else if (anchor == 0 && index == 0 && !FConfirming) {
-        FTopGap += height;
-        ColumnChanged();
+}
+
+void TEventListView::NotePainted()
+{
+    // The view's band of the column is what reaches the screen with this paint.
+    FPaintedOnce = true;
+    FPainted.clear();
+    if (!FScroll)
+        return;
+    const int offset = -pos().y();
+    const int viewHeight = FScroll->viewport()->height();
+    int top = 0;
+    for (std::size_t i = 0; i < FFaces.size() && top < offset + viewHeight; ++i) {
+        const int height = FHeights[i];
+        if (top + height > offset)
+            FPainted.push_back({ FFaces[i]->Row()->ID(), top - offset, height });
+        top += height;
     }
+}
+
+TeventLogItem* TEventListView::RowShownAt(const QPoint& global) const
+{
+    if (!FPaintedOnce || !FScroll)
+        return RowAt(mapFromGlobal(global));
+    const QPoint at = FScroll->viewport()->mapFromGlobal(global);
+    if (at.x() < 0 || at.x() >= width())
+        return nullptr;
+    for (const TPaintedRow& painted : FPainted)
+        if (at.y() >= painted.Top && at.y() < painted.Top + painted.Height) {
+            TeventLogItem* row = FModel.Find(painted.Id);
+            return IndexOf(row) >= 0 ? row : nullptr;
+        }
+    return nullptr;
 }
 
 void TEventListView::paintEvent(QPaintEvent* event)
 {
+    NotePainted();
     if (FFaces.empty())
         return;
     QPainter painter(this);
     const QRect dirty = event->rect();
-    int top = FTopGap;
+    int top = 0;
     for (std::size_t i = 0; i < FFaces.size() && top <= dirty.bottom(); ++i) {
         const int height = FHeights[i];
         if (top + height > dirty.top())
@@ -445,7 +485,9 @@ void TEventListView::paintEvent(QPaintEvent* event)
 
 void TEventListView::mousePressEvent(QMouseEvent* event)
 {
-    TeventLogItem* row = RowAt(event->position().toPoint());
+    const QPoint global = event->globalPosition().toPoint();
+    Aimed(global);
+    TeventLogItem* row = RowShownAt(global);
     if (event->button() == Qt::RightButton) {
         event->accept();
         FPressed = nullptr;
@@ -462,13 +504,32 @@ void TEventListView::mouseReleaseEvent(QMouseEvent* event)
     const TeventLogItem* pressed = FPressed;
     FPressed = nullptr;
     QWidget::mouseReleaseEvent(event);
-    if (FScrollPending || FTopGap > 0)
+    if (FScrollPending)
         QTimer::singleShot(0, this, [this] { CatchUp(); });
     if (event->button() != Qt::LeftButton || !pressed)
         return;
-    TeventLogItem* row = RowAt(event->position().toPoint());
+    TeventLogItem* row = RowShownAt(event->globalPosition().toPoint());
     if (row && row == pressed)
         RowClick(row);
+}
+
+void TEventListView::mouseMoveEvent(QMouseEvent* event)
+{
+    Aimed(event->globalPosition().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void TEventListView::enterEvent(QEnterEvent* event)
+{
+    Aimed(event->globalPosition().toPoint());
+    QWidget::enterEvent(event);
+}
+
+void TEventListView::wheelEvent(QWheelEvent* event)
+{
+    // Reading older rows with the wheel is aiming too; the scroll box turns the wheel into a scroll.
+    Aimed(event->globalPosition().toPoint());
+    QWidget::wheelEvent(event);
 }
 
 QString TEventListView::ConfirmQuestion() const
@@ -510,9 +571,7 @@ void TEventListView::RowRightDown(TeventLogItem* row)
     TeventLogItem* still = FModel.Find(id);
     if (!still)
         return;
-    FConfirming = true;
     FModel.Confirm(still, FHost.UserName ? FHost.UserName() : QString());
-    FConfirming = false;
 }
 
 void TEventListView::ConfirmAll_BtnClick()

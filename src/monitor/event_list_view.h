@@ -5,20 +5,25 @@
 // TEventListModel's. Rows that need no confirmation are journalled but get no face here.
 // The column is one widget that draws the faces of the rows in view and nothing else: a row that comes
 // or goes costs a repaint of what moved, never a layout pass over the whole column.
-// A press acts on the row that was under the pointer when the press was made: while the pointer is over
-// the list, a left button is down on it, or input that a wait held back is still to be delivered, the
-// list keeps its place. The newest row is brought into view once that is over, and rows that come back
-// into the list, leave it or grow above the row under the pointer (or above the view) move the view
-// with them, so that the row under the pointer stays where it is on the screen; what the view cannot
-// move by (no rows left above it), and the first row leaving from under the pointer on its own, stay a
-// blank band above the rows until the list may catch up.
+// The newest row is brought into view as it comes, except while the operator aims or presses: a left
+// button down on a row or the scroll bar's handle held, input that a wait held back still to be
+// delivered, or the pointer moved over the list less than AimHoldMs ago. Then the list keeps its place:
+// the newest row waits below until that is over, and rows that come back into the list, leave it or grow
+// above the row under the pointer (or above the view) move the view with them, so that the row under the
+// pointer stays where it is on the screen as far as there are rows to move the view by. The list knows
+// where the pointer is from the events it is sent (a wait's held events included), never by asking the
+// window system. A press acts on the row the screen showed under the pointer: it is looked up in the
+// rows as they were last drawn, so a move of the list that has not reached the screen moves no press.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -45,6 +50,9 @@ class TEventListView : public QWidget {
 public:
     // How often a list that keeps its place looks whether it may bring the newest row into view.
     static constexpr int CatchUpIntervalMs = 100;
+    // How long after the pointer last moved over the list (or entered it, or turned its wheel) the list
+    // keeps its place for the operator's aim.
+    static constexpr int AimHoldMs = 1000;
 
     // Takes over scroll's contents and drives confirmAll; the model outlives the view.
     TEventListView(
@@ -58,6 +66,13 @@ public:
     QRect RowRect(const TeventLogItem* row) const;
     // The row drawn at a point of the column; none below the last row.
     TeventLogItem* RowAt(const QPoint& at) const;
+    // The row the screen shows at a point of the screen: the rows as they were last drawn (the column
+    // as it stands before it was ever drawn); none where no row was drawn or the row left the list since.
+    TeventLogItem* RowShownAt(const QPoint& global) const;
+    // Whether the list keeps its place now (see above).
+    bool KeepsItsPlace() const;
+    // Sets how long an aim keeps the list's place (AimHoldMs unless set).
+    void SetAimHold(int ms) { FAimHoldMs = ms; }
 
     // The mouse actions of a row and the button (public for the window's wiring and the tests).
     void RowClick(TeventLogItem* row);
@@ -79,6 +94,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -92,12 +110,12 @@ private:
     void QueueScrollToNewest();
     // Brings the newest row into view, unless the list keeps its place: then once it no longer does.
     void CatchUp();
-    // Whether rows on the screen must stay where they are (see above); the window system is asked where
-    // the pointer is, as its motions may be held back by a wait.
-    bool KeepsItsPlace() const;
-    bool KeepsItsPlace(const QPoint& pointer) const;
     // Whether the list is on the screen at all, so that it could keep its place.
     bool MayKeepItsPlace() const;
+    // The pointer is over the list at global, moved, entered or turned the wheel just now.
+    void Aimed(const QPoint& global);
+    // Where the pointer is as far as the list was told: held back by a wait, or over the list.
+    std::optional<QPoint> Pointer() const;
     // The face whose place on the screen is kept: the one under the pointer, or the first in view when
     // the pointer is elsewhere (ShownRows() below the last row); -1 when the list need not keep its place.
     int AnchorIndex() const;
@@ -110,6 +128,8 @@ private:
     int TopOf(int index) const;
     // Measures every face again at the column's width.
     void Remeasure();
+    // Notes which rows the paint about to be made puts where on the screen.
+    void NotePainted();
     void RepaintFrom(int index);
     void ColumnChanged();
     QString ConfirmQuestion() const;
@@ -132,9 +152,17 @@ private:
     // The newest row waits to be brought into view; the timer looks again while the list keeps its place.
     bool FScrollPending = false;
     QTimer FCatchUp;
-    // A blank band above the first row, kept while the list keeps its place for rows that left from
-    // above the view when it had no rows above it to move into.
-    int FTopGap = 0;
-    // The operator's own confirmation takes its row out (the rows below move up under the pointer).
-    bool FConfirming = false;
+    // Where the pointer was last seen over the list (on the screen), and since when it rests there.
+    std::optional<QPoint> FPointer;
+    QElapsedTimer FAimed;
+    int FAimHoldMs = AimHoldMs;
+    // The rows the screen shows: each row drawn in view, by ID, and its band in the view's coordinates,
+    // as of the last paint; FPaintedOnce once there was one.
+    struct TPaintedRow {
+        QUuid Id;
+        int Top = 0;
+        int Height = 0;
+    };
+    std::vector<TPaintedRow> FPainted;
+    bool FPaintedOnce = false;
 };

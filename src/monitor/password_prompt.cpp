@@ -3,6 +3,7 @@
 #include "model/services/typed_ahead_keys.h"
 #include "monitor/form_host.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TpasswordPrompt::TpasswordPrompt(TFormHost& host, QWidget* parent)
     : QDialog(parent)
@@ -66,6 +69,10 @@ void TpasswordPrompt::showEvent(QShowEvent* event)
     FTainaMaina.clear();
     FHost.ApplyStyle(this);
     Translate();
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this)
+        FFocusBefore = active->focusWidget() != nullptr ? active->focusWidget() : active;
+    else if (parentWidget() != nullptr)
+        FFocusBefore = parentWidget()->window();
     QDialog::showEvent(event);
     pass_edit->setFocus();
     // The code field takes what is typed from now on, also before the window system has given the prompt
@@ -78,6 +85,20 @@ void TpasswordPrompt::hideEvent(QHideEvent* event)
 {
     FTypedAhead.reset();
     QDialog::hideEvent(event);
+    // The window system gives the keyboard to no window of the program when the prompt goes (without a
+    // window manager, or with one that does not hand it back): keys meant for the window the operator
+    // works in would go nowhere until a click. It goes back where it was.
+    // The window system may still be about to give the prompt the keyboard it asked for when it came
+    // (a code typed ahead can close it first): the window asks for it after that. Another window of the
+    // program that took the keyboard meanwhile keeps it.
+    QWidget* back = std::exchange(FFocusBefore, nullptr);
+    if (back == nullptr || !back->isVisible() || back->window()->isMinimized())
+        return;
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != this && active != back->window())
+        return;
+    back->window()->activateWindow();
+    back->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TpasswordPrompt::OkBtnClick()

@@ -3,7 +3,9 @@
 // typed masked. The caller reads TainaMaina after the prompt closes: the code, or "CANCELED" when the
 // operator backed out. The code is never logged. While it is shown, keys typed for the windows it blocks
 // are its own (a code typed straight after the command's click, before the prompt has the keyboard).
+// Once it closes, the keyboard is back with the window and widget that had it before it came.
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -50,4 +52,6 @@ private:
     QString FTainaMaina;
     bool FCanceled = false;
     std::unique_ptr<TTypedAheadKeys> FTypedAhead;
+    // The widget that had the keyboard when the prompt came (its window's own focus widget, or the window).
+    QPointer<QWidget> FFocusBefore;
 };

@@ -205,14 +205,13 @@ TEST_F(EventListView, RowsBelowMoveUpWhenOneGoesAndAClickActsOnTheRowUnderTheMou
     EXPECT_EQ(Model->Rows().size(), 2u) << "a left click confirms nothing";
 }
 
-// While the pointer rests on the list, the row under it stays where it is on the screen: a new row waits
-// below until the pointer has left, and rows that leave, come back or grow above it move the view with
-// them; with no rows left above the view, what left stays a blank band, and the first row leaving from
-// under the pointer on its own (a full list lets the oldest go) leaves nothing under it. A row the
-// operator confirms goes as always. Once the pointer has left, the band goes and the newest row comes
-// into view. Rows differ in height (every fifth has a text that wraps), and the view starts at the bottom
-// or at the top of a full list.
-TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsUntilThePointerLeaves)
+// While the operator aims at the list (here an aim that lasts), the row under the pointer stays where it is
+// on the screen: a new row waits below, and rows that leave, come back or grow above it move the view with
+// them. Where the view has no rows above it to move by, the rows move up instead: no blank space is ever
+// shown where the list holds rows. A row the operator confirms goes as always. Once the aim is over, the
+// newest row comes into view with the pointer still resting on the list. Rows differ in height (every
+// fifth has a text that wraps), and the view starts at the bottom or at the top of a full list.
+TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsWhileTheOperatorAims)
 {
     // The pointer goes back where it was: other tests' windows heed it too.
     struct TPointerBack {
@@ -225,6 +224,12 @@ TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsUntilThePointerLeaves)
         const QDeadlineTimer end(3 * TEventListView::CatchUpIntervalMs);
         waitUntil([&end] { return end.hasExpired(); });
     };
+    // Rows fill the view from its top to its bottom.
+    const auto noBlank = [&] {
+        const QWidget* view = Scroll.viewport();
+        for (const int y : { 0, view->height() / 2, view->height() - 1 })
+            EXPECT_NE(View->RowAt(View->mapFrom(view, QPoint(5, y))), nullptr) << "a blank band at " << y;
+    };
     const int last = static_cast<int>(TEventListModel::MaxPendingRows) - 1;
     std::vector<TeventLogItem*> rows;
     const auto rowAfter = [&](const TeventLogItem* row) -> const TeventLogItem* {
@@ -234,16 +239,24 @@ TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsUntilThePointerLeaves)
     struct Case {
         const char* Name;
         std::function<void()> Change;
-        // The row under the pointer afterwards, given the one before; the same row when not given.
+        // The row under the pointer afterwards, told before the change from the one under it now; the same
+        // row when not given.
         std::function<const TeventLogItem*(const TeventLogItem*)> Under;
+        // The view moves by the height of the row that comes back above it.
+        bool ViewMovesDown = false;
     };
-    const auto nothing = [](const TeventLogItem*) -> const TeventLogItem* { return nullptr; };
     struct Start {
         const char* Name;
         bool AtTop;
         // Where the pointer rests, from the view's top.
         int PointerY;
         std::vector<Case> Cases;
+    };
+    // At the top of the view the rows below the first row move up by its height when it leaves.
+    QPoint at;
+    const auto slidUp = [&](const TeventLogItem*) -> const TeventLogItem* {
+        const int first = View->RowRect(Model->Rows().front().get()).height();
+        return View->RowAt(View->mapFromGlobal(at) + QPoint(0, first));
     };
     const Start starts[] = {
         { "at the bottom", false, 200,
@@ -271,20 +284,21 @@ TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsUntilThePointerLeaves)
             } },
         { "at the top", true, 300,
             {
-                { "a new row: the oldest, a tall one, leaves above", [&] { Add("new", true); }, {} },
-                { "one more", [&] { Add("one more", true); }, {} },
-                { "a row below confirmed and the oldest back at the top",
-                    [&] { Model->Confirm(rows[40], "bob"); }, {} },
+                { "a new row: the oldest, a tall one, leaves above the view's top", [&] { Add("new", true); },
+                    slidUp },
+                { "a row below confirmed and the oldest back at the top, above the view",
+                    [&] { Model->Confirm(rows[40], "bob"); }, {}, true },
             } },
         { "at the top, on the first row", true, 20,
             {
                 { "a new row: the row under the pointer, the oldest, leaves", [&] { Add("new", true); },
-                    nothing },
+                    rowAfter },
             } },
     };
     for (const Start& start : starts) {
         SCOPED_TRACE(start.Name);
         QCursor::setPos(away);
+        View->SetAimHold(TEventListView::AimHoldMs);
         Model->ConfirmAll("bob", {});
         rows.clear();
         // A full list: one row more and the oldest waiting one is held back.
@@ -298,9 +312,11 @@ TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsUntilThePointerLeaves)
         ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
         if (start.AtTop)
             bar->setValue(0);
-        const QPoint at
-            = Scroll.viewport()->mapToGlobal(QPoint(Scroll.viewport()->width() / 2, start.PointerY));
+        // An aim that lasts as long as the cases take, whatever the machine's pace.
+        View->SetAimHold(600000);
+        at = Scroll.viewport()->mapToGlobal(QPoint(Scroll.viewport()->width() / 2, start.PointerY));
         QCursor::setPos(at);
+        ASSERT_TRUE(waitUntil([&] { return View->KeepsItsPlace(); })) << "the pointer moved onto the list";
         const TeventLogItem* under = View->RowAt(View->mapFromGlobal(at));
         ASSERT_NE(under, nullptr);
         for (const Case& c : start.Cases) {
@@ -308,20 +324,70 @@ TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsUntilThePointerLeaves)
             const int before = bar->value();
             if (c.Under)
                 under = c.Under(under);
+            ASSERT_NE(under, nullptr);
             c.Change();
             EXPECT_EQ(View->RowAt(View->mapFromGlobal(at)), under);
+            noBlank();
             settle();
             EXPECT_EQ(View->RowAt(View->mapFromGlobal(at)), under);
+            noBlank();
             if (!start.AtTop)
                 EXPECT_LT(bar->value(), bar->maximum()) << "the newest row waits below";
+            else if (c.ViewMovesDown)
+                EXPECT_EQ(bar->value(), before + View->RowRect(Model->Rows().front().get()).height());
             else
                 EXPECT_EQ(bar->value(), before) << "the view stays at the top";
         }
-        QCursor::setPos(away);
+        // The aim over, the pointer still on the list: the newest row comes into view.
+        View->SetAimHold(0);
+        EXPECT_FALSE(View->KeepsItsPlace());
         EXPECT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); }))
-            << "the newest row comes into view";
-        EXPECT_EQ(View->RowRect(Model->Rows().front().get()).top(), 0) << "no blank band is left";
+            << "the newest row comes into view with the pointer resting on the list";
+        noBlank();
     }
+}
+
+// A press acts on the row the screen showed where it was made: a move of the list that the screen has not
+// shown yet moves no press, and once the list is drawn anew, the same place is the row drawn there now.
+TEST_F(EventListView, APressActsOnTheRowTheScreenShowedThere)
+{
+    for (int i = 0; i < 40; ++i)
+        Add(QString("row %1").arg(i), true);
+    QScrollBar* bar = Scroll.verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    QApplication::processEvents();
+    const QPoint at = Scroll.viewport()->mapToGlobal(QPoint(20, 100));
+    const TeventLogItem* shown = View->RowAt(View->mapFromGlobal(at));
+    ASSERT_NE(shown, nullptr);
+    const QString shownDevice = shown->EventDevice();
+    EXPECT_EQ(View->RowShownAt(at), shown);
+
+    // The list moves up by two rows and is not drawn before the press: the press still takes the row
+    // that was drawn there.
+    bar->setValue(bar->value() - 2 * TEventRowFace::RowHeight);
+    const TeventLogItem* moved = View->RowAt(View->mapFromGlobal(at));
+    ASSERT_NE(moved, shown);
+    const auto rightPress = [&] {
+        const QPointF local = View->mapFromGlobal(QPointF(at));
+        QMouseEvent press(
+            QEvent::MouseButtonPress, local, QPointF(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(View, &press);
+    };
+    Answer = true;
+    rightPress();
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions.back().endsWith("Device: " + shownDevice)) << Questions.back().toStdString();
+    EXPECT_EQ(Confirmations, QStringList { shownDevice + " by anna" });
+
+    // Drawn anew, the place shows the row that moved there.
+    View->repaint();
+    const TeventLogItem* now = View->RowAt(View->mapFromGlobal(at));
+    ASSERT_NE(now, nullptr);
+    const QString nowDevice = now->EventDevice();
+    EXPECT_EQ(View->RowShownAt(at), now);
+    rightPress();
+    EXPECT_EQ(Confirmations.size(), 2);
+    EXPECT_EQ(Confirmations.back(), nowDevice + " by anna");
 }
 
 // A text too long for the column is wrapped and its row grows to show it whole (a word wider than the

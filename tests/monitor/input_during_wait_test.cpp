@@ -3,7 +3,7 @@
 // confirmed, however the hand moved on before letting go; a click on the last row of the event list
 // reaches that row; a drag of the plan moves it by the whole way the hand went. Tried on an X server,
 // with the mouse worked from another X client through the server's own input devices.
-#include "monitor_test_support.h"
+#include "alarm_screen_support.h"
 
 #include "model/fire/sensor_object.h"
 #include "model/plans/master_object.h"
@@ -162,13 +162,6 @@ private:
     QWidget* FWidget;
 };
 
-void LetTheLoopRun(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    waitUntil([&] { return timer.elapsed() >= ms; }, std::chrono::milliseconds(ms + 1000));
-}
-
 // The operator's hand on the X server, and the camera whose popup's Focus makes the wait.
 class TOperator {
 public:
@@ -246,36 +239,13 @@ private:
     // does while a user acts.
     void RunHand(const std::function<void(TXPointer&)>& act)
     {
-        std::atomic_bool done { false };
-        std::thread hand([&] {
-            act(FHand);
-            done = true;
-        });
-        waitUntil([&done] { return done.load(); }, std::chrono::seconds(20));
-        hand.join();
+        WhileTheLoopRuns([&] { act(FHand); });
     }
 
     TVantorMainWindow& FWindow;
     TPressWatch& FPresses;
     TXPointer FHand;
 };
-
-QString AlarmDevice(int number)
-{
-    return QStringLiteral("Alarm %1").arg(number);
-}
-
-std::unique_ptr<TeventLogItem> Alarm(int number)
-{
-    auto row = std::make_unique<TeventLogItem>(nullptr, true, 0);
-    row->SetEventState("Burglary alarm");
-    row->SetEventDevice(AlarmDevice(number));
-    row->SetLine2L("Device: ");
-    row->SetLine2R(AlarmDevice(number));
-    row->SetLine3L("State: ");
-    row->SetLine3R("Burglary alarm");
-    return row;
-}
 
 // Whether the alarm of that device has a row in the event column.
 bool Listed(TVantorMainWindow& window, const QString& device)
@@ -322,42 +292,16 @@ void TryDuringTheWait(const char* name, const TTry& attempt)
                   << " tries";
 }
 
-// The site of the tests here: a fire panel with a detector and a camera on one plan.
-void WriteSite()
-{
-    QApplication::setQuitOnLastWindowClosed(false);
-    CopyLanguageFiles();
-    vantor::fixture::TSiteOptions options;
-    options.FirePanels = 1;
-    options.ZonesPerPanel = 1;
-    options.DetectorsPerZone = 1;
-    options.Plans = 1;
-    // A floor plan larger than the view, so that it can be dragged.
-    options.PlanPictureWidth = 3000;
-    options.PlanPictureHeight = 2000;
-    WriteProject(options);
-    AddSilentAccount(UserLevelAdministrator);
-}
-
-void ShowWindow(MonitorRun& run)
-{
-    ASSERT_TRUE(run.WaitLoaded());
-    TVantorMainWindow& window = run.Window();
-    window.move(0, 0);
-    window.resize(1500, 860);
-    ASSERT_TRUE(waitUntil([&window] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
-}
-
 } // namespace
 
 TEST(InputDuringAWait, DISABLED_OnAnXServer)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "run by InputDuringAWait.LandsExactlyWhereItWasGiven";
-    WriteSite();
+    WriteAlarmSite();
     Journal links;
     MonitorRun run(links);
-    ASSERT_NO_FATAL_FAILURE(ShowWindow(run));
+    ASSERT_NO_FATAL_FAILURE(ShowAlarmWindow(run));
     TVantorMainWindow& window = run.Window();
     for (int i = 0; i < 30; ++i)
         window.AddToLog(Alarm(i));
@@ -513,10 +457,10 @@ TEST(InputDuringAWait, DISABLED_ArrivalsOnAnXServer)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "run by InputDuringAWait.ThePressedAlarmIsConfirmedWhateverArrivesMeanwhile";
-    WriteSite();
+    WriteAlarmSite();
     Journal links;
     MonitorRun run(links);
-    ASSERT_NO_FATAL_FAILURE(ShowWindow(run));
+    ASSERT_NO_FATAL_FAILURE(ShowAlarmWindow(run));
     TVantorMainWindow& window = run.Window();
     int next = 0;
     for (; next < 30; ++next)

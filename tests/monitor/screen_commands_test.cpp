@@ -585,8 +585,8 @@ TEST_F(ScreenCommands, ACommandErrorCalloutGoesAwayAndNeverStandsInTheWay)
 
 // A code typed straight after the click that opens the code prompt, as a hand used to the command types
 // it, reaches the prompt whole: nothing of it goes to the tree that had the keyboard before, and the
-// panel takes the command. Arm and disarm in turn, the code typed 0 to 60 ms after the click, with the
-// mouse and keyboard worked from another X client.
+// panel takes the command. Once the prompt has gone, the keyboard is the window's again. Arm and disarm in
+// turn, the code typed 0 to 60 ms after the click, with the mouse and keyboard worked from another X client.
 TEST_F(ScreenCommands, DISABLED_ACodeTypedAheadOnAnXServer)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -623,6 +623,22 @@ TEST_F(ScreenCommands, DISABLED_ACodeTypedAheadOnAnXServer)
         prompt->CancelBtnClick();
     });
     watchdog.start();
+    // Keys that reach a widget of the window.
+    int keysToWindow = 0;
+    struct TKeyWatch : QObject {
+        std::function<void(QObject*)> Seen;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                Seen(receiver);
+            return false;
+        }
+    } keys;
+    keys.Seen = [&](QObject* receiver) {
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        keysToWindow += widget != nullptr && widget->window() == &window ? 1 : 0;
+    };
+    QCoreApplication::instance()->installEventFilter(&keys);
     QTreeWidget* sites = window.TreeView1();
     TVostrelArea* area = VostrelPanel->VostrelAreas().front().get();
     TIntruderAreaPopup& popup = Popups->VostrelAreaPopup();
@@ -660,6 +676,16 @@ TEST_F(ScreenCommands, DISABLED_ACodeTypedAheadOnAnXServer)
             waitUntil([&] { return VostrelArea(area->IndexPosition) == state; }, std::chrono::seconds(10)))
             << "the panel took the command with the code typed " << delayMs << " ms after the click";
         EXPECT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        // The keyboard is the window's again: a key typed a moment after the prompt went reaches it, with
+        // the pointer off the window (where the window system would send a key that no window has).
+        keysToWindow = 0;
+        act([&] {
+            hand.MoveTo(1590, 890);
+            QThread::msleep(100);
+            hand.Type(0xff54); // Down
+        });
+        EXPECT_TRUE(waitUntil([&] { return keysToWindow > 0; }, std::chrono::seconds(2)))
+            << "a key typed after the prompt went reached no widget of the window";
         EXPECT_EQ(Run->Boxes.Seen.size(), boxes)
             << "a box: " << (Run->Boxes.Seen.size() > boxes ? Run->Boxes.Seen.last().Text.toStdString() : "");
         EXPECT_EQ(sites->currentItem(), current) << "the tree took keys typed for the prompt";
@@ -671,6 +697,7 @@ TEST_F(ScreenCommands, DISABLED_ACodeTypedAheadOnAnXServer)
             [&] { return area->Live().Read([](const TLiveValues& v) { return v.isFullArmed(); }) == arm; }));
         Popups->timer_popupsTimer();
     }
+    QCoreApplication::instance()->removeEventFilter(&keys);
 }
 
 TEST(ScreenCommandsOnAnXServer, ACodeTypedRightAfterTheClickReachesThePrompt)

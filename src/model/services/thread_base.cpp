@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWindow>
 #include <QtGlobal>
@@ -138,6 +139,18 @@ public:
     {
         const QPointer<TUserInputHold>& instance = Current();
         return !instance.isNull() && !instance->FHeld.empty();
+    }
+
+    // The screen position of the newest pointer event held.
+    static std::optional<QPoint> Pointer()
+    {
+        const QPointer<TUserInputHold>& instance = Current();
+        if (instance.isNull())
+            return std::nullopt;
+        for (auto it = instance->FHeld.crbegin(); it != instance->FHeld.crend(); ++it)
+            if (it->Event->isSinglePointEvent())
+                return static_cast<const QSinglePointEvent*>(it->Event.get())->globalPosition().toPoint();
+        return std::nullopt;
     }
 
     void Enter()
@@ -425,6 +438,11 @@ void TVantorThreadBase::ServeEventsHoldingInput()
 bool TVantorThreadBase::HoldsUserInput()
 {
     return servesEventsWhileWaiting() && TUserInputHold::Holding();
+}
+
+std::optional<QPoint> TVantorThreadBase::HeldPointer()
+{
+    return servesEventsWhileWaiting() ? TUserInputHold::Pointer() : std::nullopt;
 }
 
 bool TVantorThreadBase::ChooseOwnEventLoop()

@@ -9,6 +9,7 @@
 // worker threads would otherwise hold a thousand wake-up descriptors), and its waits sleep until their
 // time is up or a stop request wakes them, not in polling steps.
 #include <QCoreApplication>
+#include <QPoint>
 #include <QString>
 #include <QThread>
 
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class TVantorThreadBase : public QThread {
     Q_OBJECT
@@ -76,6 +78,10 @@ public:
     // True on the GUI thread while input that a wait held back has not yet been delivered: what the
     // user pointed at must stay where it is until it is.
     static bool HoldsUserInput();
+    // Where, on the screen, the newest pointer event that a wait holds back was made; empty when none is
+    // held. What the user points at while a wait holds the motions back, known without asking the window
+    // system.
+    static std::optional<QPoint> HeldPointer();
 
     // Makes the program's application object (QGuiApplication, QApplication) with Qt's own event loop
     // instead of GLib's (Qt's default here): each pass takes the window system's events after the posted
