@@ -82,8 +82,9 @@ TEST(RelayProcess, ARelayThatDoesNotEndWhenToldIsEndedByItsProcess)
 
 // A close may wait for a relay still starting to listen, but only while it starts: for what is left of the
 // time given since the relay's start, so that one that has run that long without listening on the port
-// asked is not waited for. The verdicts rest on the wait the program chose and on whether it waited it
-// out, not on how long the machine took: load can only make the relay seem older and a call longer.
+// asked is not waited for. The verdicts rest on the wait the program chose, on whether it waited it out,
+// and on a bound that lies as far from the right length of the call as from the wrong one: load can only
+// make the relay seem older and a call longer, by far less than that.
 TEST(RelayProcess, ARelayIsWaitedForToListenOnlyWhileItStarts)
 {
     const vantor::test::HandedPort held;
@@ -98,18 +99,21 @@ TEST(RelayProcess, ARelayIsWaitedForToListenOnlyWhileItStarts)
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(relay.WaitListening(port, 60000, &waitMs)) << "waited for while it starts";
 
-    // Given 2 s from its start, a relay that has run 1 s is waited for what is left of the 2 s, at most
-    // 1 s (counted from the call the wait would be 2 s), and the call waits it out.
+    // Given 3 s from its start, a relay that has run 1 s is waited for what is left of the 3 s, at most
+    // 2 s (counted from the call the wait would be 3 s), and the call waits it out. It ends well within
+    // twice the wait it chose: a call that overran it threefold (a check begun after the deadline, checks
+    // that take long) lies as far beyond.
     std::this_thread::sleep_until(started + std::chrono::seconds(1));
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(relay.WaitListening(elsewhere, 2000, &waitMs));
+    EXPECT_FALSE(relay.WaitListening(elsewhere, 3000, &waitMs));
     const qint64 tookMs = clock.elapsed();
-    EXPECT_LE(waitMs, 1000) << "waited from its start, not from the call";
+    EXPECT_LE(waitMs, 2000) << "waited from its start, not from the call";
     EXPECT_GE(tookMs, waitMs) << "gave up before the wait it chose";
+    EXPECT_LT(tookMs, 2 * waitMs) << "overran the wait it chose (" << waitMs << " ms)";
 
-    // That wait took it to the end of its 2 s: it is no longer starting, and not waited for at all.
+    // That wait took it to the end of its 3 s: it is no longer starting, and not waited for at all.
     ASSERT_TRUE(TRelayProcess::Running(relay.Pid()));
-    EXPECT_FALSE(relay.WaitListening(elsewhere, 2000, &waitMs));
+    EXPECT_FALSE(relay.WaitListening(elsewhere, 3000, &waitMs));
     EXPECT_EQ(waitMs, 0) << "no longer starting";
 }

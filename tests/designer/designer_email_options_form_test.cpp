@@ -22,12 +22,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTimer>
@@ -349,8 +351,18 @@ TEST_F(EmailOptionsForm, ReceiverGridShowsSeveralRowsThatReadInBothLooks)
     Show(settings);
     Form->resize(523, 390);
     Form->show();
-    ASSERT_TRUE(waitUntil([this] { return Form->AnimationPanel->graphicsEffect() == nullptr; }));
     QTableWidget* grid = Form->AvailableUsersGrid;
+    // Measured once the form's layout has settled: the fade over, the panel across the whole form, and
+    // the grid laid out at that width, its columns sharing its viewport with no scroll bar across it. A
+    // GUI thread held up by a loaded machine ends the fade in one step from a narrow panel, and the
+    // grid's columns and scroll bars follow the new width only a pass or two of the event loop later.
+    const auto settled = [&] {
+        return Form->AnimationPanel->graphicsEffect() == nullptr
+            && Form->AnimationPanel->width() == Form->width()
+            && grid->horizontalHeader()->length() == grid->viewport()->width()
+            && !grid->horizontalScrollBar()->isVisible();
+    };
+    ASSERT_TRUE(waitUntil(settled)) << "the name and e-mail columns share the grid's width";
     ASSERT_EQ(grid->rowCount(), 6);
     const int rowHeight = grid->rowHeight(0);
     EXPECT_GE(grid->viewport()->height(), TDesignerEmailOptionsFrm::VisibleReceiverRows * rowHeight);

@@ -26,6 +26,7 @@
 #include <sys/select.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace vantor::test;
 
@@ -172,17 +173,25 @@ TEST_F(PollerTest, IdlePanelIsAskedOnlyForItsChangeRegisterOncePerPeriod)
     EXPECT_EQ(names, QStringList({ "READ_PANEL_ADDRESS_597", "READ_PANEL_ADDRESS_598" }));
 
     sim->Clear();
-    QElapsedTimer window;
-    window.start();
     ASSERT_TRUE(WaitFor([&] { return sim->Log().size() >= 10; }, std::chrono::seconds(60)))
         << "the poller goes on reading";
     const QList<TFirePanelSim::TLogged> log = sim->Log();
-    const qint64 windowMs = window.elapsed();
     const auto requests = sim->Requests();
     EXPECT_EQ(requests.keys(), QStringList { "4 596 1" });
-    // One read per period, never sooner: in a window of n periods no more than n + 1 reads. (A busy
-    // machine only makes the reads later, and fewer.)
-    EXPECT_LE(log.size(), windowMs / 300 + 1) << windowMs << " ms";
+    // The period the poller keeps, from the times the panel was asked. It waits a period after each
+    // answer before it asks again, so no two reads lie closer than a period, however fast or slow the
+    // machine. A busy machine makes a read later, now and then: the typical gap (the median) lies about
+    // one period, and its bound of three lies as far from that as from the five of a poller five times
+    // too slow, which would see a fire up to five periods late.
+    std::vector<qint64> gaps;
+    for (qsizetype i = 1; i < log.size(); ++i) {
+        gaps.push_back(log[i].Ms - log[i - 1].Ms);
+        EXPECT_GE(gaps.back(), 300) << "read " << i << " came sooner than a period after the one before";
+    }
+    std::vector<qint64> sorted = gaps;
+    std::nth_element(sorted.begin(), sorted.begin() + qsizetype(sorted.size() / 2), sorted.end());
+    const qint64 typical = sorted[sorted.size() / 2];
+    EXPECT_LT(typical, 3 * 300) << "gaps between reads (ms): " << ::testing::PrintToString(gaps);
     EXPECT_TRUE(TakeReplies().empty());
 }
 
