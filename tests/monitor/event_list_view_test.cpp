@@ -347,8 +347,9 @@ TEST_F(EventListView, TheRowUnderThePointerStaysWhereItIsWhileTheOperatorAims)
     }
 }
 
-// A press acts on the row the screen showed where it was made: a move of the list that the screen has not
-// shown yet moves no press, and once the list is drawn anew, the same place is the row drawn there now.
+// A press acts on the row the screen showed where it was made, for the right button and the left alike: a
+// move of the list that the screen has not shown yet moves no press, and once the list is drawn anew, the
+// same place is the row drawn there now.
 TEST_F(EventListView, APressActsOnTheRowTheScreenShowedThere)
 {
     for (int i = 0; i < 40; ++i)
@@ -378,6 +379,26 @@ TEST_F(EventListView, APressActsOnTheRowTheScreenShowedThere)
     ASSERT_EQ(Questions.size(), 1);
     EXPECT_TRUE(Questions.back().endsWith("Device: " + shownDevice)) << Questions.back().toStdString();
     EXPECT_EQ(Confirmations, QStringList { shownDevice + " by anna" });
+
+    // A left click likewise: the row drawn there brings its item's plan back, not the row moved there.
+    QList<QUuid> focused;
+    Model->Hooks().FocusItemPlan = [&focused](const QUuid& id) { focused << id; };
+    View->repaint();
+    for (const auto& row : Model->Rows())
+        row->SetItem(QUuid::createUuid(), true);
+    const TeventLogItem* clicked = View->RowAt(View->mapFromGlobal(at));
+    ASSERT_NE(clicked, nullptr);
+    const QUuid clickedItem = clicked->ItemID();
+    bar->setValue(bar->value() + TEventRowFace::RowHeight);
+    ASSERT_NE(View->RowAt(View->mapFromGlobal(at)), clicked);
+    const QPointF local = View->mapFromGlobal(QPointF(at));
+    QMouseEvent down(
+        QEvent::MouseButtonPress, local, QPointF(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View, &down);
+    QMouseEvent up(
+        QEvent::MouseButtonRelease, local, QPointF(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(View, &up);
+    EXPECT_EQ(focused, QList<QUuid> { clickedItem });
 
     // Drawn anew, the place shows the row that moved there.
     View->repaint();
