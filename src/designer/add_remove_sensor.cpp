@@ -363,6 +363,7 @@ TsensorObject* TaddRemoveSensor::CreateSensor(
         view.viewport()->update();
     });
     TsensorObject* added = nullptr;
+    QTreeWidgetItem* row = nullptr;
     try {
         if (!panel)
             throw EVantorError(QStringLiteral("The zone has no fire panel"));
@@ -380,9 +381,7 @@ TsensorObject* TaddRemoveSensor::CreateSensor(
             sensor->SetModel(sensor->Name());
         sensor->Setadded(false);
         added = ZoneGlbl->AddSensor(std::move(sensor));
-        QTreeWidgetItem* row = TFireTreeBuilder(FTree, FMaster).AddSensorRow(*panel, *ZoneGlbl, *added);
-        if (row)
-            view.setCurrentItem(row);
+        row = TFireTreeBuilder(FTree, FMaster).AddSensorRow(*panel, *ZoneGlbl, *added);
     } catch (const std::exception& e) {
         // Nothing of a device that could not be built stays: no row, no plan picture, no zone entry.
         if (added) {
@@ -395,6 +394,9 @@ TsensorObject* TaddRemoveSensor::CreateSensor(
         return nullptr;
     }
     err = 0;
+    // The new device is taken in hand: its row is highlighted and its property panel shows it.
+    if (row)
+        FTree.TakeRow(row);
     Q_EMIT SensorAdded(added);
     return added;
 }

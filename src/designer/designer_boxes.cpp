@@ -25,6 +25,16 @@ QString TDesignerBoxes::Translate(const QString& key)
     return TLanguageStore::Instance().TextOrKey(key);
 }
 
+QString TDesignerBoxes::RemovalQuestion(
+    const QString& questionKey, const QString& itemKey, const QString& name)
+{
+    // The question as it always read, what goes below it (as the device removal's question names its
+    // device).
+    const QString item = Translate(itemKey);
+    return Translate(questionKey) + QStringLiteral("\n\n")
+        + (item.contains(QLatin1String("%1")) ? item.arg(name) : name);
+}
+
 int TDesignerBoxes::Information(const QString& msg, bool showCaption)
 {
     return TShellBoxes::ShowCustomInformationMessage(

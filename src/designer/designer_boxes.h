@@ -11,6 +11,9 @@ public:
 
     // The key's text in the current language; the key itself when the language has none.
     static QString Translate(const QString& key);
+    // The question before a removal, which names what goes: the text of questionKey, then the text of
+    // itemKey with name for its "%1".
+    static QString RemovalQuestion(const QString& questionKey, const QString& itemKey, const QString& name);
     // Modal boxes over the window: captioned with the program's title (showCaption) or with the title
     // and the kind of box. The button the installer pressed.
     int Information(const QString& msg, bool showCaption = true);

@@ -27,6 +27,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
@@ -91,6 +92,7 @@ char16_t Folded(QChar c)
 TDesignerTree::TDesignerTree(
     TDesignerTreeView& tree, TPlanScene& layout, TDesignerTreeHandlers& handlers, QObject* parent)
     : QObject(parent)
+    , FView(tree)
     , FTree(tree)
     , FLayout(layout)
     , FHandlers(handlers)
@@ -100,12 +102,28 @@ TDesignerTree::TDesignerTree(
     // A row's text is drawn after the controls in front of it.
     FTree.setItemDelegate(new TDesignerTreeDelegate(&FTree));
     FTree.setSelectionMode(QAbstractItemView::SingleSelection);
+    // The installer's gestures: a left press picks the row pressed (again when it is in hand: its panel
+    // is filled anew, its plan brought into view), a key or a double-click the row it moved to.
+    connect(&FView, &TDesignerTreeView::RowPressed, this, [this](QTreeWidgetItem* row) {
+        if (row)
+            TakeRow(row);
+        else
+            ShowInHand();
+    });
+    connect(&FView, &TDesignerTreeView::CurrentMoved, this, [this](QTreeWidgetItem* row) {
+        if (row)
+            ItemClicked(row);
+        else
+            ShowInHand();
+    });
+    // Whatever else moves the widget's current row or selection (the widget's own handling of an event,
+    // a row taken out or put in, a call) moves neither the item in hand nor the panel.
+    connect(&FTree, &QTreeWidget::currentItemChanged, this, [this] { HighlightChanged(); });
+    connect(&FTree, &QTreeWidget::itemSelectionChanged, this, [this] { HighlightChanged(); });
     connect(
         &FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { ItemClicked(item); });
     connect(&FTree, &QTreeWidget::itemDoubleClicked, this,
         [this](QTreeWidgetItem* item, int) { ItemDoubleClicked(item); });
-    // Keys that move the current row; the mouse buttons are the view's own (TDesignerTreeView).
-    FTree.installEventFilter(this);
 }
 
 TDesignerTree::~TDesignerTree() = default;
@@ -152,26 +170,32 @@ void TDesignerTree::RemoveItem(TDesignerTreeItem* item)
     if (!item)
         return;
     ForgetGraphics(item);
-    // A row taken out hands its highlight to no neighbour (the tree would give it the next row): the
-    // highlighted row is the item whose panel is shown, and no panel shows the neighbour.
-    bool highlighted = false;
-    for (QTreeWidgetItem* row = FTree.currentItem(); row && !highlighted; row = row->parent())
-        highlighted = row == item;
-    for (QTreeWidgetItem* selected : FTree.selectedItems())
-        for (QTreeWidgetItem* row = selected; row && !highlighted; row = row->parent())
+    {
+        const QScopedValueRollback<bool> showing(FShowing, true);
+        // A row taken out hands its highlight to no neighbour (the widget would give it the next row, and
+        // scroll to it): the highlight leaves first.
+        bool highlighted = false;
+        for (QTreeWidgetItem* row = FTree.currentItem(); row && !highlighted; row = row->parent())
             highlighted = row == item;
-    if (highlighted) {
-        FTree.clearSelection();
-        FTree.setCurrentItem(nullptr);
+        if (highlighted) {
+            FTree.clearSelection();
+            FTree.setCurrentItem(nullptr);
+        }
+        delete item;
     }
-    delete item;
+    ShowInHand();
 }
 
 void TDesignerTree::ForgetRemoved(const TRemovedObjects& gone)
 {
     // The whole site: the tree goes with it.
-    if (gone.IsWholeSite())
+    if (gone.IsWholeSite()) {
+        FInHand = nullptr;
         return;
+    }
+    // What goes is in hand no more (its panel has closed: TPropertyEditor::ForgetRemoved).
+    if (gone.Contains(FInHand))
+        FInHand = nullptr;
     QSet<QTreeWidgetItem*> rows;
     for (const void* object : gone.Objects())
         if (TDesignerTreeItem* row = ItemOf(object))
@@ -325,23 +349,20 @@ void TDesignerTree::MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* parent)
     };
     note(item);
 
-    // A row taken out hands the current row and the highlight to a neighbour: both stay where they were.
-    QTreeWidgetItem* const current = FTree.currentItem();
-    const QList<QTreeWidgetItem*> selected = FTree.selectedItems();
-    if (QTreeWidgetItem* old = item->parent())
-        old->removeChild(item);
-    else if (const int index = FTree.indexOfTopLevelItem(item); index >= 0)
-        FTree.takeTopLevelItem(index);
-    if (parent)
-        parent->addChild(item);
-    else
-        FTree.addTopLevelItem(item);
-    if (FTree.currentItem() != current || FTree.selectedItems() != selected) {
-        FTree.clearSelection();
-        FTree.setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-        for (QTreeWidgetItem* row : selected)
-            row->setSelected(true);
+    // A row taken out hands the current row and the highlight to a neighbour: they go back to the item in
+    // hand once the row is in its new place.
+    {
+        const QScopedValueRollback<bool> showing(FShowing, true);
+        if (QTreeWidgetItem* old = item->parent())
+            old->removeChild(item);
+        else if (const int index = FTree.indexOfTopLevelItem(item); index >= 0)
+            FTree.takeTopLevelItem(index);
+        if (parent)
+            parent->addChild(item);
+        else
+            FTree.addTopLevelItem(item);
     }
+    ShowInHand();
 
     for (const TLook& look : std::as_const(looks)) {
         auto* row = dynamic_cast<TDesignerTreeItem*>(look.Row);
@@ -519,16 +540,13 @@ void TDesignerTree::ZoneItemDblClick(QTreeWidgetItem* item)
     TzoneObject* zone = row ? row->As<TzoneObject>() : nullptr;
     if (!zone)
         return;
-    for (TsensorObject* sensor : zone->sensors()) {
-        QTreeWidgetItem* sensorRow = ItemOf(sensor);
-        if (!sensorRow)
-            continue;
-        // One row is selected at a time: each unplaced detector takes the selection over.
-        if (!sensor->added())
-            FTree.setCurrentItem(sensorRow, 0, QItemSelectionModel::ClearAndSelect);
-        else
-            sensorRow->setSelected(false);
-    }
+    // One row is selected at a time, the item in hand's: of the unplaced detectors, the last one.
+    QTreeWidgetItem* last = nullptr;
+    for (TsensorObject* sensor : zone->sensors())
+        if (QTreeWidgetItem* sensorRow = ItemOf(sensor); sensorRow && !sensor->added())
+            last = sensorRow;
+    if (last)
+        TakeRow(last);
 }
 
 void TDesignerTree::ExpandAll(QTreeWidgetItem* item, bool expanded)
@@ -548,7 +566,83 @@ void TDesignerTree::ShowOnly(QTreeWidgetItem* item)
     ExpandAll(item, true);
 }
 
+void TDesignerTree::Take(const void* object, const std::function<void()>& show)
+{
+    FInHand = object;
+    ShowInHand();
+    if (show)
+        show();
+    // The panel shows what is in hand: one that did not open for object leaves what it shows in hand.
+    if (FShownItems && FShownItemsOwner) {
+        const QList<const void*> shown = FShownItems();
+        if (!object || !shown.contains(object)) {
+            FInHand = nullptr;
+            for (const void* item : shown)
+                if (item && !FInHand)
+                    FInHand = item;
+        }
+    }
+    ShowInHand();
+}
+
+void TDesignerTree::TakeRow(QTreeWidgetItem* row)
+{
+    const auto* item = dynamic_cast<const TDesignerTreeItem*>(row);
+    if (!item)
+        return ShowInHand();
+    Take(ObjectKey(item->Object()), [this, row] { ShowPanelOf(row); });
+}
+
+void TDesignerTree::Release(const QList<const void*>& objects)
+{
+    if (!FInHand || !objects.contains(FInHand))
+        return;
+    FInHand = nullptr;
+    ShowInHand();
+}
+
+void TDesignerTree::SetShownItems(QObject* owner, std::function<QList<const void*>()> shown)
+{
+    FShownItemsOwner = owner;
+    FShownItems = std::move(shown);
+}
+
+void TDesignerTree::ShowInHand()
+{
+    QTreeWidgetItem* row = ItemOf(FInHand);
+    const QList<QTreeWidgetItem*> selected = FTree.selectedItems();
+    if (FTree.currentItem() == row
+        && (row ? selected == QList<QTreeWidgetItem*> { row } : selected.isEmpty()))
+        return;
+    const QScopedValueRollback<bool> showing(FShowing, true);
+    if (row) {
+        FTree.setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
+    } else {
+        FTree.clearSelection();
+        FTree.setCurrentItem(nullptr);
+    }
+}
+
+void TDesignerTree::HighlightChanged()
+{
+    if (FShowing || FView.Handling())
+        return;
+    ShowInHand();
+}
+
 void TDesignerTree::ItemClicked(QTreeWidgetItem* item)
+{
+    const auto* row = dynamic_cast<const TDesignerTreeItem*>(item);
+    if (!row)
+        return;
+    // A row in hand already shows in the panel (a left press on it fills the panel anew: TakeRow).
+    if (ObjectKey(row->Object()) == FInHand)
+        ShowInHand();
+    else
+        TakeRow(item);
+}
+
+void TDesignerTree::ShowPanelOf(QTreeWidgetItem* item)
 {
     const auto* row = dynamic_cast<const TDesignerTreeItem*>(item);
     if (!row)
@@ -574,6 +668,8 @@ void TDesignerTree::ItemClicked(QTreeWidgetItem* item)
                 FHandlers.KeltoAreaClick(*p);
             else if constexpr (IsOneOf<T, TKeltoZone, TKeltoSiren>)
                 FHandlers.KeltoClicked(*p);
+            else if constexpr (std::is_same_v<T, TVirtualZoneSubObject>)
+                FHandlers.SubzoneClick(*p);
         },
         row->Object());
 }
@@ -605,19 +701,6 @@ void TDesignerTree::ItemDoubleClicked(QTreeWidgetItem* item)
 
 bool TDesignerTree::eventFilter(QObject* watched, QEvent* event)
 {
-    // The highlighted row is the item whose panel is shown: a key that moves the current row picks the row
-    // it moves to as a click does (only a left click picks a row: TDesignerTreeView).
-    if (watched == &FTree && event->type() == QEvent::KeyPress && !FKeyInTree) {
-        QTreeWidgetItem* before = FTree.currentItem();
-        FKeyInTree = true;
-        const auto done = qScopeGuard([this] { FKeyInTree = false; });
-        // The tree takes the key first; an ignored key still goes on to the tree's parents.
-        static_cast<QObject&>(FTree).event(event);
-        QTreeWidgetItem* after = FTree.currentItem();
-        if (after && after != before)
-            Q_EMIT FTree.itemClicked(after, 0);
-        return true;
-    }
     if (auto* button = qobject_cast<QPushButton*>(watched)) {
         if (event->type() == QEvent::Enter)
             FHandlers.ToggleEventsBtnMouseEnter(*button);

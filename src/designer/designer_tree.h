@@ -2,7 +2,8 @@
 // The designer's object tree as the tree builders and the main window share it: one row per site object
 // with the controls in front of its text (place and remove buttons, preview picture), the plan picture of
 // every placeable object waiting on the plan layout, the class colours of the two styles, and the clicks
-// and double-clicks of the rows passed on to the main window's handlers.
+// and double-clicks of the rows passed on to the main window's handlers. It keeps the item in hand, which
+// the highlighted row and the property panel both show (Take).
 #include "designer/designer_tree_item.h"
 
 #include <QHash>
@@ -59,12 +60,31 @@ public:
     TStyle Style() const { return FStyle; }
     void SetStyle(TStyle style);
 
+    // ---- the item in hand ----
+    // The highlighted row (the tree's current and only selected row) and the property panel show one item,
+    // the item in hand, and it changes here only. object becomes the item in hand: its row is highlighted
+    // (no row when it has none), and show, when given, opens its property panel. A panel that did not open
+    // leaves what the panel shows in hand. Every gesture that reaches the tree's rows comes here: a left
+    // press picks the row pressed, a key the row it moves to, a double-click on a fire zone the zone's last
+    // unplaced detector, and so do the plan's icons, the rows' place buttons, a drop, a new device's row.
+    void Take(const void* object, const std::function<void()>& show);
+    // Take with the row's object and its click handler.
+    void TakeRow(QTreeWidgetItem* row);
+    // A panel that showed one of objects closed: when the item in hand is among them, nothing is in hand
+    // and no row is highlighted.
+    void Release(const QList<const void*>& objects);
+    const void* InHand() const { return FInHand; }
+    // What the property panel shows now (its item; none without a panel), asked of owner while it lives:
+    // Take keeps in hand what a panel shows.
+    void SetShownItems(QObject* owner, std::function<QList<const void*>()> shown);
+
     // ---- rows ----
     // A new row for object below parent (a top-level row when parent is none); it becomes the object's row.
     TDesignerTreeItem* AddItem(const TTreeObject& object, QTreeWidgetItem* parent);
     // The row of an object, or none.
     TDesignerTreeItem* ItemOf(const void* object) const { return FItems.value(object); }
-    // Frees a row with every row below it and the plan pictures of their objects.
+    // Frees a row with every row below it and the plan pictures of their objects; the highlight stays on
+    // the item in hand, on no row when its row went.
     void RemoveItem(TDesignerTreeItem* item);
     // A row that goes leaves the index (rows call it as they are freed).
     void Unregister(TDesignerTreeItem* item);
@@ -80,7 +100,7 @@ public:
         QTreeWidgetItem* item, const std::function<QPushButton*()>& make, int leftMargin);
     QLabel* AddRowPreview(QTreeWidgetItem* item, const QImage& picture, int leftMargin);
     // Moves a row with every row below it under parent (none: to the top level); their buttons and
-    // previews come along, as they look now.
+    // previews come along, as they look now, and the highlight stays on the item in hand.
     void MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* parent);
     QPushButton* ButtonOf(const QTreeWidgetItem* item) const;
     QLabel* PreviewOf(const QTreeWidgetItem* item) const;
@@ -106,7 +126,7 @@ public:
     // ---- double-clicks ----
     // Fire and Vostrel panel rows: Expanded toggles; the row opens or closes with everything below it.
     void PanelItemDblClick(QTreeWidgetItem* item);
-    // A fire zone row: the zone's last detector not placed on a plan ends up selected.
+    // A fire zone row: the zone's last detector not placed on a plan is taken in hand.
     void ZoneItemDblClick(QTreeWidgetItem* item);
     // Closes the whole tree and opens item with everything below it.
     void ShowOnly(QTreeWidgetItem* item);
@@ -117,7 +137,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The highlight put on the item in hand's row (none when it has none), if it is elsewhere.
+    void ShowInHand();
+    // The tree's current row or selection changed: by the installer's gesture, told once the widget has
+    // handled it; by anything else, put back.
+    void HighlightChanged();
+    // A row clicked, or reached by a key or a double-click: taken in hand unless it is already.
     void ItemClicked(QTreeWidgetItem* item);
+    // The row's click handler: its property panel opens.
+    void ShowPanelOf(QTreeWidgetItem* item);
     void ItemDoubleClicked(QTreeWidgetItem* item);
     QWidget* Row(QTreeWidgetItem* item);
     void SetRowWidth(QTreeWidgetItem* item, QWidget* row, int width, int controlHeight);
@@ -126,6 +154,7 @@ private:
     void ButtonClicked(QTreeWidgetItem* item, QPushButton* button);
     void ForgetGraphics(QTreeWidgetItem* item);
 
+    TDesignerTreeView& FView;
     QTreeWidget& FTree;
     TPlanScene& FLayout;
     TDesignerTreeHandlers& FHandlers;
@@ -133,5 +162,9 @@ private:
     TStyle FStyle = TStyle::Light;
     QHash<const void*, TDesignerTreeItem*> FItems;
     QHash<const void*, QPointer<TPlanItemGraphic>> FGraphics;
-    bool FKeyInTree = false;
+    const void* FInHand = nullptr;
+    // The highlight is being put where the item in hand is (or the rows rearranged): not a gesture.
+    bool FShowing = false;
+    QPointer<QObject> FShownItemsOwner;
+    std::function<QList<const void*>()> FShownItems;
 };

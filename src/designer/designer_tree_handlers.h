@@ -45,6 +45,8 @@ public:
     virtual void WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item) { }
     // A sub-zone row's remove button.
     virtual void RemoveSubzoneClick(TVirtualZoneSubObject& subZone) { }
+    // A sub-zone's row: the plan view shows the sub-zone, and the sub-zone panel holds it.
+    virtual void SubzoneClick(TVirtualZoneSubObject& subZone) { }
 
     // ---- Vostrel panels, areas, zones and outputs ----
     virtual void VostrelPanelClick(TVostrelPanel& panel) { }

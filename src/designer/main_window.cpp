@@ -522,7 +522,6 @@ void TMainWindow::MakeParts()
     remover.Context = this;
     remover.Boxes = FBoxes.get();
     remover.TreePane = FTreePane.get();
-    remover.PropertyPane = FPropertyPane.get();
     remover.ErrorLine = error_lbl();
     remover.Master = [this] { return master(); };
     remover.PlanDesk = [this] { return PlanDesk(); };
@@ -1034,4 +1033,9 @@ void TMainWindow::WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetIte
 void TMainWindow::RemoveSubzoneClick(TVirtualZoneSubObject& subZone)
 {
     FPlanDeskHost->RemoveSubzoneClick(subZone);
+}
+
+void TMainWindow::SubzoneClick(TVirtualZoneSubObject& subZone)
+{
+    FPlanDeskHost->SubzoneClick(subZone);
 }

@@ -282,6 +282,7 @@ public:
     void ShowKeltoItemOnPlan(TPlanItemPresentation& item) override;
     void WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item) override;
     void RemoveSubzoneClick(TVirtualZoneSubObject& subZone) override;
+    void SubzoneClick(TVirtualZoneSubObject& subZone) override;
 
     // ---- mail settings (toolbar button EmailOptionsBtn) ----
     void EmailOptionsBtnClick();

@@ -5,7 +5,6 @@
 #include "designer/form_guard.h"
 #include "designer/panel_removal.h"
 #include "designer/plan_desk.h"
-#include "designer/property_pane.h"
 #include "designer/site_removal.h"
 #include "designer/tree_pane.h"
 #include "model/fire/panel_object.h"
@@ -20,6 +19,7 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 #include <exception>
 
@@ -42,11 +42,48 @@ void TPanelRemover::AskPanelRemoval(TPanelFamily family, const QUuid& id)
     // ended, and find the panel again by its GUID.
     QTimer::singleShot(0, FContext.Context, [this, family, id] {
         GuardedStep("remove panel", [this, family, id] {
-            if (FContext.Boxes->Quotation(TDesignerBoxes::Translate(QStringLiteral("txt_confirm"))) != mrYes)
+            const std::optional<QString> question = RemovalQuestion(family, id);
+            if (!question || FContext.Boxes->Quotation(*question) != mrYes)
                 return;
             RemovePanel(family, id);
         });
     });
+}
+
+std::optional<QString> TPanelRemover::RemovalQuestion(TPanelFamily family, const QUuid& id) const
+{
+    TMasterObject* master = FContext.Master();
+    if (!master)
+        return std::nullopt;
+    const void* panel = nullptr;
+    QString name;
+    if (family == TPanelFamily::Fire) {
+        if (TPanelObject* fire = master->FindPanelByID(id)) {
+            panel = fire;
+            name = fire->Name();
+        }
+    } else if (family == TPanelFamily::Vostrel) {
+        TVostrelMaster* vostrel = master->VostrelMaster();
+        if (TVostrelPanel* p = vostrel ? vostrel->FindPanelByID(id) : nullptr) {
+            panel = p;
+            name = p->PanelName;
+        }
+    } else {
+        TKeltoMaster* kelto = master->KeltoMaster();
+        if (TKeltoPanel* p = kelto ? kelto->FindPanelByID(id) : nullptr) {
+            panel = p;
+            name = p->PanelName;
+        }
+    }
+    // A panel gone meanwhile is not asked about.
+    if (!panel)
+        return std::nullopt;
+    // The installer sees which panel goes, with all below it: its name as its row shows it.
+    TDesignerTree* tree = FContext.TreePane->Tree();
+    if (const QTreeWidgetItem* row = tree ? tree->ItemOf(panel) : nullptr)
+        name = row->text(0).trimmed();
+    return TDesignerBoxes::RemovalQuestion(
+        QStringLiteral("txt_confirm"), QStringLiteral("label_remove_panel_named"), name);
 }
 
 bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
@@ -71,8 +108,6 @@ bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
             tree->RemoveItem(tree->ItemOf(panel));
             TPanelRemoval::DetachFire(*master, panel);
         });
-        FContext.PropertyPane->HidePanels({ QStringLiteral("PanelName_pnl"),
-            QStringLiteral("sens_edit_panel"), QStringLiteral("Zone_clicked_pnl") });
     } else {
         const bool vostrel = family == TPanelFamily::Vostrel;
         TVostrelMaster* vostrelMaster = master->VostrelMaster();
@@ -109,8 +144,9 @@ bool TPanelRemover::RemovePanel(TPanelFamily family, const QUuid& id)
                 + ErrorMessage(e));
             return false;
         }
-        FContext.PropertyPane->HidePanels();
     }
+    // The removal has closed the panel of what went, and no other (TPropertyPane::ForgetRemoved): a panel
+    // of another panel's item stays, with its row highlighted.
     // The plan shown is drawn again without the panel's items.
     if (TPlanDesk* desk = FContext.PlanDesk())
         desk->SelectPlan(desk->Selected());

@@ -4,17 +4,18 @@
 // at the next save, its items off the plans and out of the editors, its rows gone, the panel out of the
 // site and the plan shown drawn again without it. It keeps the list of the files the next save deletes
 // (the plan desk adds those of removed plans to it).
+#include <QString>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QObject;
 class TDesignerBoxes;
 class TMasterObject;
 class TPlanDesk;
-class TPropertyPane;
 class TRemovePanelFileData;
 class TTreePane;
 
@@ -26,7 +27,6 @@ struct TPanelRemoverContext {
     QObject* Context = nullptr;
     TDesignerBoxes* Boxes = nullptr;
     TTreePane* TreePane = nullptr;
-    TPropertyPane* PropertyPane = nullptr;
     // The footer's message line: why an intruder panel could not be removed.
     QLabel* ErrorLine = nullptr;
     std::function<TMasterObject*()> Master;
@@ -58,6 +58,8 @@ public:
     TRemovePanelFileData& NewFileRemover();
 
 private:
+    // The question before the panel's removal, naming the panel; none when no such panel is there.
+    std::optional<QString> RemovalQuestion(TPanelFamily family, const QUuid& id) const;
     // Called before a panel is told to its holders: its items leave the plans and stop blinking.
     void PanelGoing(const QUuid& panelId);
 

@@ -241,7 +241,7 @@ bool TPlanDesk::RemovePlan(TvirtualZoneObject* plan)
 {
     if (!plan || !FMaster || !FMaster->VirtualZones().contains(plan))
         return false;
-    if (!Hooks.Confirm || !Hooks.Confirm())
+    if (!Hooks.Confirm || !Hooks.Confirm(*plan, nullptr))
         return false;
     FBlinker->CancelAll();
     const bool wasSelected = plan == FSelected;
@@ -767,7 +767,7 @@ bool TPlanDesk::RemoveSubzone(TVirtualZoneSubObject* subZone)
     TvirtualZoneObject* plan = FindPlanOfSubzone(subZone);
     if (!plan)
         return false;
-    if (!Hooks.Confirm || !Hooks.Confirm())
+    if (!Hooks.Confirm || !Hooks.Confirm(*plan, subZone))
         return false;
     QList<TsensorObject*> inside;
     for (TsensorObject* sensor : std::as_const(plan->sensors))
@@ -822,27 +822,27 @@ void TPlanDesk::PressAt(const QPointF& p, Qt::MouseButton button)
     graphic->setZValue(1);
     if (!FTree)
         return;
-    // The pressed item becomes the tree's current row and the property panel shows it, as a click on
-    // its row does: the next Apply edits this item and no other.
+    // The pressed item is taken in hand, as a press on its row takes it: its row is highlighted (none for
+    // an item without one) and the property panel shows it, and the next Apply edits this item and no other.
     TsensorObject* sensor = nullptr;
     TPlanItemPresentation* item = nullptr;
     if (auto* image = dynamic_cast<TimageSensor*>(graphic))
         sensor = image->Sensor;
     else
         item = graphic->Presentation();
-    QTreeWidgetItem* row = sensor ? FTree->ItemOf(sensor) : item ? FTree->ItemOf(item) : nullptr;
-    if (row) {
-        FTree->Tree().setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
+    const void* pressed = sensor ? static_cast<const void*>(sensor) : item;
+    if (!pressed)
+        return;
+    FTree->Take(pressed, [this, sensor, item] {
+        if (sensor)
+            FTree->Handlers().sensClicked(*sensor);
+        else if (dynamic_cast<TKeltoPlanItem*>(item))
+            FTree->Handlers().KeltoClicked(*item);
+        else
+            FTree->Handlers().VostrelClicked(*item);
+    });
+    if (QTreeWidgetItem* row = FTree->ItemOf(pressed))
         FTree->Tree().scrollToItem(row);
-    } else {
-        FTree->Tree().clearSelection();
-    }
-    if (sensor)
-        FTree->Handlers().sensClicked(*sensor);
-    else if (item && dynamic_cast<TKeltoPlanItem*>(item))
-        FTree->Handlers().KeltoClicked(*item);
-    else if (item)
-        FTree->Handlers().VostrelClicked(*item);
 }
 
 void TPlanDesk::MoveTo(const QPointF& p)

@@ -63,8 +63,9 @@ class TPlanDesk : public QObject {
 public:
     // What the desk asks of its owner; tests answer them without dialogs.
     struct THooks {
-        // The translated question "txt_confirm" answered Yes. Default: no.
-        std::function<bool()> Confirm;
+        // The translated question "txt_confirm", naming what goes, answered Yes before plan goes, or its
+        // sub-zone subZone when given. Default: no.
+        std::function<bool(const TvirtualZoneObject& plan, const TVirtualZoneSubObject* subZone)> Confirm;
         // The sub-zone of plan an item goes into; none for Cancel. Default: none.
         std::function<TVirtualZoneSubObject*(TvirtualZoneObject& plan)> ChooseSubZone;
         // The name of a drawn sub-zone (never empty); none for Cancel. Default: none.

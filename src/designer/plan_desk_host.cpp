@@ -63,10 +63,21 @@ TPlanDesk* TPlanDeskHost::MakePlanDesk(QGraphicsView& view)
         if (TPropertyEditor* editor = FContext.PropertyPane->PropertyEditor())
             GuardedStep("PlanShown", [editor, plan] { editor->PlanShown(plan); });
     });
-    connect(desk, &TPlanDesk::SubzoneSelected, this,
-        [this](TVirtualZoneSubObject* sub) { FContext.PropertyPane->ShowSubzone(*sub); });
-    desk->Hooks.Confirm = [this] {
-        return FContext.Boxes->Quotation(TDesignerBoxes::Translate(QStringLiteral("txt_confirm"))) == mrYes;
+    // A sub-zone shown enlarged (its row, a double-click on the plan, Apply, a zoom) is taken in hand: its
+    // row is highlighted and the sub-zone panel shows it.
+    connect(desk, &TPlanDesk::SubzoneSelected, this, [this](TVirtualZoneSubObject* sub) {
+        TPropertyPane& pane = *FContext.PropertyPane;
+        if (TDesignerTree* tree = FContext.TreePane->Tree())
+            tree->Take(sub, [&pane, sub] { pane.ShowSubzone(*sub); });
+        else
+            pane.ShowSubzone(*sub);
+    });
+    desk->Hooks.Confirm = [this](const TvirtualZoneObject& plan, const TVirtualZoneSubObject* subZone) {
+        const QString question = subZone ? TDesignerBoxes::RemovalQuestion(QStringLiteral("txt_confirm"),
+                                     QStringLiteral("label_remove_subzone_named"), subZone->Name())
+                                         : TDesignerBoxes::RemovalQuestion(QStringLiteral("txt_confirm"),
+                                             QStringLiteral("label_remove_plan_named"), plan.Name);
+        return FContext.Boxes->Quotation(question) == mrYes;
     };
     desk->Hooks.ChooseSubZone = [this](TvirtualZoneObject& plan) -> TVirtualZoneSubObject* {
         TSubZoneSelectionForm* form = FContext.Dialogs->SubZoneSelectionForm();
@@ -104,12 +115,13 @@ TPlanDesk* TPlanDeskHost::MakePlanDesk(QGraphicsView& view)
                 desk->StartSubZone(editor ? editor->ShownZone() : nullptr);
             });
         });
-    connect(c.TreePane->TreeView1(), &QTreeWidget::itemClicked, this, [desk](QTreeWidgetItem* item) {
-        auto* row = dynamic_cast<TDesignerTreeItem*>(item);
-        if (TVirtualZoneSubObject* sub = row ? row->As<TVirtualZoneSubObject>() : nullptr)
-            GuardedStep("SelectSubzone", [desk, sub] { desk->SelectSubzone(sub); });
-    });
     return desk;
+}
+
+void TPlanDeskHost::SubzoneClick(TVirtualZoneSubObject& subZone)
+{
+    if (TPlanDesk* desk = FPlanDesk)
+        GuardedStep("SelectSubzone", [desk, &subZone] { desk->SelectSubzone(&subZone); });
 }
 
 TPropertyEditorHooks TPlanDeskHost::PropertyEditorHooks()
@@ -155,10 +167,8 @@ void TPlanDeskHost::ToggleIntruderFromTree(TPlanItemPresentation& item, bool kel
     TDesignerTree* tree = FContext.TreePane->Tree();
     if (!ShownPlan() || !tree)
         return;
-    // The item becomes the tree's current row, is placed or taken off, and its property panel shows it:
-    // the next Apply edits this item.
-    if (QTreeWidgetItem* row = tree->ItemOf(&item))
-        FContext.TreePane->TreeView1()->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
+    // The item is placed or taken off, then taken in hand: its row is highlighted and its property panel
+    // shows it, and the next Apply edits this item. One that could not be placed leaves both as they were.
     try {
         FPlanDesk->ToggleIntruderItem(item);
     } catch (const std::exception& e) {
@@ -168,10 +178,12 @@ void TPlanDeskHost::ToggleIntruderFromTree(TPlanItemPresentation& item, bool kel
         return;
     }
     TPropertyPane& pane = *FContext.PropertyPane;
-    if (kelto)
-        GuardedStep("KeltoClicked", [&pane, &item] { pane.PropertyEditor()->KeltoClicked(item); });
-    else
-        GuardedStep("VostrelClicked", [&pane, &item] { pane.PropertyEditor()->VostrelClicked(item); });
+    tree->Take(&item, [&pane, &item, kelto] {
+        if (kelto)
+            GuardedStep("KeltoClicked", [&pane, &item] { pane.PropertyEditor()->KeltoClicked(item); });
+        else
+            GuardedStep("VostrelClicked", [&pane, &item] { pane.PropertyEditor()->VostrelClicked(item); });
+    });
 }
 
 void TPlanDeskHost::WireSubzoneItem(TVirtualZoneSubObject&, QTreeWidgetItem& item)
@@ -198,8 +210,8 @@ void TPlanDeskHost::RemoveSubzoneClick(TVirtualZoneSubObject& subZone)
                 return;
             for (TvirtualZoneObject* plan : std::as_const(master->VirtualZones()))
                 if (TVirtualZoneSubObject* sub = plan->FindSubByID(id)) {
-                    if (desk->RemoveSubzone(sub))
-                        FContext.PropertyPane->ShowNoPanel();
+                    // Only the sub-zone's own panel closes (the removal closes it), no other.
+                    desk->RemoveSubzone(sub);
                     return;
                 }
         });
@@ -210,14 +222,14 @@ void TPlanDeskHost::cameraDblClick(TsensorObject& camera)
 {
     if (camera.SensorGroup() != QLatin1String("CAMERA"))
         return;
-    // The editor opens on the camera whose panel is shown: the camera's row and panel, which the
-    // double-click's first click has shown, show it.
+    // The editor opens on the camera whose panel is shown: the camera is in hand, as the double-click's
+    // first press took it (its row highlighted, its panel shown).
     TDesignerTree* tree = FContext.TreePane->Tree();
-    if (TDesignerTreeItem* row = tree ? tree->ItemOf(&camera) : nullptr)
-        FContext.TreePane->TreeView1()->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
     if (TPropertyEditor* editor = FContext.PropertyPane->PropertyEditor();
-        editor && editor->ShownSensor() != &camera)
-        GuardedStep("sensClicked", [editor, &camera] { editor->sensClicked(camera); });
+        tree && editor && editor->ShownSensor() != &camera)
+        tree->Take(&camera, [editor, &camera] {
+            GuardedStep("sensClicked", [editor, &camera] { editor->sensClicked(camera); });
+        });
     // The double-click's own handling ends first.
     QTimer::singleShot(
         0, this, [this] { GuardedStep("cameraDblClick", [this] { FContext.Dialogs->CamerabtnClick(); }); });

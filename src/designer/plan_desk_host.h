@@ -66,13 +66,15 @@ public:
     // The sub-zone panel's Apply: its values into the selected sub-zone.
     void btnApplySubzoneChangesClick();
 
-    // The tree's place/take-off button of an intruder item: the item becomes the current row, is placed
-    // or taken off the plan shown, and its property panel shows it.
+    // The tree's place/take-off button of an intruder item: the item is placed or taken off the plan
+    // shown, then taken in hand (its row highlighted, its property panel shown).
     void ToggleIntruderFromTree(TPlanItemPresentation& item, bool kelto);
     // A sub-zone's row gets its remove button, whose clicks reach RemoveSubzoneClick.
     void WireSubzoneItem(TVirtualZoneSubObject& subZone, QTreeWidgetItem& item);
     void RemoveSubzoneClick(TVirtualZoneSubObject& subZone);
-    // A camera row's double-click: the row current, then the camera editor.
+    // A sub-zone's row taken in hand: the plan view shows the sub-zone enlarged, the sub-zone panel it.
+    void SubzoneClick(TVirtualZoneSubObject& subZone);
+    // A camera row's double-click: the camera in hand, then the camera editor.
     void cameraDblClick(TsensorObject& camera);
 
 private:

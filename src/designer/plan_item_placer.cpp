@@ -135,27 +135,12 @@ void TPlanItemPlacer::ToggleSensorFromTree(TsensorObject& sensor)
 {
     if (!FTree || !Selected() || Selected()->Image.isNull())
         return;
-    QTreeWidgetItem* row = FTree->ItemOf(&sensor);
-    QList<TsensorObject*> list;
-    // The device becomes the tree's current row; alone selected unless it was selected already (with
-    // the other devices of its zone it is placed together with).
-    if (row)
-        FTree->Tree().setCurrentItem(
-            row, 0, row->isSelected() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
-    if (QTreeWidgetItem* parent = row ? row->parent() : nullptr) {
-        for (int i = 0; i < parent->childCount(); ++i) {
-            auto* child = dynamic_cast<TDesignerTreeItem*>(parent->child(i));
-            if (child && child->isSelected())
-                if (TsensorObject* s = child->As<TsensorObject>())
-                    list << s;
-        }
-    }
-    if (list.isEmpty())
-        list << &sensor;
-    TogglePlanSensors(list);
-    // The device's property panel shows it, as a click on its row does: the next Apply edits this
-    // device and no other.
-    FTree->Handlers().sensClicked(sensor);
+    // The devices selected in its zone once it is selected: one row is selected at a time (the item in
+    // hand's), so the device alone.
+    TogglePlanSensors({ &sensor });
+    // The device is taken in hand, as a press on its row takes it: its row is highlighted and its property
+    // panel shows it placed or not, and the next Apply edits this device and no other.
+    FTree->Take(&sensor, [this, &sensor] { FTree->Handlers().sensClicked(sensor); });
 }
 
 void TPlanItemPlacer::LeaveSubZone(TsensorObject& sensor)

@@ -85,6 +85,8 @@ TPropertyEditor::TPropertyEditor(QWidget& holder, TDesignerTree& tree, TMasterOb
     // The editor's panels and the sub-zone panel, which the holder had before.
     for (QWidget* panel : FHolder.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         panel->installEventFilter(this);
+    // The item in hand is what the panel shown holds.
+    tree.SetShownItems(this, [this] { return ShownObjects(ShownPanel()); });
     // A new site's editor shows no panel: the toolbar's buttons that follow the panel shown (a zone's
     // new sub-zone, a device's add or remove) do not stay from the site before (an archive import).
     ShowSettingsPanel(nullptr);
@@ -347,7 +349,7 @@ QList<const void*> TPropertyEditor::ShownObjects(const QWidget* panel) const
         return { FKeltoPanel };
     // An item panel's item, by the objects its tree row may show.
     if (panel == FVostrelItemPanel)
-        return { GlblVostrelObject().Zone(), GlblVostrelObject().PGM() };
+        return { GlblVostrelObject().Zone(), GlblVostrelObject().PGM(), GlblVostrelObject().Device() };
     if (panel == FKeltoItemPanel)
         return { GlblKeltoObject().Zone(), GlblKeltoObject().Siren() };
     if (const auto* subZone = qobject_cast<const TSubzonePanel*>(panel))
@@ -357,16 +359,9 @@ QList<const void*> TPropertyEditor::ShownObjects(const QWidget* panel) const
 
 void TPropertyEditor::PanelClosed(const QWidget* panel)
 {
-    // Only a row of what the panel showed: a click on another row that closes this panel on its way to
-    // the clicked row's panel leaves that row highlighted.
-    QTreeWidget& tree = FContext.Tree().Tree();
-    for (const void* object : ShownObjects(panel)) {
-        const QTreeWidgetItem* row = object ? FContext.Tree().ItemOf(object) : nullptr;
-        if (row && (row->isSelected() || row == tree.currentItem())) {
-            tree.clearSelection();
-            tree.setCurrentItem(nullptr);
-        }
-    }
+    // Only what the panel showed leaves the hand: a row taken in hand that closes this panel on its way
+    // to its own panel stays highlighted.
+    FContext.Tree().Release(ShownObjects(panel));
 }
 
 bool TPropertyEditor::eventFilter(QObject* watched, QEvent* event)

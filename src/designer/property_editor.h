@@ -112,7 +112,7 @@ public:
 
     // ---- selections ----
     // The item whose panel is shown now (none while another panel, or none, is shown): what the toolbar's
-    // commands act on. The tree's highlighted row shows the same item.
+    // commands act on. It is the item in hand, which the tree's highlighted row shows too.
     TsensorObject* ShownSensor() const;
     TzoneObject* ShownZone() const;
     TsensorObject* GlblSensorObject() const { return FSensor; }
@@ -144,7 +144,7 @@ public:
 
 protected:
     // Every way a panel of the holder closes (a switch, a removal, an export, another plan) hides it:
-    // the highlight of the rows it showed goes with it.
+    // what it showed leaves the hand (TDesignerTree::Release), and its row the highlight.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -167,7 +167,7 @@ private:
     template <class TArea> void SaveAreaName(TArea* area, const QLineEdit& name);
     // The objects of the tree whose values a panel of the holder shows (none for another widget).
     QList<const void*> ShownObjects(const QWidget* panel) const;
-    // The closed panel's rows are no longer the tree's current or selected rows.
+    // The closed panel's items are no longer in hand, nor their rows highlighted.
     void PanelClosed(const QWidget* panel);
 
     QWidget& FHolder;

@@ -55,7 +55,21 @@ public:
         return true;
     }
 
+    // A key held down, or let go (a modifier around a click: 0xffe3, the left Control); false when the
+    // server's keyboard has no such key.
+    bool KeyDown(std::uint32_t symbol) { return Key(XCB_KEY_PRESS, symbol); }
+    bool KeyUp(std::uint32_t symbol) { return Key(XCB_KEY_RELEASE, symbol); }
+
 private:
+    bool Key(std::uint8_t type, std::uint32_t symbol)
+    {
+        const std::uint8_t code = KeyCodeOf(symbol);
+        if (code == 0)
+            return false;
+        Fake(type, code, 0, 0);
+        return true;
+    }
+
     // The key that types symbol without a modifier, from the server's keyboard mapping; 0 when none.
     std::uint8_t KeyCodeOf(std::uint32_t symbol)
     {

@@ -7,6 +7,7 @@
 #include "model/services/vantor_settings.h"
 #include "records/user_store.h"
 #include "records/vantor_database.h"
+#include "shell/language_store.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +26,9 @@ class ConfiguratorLogin : public ::testing::Test {
 protected:
     ConfiguratorLogin()
     {
+        // The form's messages are their keys: no language is in force, whatever a test before this one in
+        // the same process chose.
+        TLanguageStore::Instance().Clear();
         Db = TVantorDatabase::AddConnection(
             QStringLiteral("login-test"), TVantorDatabase::DatabaseFileName());
         TVantorDatabase::check_db(Db, TProgramMode::Designer);

@@ -83,7 +83,8 @@ TEST(DesignerTree, ClicksAndDoubleClicksReachTheirHandlers)
         const char* doubleClick;
     } rows[] = {
         { fire, "panelTview_clicked", nullptr },
-        { fire->child(0), "ZoneClick", nullptr },
+        // A double-click on a fire zone takes its last unplaced detector in hand: its panel opens.
+        { fire->child(0), "ZoneClick", "sensClicked" },
         { fire->child(0)->child(0), "sensClicked", "blinkSensor" },
         { vostrel, "VostrelPanelClick", nullptr },
         { vostrel->child(0), "VostrelAreaClick", nullptr },
@@ -94,6 +95,8 @@ TEST(DesignerTree, ClicksAndDoubleClicksReachTheirHandlers)
         { kelto->child(0)->child(3), "KeltoClicked", "ShowKeltoItemOnPlan" },
     };
     for (const auto& r : rows) {
+        // Each row clicked with nothing in hand.
+        f.Tree.Release({ f.Tree.InHand() });
         f.Handlers.Calls.clear();
         Q_EMIT f.Widget.itemClicked(r.row, 0);
         Q_EMIT f.Widget.itemDoubleClicked(r.row, 0);

@@ -383,9 +383,10 @@ TEST_F(DesignerWindow, ASubzoneDrawnAndRemovedLeavesTheWindowWorking)
     ASSERT_TRUE(Save([&] { clickOn(window.ToolbarButton(QStringLiteral("SaveProject_new_btn"))); }));
 }
 
-// A sub-zone's removal closes the property panel shown, the sub-zone's own or a detector's: the panel's
-// row goes out of the highlight with it, and no other row takes the highlight.
-TEST_F(DesignerWindow, ASubzonesRemovalLeavesNoRowHighlighted)
+// A sub-zone's removal closes the sub-zone's own property panel: its row goes out of the highlight with it,
+// and no other row takes the highlight. A detector's panel stays, with its row highlighted: the removal takes
+// the detector off the plan, not out of the site.
+TEST_F(DesignerWindow, ASubzonesRemovalClosesItsOwnPanelOnly)
 {
     vantor::fixture::TSiteOptions options;
     options.FirePanels = 1;
@@ -424,6 +425,14 @@ TEST_F(DesignerWindow, ASubzonesRemovalLeavesNoRowHighlighted)
         clickRowButton(window, sub);
         ASSERT_TRUE(waitUntil([&] { return plan->FindSubByID(id) == nullptr; }));
         settle();
+        if (item != sub) {
+            EXPECT_EQ(window.PropertyEditor()->ShownPanel(), window.PropertyEditor()->SensorPanel());
+            EXPECT_EQ(window.PropertyEditor()->GlblSensorObject(), item);
+            QTreeWidgetItem* row = window.DesignerTree()->ItemOf(item);
+            EXPECT_EQ(view->currentItem(), row);
+            EXPECT_EQ(view->selectedItems(), QList<QTreeWidgetItem*>({ row }));
+            continue;
+        }
         EXPECT_EQ(window.PropertyEditor()->ShownPanel(), nullptr);
         EXPECT_EQ(view->currentItem(), nullptr);
         EXPECT_EQ(view->selectedItems(), QList<QTreeWidgetItem*>());

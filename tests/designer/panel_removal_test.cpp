@@ -322,38 +322,39 @@ TEST_F(PanelRemovalWindow, RemovalQueuesItsFilesAndTheNextSaveDeletesExactlyThem
     EXPECT_TRUE(window.KeltoMasterObject()->KeltoPanels().isEmpty());
 }
 
-// The removal of a panel closes the property panel of the item shown, also of another panel's item (the
-// removal of an intruder panel closes every panel): its row goes out of the highlight with it.
-TEST_F(PanelRemovalWindow, AnItemPanelClosedByARemovalTakesItsRowsHighlightAlong)
+// The removal of a panel closes the property panel of its own item shown, and its row goes out of the
+// highlight with it; another panel's item, of any family, keeps its panel and its highlighted row.
+TEST_F(PanelRemovalWindow, ARemovalClosesOnlyThePanelOfWhatItRemoves)
 {
     using TFamily = TMainWindow::TPanelFamily;
     struct TStep {
         const char* what;
         // The row clicked: the first row of an object of this kind.
         std::function<bool(const TDesignerTreeItem&)> shown;
+        // The panel removed: the last fire panel, the first Vostrel or Kelto panel.
         TFamily removed;
-        // Whether the removal closes the panel (a fire panel's removal closes the fire panels only).
-        bool closes = true;
+        // Whether the item shown goes with it, and so its panel closes.
+        bool closes = false;
     };
     const auto detector = [](const TDesignerTreeItem& row) {
         const TsensorObject* s = row.As<TsensorObject>();
         return s && s->SensorGroup() != QLatin1String("CAMERA");
     };
+    const auto keltoZone = [](const TDesignerTreeItem& row) { return row.As<TKeltoZone>() != nullptr; };
+    const auto fireZone = [](const TDesignerTreeItem& row) { return row.As<TzoneObject>() != nullptr; };
     // Two sites, each removal in turn in one window.
     const std::vector<std::vector<TStep>> sites = {
         { { "a detector of the first fire panel, the second removed", detector, TFamily::Fire },
             { "a Kelto area, the other fire panel removed",
-                [](const TDesignerTreeItem& row) { return row.As<TKeltoArea>() != nullptr; }, TFamily::Fire,
-                false },
-            { "a Kelto zone, the Vostrel panel removed",
-                [](const TDesignerTreeItem& row) { return row.As<TKeltoZone>() != nullptr; },
-                TFamily::Vostrel } },
+                [](const TDesignerTreeItem& row) { return row.As<TKeltoArea>() != nullptr; }, TFamily::Fire },
+            { "a Kelto zone, the Vostrel panel removed", keltoZone, TFamily::Vostrel },
+            { "a Kelto zone, its panel removed", keltoZone, TFamily::Kelto, true } },
         { { "a Vostrel zone, the Kelto panel removed",
               [](const TDesignerTreeItem& row) { return row.As<TVostrelZone>() != nullptr; },
               TFamily::Kelto },
-            { "a fire zone, the Vostrel panel removed",
-                [](const TDesignerTreeItem& row) { return row.As<TzoneObject>() != nullptr; },
-                TFamily::Vostrel } },
+            { "a fire zone, the Vostrel panel removed", fireZone, TFamily::Vostrel },
+            { "a zone of the first fire panel, the second removed", fireZone, TFamily::Fire },
+            { "a fire zone, its panel removed", fireZone, TFamily::Fire, true } },
     };
     for (const std::vector<TStep>& steps : sites) {
         Window.reset();
@@ -389,8 +390,10 @@ TEST_F(PanelRemovalWindow, AnItemPanelClosedByARemovalTakesItsRowsHighlightAlong
             ASSERT_TRUE(window.RemovePanel(c.removed, id));
             QApplication::processEvents();
             if (!c.closes) {
-                EXPECT_EQ(window.PropertyEditor()->ShownPanel(), panel) << "another family's panel stays";
-                EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({ row })) << "and so does its row's";
+                EXPECT_EQ(window.PropertyEditor()->ShownPanel(), panel)
+                    << "another panel's item's panel stays";
+                EXPECT_EQ(tree->currentItem(), row) << "and so does its row's highlight";
+                EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({ row }));
                 continue;
             }
             EXPECT_EQ(window.PropertyEditor()->ShownPanel(), nullptr);

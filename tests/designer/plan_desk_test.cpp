@@ -63,7 +63,8 @@ struct TDeskFixture : TTreeFixture {
         QApplication::processEvents();
         Desk.SetSite(&master, &Tree, &Layout);
         Desk.SetFileRemover(&Remover);
-        Desk.Hooks.Confirm = [this] { return Answer; };
+        Desk.Hooks.Confirm
+            = [this](const TvirtualZoneObject&, const TVirtualZoneSubObject*) { return Answer; };
         Desk.Hooks.ChooseSubZone = [this](TvirtualZoneObject&) {
             ++Choices;
             return Choice;

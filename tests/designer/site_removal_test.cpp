@@ -530,7 +530,8 @@ TEST_F(SiteRemoval, EveryOtherWayOfRemovingLetsGoOfTheItem)
         ASSERT_NE(plan, nullptr);
         BoxAnswerer boxes;
         boxes.Answer(QStringLiteral("Yes"));
-        w.PlanDesk()->Hooks.Confirm = [] { return true; };
+        w.PlanDesk()->Hooks.Confirm
+            = [](const TvirtualZoneObject&, const TVirtualZoneSubObject*) { return true; };
         ASSERT_TRUE(w.PlanDesk()->RemovePlan(plan));
     };
     const auto removeSubzone = [&planOf](TMainWindow& w, const void* sub) {
@@ -1202,7 +1203,8 @@ TEST_F(SiteRemoval, ASubzoneWhoseZoneIsGoneKeepsItsRowAndNoRecordNamesOneThatIsG
             if (QByteArray(how) == "by its row's button") {
                 clickRowButton(w, sub);
             } else {
-                w.PlanDesk()->Hooks.Confirm = [] { return true; };
+                w.PlanDesk()->Hooks.Confirm
+                    = [](const TvirtualZoneObject&, const TVirtualZoneSubObject*) { return true; };
                 ASSERT_TRUE(w.PlanDesk()->RemovePlan(owner));
             }
             ASSERT_TRUE(waitUntil([&] { return !subZoneIds(w).contains(id); }));
