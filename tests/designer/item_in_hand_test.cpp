@@ -130,8 +130,8 @@ void expectOneItem(TMainWindow& window, const void* expected)
 {
     QTreeWidget* tree = window.TreeView1();
     QTreeWidgetItem* row = expected ? window.DesignerTree()->ItemOf(expected) : nullptr;
-    EXPECT_EQ(tree->currentItem(), row) << "the highlight is on " << rowText(tree->currentItem())
-                                        << ", not on " << rowText(row);
+    EXPECT_EQ(tree->currentItem(), row)
+        << "the highlight is on " << rowText(tree->currentItem()) << ", not on " << rowText(row);
     const QList<QTreeWidgetItem*> selected = tree->selectedItems();
     EXPECT_EQ(selected, row ? QList<QTreeWidgetItem*> { row } : QList<QTreeWidgetItem*> {})
         << selected.size() << " rows selected, the first " << rowText(selected.value(0));
@@ -390,9 +390,9 @@ TEST_F(ItemInHand, DISABLED_OnAnXServer)
             const void* item = kind.Pick(window);
             ASSERT_NE(item, nullptr);
             // The item in hand first: the row's own, or another kind's.
-            const void* before = gesture.RowInHand ? item
+            const void* before = gesture.RowInHand    ? item
                 : QByteArray(kind.Name) == "detector" ? kinds()[1].Pick(window)
-                                                       : kinds()[2].Pick(window);
+                                                      : kinds()[2].Pick(window);
             ASSERT_NE(before, nullptr);
             clickRow(window, before);
             QApplication::processEvents();
@@ -536,9 +536,8 @@ TEST_F(ItemInHand, EveryRemovalsQuestionNamesWhatItRemoves)
     ASSERT_NE(plan, nullptr);
     const void* subZone = kinds()[8].Pick(window);
     ASSERT_NE(subZone, nullptr);
-    const auto rowName = [&window](const void* object) {
-        return window.DesignerTree()->ItemOf(object)->text(0).trimmed();
-    };
+    const auto rowName
+        = [&window](const void* object) { return window.DesignerTree()->ItemOf(object)->text(0).trimmed(); };
     const struct {
         const char* what;
         const char* itemKey;
@@ -594,7 +593,8 @@ TEST_F(ItemInHand, EveryRemovalsQuestionNamesWhatItRemoves)
             EXPECT_TRUE(asked.startsWith(question)) << asked.toStdString();
             EXPECT_TRUE(asked.contains(name)) << "the question names nothing: " << asked.toStdString();
             // Named in the words of the language in force.
-            EXPECT_NE(itemText.toStdString(), std::string(c.itemKey)) << "the language has no text for the item";
+            EXPECT_NE(itemText.toStdString(), std::string(c.itemKey))
+                << "the language has no text for the item";
             EXPECT_TRUE(asked.contains(itemText.arg(name))) << asked.toStdString();
             EXPECT_TRUE(c.there()) << "No removed it";
         }
