@@ -34,15 +34,34 @@ bool TDesignerTreeView::viewportEvent(QEvent* event)
     return QTreeWidget::viewportEvent(event);
 }
 
+bool TDesignerTreeView::OnExpandMark(const QPoint& at) const
+{
+    // Where the widget draws a row's mark: the indentation step just in front of its text, for a row that
+    // has rows to show below it (the top-level rows too, whose marks are drawn).
+    QTreeWidgetItem* row = itemAt(at);
+    if (!row || (!row->parent() && !rootIsDecorated())
+        || row->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicator)
+        return false;
+    bool marked = row->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+    for (int i = 0; i < row->childCount() && !marked; ++i)
+        marked = !row->child(i)->isHidden();
+    const QRect text = visualItemRect(row);
+    return marked && at.x() < text.left() && at.x() >= text.left() - indentation();
+}
+
 void TDesignerTreeView::mousePressEvent(QMouseEvent* event)
 {
+    const QPoint at = event->position().toPoint();
+    // A press on a row's expand mark opens or closes the row and picks nothing: not even the row in hand,
+    // whose panel would be filled anew, losing what was typed into it.
+    const bool onMark = OnExpandMark(at);
     {
         ++FHandling;
         const auto done = qScopeGuard([this] { --FHandling; });
         QTreeWidget::mousePressEvent(event);
     }
-    QTreeWidgetItem* under = itemAt(event->position().toPoint());
-    Q_EMIT RowPressed(under && under == currentItem() ? under : nullptr);
+    QTreeWidgetItem* under = itemAt(at);
+    Q_EMIT RowPressed(!onMark && under && under == currentItem() ? under : nullptr);
 }
 
 void TDesignerTreeView::mouseReleaseEvent(QMouseEvent* event)

@@ -1,14 +1,15 @@
 #pragma once
 // The widget of plandesk's object tree (TreeView1). Its highlighted row is the item in hand, which the
 // property panel shows too (TDesignerTree::Take): the widget moves its current row on no gesture of its own
-// accord. A press of the left button picks the row under it, whatever the modifier keys; a key that moves
-// the current row picks the row it reaches. Each is told once the widget has handled the event (RowPressed,
-// CurrentMoved), and the tree then takes that row in hand or puts the highlight back on the item in hand;
-// what the widget's own handling did to its current row and selection meanwhile is only a draft (Handling).
-// A move with the left button held selects and scrolls nothing (dragging is the right button's), and the
-// presses, releases and double-clicks of the other buttons are taken and do nothing. The viewport's event
-// filters still get them all first: the tree drag arms on a right press. The view takes its events after
-// every filter of the viewport, whatever order the filters were installed in. GUI thread only.
+// accord. A press of the left button picks the row under it, whatever the modifier keys (one on a row's
+// expand mark only opens or closes the row); a key that moves the current row picks the row it reaches. Each
+// is told once the widget has handled the event (RowPressed, CurrentMoved), and the tree then takes that row
+// in hand or puts the highlight back on the item in hand; what the widget's own handling did to its current
+// row and selection meanwhile is only a draft (Handling). A move with the left button held selects and
+// scrolls nothing (dragging is the right button's), and the presses, releases and double-clicks of the other
+// buttons are taken and do nothing. The viewport's event filters still get them all first: the tree drag arms
+// on a right press. The view takes its events after every filter of the viewport, whatever order the filters
+// were installed in. GUI thread only.
 #include <QTreeWidget>
 
 class QKeyEvent;
@@ -40,5 +41,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Whether a point of the viewport is on a row's expand mark.
+    bool OnExpandMark(const QPoint& at) const;
+
     int FHandling = 0;
 };

@@ -453,6 +453,41 @@ TEST_F(ItemInHand, EveryGestureOnEveryKindOfRowShowsOneItem)
 #endif
 }
 
+// A click on the expand mark in front of the row in hand opens or closes the row and nothing else: the
+// highlight and the panel stay as they were, with what the installer has typed into the panel and not yet
+// applied.
+TEST_F(ItemInHand, TheExpandMarkOfTheRowInHandLeavesItsPanelAsItIs)
+{
+    TMainWindow& window = OpenSite();
+    QTreeWidget* tree = window.TreeView1();
+    // The row kinds with rows below them and a name to type in their panels.
+    for (const std::size_t k : { std::size_t(0), std::size_t(1), std::size_t(4), std::size_t(6) }) {
+        const TKind& kind = kinds()[k];
+        SCOPED_TRACE(std::string("the expand mark of a ") + kind.Name + "'s row");
+        const void* item = kind.Pick(window);
+        ASSERT_NE(item, nullptr);
+        clickRow(window, item);
+        QApplication::processEvents();
+        expectOneItem(window, item);
+        QTreeWidgetItem* row = window.DesignerTree()->ItemOf(item);
+        ASSERT_GT(row->childCount(), 0);
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* e : window.PropertyEditor()->ShownPanel()->findChildren<QLineEdit*>())
+            if (!edit && e->isVisible() && e->isEnabled() && !e->isReadOnly())
+                edit = e;
+        ASSERT_NE(edit, nullptr) << "the panel has no field to type in";
+        edit->setText(QStringLiteral("Typed, not applied"));
+        // The mark lies in the indentation just in front of the row's text.
+        const QRect text = tree->visualItemRect(row);
+        const bool expanded = row->isExpanded();
+        clickAt(tree->viewport(), QPoint(text.left() - tree->indentation() / 2, text.center().y()));
+        QApplication::processEvents();
+        ASSERT_NE(row->isExpanded(), expanded) << "the click missed the expand mark";
+        expectOneItem(window, item);
+        EXPECT_EQ(edit->text().toStdString(), "Typed, not applied") << "the panel was filled anew";
+    }
+}
+
 // A device added to the zone whose panel is shown is taken in hand: its new row is highlighted and its
 // panel shows it, while the form stays open for the next device and once it has closed; the toolbar's
 // device button then removes that device, and its question names it.
