@@ -264,9 +264,14 @@ void TEventListView::QueueScrollToNewest()
     FScrollPending = true;
     if (FScroll && !FScrollQueued) {
         FScrollQueued = true;
+        // Two turns of the event loop later: each turn takes the window system's input after the events
+        // posted before it, so a pointer that came onto the list before the row came is taken (and holds
+        // the list) before the list decides to move.
         QTimer::singleShot(0, this, [this] {
-            FScrollQueued = false;
-            CatchUp();
+            QTimer::singleShot(0, this, [this] {
+                FScrollQueued = false;
+                CatchUp();
+            });
         });
     }
 }

@@ -147,7 +147,7 @@ private:
     // The row a left button went down on (a click needs the release on the same row).
     const TeventLogItem* FPressed = nullptr;
     bool FConfirmingAll = false;
-    // A burst of rows scrolls the list once, on the next turn of the event loop.
+    // A burst of rows scrolls the list once, on a later turn of the event loop.
     bool FScrollQueued = false;
     // The newest row waits to be brought into view; the timer looks again while the list keeps its place.
     bool FScrollPending = false;

@@ -309,8 +309,9 @@ TEST(EventListOnScreen, DISABLED_APressAfterAMoveOnAnXServer)
         { "an alarm arrives and the list brings it into view",
             [&] {
                 window.EventListModel().Add(Alarm(next++), 0xFFA9A9A9);
-                // The list's own step that brings the newest row into view, nothing else queued.
-                QCoreApplication::sendPostedEvents(screen.List, QEvent::MetaCall);
+                // The list's own steps that bring the newest row into view, nothing else queued.
+                for (int turn = 0; turn < 2; ++turn)
+                    QCoreApplication::sendPostedEvents(screen.List, QEvent::MetaCall);
             } },
         { "the list moves back by two rows",
             [&] { screen.Bar()->setValue(screen.Bar()->value() - 2 * TEventRowFace::RowHeight); } },
