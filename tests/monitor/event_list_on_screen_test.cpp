@@ -190,8 +190,13 @@ TEST(EventListOnScreen, DISABLED_AFullListOnAnXServer)
     ShowAlarms(window, 0, full);
     ASSERT_TRUE(
         waitUntil([&] { return window.EventListModel().PendingCount() == full; }, std::chrono::seconds(30)));
+    // The list follows its newest row once the event loop has taken the rows' backlog (the pointer is off
+    // the list), and the screen shows it.
+    ASSERT_TRUE(waitUntil(
+        [&] { return screen.Bar()->maximum() > 0 && screen.Bar()->value() == screen.Bar()->maximum(); },
+        std::chrono::seconds(30)))
+        << screen.Bar()->value() << " of " << screen.Bar()->maximum();
     LetTheLoopRun(300);
-    ASSERT_EQ(screen.Bar()->value(), screen.Bar()->maximum());
     ASSERT_NE(grabStrip().pixel(0, view->height() / 2), blank) << "rows are drawn over the view's background";
 
     int looks = 0;
