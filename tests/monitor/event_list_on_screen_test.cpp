@@ -112,8 +112,9 @@ TEST(EventListOnScreen, DISABLED_ARestingPointerOnAnXServer)
     TListOnScreen screen(window);
     ASSERT_TRUE(screen.Usable()) << "no X server that takes input from its clients (XTEST)";
     ShowAlarms(window, 0, 30);
+    ASSERT_TRUE(waitUntil([&] { return screen.Bar()->maximum() > 0; }, std::chrono::seconds(10)))
+        << "more rows than the view shows";
     LetTheLoopRun(500);
-    ASSERT_GT(screen.Bar()->maximum(), 0) << "more rows than the view shows";
     screen.MoveTo(screen.Middle());
 
     // When each alarm came, and how long after it the list first showed it whole; looked at on the GUI
