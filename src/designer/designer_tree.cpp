@@ -92,7 +92,6 @@ char16_t Folded(QChar c)
 TDesignerTree::TDesignerTree(
     TDesignerTreeView& tree, TPlanScene& layout, TDesignerTreeHandlers& handlers, QObject* parent)
     : QObject(parent)
-    , FView(tree)
     , FTree(tree)
     , FLayout(layout)
     , FHandlers(handlers)
@@ -104,13 +103,13 @@ TDesignerTree::TDesignerTree(
     FTree.setSelectionMode(QAbstractItemView::SingleSelection);
     // The installer's gestures: a left press picks the row pressed (again when it is in hand: its panel
     // is filled anew, its plan brought into view), a key or a double-click the row it moved to.
-    connect(&FView, &TDesignerTreeView::RowPressed, this, [this](QTreeWidgetItem* row) {
+    connect(&FTree, &TDesignerTreeView::RowPressed, this, [this](QTreeWidgetItem* row) {
         if (row)
             TakeRow(row);
         else
             ShowInHand();
     });
-    connect(&FView, &TDesignerTreeView::CurrentMoved, this, [this](QTreeWidgetItem* row) {
+    connect(&FTree, &TDesignerTreeView::CurrentMoved, this, [this](QTreeWidgetItem* row) {
         if (row)
             ItemClicked(row);
         else
@@ -127,6 +126,11 @@ TDesignerTree::TDesignerTree(
 }
 
 TDesignerTree::~TDesignerTree() = default;
+
+QTreeWidget& TDesignerTree::Tree() const
+{
+    return FTree;
+}
 
 void TDesignerTree::SetStyle(TStyle style)
 {
@@ -625,7 +629,7 @@ void TDesignerTree::ShowInHand()
 
 void TDesignerTree::HighlightChanged()
 {
-    if (FShowing || FView.Handling())
+    if (FShowing || FTree.Handling())
         return;
     ShowInHand();
 }

@@ -48,7 +48,7 @@ public:
         QObject* parent = nullptr);
     ~TDesignerTree() override;
 
-    QTreeWidget& Tree() const { return FTree; }
+    QTreeWidget& Tree() const;
     TPlanScene& Layout() const { return FLayout; }
     TDesignerTreeHandlers& Handlers() const { return FHandlers; }
 
@@ -154,8 +154,7 @@ private:
     void ButtonClicked(QTreeWidgetItem* item, QPushButton* button);
     void ForgetGraphics(QTreeWidgetItem* item);
 
-    TDesignerTreeView& FView;
-    QTreeWidget& FTree;
+    TDesignerTreeView& FTree;
     TPlanScene& FLayout;
     TDesignerTreeHandlers& FHandlers;
     QList<QIcon> FImages;

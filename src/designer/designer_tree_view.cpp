@@ -49,53 +49,40 @@ bool TDesignerTreeView::OnExpandMark(const QPoint& at) const
     return marked && at.x() < text.left() && at.x() >= text.left() - indentation();
 }
 
+template <class THandle> QTreeWidgetItem* TDesignerTreeView::MovedBy(THandle handle)
+{
+    QTreeWidgetItem* before = currentItem();
+    {
+        ++FHandling;
+        const auto done = qScopeGuard([this] { --FHandling; });
+        handle();
+    }
+    QTreeWidgetItem* after = currentItem();
+    return after != before ? after : nullptr;
+}
+
 void TDesignerTreeView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     // A press on a row's expand mark opens or closes the row and picks nothing: not even the row in hand,
     // whose panel would be filled anew, losing what was typed into it.
     const bool onMark = OnExpandMark(at);
-    {
-        ++FHandling;
-        const auto done = qScopeGuard([this] { --FHandling; });
-        QTreeWidget::mousePressEvent(event);
-    }
+    MovedBy([&] { QTreeWidget::mousePressEvent(event); });
     QTreeWidgetItem* under = itemAt(at);
     Q_EMIT RowPressed(!onMark && under && under == currentItem() ? under : nullptr);
 }
 
 void TDesignerTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeWidgetItem* before = currentItem();
-    {
-        ++FHandling;
-        const auto done = qScopeGuard([this] { --FHandling; });
-        QTreeWidget::mouseReleaseEvent(event);
-    }
-    QTreeWidgetItem* after = currentItem();
-    Q_EMIT CurrentMoved(after != before ? after : nullptr);
+    Q_EMIT CurrentMoved(MovedBy([&] { QTreeWidget::mouseReleaseEvent(event); }));
 }
 
 void TDesignerTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTreeWidgetItem* before = currentItem();
-    {
-        ++FHandling;
-        const auto done = qScopeGuard([this] { --FHandling; });
-        QTreeWidget::mouseDoubleClickEvent(event);
-    }
-    QTreeWidgetItem* after = currentItem();
-    Q_EMIT CurrentMoved(after != before ? after : nullptr);
+    Q_EMIT CurrentMoved(MovedBy([&] { QTreeWidget::mouseDoubleClickEvent(event); }));
 }
 
 void TDesignerTreeView::keyPressEvent(QKeyEvent* event)
 {
-    QTreeWidgetItem* before = currentItem();
-    {
-        ++FHandling;
-        const auto done = qScopeGuard([this] { --FHandling; });
-        QTreeWidget::keyPressEvent(event);
-    }
-    QTreeWidgetItem* after = currentItem();
-    Q_EMIT CurrentMoved(after != before ? after : nullptr);
+    Q_EMIT CurrentMoved(MovedBy([&] { QTreeWidget::keyPressEvent(event); }));
 }

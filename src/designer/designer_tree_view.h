@@ -43,6 +43,9 @@ protected:
 private:
     // Whether a point of the viewport is on a row's expand mark.
     bool OnExpandMark(const QPoint& at) const;
+    // Runs the widget's own handling of an event, Handling() meanwhile: the row it moved the current row
+    // to, none when it moved none.
+    template <class THandle> QTreeWidgetItem* MovedBy(THandle handle);
 
     int FHandling = 0;
 };
